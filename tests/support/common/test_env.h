@@ -1,0 +1,51 @@
+#pragma once
+// Helpers shared by all test programs: temporary directories, file access and
+// the location of the real device files that live beside the checkout.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace zeltest {
+
+/// A directory that exists for the lifetime of the object and is removed after.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return mPath; }
+    /// Path of a file inside the directory.
+    std::filesystem::path operator/(const std::string& name) const { return mPath / name; }
+
+private:
+    std::filesystem::path mPath;
+};
+
+/// Directory of the shared real device files, or empty when it is absent.
+std::filesystem::path SharedEdsDir();
+
+/// All *.eds / *.dcf files (any case) of the shared directory, sorted; empty when absent.
+std::vector<std::filesystem::path> SharedEdsFiles();
+
+/// Whole file as bytes; throws std::runtime_error when it cannot be read.
+std::string ReadFile(const std::filesystem::path& p);
+
+/// Writes bytes to a file, creating or replacing it.
+void WriteFile(const std::filesystem::path& p, const std::string& bytes);
+
+/// The source tree's root (set by the build for every test).
+std::filesystem::path SourceDir();
+
+/// Directory holding the built programs and their resource archives.
+std::filesystem::path BinDir();
+
+} // namespace zeltest
+
+/// Skips the current test when the shared device files are not there.
+#define ZEL_REQUIRE_SHARED_EDS()                                                                   \
+    do {                                                                                           \
+        if (zeltest::SharedEdsDir().empty())                                                       \
+            GTEST_SKIP() << "shared device files not present";                                     \
+    } while (0)

@@ -1,0 +1,26 @@
+// Entry of every test program that needs no display. Each program gets a
+// private system directory, so no test touches the user's own settings.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    std::string dir;
+    if (!std::getenv("ZEL_SYSTEM_DIR")) {
+        std::filesystem::path root = std::filesystem::temp_directory_path();
+        dir = (root / ("zeltest-sys-" + std::to_string(::getpid()))).string();
+        std::filesystem::create_directories(dir);
+        ::setenv("ZEL_SYSTEM_DIR", dir.c_str(), 1);
+    }
+    int rc = RUN_ALL_TESTS();
+    if (!dir.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    return rc;
+}
