@@ -1,0 +1,66 @@
+#include "platform/system/sys_dirs.h"
+#include "platform/system/sys_profile.h"
+#include "test_env.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+TEST(Directories, WindowsDirectoryFollowsTheEnvironment) {
+    zeltest::TempDir dir;
+    ::setenv("ZEL_SYSTEM_DIR", (dir / "sys").c_str(), 1);
+    EXPECT_EQ(sys::WindowsDirectory(), dir / "sys");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "sys"));
+    EXPECT_EQ(sys::SystemIniPath(), dir / "sys" / "WIN.INI");
+
+    ::unsetenv("ZEL_SYSTEM_DIR");
+    ::setenv("XDG_CONFIG_HOME", (dir / "cfg").c_str(), 1);
+    EXPECT_EQ(sys::WindowsDirectory(), dir / "cfg" / "trelvandor");
+}
+
+TEST(Directories, TempDirectoryIsPrivate) {
+    auto t = sys::TempDirectory();
+    ASSERT_FALSE(t.empty());
+    struct stat st {};
+    ASSERT_EQ(::lstat(t.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST(Directories, ProgramDirectoryHoldsTheExecutable) {
+    EXPECT_TRUE(std::filesystem::exists(sys::ProgramPath()));
+    EXPECT_EQ(sys::ProgramPath().parent_path(), sys::ProgramDirectory());
+}
+
+TEST(Directories, CountryCodeFromSystemIniThenLocale) {
+    struct Case {
+        const char* iniValue; // nullptr: no key
+        const char* lang;
+        int expected;
+    } cases[] = {
+        {"44", "de_DE.UTF-8", 44},   {nullptr, "de_DE.UTF-8", 49}, {nullptr, "fr_FR", 33},
+        {nullptr, "en_US.UTF-8", 1}, {nullptr, "C", 49},           {nullptr, "xx_QQ", 49},
+    };
+    for (const auto& c : cases) {
+        zeltest::TempDir dir;
+        ::setenv("ZEL_SYSTEM_DIR", dir.path().c_str(), 1);
+        ::unsetenv("LC_ALL");
+        ::unsetenv("LC_MESSAGES");
+        ::setenv("LANG", c.lang, 1);
+        if (c.iniValue) {
+            ASSERT_TRUE(sys::ProfileWriteString("intl", "iCountry", std::string(c.iniValue),
+                                                sys::SystemIniPath()));
+        }
+        EXPECT_EQ(sys::CountryCode(), c.expected) << c.lang;
+    }
+}
+
+TEST(Directories, CurrentDirectoryChanges) {
+    zeltest::TempDir dir;
+    auto old = sys::CurrentDirectory();
+    ASSERT_TRUE(sys::SetCurrentDirectory(dir.path()));
+    EXPECT_EQ(std::filesystem::canonical(sys::CurrentDirectory()),
+              std::filesystem::canonical(dir.path()));
+    EXPECT_FALSE(sys::SetCurrentDirectory(dir / "missing"));
+    ASSERT_TRUE(sys::SetCurrentDirectory(old));
+}
