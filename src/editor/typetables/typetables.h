@@ -1,0 +1,57 @@
+#pragma once
+// Lookup tables that turn the numeric codes of an object dictionary (object
+// code, CANopen data type, access type) into the names the user sees, and
+// back. This is the one place where such a number becomes a name.
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+/// One row of a type table: a constant code and its display name.
+struct VTypeTableRow {
+    int32_t key;
+    const char* name;
+};
+
+/// Object code of a DOMAIN whose content lies in a file (this program's own code).
+constexpr int32_t kObjectTypeFileDomain = 255;
+
+/// Codes a name lookup falls back to when the text names no row.
+constexpr int32_t kDefaultObjectType = 7; // VAR
+constexpr int32_t kDefaultDataType = 5;   // UNSIGNED8
+constexpr int32_t kDefaultAccessType = 0; // rw
+
+/// Resource numbers of the language-dependent names.
+constexpr int kResObjectTypeFirst = 3570; // 3570..3577, one per object-type row
+constexpr int kResDataTypeFirst = 3578;   // 3578..3594, the first 17 data-type rows
+constexpr int kObjectTypeRows = 8;
+constexpr int kDataTypeRows = 31;
+constexpr int kDataTypeResourceRows = 17;
+constexpr int kAccessTypeRows = 6;
+
+/// Rows of the object-type table in display order (combo boxes fill from it).
+std::span<const VTypeTableRow> GetObjectTypeTable();
+/// Rows of the data-type table in display order.
+std::span<const VTypeTableRow> GetDataTypeTable();
+/// Rows of the access-type table in display order.
+std::span<const VTypeTableRow> GetAccessTypeTable();
+
+/// Name of an object code; "" (never null) for a code without a row.
+const char* GetVarObjectCodeName(int32_t code);
+/// Name of a CANopen data type; "" (never null) for a type without a row.
+const char* GetDataTypeName(int32_t type);
+/// Name of an access type; "" (never null) for a type without a row.
+const char* GetVarAccessName(int32_t type);
+
+/// Object code of a name (exact, case-sensitive); 7 (VAR) when no row matches.
+int32_t GetVarObjectCode(const char* name);
+/// Data type of a name (exact, case-sensitive); 5 (UNSIGNED8) when no row matches.
+int32_t GetDataTypeKey(const char* name);
+/// Access type of a name (exact, case-sensitive); 0 (RW) when no row matches.
+int32_t GetVarAccessType(const char* name);
+
+/// Loads the language-dependent names (resource strings 3570..3594) through
+/// the given text loader and keeps them until program end. Without a call the
+/// built-in English names are used.
+void LoadTypeTableNames(const std::function<std::string(int)>& loadText);
