@@ -1,0 +1,237 @@
+// Transfer of one entry's value to and from a live device, and the location
+// of DOMAIN files.
+
+#include "model/channel/channel.h"
+
+#include "model/channel/channel_env.h"
+#include "model/channel/value_text.h"
+#include "model/types/int64.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kMaxOctetBytes = 255;
+constexpr uint32_t kMaxIntBytes = 4; // the integer path carries one 32-bit number
+
+bool IsIntegerPathType(uint32_t t) {
+    return t <= 7 || t == 16 || t == 17 || t == 22 || t == 23 || t == 32 || t == 33;
+}
+
+bool IsUnsignedUploadType(uint32_t t) {
+    return (t >= 1 && t <= 7) || t == 16 || t == 17 || t == 22 || t == 23 || t == 32 || t == 33;
+}
+
+bool IsInt64Type(uint32_t t) {
+    return (t >= 18 && t <= 21) || (t >= 24 && t <= 27);
+}
+
+bool ParseFloatText(const std::string& text, float& out) {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    const double d = std::strtod(begin, &end);
+    if (end == begin)
+        return false;
+    while (*end != '\0' && std::isspace(static_cast<unsigned char>(*end)))
+        ++end;
+    out = static_cast<float>(d);
+    return *end == '\0';
+}
+
+// Little-endian unsigned number of the first (at most 4) bytes.
+uint32_t BytesToULong(const uint8_t* data, uint32_t length) {
+    uint32_t v = 0;
+    const uint32_t n = std::min(length, kMaxIntBytes);
+    for (uint32_t i = 0; i < n; ++i)
+        v |= static_cast<uint32_t>(data[i]) << (8 * i);
+    return v;
+}
+
+// Path of a DOMAIN file named in a device file, for reading: relative names lie in the
+// DOMAIN directory, absolute ones stay as they are.
+std::string DomainReadPath(const std::string& name) {
+    std::string n = name;
+    std::replace(n.begin(), n.end(), '\\', '/');
+    const fs::path p(n);
+    if (p.is_absolute() || (n.size() >= 2 && n[1] == ':'))
+        return name;
+    return (ChannelDomainDirectory() / p).string();
+}
+
+bool ReadWholeFile(const fs::path& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+// Writes an uploaded DOMAIN into the file its entry names. Reports failures to the user.
+void StoreDomainFile(const std::string& name, const uint8_t* data, uint32_t length, bool& changed) {
+    const fs::path path = ResolveDomainFile(ChannelDomainDirectory(), name);
+    if (path.empty()) {
+        ChannelShowMessage("Error creating file " + name);
+        return;
+    }
+    std::string before;
+    const bool existed = ReadWholeFile(path, before);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) {
+        ChannelShowMessage("Error creating file " + name);
+        return;
+    }
+    bool good = length == 0 || std::fwrite(data, 1, length, f) == length;
+    good = (std::fclose(f) == 0) && good;
+    if (!good) {
+        ChannelShowMessage("Error writing file " + name);
+        return;
+    }
+    changed = !existed || before.size() != length ||
+              (length > 0 && std::memcmp(before.data(), data, length) != 0);
+}
+
+} // namespace
+
+fs::path ResolveDomainFile(const fs::path& base, const std::string& name) {
+    if (name.empty())
+        return {};
+    std::string n = name;
+    std::replace(n.begin(), n.end(), '\\', '/');
+    if (n.front() == '/' || (n.size() >= 2 && n[1] == ':'))
+        return {};
+    const fs::path rel(n);
+    if (rel.is_absolute() || rel.has_root_name())
+        return {};
+    for (const fs::path& part : rel)
+        if (part == "..")
+            return {};
+    const fs::path full = base / rel.lexically_normal();
+    // Links inside the directory must not lead out of it either.
+    std::error_code ec1, ec2;
+    const fs::path realBase = fs::weakly_canonical(base, ec1);
+    const fs::path realFull = fs::weakly_canonical(full, ec2);
+    if (ec1 || ec2)
+        return {};
+    auto b = realBase.begin();
+    auto f = realFull.begin();
+    for (; b != realBase.end(); ++b, ++f) {
+        if (b->empty() && std::next(b) == realBase.end())
+            break; // trailing separator of the base
+        if (f == realFull.end() || *b != *f)
+            return {};
+    }
+    return full;
+}
+
+bool VChannel::DownloadValue(const VChannel* channel, bool fromDeviceValue, bool& ok, bool force,
+                             bool wait, bool mode, VSdoTransfer* sdo) {
+    ok = false;
+    if (channel == nullptr)
+        return false;
+    if (sdo == nullptr)
+        sdo = gChannelEnv.mSdo;
+    const VChannelValue& value = channel->GetValue();
+    const std::string& text = fromDeviceValue ? value.GetDeviceValue() : value.GetParameterValue();
+    const uint16_t node = channel->GetOwner() ? channel->GetOwner()->GetNodeId().GetId() : 0;
+    const uint16_t index = channel->GetIndex();
+    const uint8_t sub = channel->GetSubIndex();
+    const uint32_t type = value.GetDataType();
+
+    if (value.GetObjectType() == kOTFileDomain) {
+        ok = true;
+        if (sdo == nullptr)
+            return false;
+        const std::string file = DomainReadPath(text);
+        return wait ? sdo->SdoDownloadFile(node, index, sub, file, mode)
+                    : sdo->StartSdoDownloadFile(node, index, sub, file);
+    }
+
+    uint8_t buffer[kMaxOctetBytes + 1] = {};
+    const uint8_t* data = buffer;
+    uint32_t length = 0;
+    if (IsIntegerPathType(type)) {
+        const uint32_t n = static_cast<uint32_t>(ParseIntStrict(text, ok));
+        // Never more bytes than the 32-bit number holds, whatever the type claims.
+        length = type == kVTBoolean ? 1 : std::min(GetBitLength(type) / 8, kMaxIntBytes);
+        for (uint32_t i = 0; i < length; ++i)
+            buffer[i] = static_cast<uint8_t>(n >> (8 * i));
+    } else if (type == kVTReal32) {
+        float f = 0;
+        ok = ParseFloatText(text, f);
+        std::memcpy(buffer, &f, sizeof f);
+        length = sizeof f;
+    } else if (type == kVTOctetString) {
+        length = static_cast<uint32_t>(HexTextToBytes(text.c_str(), buffer, sizeof buffer, ok));
+    } else if (IsInt64Type(type)) {
+        VInt64 v;
+        ok = v.ParseText(text);
+        length = GetBitLength(type) / 8;
+        v.CopyToBuffer(buffer, static_cast<int>(GetBitLength(type)));
+    } else {
+        ok = true;
+        data = reinterpret_cast<const uint8_t*>(text.data());
+        length = static_cast<uint32_t>(text.size());
+    }
+    if (!ok && !force)
+        return false;
+    if (sdo == nullptr)
+        return false;
+    return wait ? sdo->SdoDownload(node, index, sub, data, length, mode)
+                : sdo->StartSdoDownload(node, index, sub, data, length);
+}
+
+void VChannel::StoreUploadedValue(VChannel* channel, const SdoData& data, bool toDeviceValue,
+                                  bool& changed) {
+    changed = false;
+    if (channel == nullptr)
+        return;
+    VChannelValue& value = channel->GetValue();
+    const std::string before = toDeviceValue ? value.GetDeviceValue() : value.GetParameterValue();
+    const uint32_t length = data.mData ? data.mLength : 0;
+    const uint32_t type = value.GetDataType();
+
+    // The file of a DOMAIN keeps its name; an empty upload makes it an empty file.
+    if (value.GetObjectType() == kOTFileDomain) {
+        StoreDomainFile(before, data.mData, length, changed);
+        return;
+    }
+
+    std::string text;
+    if (length > 0) {
+        char buf[64];
+        if (IsUnsignedUploadType(type)) {
+            std::snprintf(buf, sizeof buf, "0x%lx",
+                          static_cast<unsigned long>(BytesToULong(data.mData, length)));
+            text = buf;
+        } else if (type == kVTReal32) {
+            float f = 0;
+            if (length == sizeof f)
+                std::memcpy(&f, data.mData, sizeof f);
+            std::snprintf(buf, sizeof buf, "%lf", static_cast<double>(f));
+            text = buf;
+        } else if (type == kVTOctetString) {
+            text = BytesToHexString(data.mData, length);
+        } else if (IsInt64Type(type)) {
+            VInt64 v;
+            const uint32_t bits = std::min(length * 8, GetBitLength(type));
+            v.SetFromBuffer(data.mData, static_cast<int>(bits));
+            text = v.Format(false);
+        } else {
+            const char* p = reinterpret_cast<const char*>(data.mData);
+            text.assign(p, strnlen(p, length));
+        }
+    }
+    if (toDeviceValue)
+        value.SetDeviceValue(text);
+    else
+        value.SetParameterValue(text);
+    changed = text != before;
+}

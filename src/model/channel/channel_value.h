@@ -1,0 +1,91 @@
+#pragma once
+// The value part of an object-dictionary entry: object and data type, limits,
+// default, the configured value and the value of the device.
+
+#include "model/types/node_id.h"
+
+#include <cstdint>
+#include <string>
+
+class VSection;
+
+/// CANopen object codes and data types the entry treats specially.
+constexpr uint32_t kOTNull = 0;
+constexpr uint32_t kOTDomain = 2;
+constexpr uint32_t kOTDefType = 5;
+constexpr uint32_t kOTVar = 7;
+constexpr uint32_t kOTArray = 8;
+constexpr uint32_t kOTRecord = 9;
+constexpr uint32_t kOTFileDomain = 255; ///< a DOMAIN whose content lies in a file
+constexpr uint32_t kVTBoolean = 1;
+constexpr uint32_t kVTUnsigned8 = 5;
+constexpr uint32_t kVTReal32 = 8;
+constexpr uint32_t kVTVisibleString = 9;
+constexpr uint32_t kVTOctetString = 10;
+constexpr uint32_t kVTDomain = 15;
+
+/// Bits of a CANopen data type (64 for unknown types).
+uint32_t GetBitLength(uint32_t dataType);
+/// True for the signed integer types 2..4 and 16..21.
+bool IsSignedIntegerType(uint32_t dataType);
+
+/// Object type, data type, limits, default, configured and device value of one entry.
+class VChannelValue {
+public:
+    /// Object type VAR, data type 0, state word 1, all texts empty.
+    VChannelValue() = default;
+    VChannelValue(const VChannelValue&) = default;
+    VChannelValue& operator=(const VChannelValue&) = default;
+
+    uint32_t GetDataType() const { return mDataType; }
+    /// Sets the data type and clears the configured value.
+    void SetDataType(uint32_t type);
+    uint32_t GetObjectType() const { return mObjectType; }
+    /// Sets the object type; 255 (DOMAIN in a file) also sets the data type DOMAIN.
+    void SetObjectType(uint32_t type);
+    /// Sets the data type and then the configured value.
+    void SetTypedValue(uint32_t type, const std::string& text);
+
+    const std::string& GetParameterValue() const { return mParameterValue; }
+    void SetParameterValue(const std::string& text) { mParameterValue = text; }
+    /// The configured value as "0x%lx".
+    void SetHexValue(uint32_t n);
+    const std::string& GetDeviceValue() const { return mDeviceValue; }
+    void SetDeviceValue(const std::string& text) { mDeviceValue = text; }
+    const std::string& GetDefaultValue() const { return mDefaultValue; }
+    void SetDefaultValue(const std::string& text) { mDefaultValue = text; }
+    const std::string& GetLowLimit() const { return mLowLimit; }
+    void SetLowLimit(const std::string& text) { mLowLimit = text; }
+    const std::string& GetHighLimit() const { return mHighLimit; }
+    void SetHighLimit(const std::string& text) { mHighLimit = text; }
+    /// The state word that travels with the device value.
+    uint32_t GetDeviceState() const { return mDeviceState; }
+    void SetDeviceState(uint32_t state) { mDeviceState = state; }
+
+    /// The configured value read strictly as an integer.
+    int32_t GetParameterValueAsInt(bool& ok) const;
+    /// The device value read strictly as an integer.
+    int32_t GetDeviceValueAsInt(bool& ok) const;
+    /// The default value, with "$NODEID" evaluated for the node id, read strictly.
+    int32_t GetDefaultAsInt(uint16_t nodeId, bool& ok) const;
+
+    /// Compares two value texts for this value's types: 0 equal, 1 different, -1 not
+    /// comparable.
+    int Compare(const std::string& a, const std::string& b) const;
+
+    /// Reads the value keys of an entry from its device-file section (null: an empty
+    /// value); "$NODEID" in the configured value is evaluated for the node id.
+    void ReadFromSection(const VSection* section, VNodeId nodeId);
+    /// Writes the value keys into the section (null is a fatal assertion).
+    void WriteToSection(VSection* section) const;
+
+private:
+    std::string mLowLimit;
+    std::string mHighLimit;
+    std::string mDefaultValue;
+    uint32_t mDeviceState = 1;
+    std::string mParameterValue;
+    std::string mDeviceValue;
+    uint32_t mDataType = 0;
+    uint32_t mObjectType = kOTVar;
+};

@@ -1,0 +1,252 @@
+// Transfer of one entry's value to and from a device, against a fake SDO
+// access, and the DOMAIN files in the project directory.
+
+#include "fake_owner.h"
+#include "test_env.h"
+
+#include "model/channel/channel_env.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+using zeltest::FakeOwner;
+using zeltest::FakeSdo;
+using Bytes = std::vector<uint8_t>;
+
+TEST(ChannelDownload, BytesPerType) {
+    struct Case {
+        uint32_t type;
+        const char* text;
+        Bytes bytes;
+        bool ok;
+    };
+    const Case cases[] = {
+        {1, "1", {0x01}, true},
+        {2, "-1", {0xff}, true},
+        {5, "0x183", {0x83}, true},
+        {3, "0x1234", {0x34, 0x12}, true},
+        {6, "513", {0x01, 0x02}, true},
+        {16, "0x123456", {0x56, 0x34, 0x12}, true},
+        {22, "0x123456", {0x56, 0x34, 0x12}, true},
+        {7, "0x80000181", {0x81, 0x01, 0x00, 0x80}, true},
+        {4, "-2", {0xfe, 0xff, 0xff, 0xff}, true},
+        {17, "1", {1, 0, 0, 0}, true},
+        {23, "1", {1, 0, 0, 0}, true},
+        // Types whose bit length is 64 still carry one 32-bit number: 4 bytes, not 8.
+        {0, "0x11223344", {0x44, 0x33, 0x22, 0x11}, true},
+        {32, "7", {7, 0, 0, 0}, true},
+        {33, "0x20", {0x20, 0, 0, 0}, true},
+        {8, "1.5", {0x00, 0x00, 0xc0, 0x3f}, true},
+        {10, "01 02 ff", {0x01, 0x02, 0xff}, true},
+        {18, "0x0102030405", {5, 4, 3, 2, 1}, true},
+        {21, "-1", {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}, true},
+        {27, "0x0102030405060708", {8, 7, 6, 5, 4, 3, 2, 1}, true},
+        {9, "abc", {'a', 'b', 'c'}, true},
+        {9, "", {}, true},
+    };
+    for (const Case& c : cases) {
+        FakeOwner node(9);
+        FakeSdo sdo;
+        std::unique_ptr<VChannel> ch(node.Make(0x2001, 2, kAccessRW, c.type));
+        ch->GetValue().SetParameterValue(c.text);
+        bool ok = false;
+        EXPECT_TRUE(VChannel::DownloadValue(ch.get(), false, ok, false, true, true, &sdo))
+            << c.type << " " << c.text;
+        EXPECT_EQ(ok, c.ok);
+        ASSERT_EQ(sdo.mCalls.size(), 1u);
+        const auto& call = sdo.mCalls[0];
+        EXPECT_FALSE(call.file);
+        EXPECT_TRUE(call.wait);
+        EXPECT_TRUE(call.mode);
+        EXPECT_EQ(call.node, 9);
+        EXPECT_EQ(call.index, 0x2001);
+        EXPECT_EQ(call.sub, 2);
+        EXPECT_EQ(call.data, c.bytes) << c.type << " " << c.text;
+    }
+}
+
+TEST(ChannelDownload, UnreadableTextNeedsForce) {
+    FakeOwner node(9);
+    FakeSdo sdo;
+    std::unique_ptr<VChannel> ch(node.Make(0x2001, 2, kAccessRW, 7));
+    ch->GetValue().SetParameterValue("12 x");
+    ch->GetValue().SetDeviceValue("0x10");
+    bool ok = true;
+    EXPECT_FALSE(VChannel::DownloadValue(ch.get(), false, ok, false, false, false, &sdo));
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(sdo.mCalls.empty());
+
+    sdo.mResult = false; // the transfer's own answer is passed on
+    EXPECT_FALSE(VChannel::DownloadValue(ch.get(), false, ok, true, false, false, &sdo));
+    ASSERT_EQ(sdo.mCalls.size(), 1u);
+    EXPECT_FALSE(sdo.mCalls[0].wait);
+    EXPECT_EQ(sdo.mCalls[0].data, (Bytes{12, 0, 0, 0}));
+
+    sdo.mResult = true; // the device value is sent when asked for
+    EXPECT_TRUE(VChannel::DownloadValue(ch.get(), true, ok, false, false, false, &sdo));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(sdo.mCalls.back().data, (Bytes{0x10, 0, 0, 0}));
+
+    // Without any SDO access nothing is sent.
+    EXPECT_FALSE(VChannel::DownloadValue(ch.get(), true, ok, false, false, false, nullptr));
+}
+
+TEST(ChannelDownload, FileDomainUsesFileTransfer) {
+    zeltest::TempDir dir;
+    gChannelEnv.mDomainDirectory = [&] { return dir.path(); };
+    FakeOwner node(4);
+    FakeSdo sdo;
+    std::unique_ptr<VChannel> ch(node.Make(0x1F50, 1, kAccessWO, 15));
+    ch->GetValue().SetParameterValue("sub\\prog.bin");
+    ch->SetObjectType(kOTFileDomain);
+    bool ok = false;
+    EXPECT_TRUE(VChannel::DownloadValue(ch.get(), false, ok, false, true, true, &sdo));
+    EXPECT_TRUE(VChannel::DownloadValue(ch.get(), false, ok, false, false, true, &sdo));
+    ASSERT_EQ(sdo.mCalls.size(), 2u);
+    EXPECT_TRUE(sdo.mCalls[0].file && sdo.mCalls[0].wait && sdo.mCalls[0].mode);
+    EXPECT_TRUE(sdo.mCalls[1].file && !sdo.mCalls[1].wait);
+    EXPECT_EQ(sdo.mCalls[0].fileName, (dir.path() / "sub/prog.bin").string());
+    gChannelEnv.mDomainDirectory = nullptr;
+}
+
+struct UploadCase {
+    uint32_t type;
+    Bytes bytes;
+    std::string text;
+};
+
+TEST(ChannelUpload, TextPerType) {
+    const UploadCase cases[] = {
+        {1, {0x01}, "0x1"},
+        {5, {0x83}, "0x83"},
+        {6, {0x01, 0x02}, "0x201"},
+        {7, {0x81, 0x01, 0x00, 0x80}, "0x80000181"},
+        {4, {0xfe, 0xff, 0xff, 0xff}, "0xfffffffe"},
+        {22, {0x56, 0x34, 0x12}, "0x123456"},
+        {8, {0x00, 0x00, 0xc0, 0x3f}, "1.500000"},
+        {8, {0x00, 0x00}, "0.000000"},
+        {10, {0x00, 0xab}, "00ab"},
+        {18, {5, 4, 3, 2, 1}, "0x102030405"},
+        {27, {8, 7, 6, 5, 4, 3, 2, 1}, "0x102030405060708"},
+        {19, {1, 2, 3, 4, 5, 6, 7, 8, 9}, "0x60504030201"}, // at most the type's 6 bytes
+        {9, {'h', 'i'}, "hi"},
+        {9, {'h', 0, 'i'}, "h"},
+        {9, {}, ""},
+        {7, {}, ""},
+    };
+    for (const UploadCase& c : cases) {
+        FakeOwner node;
+        std::unique_ptr<VChannel> ch(node.Make(0x2000, 1, kAccessRW, c.type));
+        ch->GetValue().SetParameterValue("before");
+        bool changed = false;
+        VChannel::StoreUploadedValue(ch.get(), {c.bytes.data(), uint32_t(c.bytes.size())}, false,
+                                     changed);
+        EXPECT_EQ(ch->GetValue().GetParameterValue(), c.text) << c.type;
+        EXPECT_TRUE(changed);
+    }
+}
+
+TEST(ChannelUpload, DeviceValueAndChangedFlag) {
+    FakeOwner node;
+    std::unique_ptr<VChannel> ch(node.Make(0x2000, 1, kAccessRW, 5));
+    ch->GetValue().SetParameterValue("0x7");
+    const uint8_t seven = 7;
+    bool changed = true;
+    VChannel::StoreUploadedValue(ch.get(), {&seven, 1}, false, changed);
+    EXPECT_FALSE(changed);
+    VChannel::StoreUploadedValue(ch.get(), {&seven, 1}, true, changed);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(ch->GetValue().GetDeviceValue(), "0x7");
+    VChannel::StoreUploadedValue(ch.get(), {nullptr, 4}, true, changed);
+    EXPECT_EQ(ch->GetValue().GetDeviceValue(), "");
+    EXPECT_EQ(ch->GetValue().GetParameterValue(), "0x7");
+}
+
+class DomainUpload : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gChannelEnv.mDomainDirectory = [this] { return mDir.path(); };
+        gChannelEnv.mShowMessage = [this](const std::string& t) { mMessages.push_back(t); };
+    }
+    void TearDown() override {
+        gChannelEnv.mDomainDirectory = nullptr;
+        gChannelEnv.mShowMessage = nullptr;
+    }
+    std::unique_ptr<VChannel> Domain(const std::string& name) {
+        std::unique_ptr<VChannel> ch(mNode.Make(0x1F50, 1, kAccessRW, 15));
+        ch->GetValue().SetParameterValue(name);
+        ch->SetObjectType(kOTFileDomain);
+        return ch;
+    }
+    zeltest::TempDir mDir;
+    FakeOwner mNode;
+    std::vector<std::string> mMessages;
+};
+
+TEST_F(DomainUpload, WritesTheNamedFile) {
+    auto ch = Domain("img.bin");
+    const Bytes data = {1, 2, 3, 0, 4};
+    bool changed = false;
+    VChannel::StoreUploadedValue(ch.get(), {data.data(), 5}, false, changed);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(zeltest::ReadFile(mDir / "img.bin"), std::string("\1\2\3\0\4", 5));
+    EXPECT_EQ(ch->GetValue().GetParameterValue(), "img.bin");
+    VChannel::StoreUploadedValue(ch.get(), {data.data(), 5}, false, changed);
+    EXPECT_FALSE(changed); // same content again
+    EXPECT_TRUE(mMessages.empty());
+}
+
+TEST_F(DomainUpload, EmptyUploadKeepsTheFileName) {
+    zeltest::WriteFile(mDir / "img.bin", "old content");
+    auto ch = Domain("img.bin");
+    bool changed = false;
+    VChannel::StoreUploadedValue(ch.get(), {nullptr, 0}, false, changed);
+    EXPECT_EQ(ch->GetValue().GetParameterValue(), "img.bin");
+    EXPECT_EQ(ch->GetValue().GetObjectType(), kOTFileDomain);
+    EXPECT_EQ(zeltest::ReadFile(mDir / "img.bin"), "");
+    EXPECT_TRUE(changed);
+}
+
+TEST_F(DomainUpload, NamesLeadingOutOfTheDirectoryAreRefused) {
+    std::filesystem::create_directories(mDir / "sub");
+    zeltest::TempDir elsewhere;
+    std::filesystem::create_directory_symlink(elsewhere.path(), mDir / "sub" / "link");
+    const std::string outside = (elsewhere / "x.bin").string();
+    const char* const names[] = {"../x.bin",   "..\\x.bin", "sub/../../x.bin",
+                                 "/tmp/x.bin", "\\x.bin",   "C:\\x.bin",
+                                 "c:x.bin",    "",          "sub/link/x.bin"};
+    const uint8_t byte = 1;
+    for (const char* name : names) {
+        mMessages.clear();
+        auto ch = Domain(name);
+        bool changed = true;
+        VChannel::StoreUploadedValue(ch.get(), {&byte, 1}, false, changed);
+        EXPECT_FALSE(changed) << name;
+        ASSERT_EQ(mMessages.size(), 1u) << name;
+        EXPECT_EQ(mMessages[0], std::string("Error creating file ") + name);
+        EXPECT_EQ(ch->GetValue().GetParameterValue(), name);
+    }
+    EXPECT_FALSE(std::filesystem::exists(outside));
+    EXPECT_FALSE(std::filesystem::exists(mDir.path().parent_path() / "x.bin"));
+}
+
+TEST_F(DomainUpload, SubdirectoryAndBackslashNames) {
+    std::filesystem::create_directories(mDir / "fw");
+    auto ch = Domain("fw\\a.bin");
+    const uint8_t byte = 0x5a;
+    bool changed = false;
+    VChannel::StoreUploadedValue(ch.get(), {&byte, 1}, false, changed);
+    EXPECT_EQ(zeltest::ReadFile(mDir / "fw" / "a.bin"), "Z");
+    EXPECT_TRUE(mMessages.empty());
+
+    auto missing = Domain("nodir/a.bin"); // the directory does not exist
+    VChannel::StoreUploadedValue(missing.get(), {&byte, 1}, false, changed);
+    ASSERT_EQ(mMessages.size(), 1u);
+    EXPECT_EQ(mMessages[0], "Error creating file nodir/a.bin");
+}
+
+} // namespace
