@@ -1,0 +1,51 @@
+#pragma once
+// Inner interface of the driver-access library: one back end per kind of
+// interface. Not for users of the library.
+
+#include "libs/qbxdrv/qbxdrv.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qbx {
+
+/// One opened CAN interface. Errors are qbxError codes.
+class VBackend {
+public:
+    virtual ~VBackend() = default;
+    /// Sets the bit rate in bit/s that traffic runs at.
+    virtual uint32_t SetBitRate(uint32_t bitRate) = 0;
+    /// Starts or stops traffic; frames arriving while stopped are discarded.
+    virtual uint32_t Start() = 0;
+    virtual uint32_t Stop() = 0;
+    /// Sends one frame; kQbxOk, kQbxErrBusy or an error.
+    virtual uint32_t Send(const QbxFrame& frame) = 0;
+    /// Fetches one frame; kQbxOk, kQbxErrEmpty or an error.
+    virtual uint32_t Receive(QbxFrame& frame) = 0;
+    /// Driver name and type of this interface.
+    virtual const char* Name() const = 0;
+    virtual uint32_t Type() const = 0;
+};
+
+/// Kind and parameter of an interface text.
+struct VInterfaceSpec {
+    enum class Kind { None, SocketCan, Virtual, InProcess } kind = Kind::None;
+    std::string ifName; ///< SocketCAN interface name
+    int bus = 0;        ///< virtual or in-process bus number
+};
+
+/// Parses "socketcan:<ifname>", "virtual:<n>", "inproc:<n>"; an empty text is "virtual:0".
+VInterfaceSpec ParseInterface(const std::string& text);
+
+constexpr int kMaxBusNumber = 15;
+
+/// Opens the back ends; null with `error` set when the interface cannot be opened.
+std::unique_ptr<VBackend> OpenSocketCan(const std::string& ifName, uint32_t& error);
+std::unique_ptr<VBackend> OpenVirtual(int bus, uint32_t& error);
+std::unique_ptr<VBackend> OpenInProcess(int bus, uint32_t& error);
+
+/// SocketCAN interfaces present in the system.
+std::vector<std::string> ListSocketCanInterfaces();
+
+} // namespace qbx

@@ -1,0 +1,175 @@
+// Test rig for the master library over the in-process bus.
+
+#include "master_rig.h"
+
+#include "master/core/canq.h"
+#include "master/core/mclock.h"
+#include "master/core/nodemast.h"
+
+#include <cstring>
+#include <string>
+
+namespace zelsim {
+
+namespace {
+VMasterRig* gRig = nullptr;
+constexpr uint16_t kTimerPeriod = 55;
+constexpr uint32_t kRigMaxBuffer = 64u * 1024u * 1024u;
+
+uint32_t FakeTick(void* ctx) {
+    return static_cast<VSimClock*>(ctx)->Now();
+}
+void FakeSleep(void* ctx, uint32_t ms) {
+    static_cast<VSimClock*>(ctx)->Advance(ms);
+}
+} // namespace
+
+void VRigBuffer::Resize(uint32_t size) {
+    store.resize(size ? size : 1);
+    sdo.data = store.data();
+    sdo.size = static_cast<uint32_t>(store.size());
+}
+
+void VRigBuffer::Set(const std::vector<uint8_t>& data) {
+    if (data.size() > store.size())
+        Resize(static_cast<uint32_t>(data.size()));
+    std::copy(data.begin(), data.end(), store.begin());
+    sdo.length = static_cast<uint32_t>(data.size());
+}
+
+std::vector<uint8_t> VRigBuffer::Data() const {
+    uint32_t n = std::min<uint32_t>(sdo.length, static_cast<uint32_t>(store.size()));
+    return std::vector<uint8_t>(store.begin(), store.begin() + n);
+}
+
+VMasterRig::VMasterRig(const VRigOptions& options) : mOptions(options), mClock(options.clockStart) {
+    gRig = this;
+    Bus().Reset();
+    if (options.fakeClock)
+        mclk_SetClockForTesting(FakeTick, FakeSleep, &mClock);
+    char block[kQbxInterfaceTextSize + 16] = {};
+    std::string text = "inproc:" + std::to_string(options.bus);
+    std::memcpy(block, text.c_str(), text.size());
+    if (!nm_BoardInit(0, block, "zel tests"))
+        return;
+    nm_SelectPollMode(kNmPollBoth);
+    mHandle = nm_Lock();
+    if (!mHandle)
+        return;
+    if (!nm_MeasureInit(nullptr, options.kbit, mHandle))
+        return;
+    if (!nm_SetMainTimer(nullptr, kTimerPeriod, kNmTimerWindows))
+        return;
+    if (!nm_SdoInit(SdoCallback, options.sdoTimeoutMs, 0))
+        return;
+    nm_SetReceiveMode(kRxModeUnregistered);
+    if (!nm_MeasureStart(mHandle))
+        return;
+    mLastTimer = mclk_TickCount();
+    mOk = true;
+}
+
+VMasterRig::~VMasterRig() {
+    nm_SdoExit();
+    nm_KillMainTimer();
+    if (mHandle)
+        nm_Unlock(mHandle);
+    nm_ShutDown();
+    mNodes.clear();
+    Bus().Reset();
+    mclk_SetClockForTesting(nullptr, nullptr, nullptr);
+    if (gRig == this)
+        gRig = nullptr;
+}
+
+qbx::VLocalBus& VMasterRig::Bus() {
+    return qbx::VLocalBus::Get(mOptions.bus);
+}
+
+VSimNode& VMasterRig::AddNode(uint8_t id, bool powerOn) {
+    mNodes.push_back(std::make_unique<VSimNode>(id, mClock, mOptions.kbit * 1000));
+    VSimNode& n = *mNodes.back();
+    n.AttachTo(Bus());
+    if (powerOn)
+        n.PowerOn();
+    return n;
+}
+
+uint16_t VMasterRig::Open(uint8_t node, VRigBuffer& buffer, bool server) {
+    int ch = nm_SdoOpen(&buffer.sdo, server ? 1 : 0, mHandle, node);
+    if (ch > 0)
+        mBuffers[static_cast<uint16_t>(ch)] = &buffer;
+    return static_cast<uint16_t>(ch);
+}
+
+void VMasterRig::Step() {
+    if (mOptions.fakeClock)
+        mClock.Advance(1);
+    for (auto& n : mNodes)
+        n->Poll();
+    nm_PollReceive();
+    uint32_t now = mclk_TickCount();
+    if (now - mLastTimer >= kTimerPeriod) {
+        mLastTimer = now;
+        nm_MainTimerProc();
+    }
+}
+
+void VMasterRig::Advance(uint32_t ms) {
+    for (uint32_t i = 0; i < ms; ++i)
+        Step();
+}
+
+bool VMasterRig::RunUntil(const std::function<bool()>& done, uint32_t maxMs) {
+    for (uint32_t i = 0; i < maxMs; ++i) {
+        if (done())
+            return true;
+        Step();
+    }
+    return done();
+}
+
+void VMasterRig::PumpOnce() {
+    for (auto& n : mNodes)
+        n->Poll();
+    nm_PollReceive();
+    nm_IdleTick(nullptr);
+}
+
+std::vector<uint32_t> VMasterRig::EndsOf(uint16_t channel) const {
+    std::vector<uint32_t> out;
+    for (const SdoEvent& e : events)
+        if (e.channel == channel &&
+            (e.status == kSdoStFailed || e.status == kSdoStAborted ||
+             e.status == kSdoStServerUploadDone || e.status == kSdoStServerDownloadDone ||
+             e.status == kSdoStUploadDone || e.status == kSdoStDownloadDone ||
+             e.status == kSdoStAbortedByMaster))
+            out.push_back(e.status);
+    return out;
+}
+
+int VMasterRig::SdoCallback(uint32_t status, uint16_t channel) {
+    if (!gRig)
+        return 1;
+    gRig->events.push_back({status, channel, mclk_TickCount()});
+    if (gRig->onSdo)
+        return gRig->onSdo(status, channel);
+    return gRig->DefaultSdo(status, channel);
+}
+
+int VMasterRig::DefaultSdo(uint32_t status, uint16_t channel) {
+    if (status != kSdoStUploadSizeKnown)
+        return 1;
+    auto it = mBuffers.find(channel);
+    if (it == mBuffers.end())
+        return 1;
+    VRigBuffer& b = *it->second;
+    uint32_t want = b.sdo.length;
+    if (want > kRigMaxBuffer)
+        return 0;
+    if (want > b.sdo.size)
+        b.Resize(want);
+    return 1;
+}
+
+} // namespace zelsim
