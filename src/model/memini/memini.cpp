@@ -1,0 +1,864 @@
+#include "model/memini/memini.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "frame/filenames/file_lookup.h"
+#include "model/types/int_text.h"
+#include "platform/system/sys_profile.h"
+
+namespace {
+
+constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
+constexpr size_t kUtf8BomSize = 3;
+// Sections with more entries than this get a hash index for key lookups.
+constexpr size_t kIndexThreshold = 24;
+// Number of sections from which section lookups use a hash index.
+constexpr size_t kSectionIndexThreshold = 16;
+
+inline char Fold(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+inline bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// White space of the C locale, as removed around values.
+inline bool IsWhite(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+inline std::string_view TrimWhite(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && IsWhite(s[b]))
+        ++b;
+    while (e > b && IsWhite(s[e - 1]))
+        --e;
+    return s.substr(b, e - b);
+}
+
+// Keys and requested names: blanks, tabs and stray CR around them are not part of them.
+inline std::string_view TrimKey(std::string_view s) {
+    if (!s.empty() && (IsWhite(s.front()) || IsWhite(s.back())))
+        return TrimWhite(s);
+    return s;
+}
+
+// The object keys of device files; entries use this spelling (sorted without regard
+// to case).
+constexpr std::string_view kKeyTable[] = {
+    "AccessType", "DataType",   "DefaultValue",     "HighLimit",
+    "LowLimit",   "ObjectType", "ParameterName",    "ParameterValue",
+    "PDOMapping", "SubNumber",  "SupportedObjects",
+};
+
+// The key table's spelling of `key`, or `key` itself.
+std::string_view StandardKey(std::string_view key) {
+    if (key.size() < 8 || key.size() > 16)
+        return key;
+    char f = Fold(key[0]);
+    for (std::string_view k : kKeyTable)
+        if (k.size() == key.size() && Fold(k[0]) == f && MemIniNamesEqual(k, key))
+            return k;
+    return key;
+}
+
+struct FoldHash {
+    size_t operator()(std::string_view s) const {
+        uint64_t h = 1469598103934665603ull;
+        for (char c : s)
+            h = (h ^ static_cast<unsigned char>(Fold(c))) * 1099511628211ull;
+        return static_cast<size_t>(h);
+    }
+};
+struct FoldEq {
+    bool operator()(std::string_view a, std::string_view b) const { return MemIniNamesEqual(a, b); }
+};
+
+std::string Lower(std::string_view s) {
+    std::string r(s);
+    for (char& c : r)
+        c = Fold(c);
+    return r;
+}
+
+// Reads a value as "%i" into 32 bits; false when it does not begin with a number.
+bool ReadInt32(std::string_view text, int32_t& out) {
+    if (text.empty())
+        return false;
+    VIntText r = ReadIntPrefix(text);
+    if (!r.mFound || r.mOverflow)
+        return false;
+    out = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(r.Signed())));
+    return true;
+}
+
+std::string IntText(int64_t value, bool hex) {
+    char buf[32];
+    if (hex)
+        std::snprintf(buf, sizeof buf, "0x%" PRIx32,
+                      static_cast<uint32_t>(static_cast<uint64_t>(value)));
+    else
+        std::snprintf(buf, sizeof buf, "%" PRId64, value);
+    return buf;
+}
+
+int CopyOut(std::string_view text, char* buffer, int size) {
+    if (!buffer || size <= 0)
+        return 0;
+    size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+    return static_cast<int>(n);
+}
+
+} // namespace
+
+bool MemIniNamesEqual(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && Fold(a[i]) != Fold(b[i]))
+            return false;
+    return true;
+}
+
+const char* MemIniLoadText(VMemIniLoad status) {
+    switch (status) {
+    case VMemIniLoad::kNotLoaded:
+        return "not loaded";
+    case VMemIniLoad::kOk:
+        return "read";
+    case VMemIniLoad::kMissing:
+        return "file not found";
+    case VMemIniLoad::kUnreadable:
+        return "file cannot be read";
+    case VMemIniLoad::kBinary:
+        return "not a text file";
+    case VMemIniLoad::kTooLarge:
+        return "file too large";
+    }
+    return "unknown";
+}
+
+// ---------------------------------------------------------------------------
+// VEntry
+
+VEntry::VEntry(std::string_view key, std::optional<std::string_view> value) {
+    key = TrimKey(key);
+    std::string_view std = StandardKey(key);
+    if (std.data() != key.data()) {
+        mKey = std;
+    } else {
+        mKeyStore.assign(key);
+        mKey = mKeyStore;
+    }
+    mChanged = true;
+    if (value) {
+        mHasValue = true;
+        mValueStore.assign(TrimWhite(*value));
+        mValue = mValueStore;
+    }
+}
+
+bool VEntry::MatchesName(std::string_view name) const {
+    if (mKey.empty())
+        return false;
+    return MemIniNamesEqual(mKey, TrimKey(name));
+}
+
+void VEntry::SetValue(std::optional<std::string_view> value) {
+    mChanged = true;
+    if (!value) {
+        mHasValue = false;
+        mValueStore.clear();
+        mValue = {};
+        return;
+    }
+    std::string v(TrimWhite(*value)); // the new text may point into the old one
+    mValueStore = std::move(v);
+    mValue = mValueStore;
+    mHasValue = true;
+}
+
+// ---------------------------------------------------------------------------
+// VSection
+
+struct VSection::Index {
+    std::unordered_map<std::string_view, VEntry*, FoldHash, FoldEq> map;
+};
+
+VSection::VSection(std::string_view name)
+    : mName(name.substr(0, std::min(name.size(), kMemIniMaxSectionName))) {}
+
+VSection::~VSection() = default;
+
+void VSection::IndexAdd(VEntry* e) {
+    if (mIndex) {
+        if (!e->mKey.empty() && !e->IsHidden())
+            mIndex->map.emplace(e->mKey, e);
+        return;
+    }
+    if (mEntries.Raw().size() > kIndexThreshold) {
+        mIndex = std::make_unique<Index>();
+        for (auto& p : mEntries.Raw())
+            if (!p->mKey.empty() && !p->IsHidden())
+                mIndex->map.emplace(p->mKey, p.get());
+    }
+}
+
+void VSection::DropIndex() {
+    mIndex.reset();
+}
+
+VEntry* VSection::FindEntry(std::string_view key) const {
+    key = TrimKey(key);
+    if (key.empty())
+        return nullptr;
+    const auto& raw = mEntries.Raw();
+    if (raw.size() > kIndexThreshold) {
+        if (!mIndex) {
+            mIndex = std::make_unique<Index>();
+            for (auto& p : raw)
+                if (!p->mKey.empty() && !p->IsHidden())
+                    mIndex->map.emplace(p->mKey, p.get());
+        }
+        auto it = mIndex->map.find(key);
+        return it == mIndex->map.end() ? nullptr : it->second;
+    }
+    for (auto& p : raw) {
+        const VEntry* e = p.get();
+        if (e->mKey.size() == key.size() && !e->IsHidden() && MemIniNamesEqual(e->mKey, key))
+            return p.get();
+    }
+    return nullptr;
+}
+
+int VSection::GetString(std::string_view key, std::string_view def, char* buffer, int size) const {
+    const VEntry* e = FindEntry(key);
+    if (!e)
+        return CopyOut(def, buffer, size);
+    return CopyOut(e->mHasValue ? e->mValue : std::string_view(), buffer, size);
+}
+
+std::string VSection::GetValueText(std::string_view key) const {
+    const VEntry* e = FindEntry(key);
+    return e ? e->GetValueText() : std::string();
+}
+
+std::string VSection::GetTextDefault(std::string_view key, std::string_view def) const {
+    const VEntry* e = FindEntry(key);
+    return e ? e->GetValueText() : std::string(def);
+}
+
+int32_t VSection::GetInt(std::string_view key, int32_t def) const {
+    const VEntry* e = FindEntry(key);
+    if (!e || !e->mHasValue)
+        return def;
+    int32_t v;
+    return ReadInt32(e->mValue, v) ? v : def;
+}
+
+bool VSection::GetBool(std::string_view key, bool def) const {
+    const VEntry* e = FindEntry(key);
+    if (e && e->mHasValue && !e->mValue.empty()) {
+        switch (e->mValue.front()) {
+        case 'J':
+        case 'j':
+        case 'Y':
+        case 'y':
+        case 'T':
+        case 't':
+            return true;
+        case 'N':
+        case 'n':
+        case 'F':
+        case 'f':
+            return false;
+        default:
+            break;
+        }
+    }
+    return GetInt(key, def ? 1 : 0) != 0;
+}
+
+void VSection::SetString(std::string_view key, std::string_view value) {
+    std::string_view v = TrimWhite(value);
+    VEntry* e = FindEntry(key);
+    if (!e) {
+        AddEntry(key, v);
+        return;
+    }
+    if (!e->mHasValue || e->mValue.empty()) {
+        if (!v.empty())
+            e->SetValue(v);
+        return;
+    }
+    if (v.empty() || v != e->mValue)
+        e->SetValue(v);
+}
+
+void VSection::SetInt(std::string_view key, int64_t value, bool hex) {
+    VEntry* e = FindEntry(key);
+    if (!e) {
+        AddEntry(key, IntText(value, hex));
+        return;
+    }
+    if (e->mHasValue && !e->mValue.empty()) {
+        int32_t present;
+        if (ReadInt32(e->mValue, present) &&
+            static_cast<uint32_t>(present) == static_cast<uint32_t>(static_cast<uint64_t>(value)))
+            return;
+    }
+    e->SetValue(IntText(value, hex));
+}
+
+VEntry* VSection::AddEntry(std::string_view key, std::optional<std::string_view> value) {
+    VEntry* e = mEntries.Append(new VEntry(key, value));
+    IndexAdd(e);
+    return e;
+}
+
+void VSection::DeleteKey(std::string_view key) {
+    VEntry* e = FindEntry(key);
+    if (!e)
+        return;
+    DropIndex();
+    mEntries.Remove(e);
+}
+
+// ---------------------------------------------------------------------------
+// Parsing
+
+class VMemIniParser {
+public:
+    static void Parse(VMemIniFile& f, std::shared_ptr<const std::string> buffer);
+};
+
+void VMemIniParser::Parse(VMemIniFile& f, std::shared_ptr<const std::string> buffer) {
+    const std::string& data = *buffer;
+    const char* base = data.data();
+    size_t size = data.size();
+    size_t pos = 0;
+    if (size >= kUtf8BomSize && std::memcmp(base, kUtf8Bom, kUtf8BomSize) == 0) {
+        f.mPrefix.assign(kUtf8Bom, kUtf8BomSize);
+        pos = kUtf8BomSize;
+    }
+    // NUL padding at the end (files stored in a device's memory) is kept aside; a NUL
+    // anywhere else means the file is not text.
+    if (const void* nul = std::memchr(base + pos, '\0', size - pos)) {
+        size_t at = static_cast<const char*>(nul) - base;
+        for (size_t i = at; i < size; ++i)
+            if (base[i] != '\0') {
+                f.mPrefix.clear();
+                f.mLoadStatus = VMemIniLoad::kBinary;
+                return;
+            }
+        f.mSuffix.assign(base + at, size - at);
+        size = at;
+    }
+    if (const void* nl = std::memchr(base + pos, '\n', size - pos)) {
+        size_t at = static_cast<const char*>(nl) - base;
+        f.mLineEnd = (at > pos && base[at - 1] == '\r') ? "\r\n" : "\n";
+    }
+    f.mBuffer = buffer;
+
+    VSection* cur = nullptr;
+    while (pos < size) {
+        const char* lineStart = base + pos;
+        const char* nl = static_cast<const char*>(std::memchr(lineStart, '\n', size - pos));
+        size_t rawLen = nl ? static_cast<size_t>(nl - lineStart) + 1 : size - pos;
+        size_t contentLen = nl ? rawLen - 1 : rawLen;
+        if (nl && contentLen > 0 && lineStart[contentLen - 1] == '\r')
+            --contentLen;
+        std::string_view raw(lineStart, rawLen);
+        std::string_view content(lineStart, contentLen);
+        pos += rawLen;
+
+        if (!content.empty() && content[0] == '[') {
+            std::string_view name = content.substr(1);
+            size_t close = name.find(']');
+            if (close != std::string_view::npos)
+                name = name.substr(0, close);
+            cur = f.mSections.Append(new VSection(name));
+            cur->mRawHeader = raw;
+            cur->mBuffer = buffer;
+            continue;
+        }
+        if (!cur) {
+            cur = f.mSections.Append(new VSection(""));
+            cur->mImplicit = true;
+            cur->mBuffer = buffer;
+        }
+        const char* eq = static_cast<const char*>(std::memchr(content.data(), '=', content.size()));
+        std::string_view key, value;
+        size_t valueStart = 0;
+        if (eq) {
+            size_t k = static_cast<size_t>(eq - content.data());
+            key = TrimKey(content.substr(0, k));
+            size_t vb = k + 1, ve = content.size();
+            while (vb < ve && IsWhite(content[vb]))
+                ++vb;
+            while (ve > vb && IsWhite(content[ve - 1]))
+                --ve;
+            value = content.substr(vb, ve - vb);
+            valueStart = vb;
+        } else {
+            key = TrimKey(content);
+        }
+        VEntry* master = key.empty() ? nullptr : cur->FindEntry(key);
+        VEntry* e = new VEntry();
+        e->mRaw = raw;
+        if (master) {
+            // A repeated key: its value replaces the first entry's; the line itself is
+            // kept only to be written back.
+            master->mHasValue = eq != nullptr;
+            master->mValue = value;
+            master->mHasShadows = true;
+            e->mKey = key;
+            e->mShadowOf = master;
+            cur->mEntries.Append(e);
+            continue;
+        }
+        e->mKey = StandardKey(key);
+        e->mHasValue = eq != nullptr;
+        e->mValue = value;
+        e->mValueStart = static_cast<uint32_t>(valueStart);
+        cur->mEntries.Append(e);
+        cur->IndexAdd(e);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// VMemIniFile
+
+VMemIniFile::VMemIniFile() = default;
+
+VMemIniFile::~VMemIniFile() = default;
+
+void VMemIniFile::Clear() {
+    mCached = nullptr;
+    mIndex.reset();
+    while (!mSections.Raw().empty())
+        mSections.Raw().pop_back();
+    mPrefix.clear();
+    mSuffix.clear();
+    mBuffer.reset();
+    mLineEnd = "\n";
+}
+
+void VMemIniFile::SetPath(std::string_view fileName) {
+    mPath = fileName.empty() ? std::string() : gResolveFileName(fileName);
+}
+
+bool VMemIniFile::Load(std::string_view fileName, int mode) {
+    Clear();
+    mReadOnly = mode != kMemIniWritable;
+    mWasRead = false;
+    SetPath(fileName);
+    mLoadStatus = VMemIniLoad::kMissing;
+    if (mPath.empty())
+        return false;
+
+    int fd = ::open(mPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        mLoadStatus =
+            errno == ENOENT || errno == ENOTDIR ? VMemIniLoad::kMissing : VMemIniLoad::kUnreadable;
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        mLoadStatus = VMemIniLoad::kUnreadable;
+        return false;
+    }
+    if (static_cast<uint64_t>(st.st_size) > kMemIniMaxFileSize) {
+        ::close(fd);
+        mLoadStatus = VMemIniLoad::kTooLarge;
+        return false;
+    }
+    auto buffer = std::make_shared<std::string>();
+    buffer->resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    for (;;) {
+        if (got == buffer->size()) {
+            // The file may have grown since fstat: read on until the end.
+            if (buffer->size() >= kMemIniMaxFileSize) {
+                char probe;
+                ssize_t r = ::read(fd, &probe, 1);
+                if (r > 0) {
+                    ::close(fd);
+                    mLoadStatus = VMemIniLoad::kTooLarge;
+                    return false;
+                }
+                break;
+            }
+            buffer->resize(std::max<size_t>(buffer->size() * 2, 4096));
+        }
+        ssize_t r = ::read(fd, buffer->data() + got, buffer->size() - got);
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            ::close(fd);
+            mLoadStatus = VMemIniLoad::kUnreadable;
+            return false;
+        }
+        if (r == 0)
+            break;
+        got += static_cast<size_t>(r);
+    }
+    ::close(fd);
+    buffer->resize(got);
+
+    mLoadStatus = VMemIniLoad::kOk;
+    VMemIniParser::Parse(*this, std::move(buffer));
+    if (mLoadStatus != VMemIniLoad::kOk) {
+        Clear();
+        return false;
+    }
+    mWasRead = true;
+    return true;
+}
+
+bool VMemIniFile::LoadFromText(std::string bytes) {
+    Clear();
+    mLoadStatus = VMemIniLoad::kNotLoaded;
+    VMemIniParser::Parse(*this, std::make_shared<const std::string>(std::move(bytes)));
+    if (mLoadStatus == VMemIniLoad::kBinary) {
+        Clear();
+        mLoadStatus = VMemIniLoad::kBinary;
+        return false;
+    }
+    return true;
+}
+
+std::string VMemIniFile::ToText() const {
+    std::string out;
+    out.reserve((mBuffer ? mBuffer->size() : 0) + 256);
+    out += mPrefix;
+    bool atLineStart = true;
+    auto emit = [&](std::string_view s) {
+        if (s.empty())
+            return;
+        if (!atLineStart)
+            out += mLineEnd;
+        out.append(s.data(), s.size());
+        atLineStart = s.back() == '\n';
+    };
+    std::string line;
+    const auto& sections = mSections.Raw();
+    for (size_t i = 0; i < sections.size(); ++i) {
+        const VSection* s = sections[i].get();
+        if (!s->mRawHeader.empty()) {
+            emit(s->mRawHeader);
+        } else if (!(s->mImplicit || (i == 0 && s->mName.empty()))) {
+            line = mLineEnd;
+            line += '[';
+            line += s->mName;
+            line += ']';
+            line += mLineEnd;
+            emit(line);
+        }
+        for (const auto& p : s->mEntries.Raw()) {
+            const VEntry* e = p.get();
+            if (e->mShadowOf) {
+                if (!e->mShadowOf->mChanged)
+                    emit(e->mRaw);
+                continue;
+            }
+            if (!e->mChanged && !e->mRaw.empty()) {
+                emit(e->mRaw);
+                continue;
+            }
+            if (e->mKey.empty())
+                continue;
+            if (e->mHasValue && e->mValue.empty())
+                continue;
+            std::string_view lineEnd = mLineEnd;
+            bool rawHadValue = false;
+            if (!e->mRaw.empty()) {
+                std::string_view r = e->mRaw;
+                size_t content = r.size();
+                if (content && r[content - 1] == '\n') {
+                    --content;
+                    if (content && r[content - 1] == '\r')
+                        --content;
+                }
+                lineEnd = r.substr(content);
+                rawHadValue = r.substr(0, content).find('=') != std::string_view::npos;
+            }
+            line.clear();
+            if (!e->mHasValue) {
+                line = e->mKey;
+            } else if (rawHadValue) {
+                line.assign(e->mRaw.substr(0, e->mValueStart));
+                line += e->mValue;
+            } else {
+                line = e->mKey;
+                line += '=';
+                line += e->mValue;
+            }
+            line += lineEnd;
+            emit(line);
+        }
+    }
+    out += mSuffix;
+    return out;
+}
+
+bool VMemIniFile::Flush() {
+    mWriteError.clear();
+    if (mReadOnly)
+        return true;
+    if (mPath.empty()) {
+        mWriteError = "no file name";
+        return false;
+    }
+    if (mLoadStatus == VMemIniLoad::kUnreadable || mLoadStatus == VMemIniLoad::kBinary ||
+        mLoadStatus == VMemIniLoad::kTooLarge) {
+        mWriteError = std::string("not overwritten, the existing file was not loaded (") +
+                      MemIniLoadText(mLoadStatus) + "): " + mPath;
+        return false;
+    }
+    std::string err;
+    if (!sys::WriteFileAtomically(mPath, ToText(), &err)) {
+        mWriteError = err.empty() ? "cannot write " + mPath : err;
+        return false;
+    }
+    return true;
+}
+
+void VMemIniFile::BuildIndex() {
+    mIndex = std::make_unique<std::unordered_map<std::string, VSection*>>();
+    mIndex->reserve(mSections.Raw().size());
+    for (auto& p : mSections.Raw())
+        mIndex->emplace(Lower(p->mName), p.get());
+}
+
+VSection* VMemIniFile::FindSection(std::string_view name) {
+    if (mCached && mCached->MatchesName(name))
+        return mCached;
+    VSection* found = nullptr;
+    if (mSections.Raw().size() > kSectionIndexThreshold) {
+        if (!mIndex)
+            BuildIndex();
+        auto it = mIndex->find(Lower(name));
+        if (it != mIndex->end())
+            found = it->second;
+    } else {
+        for (auto& p : mSections.Raw())
+            if (p->MatchesName(name)) {
+                found = p.get();
+                break;
+            }
+    }
+    if (found)
+        mCached = found;
+    return found;
+}
+
+VSection* VMemIniFile::GetSection(std::string_view name) {
+    if (VSection* s = FindSection(name))
+        return s;
+    return AddSection(new VSection(name));
+}
+
+VSection* VMemIniFile::AddSection(VSection* section) {
+    if (!section)
+        return nullptr;
+    mSections.Append(section);
+    if (mIndex)
+        mIndex->emplace(Lower(section->mName), section);
+    mCached = section;
+    return section;
+}
+
+VSection* VMemIniFile::FirstSection() {
+    VSection* s = mSections.First();
+    if (s)
+        mCached = s;
+    return s;
+}
+
+VSection* VMemIniFile::NextSection() {
+    VSection* s = mSections.Next();
+    if (s)
+        mCached = s;
+    return s;
+}
+
+bool VMemIniFile::DeleteSection(std::string_view name) {
+    for (auto& p : mSections.Raw()) {
+        if (p->MatchesName(name)) {
+            mCached = nullptr;
+            mIndex.reset();
+            mSections.Remove(p.get());
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// VAutoMemIniFile
+
+VAutoMemIniFile::~VAutoMemIniFile() {
+    if (mFile)
+        MemIniClose(mFile);
+}
+
+VMemIniFile* VAutoMemIniFile::Get() {
+    if (!mFile)
+        mFile = MemIniOpen(mName, mMode);
+    return mFile;
+}
+
+// ---------------------------------------------------------------------------
+// File-level functions
+
+VMemIniFile* MemIniOpen(std::string_view fileName, int mode) {
+    auto* f = new VMemIniFile();
+    f->Load(fileName, mode);
+    return f;
+}
+
+int MemIniWasRead(const VMemIniFile* file) {
+    return file && file->WasRead() ? 1 : 0;
+}
+
+int MemIniFlush(VMemIniFile* file) {
+    return file && file->Flush() ? 1 : 0;
+}
+
+int MemIniClose(VMemIniFile* file) {
+    if (!file)
+        return 0;
+    int r = MemIniFlush(file);
+    delete file;
+    return r;
+}
+
+int MemIniFree(VMemIniFile* file) {
+    if (!file)
+        return 0;
+    delete file;
+    return 1;
+}
+
+const char* MemIniGetFileName(const VMemIniFile* file) {
+    if (!file || file->GetPath().empty())
+        return nullptr;
+    return file->GetPath().c_str();
+}
+
+int MemIniHasKey(std::string_view section, std::string_view key, VMemIniFile* file) {
+    if (!file)
+        return 0;
+    VSection* s = file->FindSection(section);
+    return s && s->HasKey(key) ? 1 : 0;
+}
+
+int MemIniGetString(std::string_view section, std::string_view key, std::string_view def,
+                    char* buffer, int size, VMemIniFile* file) {
+    if (!file) {
+        CopyOut("", buffer, size);
+        return 0;
+    }
+    VSection* s = file->FindSection(section);
+    if (!s)
+        return CopyOut(def, buffer, size);
+    return s->GetString(key, def, buffer, size);
+}
+
+int32_t MemIniGetInt(std::string_view section, std::string_view key, int32_t def,
+                     VMemIniFile* file) {
+    VSection* s = file ? file->FindSection(section) : nullptr;
+    return s ? s->GetInt(key, def) : def;
+}
+
+bool MemIniGetBool(std::string_view section, std::string_view key, bool def, VMemIniFile* file) {
+    VSection* s = file ? file->FindSection(section) : nullptr;
+    return s ? s->GetBool(key, def) : def;
+}
+
+std::string MemIniGetText(std::string_view section, std::string_view key, VMemIniFile* file) {
+    VSection* s = file ? file->FindSection(section) : nullptr;
+    return s ? s->GetValueText(key) : std::string();
+}
+
+std::string MemIniGetTextDefault(std::string_view section, std::string_view key, VMemIniFile* file,
+                                 std::string_view def) {
+    VSection* s = file ? file->FindSection(section) : nullptr;
+    return s ? s->GetTextDefault(key, def) : std::string(def);
+}
+
+void MemIniGetSectionText(std::string_view section, std::string& result, VMemIniFile* file,
+                          bool withHeader) {
+    result.clear();
+    VSection* s = file ? file->FindSection(section) : nullptr;
+    if (!s)
+        return;
+    if (withHeader) {
+        result += '[';
+        result += s->GetName();
+        result += "]\n";
+    }
+    for (const VEntry* e : s->Entries()) {
+        if (!e->GetKey().empty()) {
+            result += e->GetKey();
+            if (auto v = e->GetValue()) {
+                result += '=';
+                result += *v;
+            }
+        }
+        result += '\n';
+    }
+}
+
+std::optional<std::string_view> MemIniFindNumbered(std::string_view section, long n,
+                                                   VMemIniFile* file) {
+    VSection* s = file ? file->FindSection(section) : nullptr;
+    if (!s)
+        return std::nullopt;
+    char key[32];
+    std::snprintf(key, sizeof key, "%ld", n);
+    if (const VEntry* e = s->FindEntry(key); e && e->HasValue())
+        return e->GetValue();
+    std::snprintf(key, sizeof key, "0x%lx", static_cast<unsigned long>(n));
+    if (const VEntry* e = s->FindEntry(key); e && e->HasValue())
+        return e->GetValue();
+    return std::nullopt;
+}
+
+int MemIniSetString(std::string_view section, std::string_view key, std::string_view value,
+                    VMemIniFile* file) {
+    if (!file)
+        return 0;
+    file->GetSection(section)->SetString(key, value);
+    return static_cast<int>(value.size());
+}
+
+int MemIniSetHex(std::string_view section, std::string_view key, int64_t value, VMemIniFile* file) {
+    if (!file)
+        return 0;
+    file->GetSection(section)->SetInt(key, value, true);
+    return 1;
+}
+
+int MemIniSetDec(std::string_view section, std::string_view key, int64_t value, VMemIniFile* file) {
+    if (!file)
+        return 0;
+    file->GetSection(section)->SetInt(key, value, false);
+    return 1;
+}
+
+int MemIniDeleteSection(std::string_view section, VMemIniFile* file) {
+    return file && file->DeleteSection(section) ? 1 : 0;
+}
