@@ -1,0 +1,165 @@
+// A hostile or broken node never hangs or crashes the SDO client: answers it
+// should not give end the transfer with the right abort, time-outs end the rest.
+
+#include "include/canopen/canopen_defs.h"
+#include "master/core/canq.h"
+#include "master/core/nodemast.h"
+#include "master/core/sdo.h"
+#include "master_rig.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace zelsim;
+using namespace canopen;
+
+namespace {
+
+constexpr uint8_t kNode = 9;
+constexpr uint32_t kRate = 250000;
+
+/// A peer played by the test: `answer` maps each request of the master to the reply.
+class SdoHostile : public ::testing::Test {
+protected:
+    VMasterRig rig;
+    VSimProbe peer{rig.Bus(), kRate};
+    VRigBuffer buf;
+    uint16_t ch = 0;
+    std::vector<QbxFrame> requests;
+    std::function<std::vector<std::vector<uint8_t>>(const QbxFrame&)> answer;
+
+    void SetUp() override {
+        ASSERT_TRUE(rig.Ok());
+        ch = rig.Open(kNode, buf);
+        peer.onFrame = [this](const QbxFrame& f) {
+            if (f.id != kCobSdoRxBase + kNode)
+                return;
+            requests.push_back(f);
+            if (!answer)
+                return;
+            for (const auto& bytes : answer(f)) {
+                QbxFrame r{};
+                r.id = kCobSdoTxBase + kNode;
+                r.length = 8;
+                std::copy(bytes.begin(), bytes.end(), r.data);
+                peer.Send(r, kRate);
+            }
+        };
+    }
+
+    uint32_t Run(bool upload) {
+        buf.sdo.index = 0x2000;
+        if (upload) {
+            buf.sdo.length = 0;
+            EXPECT_EQ(sdo_StartUpload(ch), 1);
+        } else {
+            EXPECT_EQ(sdo_StartDownload(ch), 1);
+        }
+        EXPECT_TRUE(rig.RunUntil([&] { return !rig.EndsOf(ch).empty(); }, 10000));
+        return rig.EndsOf(ch).empty() ? 0xFFFF : rig.EndsOf(ch).back();
+    }
+
+    uint32_t LastAbortSent() {
+        for (auto it = requests.rbegin(); it != requests.rend(); ++it)
+            if (it->data[0] == kSdoCsAbort)
+                return it->data[4] | it->data[5] << 8 | it->data[6] << 16 |
+                       uint32_t(it->data[7]) << 24;
+        return 0;
+    }
+};
+
+TEST_F(SdoHostile, IndicatedUploadSizeHasAnUpperBound) {
+    answer = [](const QbxFrame& f) -> std::vector<std::vector<uint8_t>> {
+        if (f.data[0] == kSdoCcsInitUpload)
+            return {{0x41, 0x00, 0x20, 0x00, 0xFF, 0xFF, 0xFF, 0xFF}};
+        return {};
+    };
+    EXPECT_EQ(Run(true), kSdoStFailed);
+    EXPECT_EQ(LastAbortSent(), kAbortOutOfMemory);
+    EXPECT_EQ(sdo_ErrorOf(ch).code, kErrNoMemory);
+    EXPECT_LE(buf.sdo.size, 4u); // nothing was reserved for it
+}
+
+TEST_F(SdoHostile, SegmentsBeyondTheIndicatedSizeAbort) {
+    answer = [](const QbxFrame& f) -> std::vector<std::vector<uint8_t>> {
+        uint8_t g = f.data[0] & kSdoCommandMask;
+        if (g == kSdoCcsInitUpload)
+            return {{0x41, 0x00, 0x20, 0x00, 10, 0, 0, 0}};
+        if (g == kSdoCcsUploadSegment) // never the last one
+            return {{uint8_t(f.data[0] & kSdoToggleBit), 1, 2, 3, 4, 5, 6, 7}};
+        return {};
+    };
+    EXPECT_EQ(Run(true), kSdoStFailed);
+    EXPECT_EQ(LastAbortSent(), kAbortGeneral);
+    EXPECT_EQ(sdo_ErrorOf(ch).code, kErrNoMemory);
+}
+
+TEST_F(SdoHostile, AnswerOfTheWrongDirectionAborts) {
+    buf.Set({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    answer = [](const QbxFrame& f) -> std::vector<std::vector<uint8_t>> {
+        // an upload answer to a download request would write into the data to send
+        return {{0x43, 0x00, 0x20, 0x00, 0xEE, 0xEE, 0xEE, 0xEE}};
+    };
+    EXPECT_EQ(Run(false), kSdoStAborted);
+    EXPECT_EQ(LastAbortSent(), kAbortCommand);
+    EXPECT_EQ(buf.Data(), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+}
+
+TEST_F(SdoHostile, RepeatedInitiateAnswerMidTransferAborts) {
+    buf.Set(std::vector<uint8_t>(30, 1));
+    answer = [](const QbxFrame& f) -> std::vector<std::vector<uint8_t>> {
+        return {{0x60, 0x00, 0x20, 0x00, 0, 0, 0, 0}};
+    };
+    EXPECT_EQ(Run(false), kSdoStAborted);
+    EXPECT_EQ(LastAbortSent(), kAbortCommand);
+}
+
+TEST_F(SdoHostile, StrayAnswersWithoutTransferAreIgnored) {
+    for (int i = 0; i < 50; ++i)
+        peer.Send(MakeFrame(kCobSdoTxBase + kNode, {0x60, 0, 0x20, 0, 0, 0, 0, 0}), kRate);
+    rig.Advance(200);
+    EXPECT_TRUE(rig.events.empty());
+    EXPECT_TRUE(requests.empty()); // not even an abort goes out
+    EXPECT_EQ(sdo_GetStatus(ch), kSdoStIdle);
+}
+
+TEST_F(SdoHostile, RandomAnswersAlwaysEndEveryTransfer) {
+    std::mt19937 gen(1234);
+    answer = [&](const QbxFrame&) -> std::vector<std::vector<uint8_t>> {
+        std::vector<std::vector<uint8_t>> out(gen() % 3);
+        for (auto& b : out) {
+            b.resize(8);
+            for (auto& x : b)
+                x = static_cast<uint8_t>(gen());
+        }
+        return out;
+    };
+    for (int round = 0; round < 300; ++round) {
+        rig.events.clear();
+        requests.clear();
+        bool upload = round % 2 == 0;
+        if (!upload)
+            buf.Set(std::vector<uint8_t>(gen() % 40, 0x33));
+        uint32_t end = Run(upload);
+        EXPECT_TRUE(end == kSdoStFailed || end == kSdoStAborted || end == kSdoStUploadDone ||
+                    end == kSdoStDownloadDone)
+            << "round " << round << " end " << end;
+        EXPECT_NE(sdo_State(ch), kSdoStRunning);
+        EXPECT_LE(buf.sdo.length, buf.sdo.size);
+    }
+}
+
+TEST_F(SdoHostile, FloodOfFramesIsCountedNotFatal) {
+    buf.Set({1, 2});
+    ASSERT_EQ(sdo_StartDownload(ch), 1);
+    for (int i = 0; i < 10000; ++i) {
+        peer.Send(MakeFrame(kCobSdoTxBase + kNode, {0x80, 0, 0x20, 0, 1, 0, 0, 8}), kRate);
+        peer.Send(MakeFrame(0x123, {1, 2, 3}), kRate); // nobody's: goes to the layer-2 queue
+    }
+    rig.Advance(100);
+    EXPECT_EQ(rig.EndsOf(ch), std::vector<uint32_t>{kSdoStAborted});
+    EXPECT_GT(canq_OverflowCount(), 0u); // the layer-2 queue has no reader here
+}
+
+} // namespace
