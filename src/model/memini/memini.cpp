@@ -82,13 +82,6 @@ struct FoldEq {
     bool operator()(std::string_view a, std::string_view b) const { return MemIniNamesEqual(a, b); }
 };
 
-std::string Lower(std::string_view s) {
-    std::string r(s);
-    for (char& c : r)
-        c = Fold(c);
-    return r;
-}
-
 // Reads a value as "%i" into 32 bits; false when it does not begin with a number.
 bool ReadInt32(std::string_view text, int32_t& out) {
     if (text.empty())
@@ -157,15 +150,21 @@ VEntry::VEntry(std::string_view key, std::optional<std::string_view> value) {
     if (std.data() != key.data()) {
         mKey = std;
     } else {
-        mKeyStore.assign(key);
-        mKey = mKeyStore;
+        Store().key.assign(key);
+        mKey = mOwned->key;
     }
     mChanged = true;
     if (value) {
         mHasValue = true;
-        mValueStore.assign(TrimWhite(*value));
-        mValue = mValueStore;
+        Store().value.assign(TrimWhite(*value));
+        mValue = mOwned->value;
     }
+}
+
+VEntry::Owned& VEntry::Store() {
+    if (!mOwned)
+        mOwned = std::make_unique<Owned>();
+    return *mOwned;
 }
 
 bool VEntry::MatchesName(std::string_view name) const {
@@ -178,18 +177,21 @@ void VEntry::SetValue(std::optional<std::string_view> value) {
     mChanged = true;
     if (!value) {
         mHasValue = false;
-        mValueStore.clear();
         mValue = {};
         return;
     }
     std::string v(TrimWhite(*value)); // the new text may point into the old one
-    mValueStore = std::move(v);
-    mValue = mValueStore;
+    Store().value = std::move(v);
+    mValue = mOwned->value;
     mHasValue = true;
 }
 
 // ---------------------------------------------------------------------------
 // VSection
+
+struct VMemIniFile::Index {
+    std::unordered_map<std::string_view, VSection*, FoldHash, FoldEq> map;
+};
 
 struct VSection::Index {
     std::unordered_map<std::string_view, VEntry*, FoldHash, FoldEq> map;
@@ -388,6 +390,7 @@ void VMemIniParser::Parse(VMemIniFile& f, std::shared_ptr<const std::string> buf
             if (close != std::string_view::npos)
                 name = name.substr(0, close);
             cur = f.mSections.Append(new VSection(name));
+            cur->mEntries.Reserve(8);
             cur->mRawHeader = raw;
             cur->mBuffer = buffer;
             continue;
@@ -636,10 +639,10 @@ bool VMemIniFile::Flush() {
 }
 
 void VMemIniFile::BuildIndex() {
-    mIndex = std::make_unique<std::unordered_map<std::string, VSection*>>();
-    mIndex->reserve(mSections.Raw().size());
+    mIndex = std::make_unique<Index>();
+    mIndex->map.reserve(mSections.Raw().size());
     for (auto& p : mSections.Raw())
-        mIndex->emplace(Lower(p->mName), p.get());
+        mIndex->map.emplace(p->mName, p.get());
 }
 
 VSection* VMemIniFile::FindSection(std::string_view name) {
@@ -649,8 +652,8 @@ VSection* VMemIniFile::FindSection(std::string_view name) {
     if (mSections.Raw().size() > kSectionIndexThreshold) {
         if (!mIndex)
             BuildIndex();
-        auto it = mIndex->find(Lower(name));
-        if (it != mIndex->end())
+        auto it = mIndex->map.find(name);
+        if (it != mIndex->map.end())
             found = it->second;
     } else {
         for (auto& p : mSections.Raw())
@@ -675,7 +678,7 @@ VSection* VMemIniFile::AddSection(VSection* section) {
         return nullptr;
     mSections.Append(section);
     if (mIndex)
-        mIndex->emplace(Lower(section->mName), section);
+        mIndex->map.emplace(section->mName, section);
     mCached = section;
     return section;
 }

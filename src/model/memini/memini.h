@@ -130,6 +130,8 @@ public:
     Iterator begin() const { return Iterator(&mItems, 0); }
     Iterator end() const { return Iterator(&mItems, mItems.size()); }
 
+    /// Makes room for `n` items.
+    void Reserve(size_t n) { mItems.reserve(n); }
     /// All items including hidden ones, in file order (for writing).
     const std::vector<std::unique_ptr<T>>& Raw() const { return mItems; }
     std::vector<std::unique_ptr<T>>& Raw() { return mItems; }
@@ -189,8 +191,12 @@ private:
     bool mChanged = false;    // written from key and value instead of mRaw
     bool mHasShadows = false; // hidden duplicate lines follow in the section
     const VEntry* mShadowOf = nullptr;
-    std::string mKeyStore;
-    std::string mValueStore;
+    struct Owned {
+        std::string key;
+        std::string value;
+    };
+    Owned& Store(); // texts of new and changed entries
+    std::unique_ptr<Owned> mOwned;
 };
 
 /// A named section ("[Name]") with its entries in file order.
@@ -328,8 +334,9 @@ private:
     std::shared_ptr<const std::string> mBuffer;
     VLinList<VSection> mSections;
     VSection* mCached = nullptr;
-    std::unique_ptr<std::unordered_map<std::string, VSection*>> mIndex; // lower-case name -> first
-    std::string mSuffix; // NUL padding after the last line, kept at the end
+    struct Index;
+    std::unique_ptr<Index> mIndex; // section name -> first section of that name
+    std::string mSuffix;           // NUL padding after the last line, kept at the end
     std::string mWriteError;
 };
 
