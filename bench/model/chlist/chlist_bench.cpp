@@ -117,7 +117,7 @@ int main() {
     std::printf("entries + list   %8.2f ms\n", Ms(t2 - t1));
     std::printf("  value keys     %8.2f ms (with lookups)\n", Ms(t2b - t2));
     std::printf("  lookups alone  %8.2f ms\n", Ms(t2c - t2b));
-    std::printf("first walk+sort  %8.2f ms\n", Ms(t3 - t2));
+    std::printf("first walk+sort  %8.2f ms\n", Ms(t3 - t2c));
     std::printf("second walk      %8.2f ms (%zu mappable)\n", Ms(t4 - t3), again);
     std::printf("total            %8.2f ms\n", Ms((t4 - t0) - (t2c - t2)));
     return 0;
