@@ -1,0 +1,62 @@
+#pragma once
+// Dialogs loaded by resource number from the language archive, with their
+// controls found by the program's control ids. 1 is the affirmative and 2 the
+// escape button. Modal runs go through the test hook when one is active.
+
+#include <string>
+#include <vector>
+
+#include <wx/dialog.h>
+
+namespace ui {
+
+/// A dialog made from the archive's XRC object named by its resource number.
+class Dialog : public wxDialog {
+public:
+    /// Loads dialog `resourceId` with `parent`; Loaded() tells whether it existed.
+    Dialog(wxWindow* parent, int resourceId);
+    ~Dialog() override;
+
+    bool Loaded() const { return mLoaded; }
+    int ResourceId() const { return mResourceId; }
+
+    /// The control with the program id `id`, or null.
+    wxWindow* FindControl(int id) const;
+    template <class T> T* Control(int id) const { return dynamic_cast<T*>(FindControl(id)); }
+
+    /// Text of an edit, static, button, combo box or the selected list entry.
+    std::string ControlText(int id) const;
+    /// Sets the text of such a control; false when there is none with that id.
+    bool SetControlText(int id, const std::string& text);
+    /// Check box or radio button state.
+    bool ControlChecked(int id) const;
+    bool SetControlChecked(int id, bool checked);
+    /// Presses button `id` as a user would (its handlers run); false when absent.
+    bool PressButton(int id);
+
+    /// Runs the dialog modally; answers the program id of the closing button.
+    int ShowModal() override;
+    void EndModal(int retCode) override;
+    bool IsModal() const override;
+
+    /// Ends the dialog with program id `id`.
+    void EndDialogWith(int id);
+
+private:
+    int mResourceId;
+    bool mLoaded = false;
+    bool mHookedRun = false;
+    bool mHookEnded = false;
+};
+
+/// Modal dialogs that are running now, innermost last.
+const std::vector<wxWindow*>& RunningModalDialogs();
+
+/// The window that owns a message box of `main`: the innermost running modal
+/// dialog, else `main` itself.
+wxWindow* LastActivePopup(wxWindow* main);
+
+/// Registers the tracking of running toolkit dialogs (done by StartToolkit).
+void InstallModalTracking();
+
+} // namespace ui

@@ -1,0 +1,250 @@
+#include "platform/ui/ui_resources.h"
+
+#include "platform/ui/ui_ids.h"
+#include "platform/ui/ui_pch.h"
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+namespace ui {
+namespace {
+
+/// Name of the string table inside an archive.
+constexpr const char* kStringTableName = "strings.txt";
+
+struct ArchiveState {
+    std::filesystem::path path;
+    std::map<int, std::string> strings;
+    bool open = false;
+    bool xrcLoaded = false;
+};
+
+ArchiveState& State() {
+    static ArchiveState s;
+    return s;
+}
+
+/// Decodes the C-style escapes of a string-table text.
+std::string Unescape(const std::string& in) {
+    std::string out;
+    for (size_t i = 0; i < in.size(); ++i) {
+        char c = in[i];
+        if (c != '\\' || i + 1 >= in.size()) {
+            out += c;
+            continue;
+        }
+        char n = in[++i];
+        switch (n) {
+        case 'n':
+            out += '\n';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case '\\':
+            out += '\\';
+            break;
+        case '"':
+            out += '"';
+            break;
+        case 's':
+            out += ' ';
+            break;
+        default:
+            out += '\\';
+            out += n;
+            break;
+        }
+    }
+    return out;
+}
+
+/// Parses "number text" lines; '#' starts a comment line. False on a bad line.
+bool ParseStringTable(const std::string& data, std::map<int, std::string>& table) {
+    size_t pos = 0;
+    while (pos < data.size()) {
+        size_t end = data.find('\n', pos);
+        if (end == std::string::npos)
+            end = data.size();
+        std::string line = data.substr(pos, end - pos);
+        pos = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#')
+            continue;
+        char* stop = nullptr;
+        long id = std::strtol(line.c_str() + first, &stop, 10);
+        if (stop == line.c_str() + first)
+            return false;
+        size_t textStart = stop - line.c_str();
+        if (textStart < line.size() && (line[textStart] == ' ' || line[textStart] == '\t'))
+            ++textStart;
+        table[static_cast<int>(id)] = Unescape(line.substr(textStart));
+    }
+    return true;
+}
+
+/// Reads one member of a zip archive into `out`.
+bool ReadZipMember(const std::filesystem::path& file, const std::string& member, std::string& out) {
+    wxLogNull quiet;
+    wxFFileInputStream in(wxString::FromUTF8(file.string()));
+    if (!in.IsOk())
+        return false;
+    wxZipInputStream zip(in);
+    if (!zip.IsOk())
+        return false;
+    while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()}) {
+        if (entry->GetName(wxPATH_UNIX) != wxString::FromUTF8(member))
+            continue;
+        out.clear();
+        char buf[4096];
+        while (true) {
+            zip.Read(buf, sizeof buf);
+            size_t n = zip.LastRead();
+            if (n == 0)
+                break;
+            out.append(buf, n);
+        }
+        return true;
+    }
+    return false;
+}
+
+wxString ArchiveUrl(const std::filesystem::path& file) {
+    return wxFileSystem::FileNameToURL(wxFileName(wxString::FromUTF8(file.string())));
+}
+
+} // namespace
+
+bool IsResourceArchive(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+        return false;
+    std::string data;
+    std::map<int, std::string> table;
+    return ReadZipMember(file, kStringTableName, data) && ParseStringTable(data, table);
+}
+
+bool OpenResourceArchive(const std::filesystem::path& file) {
+    CloseResourceArchive();
+    std::string data;
+    std::map<int, std::string> table;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec) ||
+        !ReadZipMember(file, kStringTableName, data) || !ParseStringTable(data, table))
+        return false;
+    ArchiveState& s = State();
+    s.path = file;
+    s.strings = std::move(table);
+    s.open = true;
+    if (wxTheApp) {
+        static bool sHandlers = false;
+        if (!sHandlers) {
+            wxXmlResource::Get()->InitAllHandlers();
+            sHandlers = true;
+        }
+        s.xrcLoaded = wxXmlResource::Get()->Load(ArchiveUrl(file));
+    }
+    return true;
+}
+
+void CloseResourceArchive() {
+    ArchiveState& s = State();
+    if (s.xrcLoaded)
+        wxXmlResource::Get()->Unload(ArchiveUrl(s.path));
+    s = ArchiveState{};
+}
+
+bool ResourceArchiveOpen() {
+    return State().open;
+}
+
+std::filesystem::path ResourceArchivePath() {
+    return State().path;
+}
+
+bool FindResourceString(int id, std::string& text) {
+    const auto& table = State().strings;
+    auto it = table.find(id);
+    if (it == table.end())
+        return false;
+    text = it->second;
+    return true;
+}
+
+void ConvertMenuIds(wxMenu* menu) {
+    if (!menu)
+        return;
+    for (wxMenuItem* item : menu->GetMenuItems()) {
+        int id = item->GetId();
+        if (WxId(id) != id)
+            item->SetId(WxId(id));
+        if (item->GetSubMenu())
+            ConvertMenuIds(item->GetSubMenu());
+    }
+}
+
+void ConvertMenuIds(wxMenuBar* bar) {
+    if (!bar)
+        return;
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+        ConvertMenuIds(bar->GetMenu(i));
+}
+
+void ConvertWindowIds(wxWindow* root) {
+    if (!root)
+        return;
+    int id = root->GetId();
+    if (WxId(id) != id)
+        root->SetId(WxId(id));
+    for (wxWindow* child : root->GetChildren())
+        ConvertWindowIds(child);
+}
+
+wxMenuBar* LoadResourceMenuBar(int id) {
+    if (!State().xrcLoaded)
+        return nullptr;
+    wxLogNull quiet;
+    wxMenuBar* bar = wxXmlResource::Get()->LoadMenuBar(nullptr, wxString::Format("%d", id));
+    ConvertMenuIds(bar);
+    return bar;
+}
+
+bool HasResourceObject(int id) {
+    if (!State().xrcLoaded)
+        return false;
+    return wxXmlResource::Get()->GetResourceNode(wxString::Format("%d", id)) != nullptr;
+}
+
+wxBitmap LoadResourceBitmap(int id) {
+    ArchiveState& s = State();
+    if (!s.open)
+        return wxBitmap();
+    for (const char* ext : {"png", "xpm"}) {
+        std::string member = "bitmaps/" + std::to_string(id) + "." + ext;
+        std::string data;
+        if (!ReadZipMember(s.path, member, data))
+            continue;
+        wxMemoryInputStream mem(data.data(), data.size());
+        wxImage image;
+        wxLogNull quiet;
+        if (image.LoadFile(mem, std::string(ext) == "png" ? wxBITMAP_TYPE_PNG : wxBITMAP_TYPE_XPM))
+            return wxBitmap(image);
+    }
+    return wxBitmap();
+}
+
+wxIcon LoadResourceIcon(int id) {
+    wxIcon icon;
+    wxBitmap bmp = LoadResourceBitmap(id);
+    if (bmp.IsOk())
+        icon.CopyFromBitmap(bmp);
+    return icon;
+}
+
+} // namespace ui

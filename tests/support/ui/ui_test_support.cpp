@@ -1,0 +1,54 @@
+#include "ui_test_support.h"
+
+#include "platform/ui/ui_dialog.h"
+#include "platform/ui/ui_ids.h"
+#include "platform/ui/ui_pump.h"
+#include "platform/ui/ui_resources.h"
+#include "test_env.h"
+
+namespace zeltest {
+
+ScriptedHook::ScriptedHook() {
+    ui::SetTestHook(this);
+}
+
+ScriptedHook::~ScriptedHook() {
+    ui::SetTestHook(nullptr);
+}
+
+int ScriptedHook::AnswerMessageBox(const ui::MessageBoxRequest& request) {
+    mBoxes.push_back(request);
+    if (mBoxAnswers.empty())
+        return ui::DefaultMessageBoxAnswer(request.style);
+    int answer = mBoxAnswers.front();
+    mBoxAnswers.pop_front();
+    return answer;
+}
+
+int ScriptedHook::AnswerDialog(ui::Dialog& dialog) {
+    mDialogs.push_back(dialog.ResourceId());
+    if (mDialogScripts.empty())
+        return ui::kIdCancel;
+    DialogScript script = std::move(mDialogScripts.front());
+    mDialogScripts.pop_front();
+    return script(dialog);
+}
+
+int ScriptedHook::AnswerToolkitDialog(wxDialog& dialog) {
+    mDialogs.push_back(-1);
+    return ui::kIdCancel;
+}
+
+void PumpEvents() {
+    ui::PumpPendingEvents();
+}
+
+std::filesystem::path BuiltResourceArchive() {
+    return BinDir() / "ZELrc.xrs";
+}
+
+bool OpenBuiltResources() {
+    return ui::OpenResourceArchive(BuiltResourceArchive());
+}
+
+} // namespace zeltest

@@ -1,0 +1,63 @@
+#pragma once
+// Helpers for display tests: the toolkit is started by the shared main of
+// zel_test_ui_main; a ScriptedHook answers message boxes and dialogs.
+
+#include "platform/ui/ui_testhook.h"
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zeltest {
+
+/// Answers message boxes from a queue (default button when empty) and dialogs
+/// with scripted functions (Cancel when none is queued); records everything.
+/// Installed while the object lives.
+class ScriptedHook : public ui::TestHook {
+public:
+    using DialogScript = std::function<int(ui::Dialog&)>;
+
+    ScriptedHook();
+    ~ScriptedHook() override;
+    ScriptedHook(const ScriptedHook&) = delete;
+    ScriptedHook& operator=(const ScriptedHook&) = delete;
+
+    /// Queues the answer of the next message box.
+    void AnswerNextBox(int button) { mBoxAnswers.push_back(button); }
+    /// Queues the script for the next modal dialog.
+    void AnswerNextDialog(DialogScript script) { mDialogScripts.push_back(std::move(script)); }
+
+    /// Every message box seen, in order.
+    const std::vector<ui::MessageBoxRequest>& Boxes() const { return mBoxes; }
+    /// Resource numbers of the modal dialogs seen, in order.
+    const std::vector<int>& Dialogs() const { return mDialogs; }
+    /// Text of the last box ("" when none).
+    std::string LastText() const { return mBoxes.empty() ? std::string() : mBoxes.back().text; }
+    void Clear() {
+        mBoxes.clear();
+        mDialogs.clear();
+    }
+
+    int AnswerMessageBox(const ui::MessageBoxRequest& request) override;
+    int AnswerDialog(ui::Dialog& dialog) override;
+    int AnswerToolkitDialog(wxDialog& dialog) override;
+
+private:
+    std::deque<int> mBoxAnswers;
+    std::deque<DialogScript> mDialogScripts;
+    std::vector<ui::MessageBoxRequest> mBoxes;
+    std::vector<int> mDialogs;
+};
+
+/// Runs queued events and idle processing.
+void PumpEvents();
+
+/// The resource archive the build produced (bin dir ZELrc.xrs).
+std::filesystem::path BuiltResourceArchive();
+
+/// Opens the built archive as the program's resources; false when missing.
+bool OpenBuiltResources();
+
+} // namespace zeltest
