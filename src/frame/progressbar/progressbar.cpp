@@ -2,6 +2,8 @@
 
 #include "frame/progressbar/progressbar.h"
 
+#include "frame/util/app_windows.h"
+
 #include <wx/app.h>
 #include <wx/gauge.h>
 #include <wx/settings.h>
@@ -15,17 +17,6 @@ VProgressBarStack gProgressStack;
 namespace {
 
 constexpr int kFallbackArrowHeight = 16;
-
-std::function<wxWindow*()>& DefaultParentQuery() {
-    static std::function<wxWindow*()> query;
-    return query;
-}
-
-wxWindow* DefaultParent() {
-    if (DefaultParentQuery())
-        return DefaultParentQuery()();
-    return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-}
 
 } // namespace
 
@@ -96,10 +87,6 @@ VProgressBarManager::~VProgressBarManager() {
         End(level);
 }
 
-void VProgressBarManager::SetDefaultParentQuery(std::function<wxWindow*()> query) {
-    DefaultParentQuery() = std::move(query);
-}
-
 void VProgressBarManager::SetWindow(wxWindow* window) {
     mWindow = window;
 }
@@ -112,7 +99,7 @@ void VProgressBarManager::Start(int level, double count, double step) {
     if (!ValidLevel(level))
         return;
     if (mWindow == nullptr)
-        mWindow = DefaultParent();
+        mWindow = GetNetworkWindow();
     End(level);
     mBars[static_cast<size_t>(level)] = new VProgressBar(mWindow, level, count, step);
 }

@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 
 class wxWindow;
 class wxGauge;
@@ -78,9 +77,6 @@ public:
     wxWindow* GetWindow() const { return mWindow; }
     /// The bar of a level, or null.
     VProgressBar* GetBar(int level) const;
-
-    /// How the main network window is found (wired by the application).
-    static void SetDefaultParentQuery(std::function<wxWindow*()> query);
 
 protected:
     static bool ValidLevel(int level) { return level >= 0 && level < kProgressLevels; }

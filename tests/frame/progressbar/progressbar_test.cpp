@@ -2,6 +2,7 @@
 // suppressed levels and the bounds of the stack.
 
 #include "frame/progressbar/progressbar.h"
+#include "frame/util/app_windows.h"
 
 #include "ui_test_support.h"
 
@@ -17,12 +18,12 @@ protected:
         mFrame = new wxFrame(nullptr, wxID_ANY, "progress", wxDefaultPosition, wxSize(400, 300));
         mFrame->Show();
         zeltest::PumpEvents();
-        VProgressBarManager::SetDefaultParentQuery([this] { return mFrame; });
+        SetNetworkWindow(mFrame);
     }
     void TearDown() override {
         while (mStack.GetLevel() >= 0)
             mStack.Pop();
-        VProgressBarManager::SetDefaultParentQuery(nullptr);
+        SetNetworkWindow(nullptr);
         mFrame->Destroy();
         zeltest::PumpEvents();
     }
@@ -163,7 +164,7 @@ TEST_F(ProgressBars, ManagerIgnoresLevelsOutOfRange) {
 }
 
 TEST(ProgressBarNoWindow, WorksWithoutParent) {
-    VProgressBarManager::SetDefaultParentQuery([] { return static_cast<wxWindow*>(nullptr); });
+    SetNetworkWindow(nullptr);
     VProgressBarStack stack;
     stack.Push(3, 1, false);
     ASSERT_NE(stack.GetBar(0), nullptr);
@@ -171,7 +172,7 @@ TEST(ProgressBarNoWindow, WorksWithoutParent) {
     stack.Step();
     EXPECT_EQ(stack.GetBar(0)->GetPosition(), 2);
     stack.Pop();
-    VProgressBarManager::SetDefaultParentQuery(nullptr);
+    SetNetworkWindow(nullptr);
 }
 
 } // namespace
