@@ -1,0 +1,81 @@
+#include "frame/password/enter_pw.h"
+
+#include "frame/password/prj_password.h"
+#include "platform/ui/ui_app.h"
+#include "platform/ui/ui_dialog.h"
+#include "platform/ui/ui_ids.h"
+#include "platform/ui/ui_pch.h"
+
+#include <wx/strconv.h>
+
+namespace {
+
+/// Gives a dialog that the resources lack its label, edit and buttons.
+void BuildFallbackControls(ui::Dialog& dlg) {
+    dlg.SetTitle("Password");
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(new wxStaticText(&dlg, wxID_ANY, "Project password:"), 0, wxALL, 8);
+    top->Add(new wxTextCtrl(&dlg, ui::WxId(VEnterPw::kEditId), wxEmptyString, wxDefaultPosition,
+                            wxSize(240, -1), wxTE_PASSWORD),
+             0, wxLEFT | wxRIGHT | wxEXPAND, 8);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    auto* ok = new wxButton(&dlg, ui::WxId(ui::kIdOk), "OK");
+    ok->SetDefault();
+    buttons->Add(ok, 0, wxALL, 4);
+    buttons->Add(new wxButton(&dlg, ui::WxId(ui::kIdCancel), "Cancel"), 0, wxALL, 4);
+    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 4);
+    dlg.SetSizerAndFit(top);
+}
+
+/// The Windows-1252 bytes of a UTF-8 text, or "" when it has none or is plain ASCII.
+std::string ToWindows1252(const std::string& utf8) {
+    bool ascii = true;
+    for (unsigned char c : utf8)
+        ascii = ascii && c < 0x80;
+    if (ascii)
+        return std::string();
+    wxString s = wxString::FromUTF8(utf8.c_str(), utf8.size());
+    if (s.empty())
+        return std::string();
+    wxCSConv cp1252(wxFONTENCODING_CP1252);
+    wxCharBuffer b = s.mb_str(cp1252);
+    if (!b.data() || b.length() == 0)
+        return std::string();
+    return std::string(b.data(), b.length());
+}
+
+} // namespace
+
+bool VEnterPw::Execute(std::string& entry) {
+    entry.clear();
+    wxWindow* parent = mParent;
+    if (parent == nullptr && ui::TheApplication())
+        parent = ui::TheApplication()->MainWindow();
+    ui::Dialog dlg(parent, kDialogId);
+    if (!dlg.Loaded())
+        BuildFallbackControls(dlg);
+    if (auto* edit = dlg.Control<wxTextCtrl>(kEditId))
+        edit->SetMaxLength(kMaxChars);
+    if (dlg.ShowModal() != ui::kIdOk)
+        return false;
+    entry = dlg.ControlText(kEditId);
+    if (entry.size() > kMaxChars)
+        entry.resize(kMaxChars);
+    return true;
+}
+
+bool gAskProjectPassword(VPrjPassword& password, wxWindow* parent) {
+    std::string pending; // the same entry in the older encoding, tried before asking again
+    return password.AskUntilValid([&](std::string& entry) {
+        if (!pending.empty()) {
+            entry.swap(pending);
+            pending.clear();
+            return true;
+        }
+        VEnterPw prompt(parent);
+        if (!prompt.Execute(entry))
+            return false;
+        pending = ToWindows1252(entry);
+        return true;
+    });
+}

@@ -1,0 +1,102 @@
+// The password prompt under a display, answered through the test hook.
+
+#include "frame/password/enter_pw.h"
+
+#include "frame/password/prj_password.h"
+#include "model/memini/memini.h"
+#include "platform/ui/ui_dialog.h"
+#include "platform/ui/ui_ids.h"
+#include "ui_test_support.h"
+
+#include <gtest/gtest.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+class EnterPwTest : public ::testing::Test {
+protected:
+    void SetUp() override { VPrjPassword::SetHashCost({1, 8192}); }
+
+    /// A password object as loaded from a project protected with `text`.
+    static VPrjPassword Protected(const std::string& text) {
+        VPrjPassword author;
+        author.SetPassword(text);
+        VMemIniFile ini;
+        EXPECT_TRUE(author.Store(ini));
+        VPrjPassword pw;
+        pw.Load(ini);
+        return pw;
+    }
+
+    static zeltest::ScriptedHook::DialogScript Type(const std::string& text, int button) {
+        return [text, button](ui::Dialog& d) {
+            EXPECT_EQ(d.ResourceId(), VEnterPw::kDialogId);
+            EXPECT_TRUE(d.SetControlText(VEnterPw::kEditId, text));
+            EXPECT_TRUE(d.PressButton(button));
+            return button;
+        };
+    }
+};
+
+TEST_F(EnterPwTest, AsksAgainUntilTheEntryMatches) {
+    zeltest::ScriptedHook hook;
+    VPrjPassword pw = Protected("Open Sesame");
+    hook.AnswerNextDialog(Type("open sesame", ui::kIdOk));
+    hook.AnswerNextDialog(Type("Open Sesame", ui::kIdOk));
+    EXPECT_TRUE(gAskProjectPassword(pw));
+    EXPECT_EQ(hook.Dialogs().size(), 2u);
+    EXPECT_TRUE(pw.IsUnlocked());
+}
+
+TEST_F(EnterPwTest, CancelLeavesTheProjectLocked) {
+    zeltest::ScriptedHook hook;
+    VPrjPassword pw = Protected("x");
+    hook.AnswerNextDialog(Type("x", ui::kIdCancel));
+    EXPECT_FALSE(gAskProjectPassword(pw));
+    EXPECT_FALSE(pw.IsEntered());
+    EXPECT_FALSE(pw.IsUnlocked());
+}
+
+TEST_F(EnterPwTest, NoPromptWithoutPassword) {
+    zeltest::ScriptedHook hook;
+    VPrjPassword pw;
+    pw.Reset();
+    EXPECT_TRUE(gAskProjectPassword(pw));
+    EXPECT_TRUE(hook.Dialogs().empty());
+}
+
+TEST_F(EnterPwTest, EditIsLimitedAndHidesTheText) {
+    zeltest::ScriptedHook hook;
+    bool checked = false;
+    hook.AnswerNextDialog([&](ui::Dialog& d) {
+        auto* edit = d.Control<wxTextCtrl>(VEnterPw::kEditId);
+        EXPECT_NE(edit, nullptr);
+        if (edit) {
+            EXPECT_TRUE(edit->HasFlag(wxTE_PASSWORD));
+        }
+        checked = true;
+        d.SetControlText(VEnterPw::kEditId, std::string(300, 'a'));
+        d.PressButton(ui::kIdOk);
+        return ui::kIdOk;
+    });
+    std::string entry;
+    EXPECT_TRUE(VEnterPw().Execute(entry));
+    EXPECT_TRUE(checked);
+    EXPECT_LE(entry.size(), VEnterPw::kMaxChars);
+}
+
+TEST_F(EnterPwTest, OldProjectPasswordInWindows1252) {
+    // An old record holds the bytes of the Windows code page; the dialog gives UTF-8.
+    zeltest::ScriptedHook hook;
+    VMemIniFile ini;
+    ASSERT_TRUE(ini.LoadFromText(
+        "[Filter]\nFilterMask=" + VPrjPassword::EncodeLegacyRecord(0, "K\xe4se") + "\n"));
+    VPrjPassword pw;
+    pw.Load(ini);
+    ASSERT_TRUE(pw.HasPassword());
+    hook.AnswerNextDialog(Type("K\xc3\xa4se", ui::kIdOk));
+    EXPECT_TRUE(gAskProjectPassword(pw));
+    EXPECT_EQ(hook.Dialogs().size(), 1u);
+}
+
+} // namespace
