@@ -11,6 +11,7 @@ class VChannel;
 class VChannelOwner;
 class VIndexSubIndex;
 class VResStr;
+class wxWindow;
 
 /// Resource numbers of the report texts.
 constexpr int kResReportFull = 3750;       ///< appended once when the limit is reached
@@ -70,7 +71,7 @@ public:
 
     /// Shows the report in its dialog (see report_dlg.h); true when the dialog ended
     /// with OK, or without showing anything when not forced and empty.
-    bool Show(bool force, void* parent = nullptr, int dialogId = 0);
+    bool Show(bool force, wxWindow* parent = nullptr, int dialogId = 0);
 
 private:
     std::string mText;
