@@ -3,6 +3,7 @@
 #include "model/channel/channel_env.h"
 
 #include "model/channel/channel_assert.h"
+#include "frame/gconfig/global_configuration.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +11,9 @@
 VChannelEnvironment gChannelEnv;
 
 bool ChannelMatchSize() {
-    return gChannelEnv.mMatchSize ? gChannelEnv.mMatchSize() : true;
+    if (gChannelEnv.mMatchSize)
+        return gChannelEnv.mMatchSize();
+    return gGlobalConfiguration->GetMatchSize();
 }
 
 std::filesystem::path ChannelDomainDirectory() {

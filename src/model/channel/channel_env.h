@@ -11,7 +11,8 @@ class VSdoTransfer;
 
 /// Services used by VChannel that belong to other parts of the program.
 struct VChannelEnvironment {
-    /// The filter option MatchSize: linked entries need equal data types (default on).
+    /// The filter option MatchSize: linked entries need equal data types (default: the
+    /// global configuration's filter option).
     std::function<bool()> mMatchSize;
     /// Directory that DOMAIN file names are relative to (default: the current directory,
     /// which is the project directory while project files are handled).
@@ -25,7 +26,7 @@ struct VChannelEnvironment {
 /// The one set of services, filled with defaults at start.
 extern VChannelEnvironment gChannelEnv;
 
-/// The MatchSize option through gChannelEnv (true when not wired).
+/// The MatchSize option through gChannelEnv, else of the global configuration.
 bool ChannelMatchSize();
 /// The DOMAIN file directory through gChannelEnv (the current directory when not wired).
 std::filesystem::path ChannelDomainDirectory();

@@ -2,6 +2,7 @@
 
 #include "fake_owner.h"
 
+#include "frame/gconfig/global_configuration.h"
 #include "model/channel/channel_env.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,22 @@ TEST_F(LinkRules, TypeCompatibilityNeedsBothEntries) {
     std::unique_ptr<VChannel> a(mNodeA.Make(0x2000, 1, kAccessRO, 7));
     EXPECT_EXIT(VChannel::IsTypeCompatible(a.get(), nullptr), ::testing::ExitedWithCode(0),
                 "c1&&c2");
+}
+
+} // namespace
+
+namespace {
+
+// Without a wired option the global configuration's filter decides.
+TEST(LinkRulesGlobal, MatchSizeOfTheGlobalConfiguration) {
+    zeltest::FakeOwner a(1), b(2);
+    std::unique_ptr<VChannel> i16(a.Make(0x2000, 1, kAccessRO, 3));
+    std::unique_ptr<VChannel> u16(b.Make(0x2000, 1, kAccessWO, 6));
+    gChannelEnv.mMatchSize = nullptr;
+    gGlobalConfiguration->GetFilter().SetMatchSize(true);
+    EXPECT_FALSE(VChannel::IsTypeCompatible(i16.get(), u16.get()));
+    gGlobalConfiguration->GetFilter().SetMatchSize(false);
+    EXPECT_TRUE(VChannel::IsTypeCompatible(i16.get(), u16.get()));
 }
 
 } // namespace
