@@ -1,0 +1,60 @@
+#include "frame/gconfig/status_bar_fields.h"
+
+#include "frame/gconfig/gconfig_texts.h"
+#include "frame/gconfig/global_configuration.h"
+#include "platform/ui/ui_pch.h"
+#include "platform/ui/ui_resources.h"
+#include "platform/ui/ui_statusbar.h"
+
+#include <wx/weakref.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kFieldPadding = 8; // pixels beside the text of a gadget
+
+} // namespace
+
+struct VUiStatusFields::Impl {
+    wxWeakRef<ui::StatusBar> mBar;
+};
+
+VUiStatusFields::VUiStatusFields(ui::StatusBar* bar) : mImpl(new Impl) {
+    mImpl->mBar = bar;
+}
+
+VUiStatusFields::~VUiStatusFields() {
+    delete mImpl;
+}
+
+int VUiStatusFields::AddTextField(int widthChars) {
+    ui::StatusBar* bar = mImpl->mBar.get();
+    if (bar == nullptr)
+        return -1;
+    return bar->AddTextGadget(widthChars * bar->GetCharWidth() + kFieldPadding);
+}
+
+void VUiStatusFields::SetFieldText(int handle, const std::string& text) {
+    ui::StatusBar* bar = mImpl->mBar.get();
+    if (bar == nullptr || handle < 0 || handle >= bar->GadgetCount())
+        return;
+    bar->SetGadgetText(handle, text);
+}
+
+void gInsertConfigurationStatusFields(ui::StatusBar* bar) {
+    if (bar == nullptr)
+        return;
+    // The fields keep their host for the rest of the run; a host outlives its bar safely.
+    static std::vector<std::unique_ptr<VUiStatusFields>> hosts;
+    hosts.push_back(std::make_unique<VUiStatusFields>(bar));
+    gGlobalConfiguration->SetStatusBar(hosts.back().get());
+}
+
+void gUseResourceTextsForConfiguration() {
+    SetGConfigTextLookup([](int id) {
+        std::string text;
+        return ui::FindResourceString(id, text) ? text : std::string();
+    });
+}

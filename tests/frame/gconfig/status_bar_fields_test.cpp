@@ -1,0 +1,40 @@
+// The configuration's fields in a real status bar, under a display.
+
+#include "frame/gconfig/status_bar_fields.h"
+
+#include "frame/gconfig/gconfig_texts.h"
+#include "frame/gconfig/global_configuration.h"
+#include "platform/ui/ui_statusbar.h"
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+
+namespace {
+
+TEST(ConfigurationStatusFields, AppendedAfterTheExistingGadgets) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "t");
+    auto* bar = new ui::StatusBar(frame);
+    frame->SetStatusBar(bar);
+    const int before = bar->GadgetCount();
+    gInsertConfigurationStatusFields(bar);
+    ASSERT_EQ(bar->GadgetCount(), before + 3);
+    EXPECT_EQ(bar->GadgetText(before), GConfigText(kTextFilterMode1));
+    EXPECT_EQ(bar->GadgetText(before + 1), GConfigText(kTextMatchSizeOn));
+    EXPECT_EQ(bar->GadgetText(before + 2), " ");
+
+    gGlobalConfiguration->GetFilter().SetMode(2);
+    gGlobalConfiguration->GetNetConfig().SetMasterNodeId(VNodeId(3));
+    gGlobalConfiguration->Apply();
+    EXPECT_EQ(bar->GadgetText(before), GConfigText(kTextFilterMode2));
+    EXPECT_EQ(bar->GadgetText(before + 2), "M 3");
+
+    // After the window is gone, refreshing the texts is harmless.
+    delete frame;
+    gGlobalConfiguration->GetFilter().SetMode(0);
+    gGlobalConfiguration->Apply();
+    EXPECT_EQ(gGlobalConfiguration->GetFilter().ModeField().GetText(),
+              GConfigText(kTextFilterMode0));
+    gInsertConfigurationStatusFields(nullptr);
+}
+
+} // namespace
