@@ -1,0 +1,12 @@
+#include "frame/filenames/directory_bases.h"
+
+#include <array>
+
+VBasedFileManager& gDirectoryBase(VDirKind kind) {
+    static std::array<VBasedFileManager, 6> bases = [] {
+        std::array<VBasedFileManager, 6> b; // each the current directory, names absolute
+        b[static_cast<size_t>(VDirKind::kProject)].SetAbsolute(false);
+        return b;
+    }();
+    return bases[static_cast<size_t>(kind)];
+}
