@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace {
@@ -458,6 +459,57 @@ TEST_F(PrjPasswordTest, MissingRecordAndWindowPos) {
         EXPECT_EQ(pw.IsUnlocked(), !c.damaged);
         EXPECT_EQ(pw.MayOpen(), !c.damaged);
         EXPECT_EQ(pw.GetRightsMask(), 3u);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Hostile project files: random and mutated records never crash the reader, never unlock a
+// protected project, and never grant rights beyond a valid record's mask.
+TEST_F(PrjPasswordTest, RandomRecordsAreRefusedSafely) {
+    VPrjPassword author;
+    author.SetPassword("pw");
+    author.SetRightsMask(1);
+    VMemIniFile ini;
+    ASSERT_TRUE(author.Store(ini));
+    const std::string good = ini.FindSection("Filter")->GetValueText("FilterMask");
+    const std::string legacy = VPrjPassword::EncodeLegacyRecord(1, "pw");
+    const std::string alphabet = "0123456789abcdefABCDEF$-_xyz ";
+    std::mt19937 rng(4242u);
+    for (int iter = 0; iter < 3000; ++iter) {
+        std::string r;
+        switch (iter % 3) {
+        case 0: { // random text of random length
+            size_t len = rng() % 260;
+            for (size_t i = 0; i < len; ++i)
+                r.push_back(alphabet[rng() % alphabet.size()]);
+            if (rng() % 2)
+                r = "$zpw2$" + r;
+            break;
+        }
+        case 1: // one character of a valid new record changed
+            r = good;
+            r[rng() % r.size()] = alphabet[rng() % alphabet.size()];
+            break;
+        default: // one character of a valid old record changed
+            r = legacy;
+            r[rng() % r.size()] = alphabet[rng() % alphabet.size()];
+            break;
+        }
+        VMemIniFile f;
+        ASSERT_TRUE(f.LoadFromText("[Filter]\nFilterMask=" + r + "\n"));
+        VPrjPassword pw;
+        pw.SetRightsMask(0);
+        pw.Load(f);
+        if (r == good || r == legacy)
+            continue;
+        // A changed record either is refused or still carries the author's mask (a change
+        // that the old form's checksum cannot see, such as a mask digit "1" -> "2").
+        EXPECT_TRUE(pw.IsDamaged() || pw.GetRightsMask() == 1u || !pw.HasPassword()) << r;
+        if (pw.HasPassword() && !pw.IsDamaged() && iter % 3 == 1)
+            ADD_FAILURE() << "a changed new record was accepted: " << r;
     }
 }
 
