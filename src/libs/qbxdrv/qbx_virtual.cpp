@@ -6,6 +6,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <netinet/in.h>
 #include <random>
@@ -75,8 +76,14 @@ bool DecodeDatagram(const uint8_t* data, size_t size, VVirtualDatagram& out) {
 
 namespace {
 
+// Fresh randomness for every channel: a generator kept between calls would hand the same
+// id to both sides of a fork, and each would drop the other's frames as its own.
 uint32_t NewSenderId() {
-    static std::mt19937 gen(std::random_device{}() ^ static_cast<uint32_t>(::getpid()));
+    std::random_device rd;
+    std::seed_seq seq{
+        rd(), rd(), static_cast<uint32_t>(::getpid()),
+        static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())};
+    std::mt19937 gen(seq);
     uint32_t id = 0;
     while (id == 0)
         id = gen();

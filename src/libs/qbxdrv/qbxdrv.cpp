@@ -48,6 +48,9 @@ VInterfaceSpec ParseInterface(const std::string& text) {
 
 namespace {
 
+constexpr uint32_t kMaxStandardId = 0x7FF;
+constexpr uint32_t kMaxExtendedId = 0x1FFFFFFF;
+
 /// State of the one board of this process.
 struct VBoard {
     std::string interfaceText = "virtual:0";
@@ -203,6 +206,9 @@ int32_t qbxSendMessage(int32_t handle, const QbxFrame* frame) {
         return 0;
     VBoard& b = Board();
     if (!frame)
+        return Fail(kQbxErrBadFrame);
+    if (frame->length > kQbxMaxLength ||
+        frame->id > ((frame->flags & kQbxFlag29Bit) ? kMaxExtendedId : kMaxStandardId))
         return Fail(kQbxErrBadFrame);
     if (!b.started)
         return Fail(kQbxErrNotStarted);
