@@ -92,3 +92,50 @@ TEST(ReportDialog, ControlsFollowTheSize) {
 }
 
 } // namespace
+
+namespace {
+
+// The dialogs of the language resources behave like the built-in one.
+TEST(ReportDialog, ResourceDialogsGrowWithTheirFrame) {
+    if (!zeltest::OpenBuiltResources())
+        GTEST_SKIP() << "resource archive not built";
+    for (int id : {kDlgReportForced, kDlgReportFindings}) {
+        SCOPED_TRACE(id);
+        VReportDlg dlg(nullptr, id, "Report", "a\tb\n");
+        ASSERT_TRUE(dlg.Loaded());
+        ASSERT_NE(dlg.GetEdit(), nullptr);
+        EXPECT_NE(dlg.FindControl(ui::kIdOk), nullptr);
+        EXPECT_EQ(dlg.FindControl(ui::kIdCancel) != nullptr, id == kDlgReportFindings);
+        dlg.Show();
+        zeltest::PumpEvents();
+        wxWindow* buttons = dlg.FindControl(kCtlReportButtons);
+        ASSERT_NE(buttons, nullptr);
+        const wxRect edit0 = dlg.GetEdit()->GetRect();
+        const wxRect buttons0 = buttons->GetRect();
+        const wxSize size0 = dlg.GetSize();
+        dlg.SetSize(size0.GetWidth() + 40, size0.GetHeight() + 40);
+        zeltest::PumpEvents();
+        const wxSize grown = dlg.GetSize() - size0;
+        EXPECT_EQ(dlg.GetEdit()->GetRect().GetWidth(), edit0.GetWidth() + grown.GetWidth());
+        EXPECT_EQ(dlg.GetEdit()->GetRect().GetHeight(), edit0.GetHeight() + grown.GetHeight());
+        EXPECT_EQ(buttons->GetRect().GetY(), buttons0.GetY() + grown.GetHeight());
+        dlg.Hide();
+    }
+}
+
+TEST(ReportDialog, CaptionFromTheResources) {
+    if (!zeltest::OpenBuiltResources())
+        GTEST_SKIP() << "resource archive not built";
+    zeltest::ScriptedHook hook;
+    std::string title;
+    hook.AnswerNextDialog([&](ui::Dialog& d) {
+        title = d.GetTitle().ToStdString();
+        return ui::kIdOk;
+    });
+    VReport r;
+    r.Add(0, "x");
+    r.Show(true);
+    EXPECT_EQ(title, "Report");
+}
+
+} // namespace
