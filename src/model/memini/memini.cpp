@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "frame/filenames/file_lookup.h"
@@ -101,6 +102,92 @@ std::string IntText(int64_t value, bool hex) {
     else
         std::snprintf(buf, sizeof buf, "%" PRId64, value);
     return buf;
+}
+
+constexpr int kUtf16Le = 1;
+constexpr int kUtf16Be = 2;
+
+// UTF-16 bytes (without the byte-order mark) as UTF-8; false for an odd length or a
+// broken surrogate pair.
+bool Utf16ToUtf8(std::string_view in, bool bigEndian, std::string& out) {
+    if (in.size() % 2 != 0)
+        return false;
+    out.clear();
+    out.reserve(in.size());
+    auto unit = [&](size_t i) {
+        unsigned a = static_cast<unsigned char>(in[i]), b = static_cast<unsigned char>(in[i + 1]);
+        return bigEndian ? (a << 8 | b) : (b << 8 | a);
+    };
+    for (size_t i = 0; i < in.size(); i += 2) {
+        uint32_t cp = unit(i);
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+            if (i + 2 >= in.size())
+                return false;
+            uint32_t lo = unit(i + 2);
+            if (lo < 0xDC00 || lo > 0xDFFF)
+                return false;
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
+            i += 2;
+        } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+            return false;
+        }
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+    return true;
+}
+
+// UTF-8 text as UTF-16 with a byte-order mark. Bytes that are not valid UTF-8 (a value
+// set from Windows-1252 text) are taken as Windows-1252's Latin-1 subset.
+std::string Utf8ToUtf16(std::string_view in, bool bigEndian) {
+    std::string out;
+    out.reserve(in.size() * 2 + 2);
+    auto put = [&](uint32_t u) {
+        char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+        out.push_back(bigEndian ? hi : lo);
+        out.push_back(bigEndian ? lo : hi);
+    };
+    put(0xFEFF);
+    for (size_t i = 0; i < in.size();) {
+        unsigned char c = static_cast<unsigned char>(in[i]);
+        uint32_t cp = c;
+        size_t len = 1;
+        if (c >= 0xC0) {
+            len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+            bool ok = i + len <= in.size();
+            for (size_t k = 1; ok && k < len; ++k)
+                ok = (static_cast<unsigned char>(in[i + k]) & 0xC0) == 0x80;
+            if (ok) {
+                cp = len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
+                for (size_t k = 1; k < len; ++k)
+                    cp = cp << 6 | (static_cast<unsigned char>(in[i + k]) & 0x3F);
+            } else {
+                len = 1;
+            }
+        }
+        i += len;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            put(0xD800 + (cp >> 10));
+            put(0xDC00 + (cp & 0x3FF));
+        } else {
+            put(cp);
+        }
+    }
+    return out;
 }
 
 int CopyOut(std::string_view text, char* buffer, int size) {
@@ -349,6 +436,21 @@ void VMemIniParser::Parse(VMemIniFile& f, std::shared_ptr<const std::string> buf
     const char* base = data.data();
     size_t size = data.size();
     size_t pos = 0;
+    const unsigned char b0 = size >= 2 ? static_cast<unsigned char>(base[0]) : 0;
+    const unsigned char b1 = size >= 2 ? static_cast<unsigned char>(base[1]) : 0;
+    if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF)) {
+        // UTF-16: parsed as UTF-8, written back in UTF-16.
+        auto utf8 = std::make_shared<std::string>();
+        bool bigEndian = b0 == 0xFE;
+        if (!Utf16ToUtf8(std::string_view(base + 2, size - 2), bigEndian, *utf8)) {
+            f.mLoadStatus = VMemIniLoad::kBinary;
+            return;
+        }
+        Parse(f, std::move(utf8));
+        if (f.mLoadStatus != VMemIniLoad::kBinary)
+            f.mUtf16 = bigEndian ? kUtf16Be : kUtf16Le;
+        return;
+    }
     if (size >= kUtf8BomSize && std::memcmp(base, kUtf8Bom, kUtf8BomSize) == 0) {
         f.mPrefix.assign(kUtf8Bom, kUtf8BomSize);
         pos = kUtf8BomSize;
@@ -455,6 +557,7 @@ void VMemIniFile::Clear() {
     mSuffix.clear();
     mBuffer.reset();
     mLineEnd = "\n";
+    mUtf16 = 0;
 }
 
 void VMemIniFile::SetPath(std::string_view fileName) {
@@ -613,6 +716,8 @@ std::string VMemIniFile::ToText() const {
         }
     }
     out += mSuffix;
+    if (mUtf16)
+        return Utf8ToUtf16(out, mUtf16 == kUtf16Be);
     return out;
 }
 
@@ -630,8 +735,17 @@ bool VMemIniFile::Flush() {
                       MemIniLoadText(mLoadStatus) + "): " + mPath;
         return false;
     }
+    // A symbolic link stays a link: the file it points to is replaced.
+    std::string target = mPath;
+    struct stat st {};
+    if (::lstat(mPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* real = ::realpath(mPath.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
     std::string err;
-    if (!sys::WriteFileAtomically(mPath, ToText(), &err)) {
+    if (!sys::WriteFileAtomically(target, ToText(), &err)) {
         mWriteError = err.empty() ? "cannot write " + mPath : err;
         return false;
     }

@@ -20,6 +20,8 @@
 //   text up to the value and its line end. New lines use the line end of the file
 //   (LF for a file that was not read).
 // - Bytes are not interpreted: Windows-1252 and UTF-8 texts pass through unchanged.
+//   A file in UTF-16 (with its byte-order mark) is read as UTF-8 and written back in
+//   UTF-16.
 // - Integer values: read like "%i" (sign, "0x" hex, leading "0" octal, else decimal),
 //   as 32-bit values. Setting an integer keeps the present text when it reads as the
 //   same 32-bit number, so rewriting a file changes only what changed.
@@ -52,7 +54,8 @@ enum class VMemIniLoad {
     kOk,         ///< the file was read
     kMissing,    ///< the file does not exist
     kUnreadable, ///< the file exists but could not be read (access, not a regular file, I/O)
-    kBinary,     ///< the file holds NUL bytes: not a text file; nothing was taken from it
+    kBinary,     ///< the file holds NUL bytes (or broken UTF-16): not a text file; nothing was
+                 ///< taken from it
     kTooLarge,   ///< the file is larger than kMemIniMaxFileSize
 };
 
@@ -283,6 +286,8 @@ public:
     bool LoadFromText(std::string bytes);
     /// The bytes that writing produces.
     std::string ToText() const;
+    /// True when the file was read from UTF-16 and is written back so.
+    bool IsUtf16() const { return mUtf16 != 0; }
     /// Writes the file unless read only (then true without writing). False when the path
     /// is empty, the file cannot be written, or it exists but could not be loaded
     /// (unreadable or binary: it is never overwritten by the empty object).
@@ -337,6 +342,7 @@ private:
     struct Index;
     std::unique_ptr<Index> mIndex; // section name -> first section of that name
     std::string mSuffix;           // NUL padding after the last line, kept at the end
+    int mUtf16 = 0;                // 0: bytes as they are; 1: UTF-16 little endian; 2: big endian
     std::string mWriteError;
 };
 

@@ -3,10 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "model/memini/memini.h"
 #include "test_env.h"
+
+namespace {
+// Under CTest only the first variable of the test environment arrives; the shared
+// directory then stands beside the source tree.
+const bool gSharedDirKnown = [] {
+    const char* src = std::getenv("ZEL_SOURCE_DIR");
+    if (!std::getenv("ZEL_SHARED_EDS_DIR") && src)
+        ::setenv("ZEL_SHARED_EDS_DIR", (std::string(src) + "/../shared/eds").c_str(), 0);
+    return true;
+}();
+} // namespace
 
 TEST(MemIniSharedFiles, LoadAndWriteBackUnchanged) {
     ZEL_REQUIRE_SHARED_EDS();

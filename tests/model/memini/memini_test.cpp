@@ -456,3 +456,42 @@ TEST(MemIniFile, AutoFileOpensOnFirstUseAndWritesAtTheEnd) {
     { VAutoMemIniFile unused((dir / "never.ini").string(), kMemIniWritable); }
     EXPECT_FALSE(std::filesystem::exists(dir / "never.ini"));
 }
+
+TEST(MemIniRead, Utf16FilesReadAsTextAndWrittenBackInUtf16) {
+    for (bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big endian" : "little endian");
+        // Encode by hand: BOM, then every code point (the emoji as a surrogate pair).
+        std::u16string u = u"\xFEFF[DeviceInfo]\r\nVendorName=M\u00fcller \U0001F600\r\nX=1\r\n";
+        std::string bytes;
+        for (char16_t c : u) {
+            char hi = static_cast<char>(c >> 8), lo = static_cast<char>(c & 0xFF);
+            bytes.push_back(bigEndian ? hi : lo);
+            bytes.push_back(bigEndian ? lo : hi);
+        }
+        auto f = FromText(bytes);
+        EXPECT_TRUE(f->IsUtf16());
+        EXPECT_EQ(MemIniGetText("DeviceInfo", "VendorName", f.get()),
+                  "M\xc3\xbcller \xf0\x9f\x98\x80");
+        EXPECT_EQ(f->ToText(), bytes);
+        MemIniSetDec("DeviceInfo", "X", 2, f.get());
+        auto g = FromText(f->ToText());
+        EXPECT_TRUE(g->IsUtf16());
+        EXPECT_EQ(MemIniGetInt("DeviceInfo", "X", 0, g.get()), 2);
+    }
+    // A lone surrogate is not text.
+    VMemIniFile broken;
+    EXPECT_FALSE(broken.LoadFromText(std::string("\xFF\xFE\x00\xD8[\x00", 6)));
+    EXPECT_EQ(broken.LoadStatus(), VMemIniLoad::kBinary);
+}
+
+TEST(MemIniFile, WritingThroughASymbolicLinkKeepsTheLink) {
+    zeltest::TempDir dir;
+    std::string real = (dir / "real.dcf").string(), link = (dir / "link.dcf").string();
+    zeltest::WriteFile(real, "[S]\nA=1\n");
+    std::filesystem::create_symlink(real, link);
+    VMemIniFile* f = MemIniOpen(link, kMemIniWritable);
+    MemIniSetDec("S", "A", 2, f);
+    EXPECT_EQ(MemIniClose(f), 1);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(zeltest::ReadFile(real), "[S]\nA=2\n");
+}
