@@ -10,3 +10,9 @@ VBasedFileManager& gDirectoryBase(VDirKind kind) {
     }();
     return bases[static_cast<size_t>(kind)];
 }
+
+namespace {
+// The bases are made at program start, so the start directory is the one the program
+// was started in even when the first use comes later.
+[[maybe_unused]] const bool gBasesMade = (gDirectoryBase(VDirKind::kStart), true);
+} // namespace

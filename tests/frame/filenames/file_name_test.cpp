@@ -21,6 +21,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The directory the test program was started in.
+const std::string gStartDir = GetCurrentDir();
+
 // A tree root/P/A, root/P/B/x.dcf, root/P/EDS/Dev.EDS and a deep directory, with the
 // current directory in root/P/A.
 class FileNameTest : public ::testing::Test {
@@ -172,10 +175,12 @@ TEST_F(FileNameTest, BasedNamesRelativeToTheProject) {
     }
 }
 
-TEST_F(FileNameTest, DirectoryBasesStartAtTheCurrentDirectory) {
+TEST_F(FileNameTest, DirectoryBasesStartAtTheStartDirectory) {
     EXPECT_FALSE(gDirectoryBase(VDirKind::kProject).IsAbsolute());
     EXPECT_TRUE(gDirectoryBase(VDirKind::kEds).IsAbsolute());
-    EXPECT_EQ(gDirectory(VDirKind::kBase), root + "/P/A");
+    // Made at program start, not at first use.
+    EXPECT_EQ(gDirectory(VDirKind::kBase), gStartDir);
+    EXPECT_EQ(gDirectory(VDirKind::kStart), gStartDir);
     gSetDirectory(VDirKind::kProject, root + "/P");
     VBasedFileName n(&gDirectoryBase(VDirKind::kProject), root + "/P/B/x.dcf");
     EXPECT_EQ(n.GetName(), "B/x.dcf");
