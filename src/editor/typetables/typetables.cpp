@@ -2,6 +2,8 @@
 
 #include "editor/typetables/typetables.h"
 
+#include "platform/ui/ui_resources.h"
+
 #include <array>
 #include <cstring>
 
@@ -75,6 +77,24 @@ constexpr std::array<VTypeTableRow, kAccessTypeRows> kAccessTypes = {{
 std::array<std::string, kObjectTypeRows> sLoadedObjectNames;
 std::array<std::string, kDataTypeResourceRows> sLoadedDataNames;
 
+bool sNamesLoaded = false;
+
+// The language-dependent names come from the resource archive as soon as one is
+// open; until then (and for numbers an archive lacks) the English names serve.
+void EnsureNames() {
+    if (sNamesLoaded || !ui::ResourceArchiveOpen())
+        return;
+    sNamesLoaded = true;
+    LoadTypeTableNames([&](int id) {
+        std::string text;
+        if (ui::FindResourceString(id, text))
+            return text;
+        if (id >= kResDataTypeFirst)
+            return std::string(kDataTypeNames[static_cast<size_t>(id - kResDataTypeFirst)]);
+        return std::string(kObjectTypeNames[static_cast<size_t>(id - kResObjectTypeFirst)]);
+    });
+}
+
 const char* NameOf(std::span<const VTypeTableRow> rows, int32_t code) {
     for (const VTypeTableRow& row : rows)
         if (row.key == code)
@@ -94,9 +114,11 @@ int32_t KeyOf(std::span<const VTypeTableRow> rows, const char* name, int32_t fal
 } // namespace
 
 std::span<const VTypeTableRow> GetObjectTypeTable() {
+    EnsureNames();
     return sObjectTypes;
 }
 std::span<const VTypeTableRow> GetDataTypeTable() {
+    EnsureNames();
     return sDataTypes;
 }
 std::span<const VTypeTableRow> GetAccessTypeTable() {
@@ -104,26 +126,27 @@ std::span<const VTypeTableRow> GetAccessTypeTable() {
 }
 
 const char* GetVarObjectCodeName(int32_t code) {
-    return NameOf(sObjectTypes, code);
+    return NameOf(GetObjectTypeTable(), code);
 }
 const char* GetDataTypeName(int32_t type) {
-    return NameOf(sDataTypes, type);
+    return NameOf(GetDataTypeTable(), type);
 }
 const char* GetVarAccessName(int32_t type) {
     return NameOf(kAccessTypes, type);
 }
 
 int32_t GetVarObjectCode(const char* name) {
-    return KeyOf(sObjectTypes, name, kDefaultObjectType);
+    return KeyOf(GetObjectTypeTable(), name, kDefaultObjectType);
 }
 int32_t GetDataTypeKey(const char* name) {
-    return KeyOf(sDataTypes, name, kDefaultDataType);
+    return KeyOf(GetDataTypeTable(), name, kDefaultDataType);
 }
 int32_t GetVarAccessType(const char* name) {
     return KeyOf(kAccessTypes, name, kDefaultAccessType);
 }
 
 void LoadTypeTableNames(const std::function<std::string(int)>& loadText) {
+    sNamesLoaded = true;
     for (int i = 0; i < kObjectTypeRows; ++i) {
         sLoadedObjectNames[i] = loadText(kResObjectTypeFirst + i);
         sObjectTypes[i].name = sLoadedObjectNames[i].c_str();

@@ -52,6 +52,7 @@ int32_t GetDataTypeKey(const char* name);
 int32_t GetVarAccessType(const char* name);
 
 /// Loads the language-dependent names (resource strings 3570..3594) through
-/// the given text loader and keeps them until program end. Without a call the
-/// built-in English names are used.
+/// the given text loader and keeps them until program end. Without a call they
+/// come from the resource archive once one is open; until then the built-in
+/// English names serve.
 void LoadTypeTableNames(const std::function<std::string(int)>& loadText);
