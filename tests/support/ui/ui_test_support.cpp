@@ -6,6 +6,8 @@
 #include "platform/ui/ui_resources.h"
 #include "test_env.h"
 
+#include <cstdlib>
+
 namespace zeltest {
 
 ScriptedHook::ScriptedHook() {
@@ -43,8 +45,14 @@ void PumpEvents() {
     ui::PumpPendingEvents();
 }
 
+std::filesystem::path BuiltBinDir() {
+    if (std::getenv("ZEL_BIN_DIR"))
+        return BinDir();
+    return ZEL_BUILD_BIN_DIR;
+}
+
 std::filesystem::path BuiltResourceArchive() {
-    return BinDir() / "ZELrc.xrs";
+    return BuiltBinDir() / "ZELrc.xrs";
 }
 
 bool OpenBuiltResources() {

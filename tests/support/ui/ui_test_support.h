@@ -54,6 +54,9 @@ private:
 /// Runs queued events and idle processing.
 void PumpEvents();
 
+/// Directory of the built programs and their archive (ZEL_BIN_DIR, else the build's own).
+std::filesystem::path BuiltBinDir();
+
 /// The resource archive the build produced (bin dir ZELrc.xrs).
 std::filesystem::path BuiltResourceArchive();
 

@@ -1,0 +1,230 @@
+// The central message box, assertions with the debug log, the object marker
+// and the window of asynchronous errors.
+
+#include "frame/msgbox/assertion.h"
+#include "frame/msgbox/async_error_window.h"
+#include "frame/msgbox/checkobj.h"
+#include "frame/msgbox/debuglog.h"
+#include "frame/msgbox/msgbox.h"
+#include "platform/ui/ui_app.h"
+#include "platform/ui/ui_ids.h"
+#include "test_env.h"
+#include "ui_test_support.h"
+
+#include <gtest/gtest.h>
+#include <wx/listbox.h>
+#include <wx/wx.h>
+
+#include <chrono>
+#include <cstring>
+#include <new>
+
+namespace {
+
+std::string ReadLog() {
+    std::error_code ec;
+    if (!std::filesystem::exists(DebugLogPath(), ec))
+        return {};
+    return zeltest::ReadFile(DebugLogPath());
+}
+
+class MessageBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gMessageThreshold = 0;
+        std::error_code ec;
+        std::filesystem::remove(DebugLogPath(), ec);
+    }
+    void TearDown() override { gMessageThreshold = 0; }
+    zeltest::ScriptedHook hook;
+};
+
+TEST_F(MessageBoxTest, LevelBelowThresholdIsSuppressedWithItsAffirmativeAnswer) {
+    struct Case {
+        int threshold;
+        int level;
+        unsigned style;
+        bool shown;
+        int answer;
+    } cases[] = {
+        {0, 0, ui::kMbOk, true, ui::kIdOk},
+        {0, 0, ui::kMbYesNo, true, ui::kIdYes},
+        {1, 0, ui::kMbYesNo, false, ui::kIdYes},
+        {1, 0, ui::kMbOk, false, ui::kIdOk},
+        {1, 0, ui::kMbYesNoCancel, false, ui::kIdYes},
+        {1, 0, ui::kMbOkCancel, false, ui::kIdOk},
+        {1, 3, ui::kMbRetryCancel, false, ui::kIdYes}, // counts as level 0
+        {1, 1, ui::kMbOk, true, ui::kIdOk},
+        {2, 3, ui::kMbYesNo, true, ui::kIdYes},
+    };
+    for (const Case& c : cases) {
+        hook.Clear();
+        gMessageThreshold = c.threshold;
+        EXPECT_EQ(c.answer, gMessageBox(c.level, "text", c.style)) << c.threshold << "/" << c.level;
+        EXPECT_EQ(c.shown, hook.Boxes().size() == 1) << c.threshold << "/" << c.level;
+    }
+}
+
+TEST_F(MessageBoxTest, CaptionIsAppNameAndStyleGetsExclamationWithoutOwnerBeforeMainWindow) {
+    ui::TheApplication()->SetAppName("Velmox");
+    hook.AnswerNextBox(ui::kIdNo);
+    EXPECT_EQ(ui::kIdNo, gMessageBox(0, "Question?", 0x124));
+    ASSERT_EQ(1u, hook.Boxes().size());
+    const auto& box = hook.Boxes()[0];
+    EXPECT_EQ("Velmox", box.caption);
+    EXPECT_EQ("Question?", box.text);
+    EXPECT_EQ(nullptr, box.owner);
+    // Task-modal, and any icon the caller gave becomes the exclamation icon.
+    EXPECT_EQ(0x124u | ui::kMbTaskModal | ui::kMbIconExclamation, box.style);
+    EXPECT_EQ(ui::kMbIconExclamation, box.style & ui::kMbIconMask);
+}
+
+TEST_F(MessageBoxTest, OwnedByMainWindowOrItsRunningDialog) {
+    auto* main = new wxFrame(nullptr, wxID_ANY, "main");
+    wxTheApp->SetTopWindow(main);
+    gMessageBoxOk(0, "plain");
+    ASSERT_EQ(1u, hook.Boxes().size());
+    EXPECT_EQ(main, hook.Boxes()[0].owner);
+    EXPECT_EQ(ui::kMbIconExclamation, hook.Boxes()[0].style);
+
+    ui::Dialog dlg(main, 4444);
+    hook.AnswerNextDialog([](ui::Dialog&) {
+        gMessageBoxOk(0, "inside");
+        return ui::kIdOk;
+    });
+    dlg.ShowModal();
+    ASSERT_EQ(2u, hook.Boxes().size());
+    EXPECT_EQ(&dlg, hook.Boxes()[1].owner);
+    wxTheApp->SetTopWindow(nullptr);
+    main->Destroy();
+}
+
+TEST_F(MessageBoxTest, AssertionIsShownUnsuppressedAndLogged) {
+    gMessageThreshold = 5;
+    ReportAssertion("app != NULL", "/x/src/frame/msgbox/msgbox.cpp", 33);
+    ASSERT_EQ(1u, hook.Boxes().size());
+    const auto& box = hook.Boxes()[0];
+    EXPECT_EQ(0,
+              box.text.rfind("Assertion failed: app != NULL, file frame/msgbox/msgbox, line 33\n\n"
+                             "This means, that the software has detected inconsistencies.",
+                             0));
+    EXPECT_NE(std::string::npos, box.text.find("informieren Sie den Quorix Support.\n\n"));
+    EXPECT_EQ(ui::kMbIconHand, box.style);
+    EXPECT_EQ(nullptr, box.owner);
+    EXPECT_EQ(box.text + "\n", ReadLog());
+
+    vFail();
+    ASSERT_EQ(2u, hook.Boxes().size());
+    EXPECT_EQ(0, hook.Boxes()[1].text.rfind("Assertion failed: vFail(), file ", 0));
+    EXPECT_NE(std::string::npos, hook.Boxes()[1].text.find("msgbox_test, line "));
+}
+
+TEST_F(MessageBoxTest, OverlongAssertionIsCutToItsBuffer) {
+    std::string cond(5000, 'c');
+    ReportAssertion(cond.c_str(), "f.cpp", 1);
+    ASSERT_EQ(1u, hook.Boxes().size());
+    EXPECT_EQ(1999u, hook.Boxes()[0].text.size());
+}
+
+TEST_F(MessageBoxTest, FatalAssertionEndsWithFailureCodeAfterMessageAndLog) {
+    EXPECT_EXIT(FailAssertion("impossible", "src/canopen/netnode.cpp", 7),
+                ::testing::ExitedWithCode(kFatalAssertionExitCode), "");
+    EXPECT_NE(kFatalAssertionExitCode, 0);
+    EXPECT_NE(std::string::npos,
+              ReadLog().find("Assertion failed: impossible, file canopen/netnode, line 7"));
+    EXPECT_EXIT(vFailFatal(), ::testing::ExitedWithCode(kFatalAssertionExitCode), "");
+}
+
+struct Marked : VCheckObj {
+    int value = 1;
+};
+
+TEST_F(MessageBoxTest, ObjectMarkerLiveDestroyedAndUnwritable) {
+    alignas(Marked) unsigned char storage[sizeof(Marked)] = {};
+    Marked* m = new (storage) Marked;
+    EXPECT_TRUE(m->Check());
+    EXPECT_TRUE(hook.Boxes().empty());
+    EXPECT_EQ('X', static_cast<char>(storage[0]));
+    m->~Marked();
+    const volatile unsigned char* bytes = storage;
+    EXPECT_EQ('A', static_cast<char>(bytes[0]));
+    EXPECT_EQ('B', static_cast<char>(bytes[1]));
+    EXPECT_FALSE(m->Check());
+    ASSERT_EQ(1u, hook.Boxes().size());
+    EXPECT_EQ(0, hook.Boxes()[0].text.rfind("Assertion failed: 0, file frame/msgbox/checkobj", 0));
+
+    // Foreign bytes are not a live object either.
+    std::memset(storage, 0, sizeof storage);
+    EXPECT_FALSE(reinterpret_cast<Marked*>(storage)->Check());
+
+    EXPECT_EXIT(reinterpret_cast<const VCheckObj*>(0x10)->Check(),
+                ::testing::ExitedWithCode(kFatalAssertionExitCode), "");
+    EXPECT_EXIT((void)new (reinterpret_cast<void*>(0x20)) VCheckObj,
+                ::testing::ExitedWithCode(kFatalAssertionExitCode), "");
+}
+
+TEST(DebugLog, StartKeepsTodaysLogWithBannerAndDropsOthers) {
+    std::filesystem::path log = DebugLogPath();
+    std::error_code ec;
+
+    std::filesystem::remove(log, ec);
+    LogStart("/opt/zel/zel");
+    EXPECT_FALSE(std::filesystem::exists(log));
+
+    LogPrintf("Load %s\n", "a.dcf");
+    LogStart("/opt/zel/zel");
+    std::string text = zeltest::ReadFile(log);
+    EXPECT_EQ(0, text.rfind("Load a.dcf\n\n******** /opt/zel/zel: New Start at ", 0)) << text;
+    EXPECT_EQ(" ***********\n\n", text.substr(text.size() - 14));
+
+    std::filesystem::last_write_time(log, std::filesystem::file_time_type::clock::now() -
+                                              std::chrono::hours(48));
+    LogStart("/opt/zel/zel");
+    EXPECT_FALSE(std::filesystem::exists(log));
+}
+
+TEST(DebugLog, LivesInThePrivateDataDirectory) {
+    std::filesystem::path dir = std::getenv("ZEL_SYSTEM_DIR");
+    EXPECT_EQ(dir / "data" / "debug.txt", DebugLogPath());
+}
+
+class AsyncErrors : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(zeltest::OpenBuiltResources()); }
+    void TearDown() override {
+        if (VAsyncErrorWindow::Instance())
+            VAsyncErrorWindow::Instance()->Destroy();
+        zeltest::PumpEvents();
+    }
+};
+
+TEST_F(AsyncErrors, OneWindowCollectsLinesAndAFullListStartsOver) {
+    EXPECT_EQ(nullptr, VAsyncErrorWindow::Instance());
+    AddAsyncErrorText("first");
+    VAsyncErrorWindow* w = VAsyncErrorWindow::Instance();
+    ASSERT_NE(nullptr, w);
+    EXPECT_TRUE(w->Loaded());
+    EXPECT_TRUE(w->IsShown());
+    AddAsyncErrorText("second");
+    EXPECT_EQ(w, VAsyncErrorWindow::Instance());
+    EXPECT_EQ(2, w->LineCount());
+    EXPECT_EQ("second", w->Line(1));
+
+    wxArrayString many;
+    for (int i = 0; i < kAsyncErrorMaxLines - 1; ++i)
+        many.Add("x");
+    w->Control<wxListBox>(kAsyncErrorListId)->Append(many);
+    EXPECT_EQ(kAsyncErrorMaxLines + 1, w->LineCount());
+    AddAsyncErrorText("after");
+    EXPECT_EQ(1, w->LineCount());
+    EXPECT_EQ("after", w->Line(0));
+
+    w->Close();
+    zeltest::PumpEvents();
+    EXPECT_EQ(nullptr, VAsyncErrorWindow::Instance());
+    AddAsyncErrorText("fresh");
+    ASSERT_NE(nullptr, VAsyncErrorWindow::Instance());
+    EXPECT_EQ(1, VAsyncErrorWindow::Instance()->LineCount());
+}
+
+} // namespace
