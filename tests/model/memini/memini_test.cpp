@@ -495,3 +495,28 @@ TEST(MemIniFile, WritingThroughASymbolicLinkKeepsTheLink) {
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(zeltest::ReadFile(real), "[S]\nA=2\n");
 }
+
+TEST(MemIniRead, AnyTextWithoutNulIsWrittenBackByteForByte) {
+    // Texts made of the characters that matter to the reader, in random order.
+    const char alphabet[] = "[]=;# \t\r\n\r\nAbKk01x\xe4\xc3\xbc";
+    uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        std::string text;
+        size_t len = next() % 200;
+        for (size_t i = 0; i < len; ++i)
+            text.push_back(alphabet[next() % (sizeof alphabet - 1)]);
+        SCOPED_TRACE(text);
+        VMemIniFile f;
+        ASSERT_TRUE(f.LoadFromText(text));
+        ASSERT_EQ(f.ToText(), text);
+        // A change of one key leaves every other line and keeps the file readable.
+        MemIniSetString("K", "k", "v", &f);
+        VMemIniFile g;
+        ASSERT_TRUE(g.LoadFromText(f.ToText()));
+        EXPECT_EQ(MemIniGetText("K", "k", &g), "v");
+    }
+}
