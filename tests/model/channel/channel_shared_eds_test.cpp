@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -38,10 +40,30 @@ bool ObjectSectionKey(std::string_view name, uint16_t& index, int& sub) {
     return true;
 }
 
+// The shared device files: from the test environment, else beside the source tree.
+std::vector<std::filesystem::path> DeviceFiles() {
+    if (!zeltest::SharedEdsDir().empty())
+        return zeltest::SharedEdsFiles();
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    const auto dir = zeltest::SourceDir().parent_path() / "shared" / "eds";
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+        std::string ext = e.path().extension().string();
+        for (char& c : ext)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (e.is_regular_file() && (ext == ".eds" || ext == ".dcf"))
+            files.push_back(e.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 TEST(ChannelSharedEds, ValueKeysRoundTrip) {
-    ZEL_REQUIRE_SHARED_EDS();
+    const auto files = DeviceFiles();
+    if (files.empty())
+        GTEST_SKIP() << "shared device files not present";
     size_t objects = 0;
-    for (const auto& path : zeltest::SharedEdsFiles()) {
+    for (const auto& path : files) {
         SCOPED_TRACE(path.filename().string());
         VMemIniFile file;
         file.Load(path.string(), kMemIniReadOnly);
