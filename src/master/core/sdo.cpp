@@ -169,6 +169,14 @@ int Finish(VSdoTransfer* t, uint16_t ch, uint32_t status) {
     return Callback(ch);
 }
 
+/// Ends a transfer with success; the channel is idle afterwards unless the callback already
+/// started the next transfer.
+void FinishIdle(VSdoTransfer* t, uint16_t ch, uint32_t status) {
+    Finish(t, ch, status);
+    if (!FindTransfer(ch))
+        gSdo.channels[ch].status = kSdoStIdle;
+}
+
 /// Ends a transfer after a protocol fault: abort to the peer, error 505, status 4.
 void ProtocolAbort(VSdoTransfer* t, uint16_t ch, uint32_t code) {
     VSdoChannel& c = gSdo.channels[ch];
@@ -255,8 +263,7 @@ void ClientUploadResponse(VSdoTransfer* t, uint16_t ch, const uint8_t* f) {
         std::memcpy(b.data, f + 4, n);
         b.length = n;
         c.error = kErrorPairOk;
-        Finish(t, ch, kSdoStUploadDone);
-        c.status = kSdoStIdle;
+        FinishIdle(t, ch, kSdoStUploadDone);
         return;
     }
     uint32_t size = 0;
@@ -304,8 +311,7 @@ void ClientUploadSegment(VSdoTransfer* t, uint16_t ch, const uint8_t* f) {
     if (f[0] & kSdoLastBit) {
         c.buffer->length = t->offset;
         c.error = kErrorPairOk;
-        Finish(t, ch, kSdoStUploadDone);
-        c.status = kSdoStIdle;
+        FinishIdle(t, ch, kSdoStUploadDone);
         return;
     }
     t->toggle ^= 1;
@@ -320,8 +326,7 @@ void ClientDownloadStep(VSdoTransfer* t, uint16_t ch) {
     VSdoChannel& c = gSdo.channels[ch];
     if (t->remaining == 0 && t->lastSent) {
         c.error = kErrorPairOk;
-        Finish(t, ch, kSdoStDownloadDone);
-        c.status = kSdoStIdle;
+        FinishIdle(t, ch, kSdoStDownloadDone);
         return;
     }
     if (!SendNextSegment(*t, c)) {

@@ -308,6 +308,27 @@ TEST_F(SdoClient, PeerSlowerThanTheTimeOutIsAbortedOnce) {
     EXPECT_EQ(rig.EndsOf(ch).size(), 1u);
 }
 
+TEST_F(SdoClient, CallbackMayStartTheNextTransfer) {
+    int started = 0;
+    rig.onSdo = [&](uint32_t status, uint16_t c) {
+        if (status == kSdoStDownloadDone && started < 3) {
+            ++started;
+            buf.Set(Bytes(3 + started));
+            EXPECT_EQ(sdo_StartDownload(c), 1);
+        }
+        return 1;
+    };
+    node.SetResponseDelay(10);
+    buf.Set(Bytes(2));
+    buf.sdo.index = kDomain;
+    ASSERT_EQ(sdo_StartDownload(ch), 1);
+    EXPECT_TRUE(rig.RunUntil([&] { return rig.EndsOf(ch).size() == 1; }, 1000));
+    EXPECT_EQ(sdo_State(ch), kSdoStRunning); // the next one runs, the channel is not idle
+    EXPECT_TRUE(rig.RunUntil([&] { return rig.EndsOf(ch).size() == 4; }, 1000));
+    EXPECT_EQ(node.LastDownload(), Bytes(6));
+    EXPECT_EQ(sdo_GetStatus(ch), kSdoStIdle);
+}
+
 TEST_F(SdoClient, SilentNodeTimesOutEveryChannel) {
     node.SetSilent(true);
     EXPECT_EQ(Upload(), kSdoStFailed);
