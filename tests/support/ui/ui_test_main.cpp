@@ -22,10 +22,7 @@ int main(int argc, char** argv) {
         ::setenv("ZEL_SYSTEM_DIR", dir.c_str(), 1);
     }
     // Listing the tests needs no display.
-    bool listing = false;
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]).rfind("--gtest_list_tests", 0) == 0)
-            listing = true;
+    bool listing = ::testing::GTEST_FLAG(list_tests);
     int rc = 0;
     if (listing) {
         rc = RUN_ALL_TESTS();
