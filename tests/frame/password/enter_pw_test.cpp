@@ -6,10 +6,13 @@
 #include "model/memini/memini.h"
 #include "platform/ui/ui_dialog.h"
 #include "platform/ui/ui_ids.h"
+#include "platform/ui/ui_resources.h"
 #include "ui_test_support.h"
 
 #include <gtest/gtest.h>
 #include <wx/textctrl.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -83,6 +86,31 @@ TEST_F(EnterPwTest, EditIsLimitedAndHidesTheText) {
     EXPECT_TRUE(VEnterPw().Execute(entry));
     EXPECT_TRUE(checked);
     EXPECT_LE(entry.size(), VEnterPw::kMaxChars);
+}
+
+TEST_F(EnterPwTest, DialogComesFromTheLanguageResources) {
+    // The archive lies in the build's bin directory, two levels above the test programs.
+    bool opened =
+        zeltest::OpenBuiltResources() ||
+        ui::OpenResourceArchive(
+            std::filesystem::canonical("/proc/self/exe").parent_path().parent_path().parent_path() /
+            "bin" / "ZELrc.xrs");
+    ASSERT_TRUE(opened) << "the build places ZELrc.xrs beside the programs";
+    zeltest::ScriptedHook hook;
+    bool loaded = false, hidden = false;
+    hook.AnswerNextDialog([&](ui::Dialog& d) {
+        loaded = d.Loaded();
+        auto* edit = d.Control<wxTextCtrl>(VEnterPw::kEditId);
+        hidden = edit && edit->HasFlag(wxTE_PASSWORD);
+        d.SetControlText(VEnterPw::kEditId, "typed");
+        d.PressButton(ui::kIdOk);
+        return ui::kIdOk;
+    });
+    std::string entry;
+    EXPECT_TRUE(VEnterPw().Execute(entry));
+    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(hidden);
+    EXPECT_EQ(entry, "typed");
 }
 
 TEST_F(EnterPwTest, OldProjectPasswordInWindows1252) {
