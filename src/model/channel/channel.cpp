@@ -3,7 +3,7 @@
 
 #include "model/channel/channel.h"
 
-#include "model/channel/channel_assert.h"
+#include "frame/msgbox/assertion.h"
 #include "model/chlist/chlist.h"
 #include "model/types/ignore_case.h"
 
@@ -37,9 +37,9 @@ bool ListLinksTo(const VChannelList* list, const VIndexSubIndex& key) {
 VChannel::VChannel(VChannelOwner* owner) : mOwner(owner) {}
 
 VChannel::VChannel(const VChannel& other)
-    : mName(other.mName), mObjFlags(other.mObjFlags), mLinks(other.mLinks), mOwner(other.mOwner),
-      mAccessType(other.mAccessType), mValue(other.mValue), mKey(other.mKey), mElements(nullptr),
-      mCategoryBits(other.mCategoryBits), mTempMark(other.mTempMark),
+    : VCheckObj(), mName(other.mName), mObjFlags(other.mObjFlags), mLinks(other.mLinks),
+      mOwner(other.mOwner), mAccessType(other.mAccessType), mValue(other.mValue), mKey(other.mKey),
+      mElements(nullptr), mCategoryBits(other.mCategoryBits), mTempMark(other.mTempMark),
       mPdoMapping(other.mPdoMapping) {}
 
 VChannel& VChannel::operator=(const VChannel& other) {
@@ -76,7 +76,7 @@ void VChannel::AddElement(VChannel* sub) {
     if (mElements == nullptr)
         mElements = new VChannelList(0);
     if (mElements == nullptr)
-        ChannelFailAssertion("mElements", __FILE__, __LINE__);
+        FailAssertion("mElements", __FILE__, __LINE__);
     mElements->Add(sub);
 }
 
@@ -138,7 +138,7 @@ void VChannel::MakeCounterpart(const VChannel& other) {
         mAccessType = kAccessRO;
         break;
     default:
-        ChannelReportAssertion("access type of counterpart", __FILE__, __LINE__);
+        ReportAssertion("access type of counterpart", __FILE__, __LINE__);
         mAccessType = kAccessRW;
         break;
     }

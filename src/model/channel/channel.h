@@ -5,6 +5,7 @@
 // channels in a node's process image and the transfer of one entry's value to
 // and from a live device.
 
+#include "frame/msgbox/checkobj.h"
 #include "model/channel/channel_owner.h"
 #include "model/channel/channel_value.h"
 #include "model/channel/sdo_transfer.h"
@@ -36,7 +37,7 @@ constexpr int kObjectClassOptional = 1;
 constexpr int kObjectClassManufacturer = 2;
 
 /// One object-dictionary entry; owned by the VChannelList that holds it.
-class VChannel {
+class VChannel : public VCheckObj {
 public:
     /// An empty entry of the owner: access ro, VAR of data type 0, key 0 without sub-index.
     explicit VChannel(VChannelOwner* owner = nullptr);

@@ -2,11 +2,8 @@
 
 #include "model/channel/channel_env.h"
 
-#include "model/channel/channel_assert.h"
+#include "frame/msgbox/msgbox.h"
 #include "frame/gconfig/global_configuration.h"
-
-#include <cstdio>
-#include <cstdlib>
 
 VChannelEnvironment gChannelEnv;
 
@@ -27,14 +24,5 @@ void ChannelShowMessage(const std::string& text) {
     if (gChannelEnv.mShowMessage)
         gChannelEnv.mShowMessage(text);
     else
-        std::fprintf(stderr, "%s\n", text.c_str());
-}
-
-void ChannelReportAssertion(const char* condition, const char* file, int line) {
-    std::fprintf(stderr, "Assertion failed: %s, file %s, line %d\n", condition, file, line);
-}
-
-void ChannelFailAssertion(const char* condition, const char* file, int line) {
-    ChannelReportAssertion(condition, file, line);
-    std::_Exit(0);
+        gMessageBoxOk(0, text.c_str());
 }

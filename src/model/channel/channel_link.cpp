@@ -3,7 +3,7 @@
 
 #include "model/channel/channel.h"
 
-#include "model/channel/channel_assert.h"
+#include "frame/msgbox/assertion.h"
 #include "model/channel/channel_env.h"
 
 namespace {
@@ -44,7 +44,7 @@ bool VChannel::IsSender(const VChannel* channel, const VChannel* partner) {
 
 bool VChannel::IsTypeCompatible(const VChannel* a, const VChannel* b) {
     if (a == nullptr || b == nullptr)
-        ChannelFailAssertion("c1&&c2", __FILE__, __LINE__);
+        FailAssertion("c1&&c2", __FILE__, __LINE__);
     if (a->GetDataType() == b->GetDataType())
         return true;
     if (ChannelMatchSize())
@@ -64,7 +64,7 @@ bool VChannel::CannotConnect(const VChannel* a, const VChannel* b) {
     const int32_t ta = a->GetAccessType();
     const int32_t tb = b->GetAccessType();
     if (ta < 0 || ta >= kAccessTypes || tb < 0 || tb >= kAccessTypes) {
-        ChannelReportAssertion("vFail()", __FILE__, __LINE__);
+        ReportAssertion("vFail()", __FILE__, __LINE__);
         return true;
     }
     return !kLinkable[ta][tb];

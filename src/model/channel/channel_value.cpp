@@ -2,7 +2,7 @@
 
 #include "model/channel/channel_value.h"
 
-#include "model/channel/channel_assert.h"
+#include "frame/msgbox/assertion.h"
 #include "model/channel/value_text.h"
 #include "model/memini/memini.h"
 #include "model/types/ignore_case.h"
@@ -187,7 +187,7 @@ void VChannelValue::ReadFromSection(const VSection* section, VNodeId nodeId) {
 
 void VChannelValue::WriteToSection(VSection* section) const {
     if (section == nullptr)
-        ChannelFailAssertion("section", __FILE__, __LINE__);
+        FailAssertion("section", __FILE__, __LINE__);
     if (mObjectType == kOTFileDomain) {
         section->SetString(kKeyObjectType, "2");
         section->SetString(kKeyDataType, "15");

@@ -2,6 +2,7 @@
 // The value part of an object-dictionary entry: object and data type, limits,
 // default, the configured value and the value of the device.
 
+#include "frame/msgbox/checkobj.h"
 #include "model/types/node_id.h"
 
 #include <cstdint>
@@ -30,7 +31,7 @@ uint32_t GetBitLength(uint32_t dataType);
 bool IsSignedIntegerType(uint32_t dataType);
 
 /// Object type, data type, limits, default, configured and device value of one entry.
-class VChannelValue {
+class VChannelValue : public VCheckObj {
 public:
     /// Object type VAR, data type 0, state word 1, all texts empty.
     VChannelValue() = default;

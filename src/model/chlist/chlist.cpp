@@ -4,7 +4,7 @@
 
 #include "frame/reports/report.h"
 #include "model/channel/channel.h"
-#include "model/channel/channel_assert.h"
+#include "frame/msgbox/assertion.h"
 #include "model/channel/value_text.h"
 
 #include <algorithm>
@@ -76,7 +76,7 @@ void VChannelList::Resize(int n) {
     if (want == 0) {
         for (VChannel*& slot : mSlots) {
             if (slot != nullptr && reinterpret_cast<uintptr_t>(slot) <= kBadPointerLimit)
-                ChannelReportAssertion("mList[i]>255", __FILE__, __LINE__);
+                ReportAssertion("mList[i]>255", __FILE__, __LINE__);
             else
                 delete slot;
             slot = nullptr;

@@ -5,6 +5,8 @@
 #include "frame/gconfig/global_configuration.h"
 #include "model/channel/channel_env.h"
 
+#include "frame/msgbox/assertion.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -101,8 +103,8 @@ TEST_F(LinkRules, CannotConnectPreconditions) {
 
 TEST_F(LinkRules, TypeCompatibilityNeedsBothEntries) {
     std::unique_ptr<VChannel> a(mNodeA.Make(0x2000, 1, kAccessRO, 7));
-    EXPECT_EXIT(VChannel::IsTypeCompatible(a.get(), nullptr), ::testing::ExitedWithCode(0),
-                "c1&&c2");
+    EXPECT_EXIT(VChannel::IsTypeCompatible(a.get(), nullptr),
+                ::testing::ExitedWithCode(kFatalAssertionExitCode), "c1&&c2");
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "model/channel/value_text.h"
 #include "model/memini/memini.h"
 
+#include "frame/msgbox/assertion.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -218,7 +220,8 @@ TEST(ChannelValueSection, WriteKeepsTextsOfEqualNumbers) {
 
 TEST(ChannelValueSection, WriteWithoutSectionIsFatal) {
     VChannelValue v;
-    EXPECT_EXIT(v.WriteToSection(nullptr), ::testing::ExitedWithCode(0), "section");
+    EXPECT_EXIT(v.WriteToSection(nullptr), ::testing::ExitedWithCode(kFatalAssertionExitCode),
+                "section");
 }
 
 TEST(ChannelValue, TypeInvariants) {
