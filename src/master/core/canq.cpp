@@ -178,7 +178,8 @@ int canq_Send(const CanMsg* frame) {
 
 int canq_Receive() {
     QbxFrame f;
-    while (qbxGetMessage(gCanq.handle, &f)) {
+    for (unsigned taken = 0; taken < kMaxFramesPerReceive && qbxGetMessage(gCanq.handle, &f);
+         ++taken) {
         // The filter and the protocol modules know 11-bit identifiers only.
         if ((f.flags & kQbxFlag29Bit) || f.id >= kFilterSize || f.length > kQbxMaxLength)
             continue;

@@ -26,6 +26,10 @@ constexpr uint32_t kEmptyQueueId = 2049;
 /// Layer-2 queue level at which the receiver pauses in mode kRxModeAll.
 constexpr unsigned kLayer2PauseLevel = 200;
 
+/// Frames one canq_Receive call takes from the driver at most, so that a flooded bus cannot keep
+/// the caller inside it; the rest waits for the next call.
+constexpr unsigned kMaxFramesPerReceive = 4096;
+
 /// Receive modes: which frames also go into the layer-2 queue.
 constexpr int kRxModeRegistered = 1;   ///< frames with a receive type, before their own queue
 constexpr int kRxModeUnregistered = 2; ///< frames without a receive type (the master's mode)

@@ -203,6 +203,18 @@ TEST_F(CanTraffic, DriverErrorsBecomeErrorFrames) {
     EXPECT_EQ(e.id, kErrorFrameBase + kQbxErrRxOverflow);
 }
 
+TEST_F(CanTraffic, OneReceiveCallTakesABoundedNumberOfFrames) {
+    rig.Bus().SetReceiveCapacity(20000);
+    ASSERT_EQ(canq_SetFilter(0x181, kRxTypePdo, 1), kFilterOk);
+    for (int i = 0; i < 10000; ++i)
+        probe.Send(MakeFrame(0x181, {1, 2}), kRate);
+    canq_Receive();
+    EXPECT_EQ(Held(kRxTypePdo), 255u);
+    EXPECT_EQ(canq_OverflowCount(), kMaxFramesPerReceive - 255);
+    canq_Receive();
+    EXPECT_EQ(canq_OverflowCount(), 2 * kMaxFramesPerReceive - 255);
+}
+
 TEST_F(CanTraffic, FramesToTheOwnSdoIdentifiersAreDeliveredLocally) {
     ASSERT_EQ(canq_SetFilter(0x67F, kRxTypeSdo, 9), kFilterOk);
     cq_Create(255, 18, kRxTypeSdo, nullptr);
