@@ -3,7 +3,7 @@
 #include "frame/gconfig/gconfig_texts.h"
 #include "frame/gconfig/global_configuration.h"
 #include "platform/ui/ui_pch.h"
-#include "platform/ui/ui_resources.h"
+#include "frame/lang/resstr.h"
 #include "platform/ui/ui_statusbar.h"
 
 #include <wx/weakref.h>
@@ -53,8 +53,5 @@ void gInsertConfigurationStatusFields(ui::StatusBar* bar) {
 }
 
 void gUseResourceTextsForConfiguration() {
-    SetGConfigTextLookup([](int id) {
-        std::string text;
-        return ui::FindResourceString(id, text) ? text : std::string();
-    });
+    SetGConfigTextLookup([](int id) { return std::string(VResStr(id).GetText()); });
 }

@@ -4,10 +4,14 @@
 
 #include "frame/gconfig/gconfig_texts.h"
 #include "frame/gconfig/global_configuration.h"
+#include "frame/lang/resstr.h"
+#include "platform/ui/ui_resources.h"
 #include "platform/ui/ui_statusbar.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -35,6 +39,23 @@ TEST(ConfigurationStatusFields, AppendedAfterTheExistingGadgets) {
     EXPECT_EQ(gGlobalConfiguration->GetFilter().ModeField().GetText(),
               GConfigText(kTextFilterMode0));
     gInsertConfigurationStatusFields(nullptr);
+}
+
+TEST(ConfigurationStatusFields, TextsFromTheLanguageResources) {
+    // The archive lies in the build's bin directory, two levels above the test programs.
+    const auto archive = std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() /
+                         "../bin/ZELrc.xrs";
+    ASSERT_TRUE(ui::OpenResourceArchive(archive));
+    gUseResourceTextsForConfiguration();
+    for (int id = kTextFilterMode0; id <= kTextProgramOptions; ++id) {
+        SCOPED_TRACE(id);
+        const std::string packed = VResStr(id).GetText();
+        EXPECT_FALSE(packed.empty()) << "the text is in the archive";
+        EXPECT_EQ(GConfigText(id), packed);
+    }
+    ui::CloseResourceArchive();
+    EXPECT_EQ(GConfigText(kTextProjectOptions), GConfigDefaultText(kTextProjectOptions));
+    SetGConfigTextLookup(nullptr);
 }
 
 } // namespace
