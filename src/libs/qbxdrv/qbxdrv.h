@@ -29,6 +29,7 @@ constexpr unsigned kQbxTextLength = 24;
 
 #pragma pack(push, 4)
 /// What qbxTestDriver reports: versions, serial number, two texts and the interfaces found.
+/// The record is packed (the list stands at byte 68): read the list by index, not by reference.
 struct QbxTestResult {
     uint32_t size; ///< set to sizeof(QbxTestResult) by the caller
     uint32_t versionMajor;

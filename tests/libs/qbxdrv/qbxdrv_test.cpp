@@ -191,7 +191,8 @@ TEST(DriverTest, ListsTheInterfacesItCanOpen) {
     EXPECT_STREQ(r.text2, "virtual bus");
     unsigned n = 0;
     bool sawVirtual0 = false;
-    for (const char* name : r.interfaces) {
+    for (unsigned i = 0; i < kQbxMaxInterfaces; ++i) {
+        const char* name = r.interfaces[i]; // by index: the record is packed
         if (!name)
             break;
         ++n;
@@ -203,7 +204,8 @@ TEST(DriverTest, ListsTheInterfacesItCanOpen) {
     QbxTestResult r2{};
     r2.size = sizeof r2;
     EXPECT_EQ(qbxTestDriver("socketcan:nosuchcan9", "test", 0x2000, &r2), 0);
-    EXPECT_NE(r2.interfaces[0], nullptr);
+    const char* first = r2.interfaces[0];
+    EXPECT_NE(first, nullptr);
     EXPECT_EQ(qbxTestDriver("garbage", "test", 0x2000, &r2), 0);
     EXPECT_EQ(qbxTestDriver(nullptr, "test", 0x2000, nullptr), 1); // empty text: virtual:0
 }

@@ -361,7 +361,8 @@ void VSimNode::HandleSdo(const QbxFrame& f) {
         uint8_t r[8] = {static_cast<uint8_t>((toggle ? kSdoToggleBit : 0) |
                                              ((kSdoSegmentData - n) << kSdoSegUnusedShift) |
                                              (last ? kSdoLastBit : 0))};
-        std::memcpy(r + 1, mData.data() + mOffset, n);
+        if (n)
+            std::memcpy(r + 1, mData.data() + mOffset, n);
         mOffset += n;
         if (last)
             EndTransfer();
