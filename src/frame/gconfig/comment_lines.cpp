@@ -3,6 +3,7 @@
 #include "model/memini/memini.h"
 
 #include <string>
+#include <string_view>
 
 namespace gconfig {
 
@@ -19,7 +20,27 @@ std::string ReadCommentLines(std::string_view section, VMemIniFile& ini) {
     VSection* s = ini.FindSection(section);
     if (s == nullptr)
         return out;
+    // Lines past the last "Line<n>" key would only add line ends that are removed at the
+    // end, so a huge count in a damaged file costs nothing.
     int lines = s->GetInt("Lines", 0);
+    int last = 0;
+    for (VEntry* e : s->Entries()) {
+        std::string_view k = e->GetKey();
+        if (k.size() < 5 || k.size() > 14 || !MemIniNamesEqual(k.substr(0, 4), "Line"))
+            continue;
+        int n = 0;
+        bool digits = true;
+        for (char c : k.substr(4))
+            digits = digits && c >= '0' && c <= '9';
+        if (!digits)
+            continue;
+        for (char c : k.substr(4))
+            n = n * 10 + (c - '0');
+        if (n > last && std::to_string(n) == k.substr(4))
+            last = n;
+    }
+    if (lines > last)
+        lines = last;
     for (int n = 1; n <= lines; ++n) {
         std::string v = s->GetValueText(LineKey(n));
         if (!v.empty() && v.front() == '"')

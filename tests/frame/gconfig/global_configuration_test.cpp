@@ -329,6 +329,10 @@ TEST_F(GlobalConfigurationTest, CommentLines) {
                                  "Line5=\"ignored\"\n"));
     EXPECT_EQ(gconfig::ReadCommentLines("C", ini), "one\ntwo\n\nfour");
     EXPECT_EQ(gconfig::ReadCommentLines("Missing", ini), "");
+    // A damaged count does not make the reader walk two billion lines.
+    VMemIniFile huge;
+    ASSERT_TRUE(huge.LoadFromText("[C]\nLines=0x7fffffff\nLine1=a\nline3=\"c\"\nLine07=x\n"));
+    EXPECT_EQ(gconfig::ReadCommentLines("C", huge), "a\n\nc");
     gconfig::WriteCommentLines("x\n\n", "C", ini);
     EXPECT_EQ(Value(ini, "C", "Lines"), "0x1");
     EXPECT_EQ(gconfig::ReadCommentLines("C", ini), "x");
