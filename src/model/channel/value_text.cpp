@@ -102,7 +102,7 @@ bool EvalNodeIdExpression(std::string& text, uint16_t nodeId) {
     }
     double value = 0;
     SetExpressionNodeId(nodeId);
-    if (EvaluateExpression(text, value) != kExprOk)
+    if (EvaluateExpression(text, value) != kExprOk || !std::isfinite(value))
         return false;
     const bool sawHex = GetExpressionHexFlag();
 
