@@ -194,7 +194,8 @@ int CopyOut(std::string_view text, char* buffer, int size) {
     if (!buffer || size <= 0)
         return 0;
     size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
-    std::memcpy(buffer, text.data(), n);
+    if (n > 0)
+        std::memcpy(buffer, text.data(), n);
     buffer[n] = '\0';
     return static_cast<int>(n);
 }
@@ -282,6 +283,7 @@ struct VMemIniFile::Index {
 
 struct VSection::Index {
     std::unordered_map<std::string_view, VEntry*, FoldHash, FoldEq> map;
+    uint64_t revision = 0; // revision of the entry list it was made for
 };
 
 VSection::VSection(std::string_view name)
@@ -290,17 +292,15 @@ VSection::VSection(std::string_view name)
 VSection::~VSection() = default;
 
 void VSection::IndexAdd(VEntry* e) {
-    if (mIndex) {
+    // Called right after the entry was appended: the index stays in step when nothing
+    // else changed the list since it was made.
+    if (mIndex && mIndex->revision + 1 == mEntries.Revision()) {
         if (!e->mKey.empty() && !e->IsHidden())
             mIndex->map.emplace(e->mKey, e);
+        mIndex->revision = mEntries.Revision();
         return;
     }
-    if (mEntries.Raw().size() > kIndexThreshold) {
-        mIndex = std::make_unique<Index>();
-        for (auto& p : mEntries.Raw())
-            if (!p->mKey.empty() && !p->IsHidden())
-                mIndex->map.emplace(p->mKey, p.get());
-    }
+    mIndex.reset();
 }
 
 void VSection::DropIndex() {
@@ -312,12 +312,16 @@ VEntry* VSection::FindEntry(std::string_view key) const {
     if (key.empty())
         return nullptr;
     const auto& raw = mEntries.Raw();
+    if (mIndex && mIndex->revision != mEntries.Revision())
+        mIndex.reset(); // the list was changed directly
     if (raw.size() > kIndexThreshold) {
         if (!mIndex) {
             mIndex = std::make_unique<Index>();
+            mIndex->map.reserve(raw.size());
             for (auto& p : raw)
                 if (!p->mKey.empty() && !p->IsHidden())
                     mIndex->map.emplace(p->mKey, p.get());
+            mIndex->revision = mEntries.Revision();
         }
         auto it = mIndex->map.find(key);
         return it == mIndex->map.end() ? nullptr : it->second;
@@ -530,6 +534,7 @@ void VMemIniParser::Parse(VMemIniFile& f, std::shared_ptr<const std::string> buf
             e->mKey = key;
             e->mShadowOf = master;
             cur->mEntries.Append(e);
+            cur->IndexAdd(e);
             continue;
         }
         e->mKey = StandardKey(key);
@@ -551,8 +556,8 @@ VMemIniFile::~VMemIniFile() = default;
 void VMemIniFile::Clear() {
     mCached = nullptr;
     mIndex.reset();
-    while (!mSections.Raw().empty())
-        mSections.Raw().pop_back();
+    mSections.Clear();
+    mSectionsRevision = mSections.Revision();
     mPrefix.clear();
     mSuffix.clear();
     mBuffer.reset();
@@ -752,6 +757,14 @@ bool VMemIniFile::Flush() {
     return true;
 }
 
+void VMemIniFile::Revalidate() {
+    if (mSectionsRevision != mSections.Revision()) {
+        mCached = nullptr;
+        mIndex.reset();
+        mSectionsRevision = mSections.Revision();
+    }
+}
+
 void VMemIniFile::BuildIndex() {
     mIndex = std::make_unique<Index>();
     mIndex->map.reserve(mSections.Raw().size());
@@ -760,6 +773,7 @@ void VMemIniFile::BuildIndex() {
 }
 
 VSection* VMemIniFile::FindSection(std::string_view name) {
+    Revalidate();
     if (mCached && mCached->MatchesName(name))
         return mCached;
     VSection* found = nullptr;
@@ -790,14 +804,17 @@ VSection* VMemIniFile::GetSection(std::string_view name) {
 VSection* VMemIniFile::AddSection(VSection* section) {
     if (!section)
         return nullptr;
+    Revalidate();
     mSections.Append(section);
     if (mIndex)
         mIndex->map.emplace(section->mName, section);
+    mSectionsRevision = mSections.Revision();
     mCached = section;
     return section;
 }
 
 VSection* VMemIniFile::FirstSection() {
+    Revalidate();
     VSection* s = mSections.First();
     if (s)
         mCached = s;
@@ -805,6 +822,7 @@ VSection* VMemIniFile::FirstSection() {
 }
 
 VSection* VMemIniFile::NextSection() {
+    Revalidate();
     VSection* s = mSections.Next();
     if (s)
         mCached = s;
@@ -814,9 +832,10 @@ VSection* VMemIniFile::NextSection() {
 bool VMemIniFile::DeleteSection(std::string_view name) {
     for (auto& p : mSections.Raw()) {
         if (p->MatchesName(name)) {
+            mSections.Remove(p.get());
             mCached = nullptr;
             mIndex.reset();
-            mSections.Remove(p.get());
+            mSectionsRevision = mSections.Revision();
             return true;
         }
     }

@@ -77,6 +77,7 @@ public:
     /// Appends an item (taking ownership) and returns it.
     T* Append(T* item) {
         mItems.emplace_back(item);
+        ++mRevision;
         return item;
     }
     /// Sets the cursor to the first visible item and returns it; null when empty.
@@ -137,7 +138,15 @@ public:
     void Reserve(size_t n) { mItems.reserve(n); }
     /// All items including hidden ones, in file order (for writing).
     const std::vector<std::unique_ptr<T>>& Raw() const { return mItems; }
-    std::vector<std::unique_ptr<T>>& Raw() { return mItems; }
+    /// Destroys every item.
+    void Clear() {
+        mItems.clear();
+        mCursor = 0;
+        ++mRevision;
+    }
+    /// Changes with every append and removal, so owners can tell that lookups they
+    /// cached are stale.
+    uint64_t Revision() const { return mRevision; }
 
 private:
     T* Seek() {
@@ -147,6 +156,7 @@ private:
     }
     std::vector<std::unique_ptr<T>> mItems;
     size_t mCursor = 0;
+    uint64_t mRevision = 0;
 };
 
 /// One line of a section: a key with an optional value ("Key=Value"), or a line
@@ -329,6 +339,7 @@ public:
 private:
     friend class VMemIniParser;
     void BuildIndex();
+    void Revalidate(); // drops the cache and index after changes made to Sections()
 
     bool mWasRead = false;
     bool mReadOnly = false;
@@ -339,6 +350,7 @@ private:
     std::shared_ptr<const std::string> mBuffer;
     VLinList<VSection> mSections;
     VSection* mCached = nullptr;
+    uint64_t mSectionsRevision = 0; // revision of mSections that mCached and mIndex know
     struct Index;
     std::unique_ptr<Index> mIndex; // section name -> first section of that name
     std::string mSuffix;           // NUL padding after the last line, kept at the end
@@ -346,7 +358,7 @@ private:
     std::string mWriteError;
 };
 
-/// Opens a section lazily: the file is opened on first Get and closed (written unless
+/// Opens a file lazily: it is opened on first Get and closed (written unless
 /// read only) by the destructor.
 class VAutoMemIniFile {
 public:
@@ -421,6 +433,7 @@ template <class T> int VLinList<T>::Remove(const T* item) {
         if (mItems[i].get() != item)
             continue;
         std::unique_ptr<T> keep = std::move(mItems[i]);
+        ++mRevision;
         mItems.erase(mItems.begin() + static_cast<std::ptrdiff_t>(i));
         // Hidden duplicate lines of the item go with it.
         size_t w = 0;

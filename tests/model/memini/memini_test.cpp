@@ -410,7 +410,8 @@ TEST(MemIniFile, NamesFromTheOtherSystem) {
 TEST(MemIniFile, DamagedAndUnreadableFilesAreNotTakenNorOverwritten) {
     zeltest::TempDir dir;
     std::string bin = (dir / "image.eds").string();
-    std::string bytes("[S]\nA=1\n\x00\x01\x02garbage\nB=2\n", 25);
+    const char raw[] = "[S]\nA=1\n\x00\x01\x02garbage\nB=2\n";
+    std::string bytes(raw, sizeof raw - 1);
     zeltest::WriteFile(bin, bytes);
     VMemIniFile* f = MemIniOpen(bin, kMemIniWritable);
     EXPECT_EQ(MemIniWasRead(f), 0);
@@ -519,4 +520,29 @@ TEST(MemIniRead, AnyTextWithoutNulIsWrittenBackByteForByte) {
         ASSERT_TRUE(g.LoadFromText(f.ToText()));
         EXPECT_EQ(MemIniGetText("K", "k", &g), "v");
     }
+}
+
+TEST(MemIniFile, ListsChangedDirectlyKeepLookupsRight) {
+    std::string text = "[A]\nX=1\n";
+    for (int i = 0; i < 40; ++i)
+        text += "[S" + std::to_string(i) + "]\nK=" + std::to_string(i) + "\n";
+    text += "[Big]\n";
+    for (int i = 0; i < 60; ++i)
+        text += "K" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    auto f = FromText(text);
+    // Lookups build their caches, then the lists are changed behind them.
+    VSection* s5 = f->FindSection("S5");
+    ASSERT_NE(s5, nullptr);
+    EXPECT_EQ(f->Sections().Remove(s5), 1);
+    EXPECT_EQ(f->FindSection("S5"), nullptr);
+    EXPECT_EQ(MemIniGetText("S6", "K", f.get()), "6");
+
+    VSection* big = f->FindSection("Big");
+    VEntry* k7 = big->FindEntry("K7");
+    ASSERT_NE(k7, nullptr);
+    EXPECT_EQ(big->Entries().Remove(k7), 1);
+    EXPECT_EQ(big->FindEntry("K7"), nullptr);
+    big->Entries().Append(new VEntry("Direct", "d"));
+    EXPECT_EQ(big->GetValueText("direct"), "d");
+    EXPECT_EQ(big->GetValueText("K8"), "8");
 }
