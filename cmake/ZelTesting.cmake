@@ -5,6 +5,14 @@ include(GoogleTest)
 # that read it skip when it is absent.
 get_filename_component(ZEL_SHARED_EDS_DIR ${CMAKE_SOURCE_DIR}/../shared/eds ABSOLUTE)
 
+# The test entry knows these places from the build (see test_env.cpp); an
+# environment variable of the same name overrides each.
+set(ZEL_TEST_BUILD_DEFINITIONS
+  ZEL_DEFAULT_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+  ZEL_DEFAULT_SHARED_EDS_DIR="${ZEL_SHARED_EDS_DIR}"
+  ZEL_DEFAULT_BIN_DIR="${ZEL_BIN_DIR}"
+  ZEL_DEFAULT_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/tests/bin")
+
 # zel_add_gtest(NAME SOURCES ... [LIBS ...] [MAIN target])
 # Builds one test program and registers each of its test cases with CTest.
 # Discovery runs at test time, so programs that need a display are listed
@@ -20,7 +28,5 @@ function(zel_add_gtest name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
-    PROPERTIES
-      ENVIRONMENT "ZEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZEL_SHARED_EDS_DIR=${ZEL_SHARED_EDS_DIR};ZEL_BIN_DIR=${ZEL_BIN_DIR};ZEL_TEST_BIN_DIR=${CMAKE_BINARY_DIR}/tests/bin"
-      TIMEOUT 300)
+    PROPERTIES TIMEOUT 300)
 endfunction()

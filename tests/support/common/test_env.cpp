@@ -36,9 +36,19 @@ TempDir::~TempDir() {
     fs::remove_all(mPath, ec);
 }
 
+namespace {
+
+// A place named by the environment, else the one the build recorded.
+const char* Place(const char* var, const char* builtIn) {
+    const char* env = std::getenv(var);
+    return env && *env ? env : builtIn;
+}
+
+} // namespace
+
 fs::path SharedEdsDir() {
-    const char* env = std::getenv("ZEL_SHARED_EDS_DIR");
-    if (!env || !*env)
+    const char* env = Place("ZEL_SHARED_EDS_DIR", ZEL_DEFAULT_SHARED_EDS_DIR);
+    if (!*env)
         return {};
     std::error_code ec;
     if (!fs::is_directory(env, ec))
@@ -81,13 +91,11 @@ void WriteFile(const fs::path& p, const std::string& bytes) {
 }
 
 fs::path SourceDir() {
-    const char* env = std::getenv("ZEL_SOURCE_DIR");
-    return env ? fs::path(env) : fs::current_path();
+    return fs::path(Place("ZEL_SOURCE_DIR", ZEL_DEFAULT_SOURCE_DIR));
 }
 
 fs::path BinDir() {
-    const char* env = std::getenv("ZEL_BIN_DIR");
-    return env ? fs::path(env) : fs::current_path();
+    return fs::path(Place("ZEL_BIN_DIR", ZEL_DEFAULT_BIN_DIR));
 }
 
 } // namespace zeltest
