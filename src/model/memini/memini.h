@@ -18,7 +18,9 @@
 //   missing final line end included), so a file read, changed in one key and written
 //   back differs from the original only in that key's line. A changed line keeps its
 //   text up to the value and its line end. New lines use the line end of the file
-//   (LF for a file that was not read).
+//   (LF for a file that was not read). A key set to an empty value is not written
+//   (setting "" removes its line); when a key with repeated lines is changed, the
+//   repeats are dropped so that every reader sees the new value.
 // - Bytes are not interpreted: Windows-1252 and UTF-8 texts pass through unchanged.
 //   A file in UTF-16 (with its byte-order mark) is read as UTF-8 and written back in
 //   UTF-16.
