@@ -76,10 +76,11 @@ bool ChangeDriveAndDirectory(std::string_view path) {
     std::string_view rest = gStripDrive(path);
     if (rest.empty())
         return true; // a bare drive
+    bool endsWithSeparator = rest.back() == '/' || rest.back() == '\\';
     std::string p = DropTrailingSlash(gSlashPath(rest));
     std::string target = gResolveFileName(p);
     struct stat st {};
-    if (StatPath(target, st) && !S_ISDIR(st.st_mode) && p.back() != '/') {
+    if (StatPath(target, st) && !S_ISDIR(st.st_mode) && !endsWithSeparator) {
         size_t slash = target.rfind('/');
         target = slash == 0 ? "/" : target.substr(0, slash);
     }

@@ -191,6 +191,8 @@ TEST_F(FileNameTest, ChangeDirectoryAndGuards) {
         VSavePath guard;
         EXPECT_TRUE(ChangeDriveAndDirectory("..\\b\\X.DCF")); // a file: its directory
         EXPECT_EQ(GetCurrentDir(), root + "/P/B");
+        EXPECT_FALSE(ChangeDriveAndDirectory("x.dcf\\")); // a file named as a directory
+        EXPECT_EQ(GetCurrentDir(), root + "/P/B");
         EXPECT_FALSE(ChangeDriveAndDirectory("../nowhere"));
         EXPECT_EQ(GetCurrentDir(), root + "/P/B");
         EXPECT_TRUE(ChangeDriveAndDirectory(""));
