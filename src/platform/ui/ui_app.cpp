@@ -2,6 +2,7 @@
 
 #include "platform/ui/ui_dialog.h"
 #include "platform/ui/ui_pch.h"
+#include "platform/ui/ui_resources.h"
 
 namespace ui {
 namespace {
@@ -57,6 +58,7 @@ void StopToolkit() {
     if (!gToolkitReady)
         return;
     gToolkitReady = false;
+    DetachResourceArchiveFromToolkit();
     wxEntryCleanup();
 }
 

@@ -160,6 +160,13 @@ void CloseResourceArchive() {
     s = ArchiveState{};
 }
 
+void DetachResourceArchiveFromToolkit() {
+    ArchiveState& s = State();
+    if (s.xrcLoaded)
+        wxXmlResource::Get()->Unload(ArchiveUrl(s.path));
+    s.xrcLoaded = false;
+}
+
 bool ResourceArchiveOpen() {
     return State().open;
 }

@@ -21,6 +21,10 @@ bool OpenResourceArchive(const std::filesystem::path& file);
 /// Closes the open archive; its strings and XRC objects are gone.
 void CloseResourceArchive();
 
+/// Unregisters the archive's dialogs and menus from the toolkit (its strings
+/// stay); done by StopToolkit. OpenResourceArchive registers them again.
+void DetachResourceArchiveFromToolkit();
+
 /// True while an archive is open.
 bool ResourceArchiveOpen();
 

@@ -12,6 +12,16 @@
 #include <string>
 #include <unistd.h>
 
+namespace zeltest {
+/// The application object of a display test program; a test program may
+/// define its own to run with the program's application class.
+__attribute__((weak)) ui::Application* CreateTestApplication() {
+    auto* app = new ui::Application;
+    app->SetAppName("ZelTest");
+    return app;
+}
+} // namespace zeltest
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     std::string dir;
@@ -27,8 +37,7 @@ int main(int argc, char** argv) {
     if (listing) {
         rc = RUN_ALL_TESTS();
     } else {
-        auto* app = new ui::Application;
-        app->SetAppName("ZelTest");
+        ui::Application* app = zeltest::CreateTestApplication();
         if (!ui::StartToolkit(argc, argv, app)) {
             std::fprintf(stderr, "display tests need a display (run under xvfb-run)\n");
             rc = 1;

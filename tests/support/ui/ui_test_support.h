@@ -10,7 +10,16 @@
 #include <string>
 #include <vector>
 
+namespace ui {
+class Application;
+}
+
 namespace zeltest {
+
+/// The application object the display test main starts the toolkit with. The
+/// default is a plain ui::Application named "ZelTest"; a test program may
+/// define this function itself (e.g. to return the program's application).
+ui::Application* CreateTestApplication();
 
 /// Answers message boxes from a queue (default button when empty) and dialogs
 /// with scripted functions (Cancel when none is queued); records everything.

@@ -1,0 +1,74 @@
+#include "frame/app/app_seams.h"
+
+#include "frame/edition/edition.h"
+#include "platform/system/sys_dirs.h"
+
+namespace appseam {
+namespace {
+std::filesystem::path gBaseDir;
+std::filesystem::path gAppIni;
+} // namespace
+
+void InitDirectories() {
+    std::error_code ec;
+    std::filesystem::path start = std::filesystem::weakly_canonical(sys::CurrentDirectory(), ec);
+    std::filesystem::path program = std::filesystem::weakly_canonical(sys::ProgramDirectory(), ec);
+    gBaseDir = (start == program) ? start.parent_path() : start;
+    gAppIni = gBaseDir / (IsNodeEdition() ? "VMOXAPP.INI" : "ZELAPP.INI");
+}
+
+std::filesystem::path BaseDirectory() {
+    if (gBaseDir.empty())
+        InitDirectories();
+    return gBaseDir;
+}
+
+std::filesystem::path AppIniPath() {
+    if (gAppIni.empty())
+        InitDirectories();
+    return gAppIni;
+}
+
+bool IsProjectNamed() {
+    return false;
+}
+
+std::string ProjectName() {
+    return "UNNAMED\\";
+}
+
+bool OpenProjectByPath(const std::string&) {
+    return false;
+}
+
+bool UseProjectDirectory(const std::string&) {
+    return false;
+}
+
+std::string Caption(const std::string& appName) {
+    return appName;
+}
+
+void CloseProjectLock() {}
+
+int BusyCount() {
+    return 0;
+}
+
+bool IsHelpModeCommand(int) {
+    return false;
+}
+
+void ShowInfoWindow(int) {}
+
+void CloseInfoWindow() {}
+
+void CreateDefaultNetwork() {}
+
+void WriteProjectMessageDatabase() {}
+
+bool NetworkWindowCanClose() {
+    return true;
+}
+
+} // namespace appseam

@@ -1,0 +1,27 @@
+#pragma once
+// The main frame's status bar: hint texts, the configuration's fields and the
+// CAN gadget. One instance; it registers itself program-wide.
+
+#include "frame/util/app_windows.h"
+#include "platform/ui/ui_statusbar.h"
+
+/// Status bar of the main frame.
+class VStatusBar : public ui::StatusBar, public VStatusTextTarget {
+public:
+    explicit VStatusBar(wxWindow* parent);
+    ~VStatusBar() override;
+
+    /// Changes the hint text only when the new one differs.
+    void SetHintText(const char* text);
+    void SetStatusText(const std::string& text) override { SetHintText(text.c_str()); }
+    /// Times the hint text actually changed (tests).
+    int HintChanges() const { return mHintChanges; }
+
+private:
+    std::string mHint;
+    bool mHasHint = false;
+    int mHintChanges = 0;
+};
+
+/// The main frame's status bar, or null.
+extern VStatusBar* gStatusBar;

@@ -1,0 +1,130 @@
+#include "frame/app/zel_app.h"
+
+#include "frame/app/app_seams.h"
+#include "frame/app/sdi_dec_frame.h"
+#include "frame/app/status_bar.h"
+#include "frame/edition/edition.h"
+#include "frame/gconfig/global_configuration.h"
+#include "frame/gconfig/status_bar_fields.h"
+#include "libs/branding/branding.h"
+#include "master/access/co_master.h"
+#include "platform/system/sys_profile.h"
+#include "platform/ui/ui_ids.h"
+#include "platform/ui/ui_msgbox.h"
+#include "platform/ui/ui_pch.h"
+#include "platform/ui/ui_resources.h"
+
+#include <cstdlib>
+
+VzelApp* gZelApplication = nullptr;
+
+namespace {
+
+/// Interface version of the branding this program speaks.
+constexpr int kBrandingLinkVersion = 200;
+/// Program icons.
+constexpr int kLargeIcon = 1001;
+constexpr int kSmallIcon = 32001;
+
+[[noreturn]] void BrandingFatal(const char* text) {
+    ui::ShowMessageBox(text, "Error", ui::kMbOk, nullptr, 0);
+    std::exit(-1);
+}
+
+} // namespace
+
+std::vector<int> MainToolBarLayout(bool nodeEdition) {
+    std::vector<int> ids = {24331, 24332, 24333, 0, 201, 301, 0, 24322, 24323, 24324, 0};
+    if (!nodeEdition)
+        ids.insert(ids.end(), {402, 403});
+    ids.insert(ids.end(), {411, 421, 413, 414, 0});
+    if (!nodeEdition)
+        ids.insert(ids.end(), {24337, 24340, 0});
+    ids.push_back(2001);
+    return ids;
+}
+
+VzelApp::VzelApp() {
+    gZelApplication = this;
+}
+
+VzelApp::~VzelApp() {
+    if (gZelApplication == this)
+        gZelApplication = nullptr;
+}
+
+void VzelApp::Start(std::vector<std::string> args) {
+    mArgs = std::move(args);
+    mStarted = true;
+    SetAppName(IsNodeEdition() ? UsrGetAppNameNode() : UsrGetAppNamePro());
+
+    if (!UsrNotifyAppLinkVersion(kBrandingLinkVersion))
+        BrandingFatal("Fatal error in ZUZUDEZ.DLL.\nProgram will terminate.\n");
+    if (UsrGetDLLVersion() < kBrandingMinimumVersion)
+        BrandingFatal("Fatal error in ZUZUDEZ.DLL.\nWrong version.\nProgram will terminate.\n");
+
+    mFileFlags = kProjectFileDialogFlags;
+    mFileFilter = AppName() + " Project (*.zel)|*.zel|All Files (*.*)|*.*|";
+    appseam::InitDirectories();
+    gGlobalConfiguration->SetApplicationIniProvider([] { return appseam::AppIniPath(); });
+    gUseResourceTextsForConfiguration();
+    mReport.LoadSettings(appseam::AppIniPath());
+}
+
+void VzelApp::InitMainWindow() {
+    std::vector<std::string> frameArgs(mArgs.begin() + (mArgs.empty() ? 0 : 1), mArgs.end());
+    mFrame = new VSDIDecFrame(AppName(), frameArgs);
+    wxIconBundle icons;
+    for (int id : {kLargeIcon, kSmallIcon}) {
+        wxIcon icon = ui::LoadResourceIcon(id);
+        if (icon.IsOk())
+            icons.AddIcon(icon);
+    }
+    if (!icons.IsEmpty())
+        mFrame->SetIcons(icons);
+
+    mStatusBar = new VStatusBar(mFrame);
+    if (!IsNodeEdition())
+        gInsertConfigurationStatusFields(mStatusBar);
+    GetCanAccess()->InsertStatusGadget(mStatusBar);
+    mFrame->InsertStatusBar(mStatusBar);
+    gGlobalConfiguration->Apply();
+    SetTopWindow(mFrame);
+    InsertToolBar(mFrame);
+    mFrame->SetupWindow();
+    mFrame->Show();
+}
+
+void VzelApp::InsertToolBar(VSDIDecFrame* frame) {
+    frame->CreateDockedToolBar(AppName());
+    for (int id : MainToolBarLayout(IsNodeEdition())) {
+        if (id == 0)
+            frame->AddToolSeparator();
+        else
+            frame->AddToolButton(id);
+    }
+    frame->FinishToolBar();
+}
+
+void VzelApp::FrameDestroyed(VSDIDecFrame* frame) {
+    if (mFrame == frame) {
+        mFrame = nullptr;
+        mStatusBar = nullptr;
+    }
+}
+
+bool VzelApp::CanClose() const {
+    return appseam::BusyCount() == 0;
+}
+
+void VzelApp::ShutDown() {
+    if (mShutDown || !mStarted)
+        return;
+    mShutDown = true;
+    mReport.SaveSettings(appseam::AppIniPath());
+    if (appseam::IsProjectNamed()) {
+        sys::ProfileWriteString("LASTCFG", "LastProject", appseam::ProjectName(),
+                                appseam::AppIniPath());
+        appseam::CloseProjectLock();
+    }
+}

@@ -1,0 +1,61 @@
+#include "frame/app/zel_main.h"
+
+#include "frame/app/zel_app.h"
+#include "frame/lang/rcloader.h"
+#include "frame/msgbox/debuglog.h"
+#include "platform/system/sys_dirs.h"
+#include "platform/system/sys_signal.h"
+#include "platform/ui/ui_app.h"
+#include "platform/ui/ui_command.h"
+#include "platform/ui/ui_ids.h"
+#include "platform/ui/ui_msgbox.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+/// This module's registration with the resource loader, and the recent-files message.
+VUseRcInit sUseRc("zelapp");
+const int sMruFileMessage = ui::RegisterMessage("MRUFILEMESSAGE");
+
+void (*gSignalHook)() = nullptr;
+
+} // namespace
+
+void ZelFatalSignal(int signal) {
+    RcSignalRelease();
+    if (gSignalHook)
+        gSignalHook();
+}
+
+void SetFatalSignalHookForTesting(void (*hook)()) {
+    gSignalHook = hook;
+}
+
+int ZelMain(int argc, char** argv) {
+    LogStart(sys::ProgramPath().c_str());
+    std::vector<std::string> args(argv, argv + argc);
+    auto* app = new VzelApp;
+    if (!ui::StartToolkit(argc, argv, app)) {
+        std::fprintf(stderr, "%s: cannot open the display\n", argc > 0 ? argv[0] : "zel");
+        return -1;
+    }
+    RcToolkitStarted();
+    sys::InstallFatalSignalHandler(ZelFatalSignal);
+    int result = 0;
+    try {
+        app->Start(args);
+        app->InitMainWindow();
+        result = ui::RunMainLoop();
+    } catch (const std::exception& e) {
+        ui::ShowMessageBox(e.what(), "Exception", ui::kMbOk, nullptr, 0);
+        result = -1;
+    } catch (...) {
+        ui::ShowMessageBox("Unknown exception", "Exception", ui::kMbOk, nullptr, 0);
+        result = -1;
+    }
+    app->ShutDown();
+    ui::StopToolkit();
+    return result;
+}

@@ -1,0 +1,41 @@
+#include "frame/app/zel_window.h"
+
+#include "frame/app/app_seams.h"
+#include "frame/util/app_windows.h"
+#include "platform/system/sys_profile.h"
+#include "platform/ui/ui_pch.h"
+
+#include <cstdio>
+
+namespace {
+/// Length field of a stored placement record.
+constexpr unsigned kPlacementLength = 44;
+constexpr unsigned kShowNormal = 1;
+constexpr unsigned kShowMinimized = 2;
+constexpr unsigned kShowMaximized = 3;
+} // namespace
+
+VZelWindow::VZelWindow(wxWindow* parent) : wxWindow(parent, wxID_ANY) {
+    SetBackgroundColour(*wxWHITE);
+    SetNetworkWindow(this);
+}
+
+VZelWindow::~VZelWindow() {
+    if (GetNetworkWindow() == this)
+        SetNetworkWindow(nullptr);
+}
+
+void VZelWindow::SavePlacement(wxWindow* frame, const wxRect& normalRect) {
+    auto* top = dynamic_cast<wxTopLevelWindow*>(frame);
+    unsigned show = kShowNormal;
+    if (top && top->IsMaximized())
+        show = kShowMaximized;
+    else if (top && top->IsIconized())
+        show = kShowMinimized;
+    char text[200];
+    std::snprintf(text, sizeof text, "%u %u %u %d %d %d %d %d %d %d %d", kPlacementLength, 0u, show,
+                  -1, -1, -1, -1, normalRect.GetLeft(), normalRect.GetTop(),
+                  normalRect.GetLeft() + normalRect.GetWidth(),
+                  normalRect.GetTop() + normalRect.GetHeight());
+    sys::ProfileWriteString("LASTCFG", "AppWndSize", std::string(text), appseam::AppIniPath());
+}
