@@ -14,6 +14,7 @@
 #include "platform/ui/ui_pch.h"
 #include "platform/ui/ui_resources.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 VzelApp* gZelApplication = nullptr;
@@ -28,7 +29,10 @@ constexpr int kSmallIcon = 32001;
 
 [[noreturn]] void BrandingFatal(const char* text) {
     ui::ShowMessageBox(text, "Error", ui::kMbOk, nullptr, 0);
-    std::exit(-1);
+    // Nothing is open that needs saving; the toolkit may already run, so no
+    // static clean-up is attempted.
+    std::fflush(nullptr);
+    std::_Exit(-1);
 }
 
 } // namespace

@@ -60,7 +60,10 @@ unsigned SystemCountry() {
 
 void ShowFatalAndExit() {
     ui::ShowMessageBox(kNoResourceArchiveText, "Error", ui::kMbIconHand, nullptr, 0);
-    std::exit(-1);
+    // Nothing is open that needs saving; the toolkit may already run, so no
+    // static clean-up is attempted.
+    std::fflush(nullptr);
+    std::_Exit(-1);
 }
 
 /// Opens the first archive of the chain; true when one opened.
