@@ -1,4 +1,5 @@
 #include "frame/password/prj_password.h"
+#include "model/types/int_text.h"
 
 #include "model/memini/memini.h"
 
@@ -28,22 +29,13 @@ bool SodiumReady() {
     return ready;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 /// Reads the leading digits of `base` in the window text[pos, pos+width); -1 when none.
 int ReadWindow(std::string_view text, size_t pos, size_t width, int base) {
     int value = 0;
     size_t n = 0;
     for (; n < width && pos + n < text.size(); ++n) {
-        int d = HexDigit(text[pos + n]);
+        int d = HexDigitValue(text[pos + n]);
         if (d < 0 || d >= base)
             break;
         value = value * base + d;
@@ -295,7 +287,7 @@ bool VPrjPassword::ParseRecord(std::string_view text, Verifier& v) {
         return false;
     uint32_t mask = 0;
     for (char c : f[0]) {
-        int d = HexDigit(c);
+        int d = HexDigitValue(c);
         if (d < 0)
             return false;
         mask = mask << 4 | static_cast<uint32_t>(d);

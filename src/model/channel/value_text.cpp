@@ -22,15 +22,6 @@ bool OnlySpaceFrom(std::string_view text, size_t pos) {
     return true;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 } // namespace
 
@@ -53,7 +44,7 @@ size_t HexTextToBytes(const char* text, uint8_t* buffer, size_t capacity, bool& 
     for (const char* p = text; *p != '\0'; ++p) {
         if (*p == ' ')
             continue;
-        const int d = HexDigit(*p);
+        const int d = HexDigitValue(*p);
         if (d < 0)
             return n;
         if (high < 0) {

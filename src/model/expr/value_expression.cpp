@@ -1,4 +1,5 @@
 #include "model/expr/value_expression.h"
+#include "model/types/int_text.h"
 
 #include <cerrno>
 #include <cfenv>
@@ -105,15 +106,6 @@ bool IsDigit(unsigned char c) {
 }
 bool IsSpace(unsigned char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-int HexValue(unsigned char c) {
-    if (IsDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 unsigned char Upper(unsigned char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
@@ -243,8 +235,8 @@ private:
         uint64_t v = 0;
         size_t start = mPos;
         bool tooLarge = false;
-        while (mPos < mText.size() && HexValue(At(mPos)) >= 0) {
-            v = v * 16 + static_cast<uint64_t>(HexValue(At(mPos)));
+        while (mPos < mText.size() && HexDigitValue(static_cast<char>(At(mPos))) >= 0) {
+            v = v * 16 + static_cast<uint64_t>(HexDigitValue(static_cast<char>(At(mPos))));
             if (v > 0xFFFFFFFFu) {
                 tooLarge = true;
                 v = 0;

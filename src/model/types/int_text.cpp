@@ -2,14 +2,10 @@
 
 namespace {
 
+// Digit value for base checks: any non-digit compares as too large for every base.
 int DigitValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 99;
+    int d = HexDigitValue(c);
+    return d < 0 ? 99 : d;
 }
 
 } // namespace

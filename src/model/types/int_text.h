@@ -30,6 +30,17 @@ struct VIntText {
 /// "0x" without a hex digit after it reads as the number 0 ending after the "0".
 VIntText ReadIntPrefix(std::string_view text);
 
+/// Value of a hexadecimal digit (either case), -1 for any other character.
+inline int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 /// True for the white-space characters of the C locale (blank, tab, CR, LF, VT, FF).
 inline bool IsCSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
