@@ -1,0 +1,1 @@
+#include "linking/cobid/pdo_assign.h"

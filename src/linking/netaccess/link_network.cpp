@@ -1,0 +1,56 @@
+#include "linking/netaccess/link_network.h"
+
+#include "frame/msgbox/msgbox.h"
+
+#include <system_error>
+
+namespace {
+VLinkNetwork* sNetwork = nullptr;
+
+VLinkProjectDirFn& ProjectDirSource() {
+    static VLinkProjectDirFn s;
+    return s;
+}
+
+VLinkMessageFn& MessageHandler() {
+    static VLinkMessageFn s;
+    return s;
+}
+} // namespace
+
+void SetLinkNetwork(VLinkNetwork* network) {
+    sNetwork = network;
+}
+
+VLinkNetwork* GetLinkNetwork() {
+    return sNetwork;
+}
+
+void LinkForEachNode(const std::function<void(VChannelOwner& node)>& visit) {
+    if (sNetwork && visit)
+        sNetwork->ForEachNode(visit);
+}
+
+void SetLinkProjectDirectory(VLinkProjectDirFn source) {
+    ProjectDirSource() = std::move(source);
+}
+
+std::filesystem::path LinkProjectDirectory() {
+    if (ProjectDirSource())
+        return ProjectDirSource()();
+    std::error_code ec;
+    std::filesystem::path cwd = std::filesystem::current_path(ec);
+    return ec ? std::filesystem::path(".") : cwd;
+}
+
+void SetLinkMessageHandler(VLinkMessageFn handler) {
+    MessageHandler() = std::move(handler);
+}
+
+void LinkMessage(int level, const std::string& text) {
+    if (MessageHandler()) {
+        MessageHandler()(level, text);
+        return;
+    }
+    gMessageBoxOk(level, text.c_str());
+}

@@ -1,0 +1,85 @@
+#include "linking/netaccess/pdo_objects.h"
+
+#include "model/channel/channel.h"
+#include "model/chlist/chlist.h"
+#include "model/types/int_text.h"
+
+VChannel* FindNodeObject(const VChannelOwner* node, uint16_t index) {
+    if (!node)
+        return nullptr;
+    const VChannelList* list = node->GetObjectList();
+    if (!list)
+        return nullptr;
+    for (int i = 0; i < list->GetSlotCount(); ++i) {
+        VChannel* ch = list->GetSlot(i);
+        if (ch && ch->GetIndex() == index)
+            return ch;
+    }
+    return nullptr;
+}
+
+VChannel* FindNodeEntry(const VChannelOwner* node, uint16_t index, uint8_t sub) {
+    VChannel* object = FindNodeObject(node, index);
+    if (!object)
+        return nullptr;
+    if (object->GetElements() && object->GetElements()->GetCount() > 0)
+        return object->FindElementBySubIndex(sub);
+    return sub == 0 ? object : nullptr;
+}
+
+VChannel* FindParentObject(const VChannel* entry) {
+    if (!entry)
+        return nullptr;
+    VChannel* object = FindNodeObject(entry->GetOwner(), entry->GetIndex());
+    return object ? object : const_cast<VChannel*>(entry);
+}
+
+bool ReadCobIdEntry(const VChannel* entry, VPDOCobId& cobId) {
+    cobId = VPDOCobId();
+    if (!entry)
+        return false;
+    const std::string& text = entry->GetValue().GetParameterValue();
+    VIntText n = ReadIntPrefix(text);
+    if (!n.mFound || !n.Fits32())
+        return false;
+    cobId = VPDOCobId(text);
+    return true;
+}
+
+bool HasNonZeroCobId(const VChannel* entry) {
+    VPDOCobId c;
+    return ReadCobIdEntry(entry, c) && c.GetValue() != 0;
+}
+
+namespace {
+bool SameIdentifier(const VPDOCobId& a, const VPDOCobId& b) {
+    return a.GetId() == b.GetId() && a.IsExtended() == b.IsExtended();
+}
+} // namespace
+
+bool IsMappedAtCobId(const VChannelOwner* node, const VChannel* object, const VPDOCobId& cobId,
+                     int position, bool receiver) {
+    if (!node || !object || position < 1 || position > 0xFF)
+        return false;
+    const uint16_t first = receiver ? kFirstRxPdoComm : kFirstTxPdoComm;
+    for (int n = 0; n < kPdosPerDirection; ++n) {
+        const uint16_t comm = static_cast<uint16_t>(first + n);
+        VPDOCobId own;
+        if (!ReadCobIdEntry(FindNodeEntry(node, comm, kPdoCobIdSub), own) ||
+            !SameIdentifier(own, cobId))
+            continue;
+        const VChannel* entry = FindNodeEntry(node, static_cast<uint16_t>(comm + kPdoMappingOffset),
+                                              static_cast<uint8_t>(position));
+        if (!entry)
+            continue;
+        VIntText v = ReadIntPrefix(entry->GetValue().GetParameterValue());
+        if (!v.mFound || !v.Fits32())
+            continue;
+        const uint32_t mapping = static_cast<uint32_t>(v.Signed());
+        const uint16_t index = static_cast<uint16_t>(mapping >> 16);
+        const uint8_t sub = static_cast<uint8_t>((mapping >> 8) & 0xFF);
+        if (index == object->GetIndex() && sub == object->GetSubIndex())
+            return true;
+    }
+    return false;
+}
