@@ -4,6 +4,7 @@
 
 #include "libs/qbxdrv/qbxdrv.h"
 #include "master/core/canq.h"
+#include "master/core/guard.h"
 #include "master/core/massert.h"
 #include "master/core/mclock.h"
 
@@ -19,6 +20,8 @@ struct VNmState {
     ReceiveFn timerReceive = nullptr;
     ReceiveFn pumpReceive = nullptr;
     NmSdoCallback sdoCallback = nullptr;
+    NmGuardCallback guardCallback = nullptr;
+    NmL2Callback l2Callback = nullptr;
     uint32_t idleTime = 0;
     NmTimerStartFn timerStart = nullptr;
     NmTimerStopFn timerStop = nullptr;
@@ -58,6 +61,29 @@ int SdoTrampoline(uint16_t channel) {
     if (!gNm.sdoCallback)
         return 1;
     return gNm.sdoCallback(sdo_GetStatus(channel), channel);
+}
+
+/// Copies the pair of a guard slot (or the module's) into the last error.
+int FromGuard(int result, int slot) {
+    gNm.lastError = ng_ErrorOf(slot);
+    return result;
+}
+
+/// Callback of every guarded slot: forwards the status upwards.
+void GuardTrampoline(int slot) {
+    if (gNm.guardCallback)
+        gNm.guardCallback(ng_GetStatus(slot), slot);
+}
+
+/// Notify of the layer-2 queue.
+void L2Trampoline(uint16_t) {
+    if (gNm.l2Callback)
+        gNm.l2Callback(gNm.handle);
+}
+
+int FromL2(int result) {
+    gNm.lastError = l2_Error();
+    return result;
 }
 
 } // namespace
@@ -275,6 +301,75 @@ int nm_SdoUpload(uint16_t channel) {
 }
 uint32_t nm_SdoResult(uint16_t channel) {
     return sdo_ErrorOf(channel).code;
+}
+
+int nm_GuardInit(NmGuardCallback callback, uint16_t periodMs) {
+    if (!callback)
+        MASSERT_MESSAGE("lpfnGuardCallBack != NULL");
+    gNm.guardCallback = callback;
+    ng_SetPeriod(periodMs);
+    return FromGuard(ng_Init(nullptr), 0);
+}
+
+int nm_GuardExit() {
+    gNm.guardCallback = nullptr;
+    return FromGuard(ng_Exit(), 0);
+}
+
+int nm_GuardAddNode(uint8_t node) {
+    int slot = ng_AddNode(node);
+    gNm.lastError = ng_ErrorOf(slot);
+    if (slot == 0 || gNm.lastError.errClass == kErrClassGuard)
+        return 0;
+    return slot;
+}
+
+int nm_GuardRemoveNode(int slot) {
+    return FromGuard(ng_RemoveNode(slot), slot);
+}
+
+int nm_GuardStart(uint8_t factor, uint16_t guardTimeMs, int32_t handle, int slot) {
+    if (!HandleOk(handle))
+        return 0;
+    return FromGuard(ng_Start(slot, guardTimeMs, factor, GuardTrampoline), slot);
+}
+
+int nm_GuardStop(int slot) {
+    return FromGuard(ng_Stop(slot), slot);
+}
+
+int nm_GuardGetState(NmGuardState* record, int slot) {
+    if (!record)
+        return SetError(kErrClassLibrary, kErrNullPointer);
+    *record = NmGuardState{ng_GetExpected(slot), ng_GetReported(slot), ng_GetStatus(slot)};
+    gNm.lastError = ng_ErrorOf(slot);
+    return record->expected != 0 ? 1 : 0;
+}
+
+int nm_Nmt(uint32_t command, int32_t handle, int slot) {
+    if (!HandleOk(handle))
+        return 0;
+    return FromGuard(ng_SendNmt(slot, command), slot);
+}
+
+int nm_L2Init(NmL2Callback callback) {
+    if (!callback)
+        MASSERT_MESSAGE("lpfnL2CallBack != NULL");
+    gNm.l2Callback = callback;
+    return FromL2(l2_Init(L2Trampoline));
+}
+
+int nm_L2Exit() {
+    gNm.l2Callback = nullptr;
+    return FromL2(l2_Exit());
+}
+
+int nm_L2Send(const L2Frame* frame) {
+    return FromL2(l2_Send(frame));
+}
+
+int nm_L2Receive(L2Frame* frame) {
+    return FromL2(l2_Receive(frame));
 }
 
 int nm_SetReceiveMode(int mode) {

@@ -6,6 +6,7 @@
 // handle or slot) and leaves an ErrorPair behind.
 
 #include "master/core/errorpair.h"
+#include "master/core/l2.h"
 #include "master/core/sdo.h"
 #include "master/core/tmr.h"
 
@@ -29,6 +30,18 @@ struct NmDriverVersion {
 /// Called on every SDO channel event with the channel's status and the channel number;
 /// returns 1 to accept, 0 to refuse.
 using NmSdoCallback = int (*)(uint32_t status, uint16_t channel);
+
+/// Called on every change of a node's guard status with the status and the slot.
+using NmGuardCallback = void (*)(uint32_t status, int slot);
+/// Called for every frame put into the layer-2 queue, with the channel handle.
+using NmL2Callback = void (*)(int32_t handle);
+
+/// Guarding state of a slot as nm_GuardGetState reports it.
+struct NmGuardState {
+    uint32_t expected;
+    uint32_t reported;
+    uint32_t status;
+};
 
 /// Hooks through which the program runs its periodic timer (a GUI timer calling
 /// nm_MainTimerProc). Without them the caller drives nm_MainTimerProc itself.
@@ -87,6 +100,26 @@ int nm_SdoDownload(uint16_t channel);
 int nm_SdoUpload(uint16_t channel);
 /// The channel's SDO error code.
 uint32_t nm_SdoResult(uint16_t channel);
+
+// ---- guarding ----
+/// Sets the guard period and initialises guarding; `callback` gets every status change.
+int nm_GuardInit(NmGuardCallback callback, uint16_t periodMs);
+int nm_GuardExit();
+/// Adds a node; returns its slot, 0 on failure (a node already present counts as failure).
+int nm_GuardAddNode(uint8_t node);
+int nm_GuardRemoveNode(int slot);
+int nm_GuardStart(uint8_t factor, uint16_t guardTimeMs, int32_t handle, int slot);
+int nm_GuardStop(int slot);
+/// Expected state, reported state and guard status of a slot; fails for a slot without state.
+int nm_GuardGetState(NmGuardState* record, int slot);
+/// NMT command (4, 5, 6, 7, 127) to a slot's node or, with 0, to all nodes.
+int nm_Nmt(uint32_t command, int32_t handle, int slot);
+
+// ---- layer 2 ----
+int nm_L2Init(NmL2Callback callback);
+int nm_L2Exit();
+int nm_L2Send(const L2Frame* frame);
+int nm_L2Receive(L2Frame* frame);
 
 // ---- frames ----
 int nm_SetReceiveMode(int mode);

@@ -62,6 +62,7 @@ void VSimNode::BootUp() {
 }
 
 void VSimNode::Poll() {
+    OnPoll();
     while (!mOut.empty() && static_cast<int32_t>(mClock.Now() - mOut.front().due) >= 0) {
         QbxFrame f = mOut.front().frame;
         mOut.pop_front();
@@ -152,6 +153,10 @@ void VSimNode::HandleGuard(const QbxFrame& f) {
     uint8_t b = static_cast<uint8_t>((mGuardToggle ? kGuardToggleBit : 0) | (state & 0x7F));
     if (!mGuardToggleStuck)
         mGuardToggle ^= 1;
+    if (mDropGuard > 0) {
+        --mDropGuard;
+        return;
+    }
     Transmit(MakeFrame(kCobErrCtlBase + mNodeId, {b}), mDelay);
 }
 

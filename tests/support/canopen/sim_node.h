@@ -79,6 +79,8 @@ public:
     void SetGuardSilent(bool on) { mGuardSilent = on; }
     void SetGuardToggleStuck(bool on) { mGuardToggleStuck = on; }
     void SetReportedStateOverride(int state) { mReportedOverride = state; }
+    /// The next `count` guarding answers are lost on the way (the node toggles as if sent).
+    void DropGuardAnswers(unsigned count) { mDropGuard = count; }
 
     /// Sends an emergency: error code, error register and five manufacturer bytes.
     void SendEmergency(uint16_t code, uint8_t errorRegister, const uint8_t* extra = nullptr);
@@ -98,6 +100,9 @@ protected:
     virtual bool OnOtherFrame(const QbxFrame& frame) { return false; }
     /// NMT reset node / reset communication: the values revert before the boot-up.
     virtual void OnReset(bool resetNode) {}
+    /// Called by Poll before the delayed frames go out (timed behaviour of derived nodes).
+    virtual void OnPoll() {}
+    VSimClock& Clock() { return mClock; }
     /// Sends an SDO response frame (subject to the scripted faults).
     void SendSdo(const uint8_t data[8]);
 
@@ -134,6 +139,7 @@ private:
     bool mGuardSilent = false;
     bool mGuardToggleStuck = false;
     int mReportedOverride = -1;
+    unsigned mDropGuard = 0;
     std::deque<VSdoFault> mFaults;
 
     // SDO server transfer
