@@ -763,8 +763,10 @@ int coa_ReleaseSdoChannels(uint8_t node) {
         e.requested = 0;
     };
     if (node == 0) {
+        // The tool's own server stays: foreign clients and a claiming master reach it.
         for (unsigned n = kMinNodeId; n <= kMaxNodeId; ++n)
-            release(gCoa.nodes[n]);
+            if (n != OwnId())
+                release(gCoa.nodes[n]);
         return 1;
     }
     if (!ValidNode(node))

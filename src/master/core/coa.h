@@ -81,7 +81,7 @@ uint8_t coa_OwnNmtState();
 // ---- nodes and SDO ----
 int coa_RequestSdoChannel(uint8_t node);
 int coa_OpenRequestedSdoChannels();
-/// Closes the node's channel, or every channel with 0.
+/// Closes the node's channel, or with 0 every client channel (the own server channel stays).
 int coa_ReleaseSdoChannels(uint8_t node);
 /// 0 no channel, 2 a transfer runs, else 1.
 int coa_GetSdoState(uint8_t node);

@@ -170,6 +170,13 @@ TEST_F(CoreSdo, ReleaseClosesChannels) {
     EXPECT_EQ(coa_SdoUpload(5, 0x1000, 0), 0);
     EXPECT_EQ(coa_GetLastError().code, kCoaErrSdoBusy);
     EXPECT_EQ(coa_GetSdoResult(5), 0u);
+    // Releasing all channels keeps the tool's own server.
+    ASSERT_EQ(coa_RequestSdoChannel(6), 1);
+    ASSERT_EQ(coa_ReleaseSdoChannels(0), 1);
+    EXPECT_EQ(coa_GetSdoState(6), 0);
+    EXPECT_EQ(coa_GetSdoState(127), 1);
+    VForeignClient client(rig, 127);
+    EXPECT_EQ(client.Upload(0x100B, 0).data, (std::vector<uint8_t>{127, 0, 0, 0}));
 }
 
 } // namespace
