@@ -33,6 +33,17 @@ void SetFatalSignalHookForTesting(void (*hook)()) {
     gSignalHook = hook;
 }
 
+int RunGuarded(const std::function<int()>& body) {
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        ui::ShowMessageBox(e.what(), "Exception", ui::kMbOk, nullptr, 0);
+    } catch (...) {
+        ui::ShowMessageBox("Unknown exception", "Exception", ui::kMbOk, nullptr, 0);
+    }
+    return -1;
+}
+
 int ZelMain(int argc, char** argv) {
     LogStart(sys::ProgramPath().c_str());
     std::vector<std::string> args(argv, argv + argc);
@@ -43,18 +54,11 @@ int ZelMain(int argc, char** argv) {
     }
     RcToolkitStarted();
     sys::InstallFatalSignalHandler(ZelFatalSignal);
-    int result = 0;
-    try {
+    int result = RunGuarded([&] {
         app->Start(args);
         app->InitMainWindow();
-        result = ui::RunMainLoop();
-    } catch (const std::exception& e) {
-        ui::ShowMessageBox(e.what(), "Exception", ui::kMbOk, nullptr, 0);
-        result = -1;
-    } catch (...) {
-        ui::ShowMessageBox("Unknown exception", "Exception", ui::kMbOk, nullptr, 0);
-        result = -1;
-    }
+        return ui::RunMainLoop();
+    });
     app->ShutDown();
     ui::StopToolkit();
     return result;

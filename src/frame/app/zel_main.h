@@ -1,9 +1,15 @@
 #pragma once
 // The program's main function, shared by both editions.
 
+#include <functional>
+
 /// Runs the program: debug log start, toolkit, resources, signal handlers, the
 /// application and its main loop. Returns the run's result, -1 after an exception.
 int ZelMain(int argc, char** argv);
+
+/// Runs `body`; an exception leaving it is shown in a box captioned "Exception"
+/// (no owner) and the answer is -1, else body's answer.
+int RunGuarded(const std::function<int()>& body);
 
 /// Handler of the fatal signals: releases the resource registration.
 void ZelFatalSignal(int signal);

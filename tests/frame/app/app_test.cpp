@@ -23,6 +23,7 @@
 #include <wx/wx.h>
 
 #include <csignal>
+#include <stdexcept>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -281,6 +282,18 @@ TEST(ReportSettings, WriteFailureIsTold) {
     EXPECT_FALSE(r.SaveSettings(dir / "APP.INI"));
     ASSERT_EQ(1u, hook.Boxes().size());
     EXPECT_EQ("Error writing " + (dir / "APP.INI").string(), hook.Boxes()[0].text);
+}
+
+TEST(MainFunction, ExceptionIsShownCaptionedExceptionAndGivesMinusOne) {
+    zeltest::ScriptedHook hook;
+    EXPECT_EQ(-1, RunGuarded([]() -> int { throw std::runtime_error("out of memory"); }));
+    ASSERT_EQ(1u, hook.Boxes().size());
+    EXPECT_EQ("Exception", hook.Boxes()[0].caption);
+    EXPECT_EQ("out of memory", hook.Boxes()[0].text);
+    EXPECT_EQ(nullptr, hook.Boxes()[0].owner);
+    EXPECT_EQ(0u, hook.Boxes()[0].style);
+    EXPECT_EQ(-1, RunGuarded([]() -> int { throw 5; }));
+    EXPECT_EQ(7, RunGuarded([] { return 7; }));
 }
 
 TEST(CanAccess, OneObjectWithOfflineGadget) {
