@@ -56,7 +56,6 @@ bool SwitchGlobal(uint8_t mode) {
 /// Brings every node back out of configuration mode into pre-operational.
 void Release() {
     SwitchGlobal(kLssModeWaiting);
-    Pause();
     coa_SendNmt(0, kNgCmdPreOperational);
 }
 
@@ -151,7 +150,6 @@ void NodeIdFinish() {
     }
     Pause();
     SwitchGlobal(kLssModeWaiting);
-    Pause();
     coa_SendNmt(0, kNgCmdPreOperational);
     coa_PostEvent(0, kCoaEvLssDone, 0);
 }

@@ -64,6 +64,8 @@ TEST_F(Lss, BitRateSequenceFrameByFrame) {
     EXPECT_GE(s[4].time - rate[0].time, 200u);
     EXPECT_EQ(Data(s[5].frame), (B{0x04, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(Data(s[6].frame), (B{kNmtEnterPreOperational, 0}));
+    EXPECT_EQ(s[5].time - s[4].time, kLssPauseMs);
+    EXPECT_EQ(s[6].time - s[5].time, kLssPauseMs);
     EXPECT_EQ(Count(kCoaEvLssDone), 1u);
     EXPECT_GT(rig.Of(kCoaEvLssDone)[0].time, s[6].time - 1);
 }
@@ -160,6 +162,8 @@ TEST_F(Lss, NodeIdSequenceFrameByFrame) {
     EXPECT_EQ(Data(s[7].frame), (B{0x17, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(Data(s[8].frame), (B{0x04, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(Data(s[9].frame), (B{kNmtEnterPreOperational, 0}));
+    EXPECT_EQ(s[8].time - s[7].time, kLssPauseMs);
+    EXPECT_EQ(s[9].time, s[8].time);
     EXPECT_EQ(Count(kCoaEvLssDone), 1u);
     EXPECT_EQ(Count(kCoaEvError), 0u);
     EXPECT_EQ(slave->PendingNodeId(), 42);
