@@ -1,0 +1,176 @@
+#pragma once
+// The connection manager: every PDO link of the network in one sorted list that
+// owns them, the identifier table of the recalculation, the PDO marks of the
+// nodes' communication objects, and the program-wide instance gCnxnMgr.
+
+#include "frame/msgbox/checkobj.h"
+#include "linking/cnxn/cnxn.h"
+#include "linking/cobid/cobid_table.h"
+#include "model/types/pdo_cob_id.h"
+#include "model/types/pdo_transmission_type.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+class VChannel;
+class VChannelOwner;
+class VReport;
+
+/// Resource number of the message about read-only COB-IDs that could not be disabled.
+constexpr int kResReadOnlyCobIds = 6272;
+
+/// Owned links, kept in VCnxn order.
+class VCnxnList {
+public:
+    /// Inserts in order (after equal ones) and takes ownership.
+    void Insert(std::unique_ptr<VCnxn> cnxn);
+    /// Removes and deletes the element; false when it is not in the list.
+    bool Remove(const VCnxn* cnxn);
+    /// Deletes every link.
+    void Flush() { mItems.clear(); }
+    size_t Count() const { return mItems.size(); }
+    /// Element i, null outside.
+    VCnxn* At(size_t i) const { return i < mItems.size() ? mItems[i].get() : nullptr; }
+    /// Sorts again when links changed their order keys (node ids, channels) since insertion.
+    void EnsureSorted();
+
+private:
+    std::vector<std::unique_ptr<VCnxn>> mItems;
+};
+
+/// The manager's data.
+struct VCnxnMgrData {
+    explicit VCnxnMgrData(VCnxnMgr* owner) : mOwner(owner) {}
+    VCnxnList mList;
+    VCobIdTable mTable; ///< identifier table with the key counter
+    VCnxnMgr* mOwner;
+};
+
+/// All PDO links of a network (or a dialog's working copy) and the identifier table.
+class VCnxnMgr : public VCheckObj {
+public:
+    VCnxnMgr();
+    ~VCnxnMgr();
+    VCnxnMgr(const VCnxnMgr&) = delete;
+    VCnxnMgr& operator=(const VCnxnMgr&) = delete;
+
+    // --- links
+    /// Takes the link over and inserts it in order; null is ignored. When a link between the
+    /// same two channels (either direction) is stored already, the new object is deleted
+    /// (a stored link in the same direction takes over the PDO indexes it lacks). Returns the
+    /// stored link, so the caller never continues with a deleted object; null for null.
+    VCnxn* Add(VCnxn* cnxn);
+    /// Removes and deletes the stored link between the argument's two channels; 1 when one
+    /// was removed. The argument is deleted only when it is the stored link.
+    int Remove(const VCnxn* cnxn);
+    /// The stored link between the argument's channels, either direction; null when none.
+    VCnxn* Find(const VCnxn* cnxn) const;
+    /// The stored link between two channels, either direction; null when none.
+    VCnxn* FindBetween(const VChannel* a, const VChannel* b) const;
+    /// The opposite end of the n-th (1-based) complete link of the node at `channel`, the
+    /// link into `*out` when given; null when node or channel is null or fewer links exist.
+    VChannel* GetPartner(const VChannelOwner* node, const VChannel* channel, int n,
+                         VCnxn** out = nullptr) const;
+    /// The opposite end of the first link of the node at `channel` whose opposite end is set
+    /// and is not `except`. Null arguments are fatal assertions.
+    VChannel* FindOtherPartner(const VChannelOwner* node, const VChannel* channel,
+                               const VChannel* except) const;
+    /// The first link of the channel's node with `channel` at one end whose opposite end is
+    /// mapped at `position` by a PDO of the direction (receive when `receiver`) with that
+    /// COB-ID on its node; null when none.
+    VCnxn* FindCnxnByPartnerPdo(const VChannel* channel, const VPDOCobId& cobId, int position,
+                                bool receiver) const;
+    /// Opposite ends of the complete links at `channel` on nodes 1..127: the number of nodes
+    /// when `distinct`, else the number of links.
+    int CountPartnerNodes(const VChannel* channel, bool distinct) const;
+    /// Deletes every link.
+    void RemoveAll();
+    /// Number of links.
+    size_t GetCount() const { return mData->mList.Count(); }
+    /// The list (for the iterators).
+    VCnxnList& GetList() const { return mData->mList; }
+
+    // --- PDO marks of the nodes
+    /// For every node's PDO communication objects with sub-objects: clears the PDO mark and,
+    /// with `mark`, sets it where sub 1 reads as a valid COB-ID.
+    void MarkUsedPdos(bool mark);
+    /// True when a PDO communication object of any node carries the mark.
+    bool HasMarkedPdos() const;
+    /// Frees the PDOs of a link: clears the marks of its PDO objects; every link that uses one
+    /// of them, and the link itself, loses its PDO indexes.
+    void ReleasePdos(VCnxn* cnxn);
+    /// Sets bit 31 (not valid) in every valid COB-ID of the node's PDOs, unless its PDO
+    /// parameters are locked; read-only entries stay and are reported once (text 6272).
+    void DisablePdosOfNode(VChannelOwner* node);
+
+    // --- identifiers (see VCobIdTable)
+    VCobIdTable& GetTable() { return mData->mTable; }
+    const VCobIdTable& GetTable() const { return mData->mTable; }
+    VPDOCobId NewKey(const VPDOTransmissionType& type) { return mData->mTable.NewKey(type); }
+    void LoadReservedIds(const std::filesystem::path& projectDir) {
+        mData->mTable.LoadReservedIds(projectDir);
+    }
+    void AllocateCobId(const VChannel* cobIdEntry, const VPDOCobId& key, int priority,
+                       const VPDOTransmissionType& type, VReport& report) {
+        mData->mTable.AllocateCobId(cobIdEntry, key, priority, type, report);
+    }
+    void LookupCobId(VPDOCobId& cobId) const { mData->mTable.LookupCobId(cobId); }
+    VPDOCobId AllocPredefinedCobId(uint32_t wanted, int nodeId, uint16_t commIndex) {
+        return mData->mTable.AllocPredefinedCobId(wanted, nodeId, commIndex);
+    }
+    /// The project report's list of reserved identifiers (see FormatReservedIds).
+    void WriteReservedIds(FILE* file, const std::filesystem::path& projectDir, int section,
+                          int* counter) const;
+
+private:
+    std::unique_ptr<VCnxnMgrData> mData;
+};
+
+/// The program's connection manager.
+extern VCnxnMgr gCnxnMgr;
+
+/// Walks all links of a manager in list order.
+class VCnxnIterator {
+public:
+    explicit VCnxnIterator(const VCnxnMgr* mgr);
+    virtual ~VCnxnIterator() = default;
+    /// The current link, advancing; null at the end.
+    virtual VCnxn* Next();
+    /// Back to the first link.
+    void Restart();
+
+protected:
+    VCnxn* NextRaw();
+
+private:
+    const VCnxnMgr* mMgr;
+    size_t mPos = 0;
+};
+
+/// The complete links with at least one end on the node.
+class VNodeCnxnIterator : public VCnxnIterator {
+public:
+    VNodeCnxnIterator(const VCnxnMgr* mgr, const VChannelOwner* node)
+        : VCnxnIterator(mgr), mNode(node) {}
+    VCnxn* Next() override;
+    const VChannelOwner* GetNode() const { return mNode; }
+
+private:
+    const VChannelOwner* mNode;
+};
+
+/// The links between two nodes.
+class VNodePairIterator : public VNodeCnxnIterator {
+public:
+    VNodePairIterator(const VCnxnMgr* mgr, const VChannelOwner* first, const VChannelOwner* second)
+        : VNodeCnxnIterator(mgr, first), mSecond(second) {}
+    /// The next link between the nodes, its ends on the first and the second node stored
+    /// (when given); null at the end.
+    VCnxn* Next(VChannel** onFirst, VChannel** onSecond);
+    VCnxn* Next() override { return Next(nullptr, nullptr); }
+
+private:
+    const VChannelOwner* mSecond;
+};
