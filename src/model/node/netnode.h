@@ -195,5 +195,93 @@ private:
 
 public:
     // ---- device model completion: declarations added by other modules below ----
+    // Network variables and dynamic-channel segments (model/netvars, zel_model_netvars).
+    int GetDynamicSegmentCount() const override;
+    VDynChannelSegment GetDynamicSegment(int i) const override;
+    /// The cached lowest first index of the segments (0x5000 without segments).
+    uint16_t GetLowestSegmentIndex() const override;
+    /// The segment table, made on first use.
+    VNetVarDescription& GetNetVarDescription();
+    const VNetVarDescription* FindNetVarDescription() const { return mNetVars.get(); }
+    /// The node creates network variables (the same answer as SupportsDynamicChannels).
+    bool HasNetVars() const { return SupportsDynamicChannels(); }
+    bool CanCreateNetVar(const VChannel*) const { return SupportsDynamicChannels(); }
+    /// Reads [DynamicChannels]; installs the default (or profile-405) table when the file
+    /// names no segment.
+    int ReadDynamicChannels(VMemIniFile* file);
+    /// Two segments of one direction whose process-image offsets are less than 2 apart.
+    bool SegmentsOverlap() const;
+    /// A new mappable VAR of the node, placed in its segment; null when it cannot be placed.
+    VChannel* CreateNetVar(const std::string& name, uint32_t dataType, int32_t accessType);
+    /// A new counterpart of the template, placed; null when the node makes no variables.
+    VChannel* CreateNetVarFrom(const VChannel& templ);
+    /// Gives the entry a free address of its segment and inserts it; false when full.
+    bool PlaceNetVar(VChannel* entry);
+    /// Sub-index 0 of an array := its highest sub-index (made when missing).
+    void UpdateNrOfElements(VChannel& array);
+    /// Packs the network variables again (segment or size scheme); mapping entries follow.
+    void ArrangeNetVars();
+    /// No other entry of the node has the entry's name.
+    bool IsNameUnique(const VChannel* entry) const;
+    /// The entry's name made an identifier unique in the node (0 unchanged, 1, 2 changed).
+    int MakeIdentifier(const VChannel* entry, std::string& result) const;
+    /// The name made an identifier unique in the node, in place.
+    void MakeUniqueName(std::string& name) const;
+    /// Data type of a PDO mapping value of mapping object pdoIndex.
+    uint32_t GetMappedDataType(uint16_t pdoIndex, uint32_t mappingValue) const;
+    /// The mapping value names an index in a segment of the PDO's direction.
+    bool IsNetVarEntry(uint16_t pdoIndex, uint32_t mappingValue) const;
+    /// Bit length of the entry at the key, of a dummy entry, or from the segments.
+    uint32_t GetBitLengthAt(const VIndexSubIndex& key, bool& isDummy) const;
+    /// Lists the process image into the global report.
+    void ReportProcessImage();
+
+    // Communication rules (model/commrules, zel_model_commrules).
+    /// The value of object 0x1000 (0 when missing or not a number).
+    uint32_t GetDeviceType() const { return GetDeviceProfile(); }
+    /// L2EDS is 0 and the node has object 0x1000.
+    bool IsCANopenDevice() const;
+    const std::string& GetOrderCode() const { return mHeader->mOrderCode; }
+    /// The node has object 0x1F20 or 0x1F22.
+    bool HasDcfObjects() const;
+    /// The node has object 0x1F00, or DCF objects.
+    bool HasManagerObjects() const;
+    /// Whether a PDO of that direction may use the transmission type.
+    bool SupportsTransmissionType(uint32_t type, bool transmit) const;
+    /// Whether PDO communication and mapping objects may be added.
+    bool CanAddPdos() const;
+    /// Some dummy entry may be mapped.
+    bool UsesDummyMapping() const;
+    /// The dummy mapping value for 1, 8, 16 or 32 bits, or 0.
+    uint32_t GetDummyEntry(uint32_t bits) const;
+    /// The largest allowed dummy entry that fits the gap; 0 and size 0 when none.
+    uint32_t GetDummyForGap(uint32_t gapBits, uint32_t& size) const;
+    /// Objects 0x1006 and 0x1007 from the network settings' SYNC timing.
+    void ApplySyncTiming();
+    /// The default guarding (0x700 + id, object 0x100E) and emergency (0x80 + id, object
+    /// 0x1014) COB-IDs; `differs` and `text` tell about the object's present value; with
+    /// `write` the object takes the default. False without node id or object.
+    bool GetGuardingCobId(uint32_t& cobId, bool* differs, std::string* text, bool write);
+    bool GetEmcyCobId(uint32_t& cobId, bool* differs, std::string* text, bool write);
+    bool ResetGuardingCobId();
+    bool ResetEmcyCobId();
+    /// The PDO with that valid COB-ID (receive or transmit side) maps the channel at the
+    /// position.
+    bool FindPdoByCobId(const VChannel* channel, uint32_t cobId, int position,
+                        bool receiveSide) const;
+    /// The mapping object of the communication index maps the channel at the position.
+    bool PdoMapsChannelAt(uint16_t commIndex, int position, const VChannel* channel) const;
+    /// Temporary object changes: drops entries of mark 2 and keeps the values (commit), or
+    /// drops entries of mark 1 and restores the device values (revert).
+    void CommitObjectChanges();
+    void RevertObjectChanges();
+    bool HasObjectChanges() const;
+
+    // Modules (model/modular, zel_model_modular).
+    /// The plugged and the supported modules, made on first use.
+    VSelectedNodeModules& GetSelectedModules();
+    VPossibleNodeModules& GetPossibleModules();
+    /// The node has supported modules.
+    bool HasSupportedModules() const;
     // ---- end of device model completion ----
 };

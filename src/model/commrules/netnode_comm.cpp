@@ -1,0 +1,297 @@
+// The node's communication rules: identity, PDO capabilities, dummy entries,
+// SYNC timing and default COB-IDs, PDO search and temporary object changes.
+
+#include "frame/gconfig/global_configuration.h"
+#include "frame/util/str_util.h"
+#include "model/channel/channel.h"
+#include "model/channel/value_text.h"
+#include "model/chlist/chlist.h"
+#include "model/commrules/pdo_number.h"
+#include "model/node/netnode.h"
+#include "model/types/pdo_cob_id.h"
+
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kProfileMask = 0xFFFF;
+constexpr uint32_t kProfileProgrammable = 302;
+constexpr uint32_t kProfile405 = 405;
+constexpr uint32_t kFirstEventType = 241;
+constexpr uint32_t kLastEventType = 253;
+constexpr uint32_t kAsyncManufacturer = 254;
+constexpr uint32_t kAsyncProfile = 255;
+constexpr uint32_t kLastSyncType = 240;
+constexpr uint32_t kUnsigned32 = 7;
+constexpr uint32_t kTempMarkAddedForCommit = 2;   ///< dropped when the changes are kept
+constexpr uint32_t kTempMarkAddedForRevert = 1;   ///< dropped when the changes are undone
+constexpr uint32_t kObjFlagCreated = 0x40000000u; ///< bit 30: made by the program
+constexpr uint32_t kCobIdCompareMask = VPDOCobId::kIdMask | VPDOCobId::kFrame29;
+
+bool DummyAllowed(const VNetNode& node, int k) {
+    return (node.GetHeader()->mDummyUsage & (1u << (k - 1))) != 0;
+}
+
+std::string Hex(uint32_t v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%lx", static_cast<unsigned long>(v));
+    return buf;
+}
+
+/// Every entry of the node, objects before their sub-objects.
+void ForEachEntry(const VChannelList* list, const std::function<void(VChannel*)>& f) {
+    if (list == nullptr)
+        return;
+    for (int i = 0; i < list->GetSlotCount(); ++i)
+        if (VChannel* c = list->GetSlot(i)) {
+            f(c);
+            ForEachEntry(c->GetElements(), f);
+        }
+}
+
+/// The first entry carrying the mark, or null.
+VChannel* FindMarked(const VChannelList* list, uint32_t mark) {
+    VChannel* found = nullptr;
+    ForEachEntry(list, [&](VChannel* c) {
+        if (found == nullptr && c->GetTempMark() == mark)
+            found = c;
+    });
+    return found;
+}
+
+void SetSyncObject(VNetNode& node, uint16_t index, uint32_t value, const char* name) {
+    VChannel* ch = node.FindObject(index, 0, false);
+    if (ch == nullptr)
+        return;
+    ch->SetObjectType(kOTVar);
+    ch->SetValue(kUnsigned32, std::to_string(value));
+    ch->SetPdoMapping(0);
+    ch->SetAccessType(kAccessRW);
+    ch->SetIndexSubIndex(index, 0, false);
+    ch->SetName(name);
+}
+
+bool GetDefaultCobId(VNetNode& node, uint32_t& cobId, bool* differs, std::string* text, bool write,
+                     uint32_t base, uint16_t index) {
+    cobId = VPDOCobId::kInvalid;
+    if (differs)
+        *differs = false;
+    if (text)
+        text->clear();
+    const uint16_t id = node.GetNodeId().GetId();
+    if (id == 0)
+        return false;
+    cobId = (base + id) & VPDOCobId::kId11Mask;
+    VChannel* ch = node.FindObject(index, 0, false);
+    if (ch == nullptr)
+        return false;
+    std::string present;
+    RemoveWhitespace(ch->GetValue().GetParameterValue(), present);
+    if (differs) {
+        bool ok = false;
+        const int32_t v = ParseIntStrict(present, ok);
+        *differs = !ok || static_cast<uint32_t>(v) != cobId;
+    }
+    if (text)
+        *text = present;
+    if (write)
+        ch->GetValue().SetParameterValue(Hex(cobId));
+    return true;
+}
+
+int CountObjectsIn(const VNetNode& node, uint16_t first, uint16_t last) {
+    int n = 0;
+    const VChannelList* list = node.GetObjects();
+    for (int i = 0; i < list->GetSlotCount(); ++i)
+        if (VChannel* c = list->GetSlot(i))
+            if (c->GetIndex() >= first && c->GetIndex() <= last)
+                ++n;
+    return n;
+}
+
+} // namespace
+
+bool VNetNode::IsCANopenDevice() const {
+    return mHeader->mL2EDS == 0 && FindObject(commidx::kDeviceType, 0, false) != nullptr;
+}
+
+bool VNetNode::HasDcfObjects() const {
+    return FindObject(commidx::kDcfStore, 0, false) != nullptr ||
+           FindObject(commidx::kDcfConcise, 0, false) != nullptr;
+}
+
+bool VNetNode::HasManagerObjects() const {
+    return FindObject(commidx::kManagerObject, 0, false) != nullptr || HasDcfObjects();
+}
+
+bool VNetNode::SupportsTransmissionType(uint32_t type, bool transmit) const {
+    if (type >= kFirstEventType && type <= kLastEventType)
+        return true;
+    VPDONumber n;
+    n.ReadFromNode(*this);
+    if (type == kAsyncManufacturer || type == kAsyncProfile)
+        return (transmit ? n.mTxAsync : n.mRxAsync) != 0;
+    if (type <= kLastSyncType)
+        return (transmit ? n.mTxSync : n.mRxSync) != 0;
+    return false;
+}
+
+bool VNetNode::CanAddPdos() const {
+    if (MapFac().GetFac() == kCONoMap || IsPdoParamLocked())
+        return false;
+    const uint32_t profile = GetDeviceProfile() & kProfileMask;
+    if (SupportsDynamicChannels() || profile == kProfileProgrammable || profile == kProfile405)
+        return true;
+    if (!mHeader->mCompactPdoGiven)
+        return false;
+    VPDONumber n;
+    n.ReadFromNode(*this);
+    const int rx = CountObjectsIn(*this, commidx::kRxPdoCommFirst, commidx::kRxPdoCommLast);
+    const int tx = CountObjectsIn(*this, commidx::kTxPdoCommFirst, commidx::kTxPdoCommLast);
+    return !(rx >= n.mRxTotal && tx >= n.mTxTotal);
+}
+
+bool VNetNode::UsesDummyMapping() const {
+    for (int k = 1; k <= kEdsDummyCount; ++k)
+        if (DummyAllowed(*this, k))
+            return true;
+    return false;
+}
+
+uint32_t VNetNode::GetDummyEntry(uint32_t bits) const {
+    switch (bits) {
+    case 1:
+        return DummyAllowed(*this, 1) ? dummymap::kBool : 0;
+    case 8:
+        return DummyAllowed(*this, 5)   ? dummymap::kUnsigned8
+               : DummyAllowed(*this, 2) ? dummymap::kInt8
+                                        : 0;
+    case 16:
+        return DummyAllowed(*this, 6)   ? dummymap::kUnsigned16
+               : DummyAllowed(*this, 3) ? dummymap::kInt16
+                                        : 0;
+    case 32:
+        return DummyAllowed(*this, 7)   ? dummymap::kUnsigned32
+               : DummyAllowed(*this, 4) ? dummymap::kInt32
+                                        : 0;
+    default:
+        return 0;
+    }
+}
+
+uint32_t VNetNode::GetDummyForGap(uint32_t gapBits, uint32_t& size) const {
+    struct Try {
+        uint32_t bits;
+        uint32_t above; // the gap must be larger than this
+    };
+    constexpr Try kTries[] = {{32, 31}, {16, 15}, {8, 7}, {1, 0}};
+    for (const Try& t : kTries) {
+        if (gapBits <= t.above)
+            continue;
+        if (uint32_t e = GetDummyEntry(t.bits)) {
+            size = t.bits;
+            return e;
+        }
+    }
+    size = 0;
+    return 0;
+}
+
+void VNetNode::ApplySyncTiming() {
+    const VGlobalNetConfig& net = gGlobalConfiguration->GetNetConfig();
+    if (!net.GetGlobalSync())
+        return;
+    SetSyncObject(*this, commidx::kCommCyclePeriod, net.GetComCycle(),
+                  "Communication Cycle Period");
+    SetSyncObject(*this, commidx::kSyncWindowLength, net.GetSyncWndLen(), "Sync.Window Length");
+}
+
+bool VNetNode::GetGuardingCobId(uint32_t& cobId, bool* differs, std::string* text, bool write) {
+    return GetDefaultCobId(*this, cobId, differs, text, write, commidx::kGuardingBase,
+                           commidx::kGuardingCobId);
+}
+
+bool VNetNode::GetEmcyCobId(uint32_t& cobId, bool* differs, std::string* text, bool write) {
+    return GetDefaultCobId(*this, cobId, differs, text, write, commidx::kEmcyBase,
+                           commidx::kEmcyCobId);
+}
+
+bool VNetNode::ResetGuardingCobId() {
+    uint32_t c = 0;
+    return GetGuardingCobId(c, nullptr, nullptr, true);
+}
+
+bool VNetNode::ResetEmcyCobId() {
+    uint32_t c = 0;
+    return GetEmcyCobId(c, nullptr, nullptr, true);
+}
+
+bool VNetNode::FindPdoByCobId(const VChannel* channel, uint32_t cobId, int position,
+                              bool receiveSide) const {
+    const uint16_t first = receiveSide ? commidx::kRxPdoCommFirst : commidx::kTxPdoCommFirst;
+    const uint16_t last = receiveSide ? commidx::kRxPdoCommLast : commidx::kTxPdoCommLast;
+    mObjects->Sort();
+    for (int i = 0; i < mObjects->GetSlotCount(); ++i) {
+        VChannel* obj = mObjects->GetSlot(i);
+        if (obj == nullptr || obj->GetIndex() < first || obj->GetIndex() > last)
+            continue;
+        VChannel* sub1 = GetSubObject(obj, 1);
+        if (sub1 == nullptr)
+            continue;
+        const VPDOCobId c(sub1->GetValue().GetParameterValue());
+        if (c.IsValid() && (c.GetValue() & kCobIdCompareMask) == (cobId & kCobIdCompareMask))
+            return PdoMapsChannelAt(obj->GetIndex(), position, channel);
+    }
+    return false;
+}
+
+bool VNetNode::PdoMapsChannelAt(uint16_t commIndex, int position, const VChannel* channel) const {
+    const uint32_t mapIndex = uint32_t{commIndex} + commidx::kCommToMapping;
+    if (mapIndex > 0xFFFF || !commidx::IsPdoMapping(static_cast<uint16_t>(mapIndex)) ||
+        position < 0 || position > 0xFF)
+        return false;
+    VChannel* entry =
+        FindObject(static_cast<uint16_t>(mapIndex), static_cast<uint8_t>(position), true);
+    if (entry == nullptr)
+        return false;
+    bool ok = false;
+    const int32_t v = entry->GetValue().GetParameterValueAsInt(ok);
+    if (!ok)
+        return false;
+    VIndexSubIndex key;
+    key.SetMappingValue(static_cast<uint32_t>(v));
+    VChannel* mapped = FindObjectAt(key);
+    return mapped != nullptr && mapped == channel;
+}
+
+void VNetNode::CommitObjectChanges() {
+    while (VChannel* c = FindMarked(mObjects, kTempMarkAddedForCommit))
+        RemoveObject(c, true);
+    ForEachEntry(mObjects, [](VChannel* c) {
+        c->GetValue().SetDeviceValue(c->GetValue().GetParameterValue());
+        c->SetTempMark(0);
+    });
+}
+
+void VNetNode::RevertObjectChanges() {
+    while (VChannel* c = FindMarked(mObjects, kTempMarkAddedForRevert))
+        RemoveObject(c, true);
+    ForEachEntry(mObjects, [](VChannel* c) {
+        c->GetValue().SetParameterValue(c->GetValue().GetDeviceValue());
+        c->SetTempMark(0);
+    });
+}
+
+bool VNetNode::HasObjectChanges() const {
+    bool changed = false;
+    ForEachEntry(mObjects, [&](VChannel* c) {
+        const uint32_t f = c->GetObjFlags();
+        if (c->GetTempMark() != 0 ||
+            c->GetValue().GetParameterValue() != c->GetValue().GetDeviceValue() ||
+            ((f & kObjFlagCreated) != 0) != ((f & kObjFlagPdoInUse) != 0))
+            changed = true;
+    });
+    return changed;
+}
