@@ -79,7 +79,10 @@ int coa_MasterState();
 uint8_t coa_OwnNmtState();
 
 // ---- nodes and SDO ----
+/// Asks for an SDO channel of the node; it opens at once when the master runs (or for the
+/// own node id as the server channel).
 int coa_RequestSdoChannel(uint8_t node);
+/// Opens the requested channels: the own server always, client channels while running.
 int coa_OpenRequestedSdoChannels();
 /// Closes the node's channel, or with 0 every client channel (the own server channel stays).
 int coa_ReleaseSdoChannels(uint8_t node);
@@ -93,25 +96,33 @@ uint32_t coa_GetSdoResult(uint8_t node);
 int coa_SetNodeBuffer(uint8_t node, const uint8_t* data, uint32_t length);
 /// The node's buffer record (valid until the node's next transfer), null for an invalid node.
 const SdoData* coa_NodeBuffer(uint8_t node);
+/// Downloads `length` bytes of `data` to the node's object; the end comes as event 8.
 int coa_SdoDownloadBuffer(uint8_t node, uint16_t index, uint8_t subIndex, uint32_t length,
                           const uint8_t* data);
 /// Downloads a whole file; returns its byte count, 0 on failure.
 uint32_t coa_SdoDownloadFile(uint8_t node, uint16_t index, uint8_t subIndex, const char* path);
+/// Uploads the node's object into the node's buffer; the end comes as event 8.
 int coa_SdoUpload(uint8_t node, uint16_t index, uint8_t subIndex);
 
 // ---- NMT and guarding ----
 /// NMT command (4 stop, 5 start, 6 reset, 7 reset communication, 127 pre-operational) to a node
 /// or, with 0, to all.
 int coa_SendNmt(uint8_t node, uint32_t command);
+/// Expected state, reported state and guard status of the node.
 int coa_GetGuardState(uint8_t node, CoaGuardState* record);
+/// Guards the node; status changes come as event 6.
 int coa_StartGuarding(uint8_t node, uint16_t guardTimeMs, uint8_t lifeTimeFactor);
+/// Ends guarding of the node.
 int coa_StopGuarding(uint8_t node);
 
 // ---- frames and driver ----
+/// Sends one raw 11-bit frame (flags: kCanMsgRemote).
 int coa_SendFrame(uint32_t id, uint16_t flags, uint16_t length, const uint8_t data[8]);
+/// Tests whether the named interface can be opened (fills a QbxTestResult).
 int coa_TestDriver(const char* interfaceName, const char* appName, uint32_t flag, void* result);
 
 // ---- errors and events ----
+/// The core's last error.
 ErrorPair coa_GetLastError();
 /// Sets the core's last error to {30999, code}; returns 0.
 int coa_SetError(uint32_t code);

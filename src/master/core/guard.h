@@ -58,6 +58,7 @@ int ng_Start(int slot, uint16_t guardTimeMs, uint8_t factor, NgCallback callback
 int ng_Stop(int slot);
 /// Sends an NMT command to the slot's node, or to all nodes with 0, and sets the expected state.
 int ng_SendNmt(int slot, uint32_t command);
+/// Guard status, expected and reported state of a slot (0 for an invalid slot).
 uint32_t ng_GetStatus(int slot);
 uint32_t ng_GetExpected(int slot);
 uint32_t ng_GetReported(int slot);

@@ -104,11 +104,15 @@ uint32_t nm_SdoResult(uint16_t channel);
 // ---- guarding ----
 /// Sets the guard period and initialises guarding; `callback` gets every status change.
 int nm_GuardInit(NmGuardCallback callback, uint16_t periodMs);
+/// Ends guarding and forgets the callback.
 int nm_GuardExit();
 /// Adds a node; returns its slot, 0 on failure (a node already present counts as failure).
 int nm_GuardAddNode(uint8_t node);
+/// Frees a slot, or all with 0.
 int nm_GuardRemoveNode(int slot);
+/// Starts guarding a slot (the handle must be the held one).
 int nm_GuardStart(uint8_t factor, uint16_t guardTimeMs, int32_t handle, int slot);
+/// Stops guarding a slot, or all with 0.
 int nm_GuardStop(int slot);
 /// Expected state, reported state and guard status of a slot; fails for a slot without state.
 int nm_GuardGetState(NmGuardState* record, int slot);
@@ -116,9 +120,12 @@ int nm_GuardGetState(NmGuardState* record, int slot);
 int nm_Nmt(uint32_t command, int32_t handle, int slot);
 
 // ---- layer 2 ----
+/// Layer-2 access: `callback` hears of every frame put into the layer-2 queue.
 int nm_L2Init(NmL2Callback callback);
 int nm_L2Exit();
+/// Sends one raw frame.
 int nm_L2Send(const L2Frame* frame);
+/// Takes the oldest layer-2 frame (see l2_Receive).
 int nm_L2Receive(L2Frame* frame);
 
 // ---- frames ----
