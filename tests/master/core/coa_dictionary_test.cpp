@@ -191,6 +191,22 @@ TEST_F(FileObjects, ALinkInTheDirectoryIsNotFollowed) {
     EXPECT_EQ(ReadAll(data / "link.txt"), "new data");
 }
 
+TEST_F(FileObjects, AHugeIndicatedSizeIsRefusedAtOnce) {
+    VForeignClient client(*rig, kOwn);
+    ASSERT_EQ(client.Download(0x3000, 0, Bytes("big.bin")).abort, 0u);
+    auto a = client.Request({0x21, 0x01, 0x30, 0x00, 0xFF, 0xFF, 0xFF, 0x7F});
+    ASSERT_TRUE(a.has_value());
+    EXPECT_EQ(a->data[0], kSdoCsAbort);
+    EXPECT_EQ(uint32_t(a->data[4]) | uint32_t(a->data[5]) << 8 | uint32_t(a->data[6]) << 16 |
+                  uint32_t(a->data[7]) << 24,
+              kAbortLengthHigh);
+    EXPECT_FALSE(fs::exists(data / "big.bin"));
+    // A name longer than the object takes is refused before any data arrive.
+    auto n = client.Request({0x21, 0x00, 0x30, 0x00, 0x00, 0x10, 0x00, 0x00});
+    ASSERT_TRUE(n.has_value());
+    EXPECT_EQ(n->data[0], kSdoCsAbort);
+}
+
 TEST_F(FileObjects, AMissingFileReadsAsAnAbort) {
     VForeignClient client(*rig, kOwn);
     ASSERT_EQ(client.Download(0x3000, 0, Bytes("absent.bin")).abort, 0u);
