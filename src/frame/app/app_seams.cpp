@@ -55,10 +55,6 @@ int BusyCount() {
     return 0;
 }
 
-bool IsHelpModeCommand(int) {
-    return false;
-}
-
 void ShowInfoWindow(int) {}
 
 void CloseInfoWindow() {}

@@ -1,7 +1,7 @@
 #pragma once
 // Small stand-ins for services the start-up calls whose own modules come
 // later: the project directory manager, the busy count, the info window, the
-// default network, help mode and the network window's close check. Each does
+// default network and the network window's close check. Each does
 // the least the start-up needs; the later modules replace these calls.
 
 #include <filesystem>
@@ -28,8 +28,6 @@ void CloseProjectLock();
 
 /// Count of long operations running (0: commands enabled, closing allowed).
 int BusyCount();
-/// True when help mode took the command (help mode is not there yet).
-bool IsHelpModeCommand(int command);
 /// The start-up info window (not there yet).
 void ShowInfoWindow(int timeoutMs);
 void CloseInfoWindow();

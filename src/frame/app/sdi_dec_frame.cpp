@@ -6,6 +6,7 @@
 #include "frame/edition/edition.h"
 #include "frame/gconfig/global_configuration.h"
 #include "frame/msgbox/msgbox.h"
+#include "frame/winman/edition_menus.h"
 #include "platform/system/sys_dirs.h"
 #include "platform/system/sys_profile.h"
 #include "platform/ui/ui_command.h"
@@ -17,41 +18,11 @@
 
 namespace {
 
-/// Commands the node edition does not offer.
-constexpr int kNodeEditionRemoved[] = {402, 403, 24337, 24338, 24340, 704,
-                                       706, 705, 707,   412,   432,   433};
 /// Longest stored placement text and project path read.
 constexpr size_t kMaxPlacementText = 199;
 constexpr size_t kMaxPathText = 260;
 /// Show command "maximised" of a stored placement.
 constexpr unsigned kShowMaximized = 3;
-
-/// Deletes the item at `pos` of a menu.
-void DeleteAt(wxMenu* menu, size_t pos) {
-    wxMenuItem* item = menu->FindItemByPosition(pos);
-    menu->Destroy(item);
-}
-
-bool IsSeparatorAt(wxMenu* menu, size_t pos) {
-    return menu->FindItemByPosition(pos)->IsSeparator();
-}
-
-void TidySeparators(wxMenu* menu) {
-    bool changed = true;
-    while (changed) {
-        changed = false;
-        for (size_t i = 0; i < menu->GetMenuItemCount(); ++i) {
-            if (IsSeparatorAt(menu, i) && (i == 0 || IsSeparatorAt(menu, i - 1))) {
-                DeleteAt(menu, i);
-                changed = true;
-                break;
-            }
-        }
-    }
-    size_t n = menu->GetMenuItemCount();
-    if (n > 0 && IsSeparatorAt(menu, n - 1))
-        DeleteAt(menu, n - 1);
-}
 
 std::string JoinIds(const std::vector<int>& ids) {
     std::string out;
@@ -63,9 +34,9 @@ std::string JoinIds(const std::vector<int>& ids) {
 } // namespace
 
 wxBEGIN_EVENT_TABLE(VSDIDecFrame, ui::DecoratedFrame)
-    UI_COMMAND(kCmRestorePlacement, VSDIDecFrame::CmRestorePlacement)
-        UI_COMMAND(kCmExit, VSDIDecFrame::CmExit) EVT_CLOSE(VSDIDecFrame::EvClose)
-            wxEND_EVENT_TABLE()
+    UI_COMMAND(kCmRestoreFramePlacement, VSDIDecFrame::CmRestorePlacement)
+        EVT_MENU_OPEN(VSDIDecFrame::EvMenuOpen) UI_COMMAND(kCmExit, VSDIDecFrame::CmExit)
+            EVT_CLOSE(VSDIDecFrame::EvClose) wxEND_EVENT_TABLE()
 
                 VSDIDecFrame::VSDIDecFrame(const std::string& title, std::vector<std::string> args)
     : ui::DecoratedFrame(nullptr, title), mArgs(std::move(args)) {
@@ -94,10 +65,12 @@ void VSDIDecFrame::EvSizeOrMove() {
 void VSDIDecFrame::SetupWindow() {
     AssignMenu(kMainMenuId);
     if (IsNodeEdition()) {
-        for (int id : kNodeEditionRemoved)
+        for (int id : kNodeEditionRemovedCommands)
             RemoveMenuItems(GetMenuBar(), id);
     }
-    ui::PostCommand(this, kCmRestorePlacement);
+    if (gZelApplication)
+        gZelApplication->RefreshMenu(GetMenuBar(), false);
+    ui::PostCommand(this, kCmRestoreFramePlacement);
     appseam::ShowInfoWindow(3000);
     appseam::CreateDefaultNetwork();
 
@@ -120,45 +93,17 @@ void VSDIDecFrame::SetupWindow() {
 }
 
 void VSDIDecFrame::RemoveMenuItems(wxMenu* menu, int id) {
-    if (!menu)
-        return;
-    if (wxMenuItem* item = menu->FindChildItem(ui::WxId(id)))
-        menu->Destroy(item);
-    bool changed = true;
-    while (changed) {
-        changed = false;
-        for (size_t i = 0; i < menu->GetMenuItemCount(); ++i) {
-            wxMenuItem* item = menu->FindItemByPosition(i);
-            wxMenu* sub = item->GetSubMenu();
-            if (!sub)
-                continue;
-            RemoveMenuItems(sub, id);
-            if (sub->GetMenuItemCount() == 0 || ui::PartId(item->GetId()) == id) {
-                DeleteAt(menu, i);
-                changed = true;
-                break;
-            }
-        }
-    }
-    TidySeparators(menu);
+    ::RemoveMenuItems(menu, id);
 }
 
 void VSDIDecFrame::RemoveMenuItems(wxMenuBar* bar, int id) {
-    if (!bar)
-        return;
-    bool changed = true;
-    while (changed) {
-        changed = false;
-        for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
-            wxMenu* popup = bar->GetMenu(i);
-            RemoveMenuItems(popup, id);
-            if (popup->GetMenuItemCount() == 0) {
-                delete bar->Remove(i);
-                changed = true;
-                break;
-            }
-        }
-    }
+    ::RemoveMenuItems(bar, id);
+}
+
+void VSDIDecFrame::EvMenuOpen(wxMenuEvent& event) {
+    if (gZelApplication)
+        gZelApplication->RefreshMenu(GetMenuBar(), appseam::BusyCount() != 0);
+    event.Skip();
 }
 
 void VSDIDecFrame::ApplyPlacement(const std::string& stored) {

@@ -11,9 +11,10 @@
 class VZelWindow;
 class wxMenuBar;
 class wxMenu;
+class wxMenuEvent;
 
 /// Start command: restores the placement and checks CANDRV.INI.
-constexpr int kCmRestorePlacement = 601;
+constexpr int kCmRestoreFramePlacement = 601;
 /// Command that closes the program.
 constexpr int kCmExit = 24310;
 /// Main menu and accelerator table.
@@ -46,6 +47,7 @@ public:
 private:
     void CmRestorePlacement(wxCommandEvent& event);
     void CmExit(wxCommandEvent& event);
+    void EvMenuOpen(wxMenuEvent& event);
     void EvClose(wxCloseEvent& event);
     void EvSizeOrMove();
     void ApplyPlacement(const std::string& stored);

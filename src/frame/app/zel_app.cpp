@@ -48,7 +48,9 @@ std::vector<int> MainToolBarLayout(bool nodeEdition) {
     return ids;
 }
 
-VzelApp::VzelApp() {
+VzelApp::VzelApp()
+    : VHelpApp(IsNodeEdition() ? UsrGetAppNameNode() : UsrGetAppNamePro()),
+      VRecentFiles(kRecentFileIni, kRecentFileEntries) {
     gZelApplication = this;
 }
 
@@ -70,6 +72,7 @@ void VzelApp::Start(std::vector<std::string> args) {
     mFileFlags = kProjectFileDialogFlags;
     mFileFilter = AppName() + " Project (*.zel)|*.zel|All Files (*.*)|*.*|";
     appseam::InitDirectories();
+    SetProfile(kRecentFileSection, appseam::AppIniPath());
     gGlobalConfiguration->SetApplicationIniProvider([] { return appseam::AppIniPath(); });
     gUseResourceTextsForConfiguration();
     mReport.LoadSettings(appseam::AppIniPath());
@@ -93,7 +96,7 @@ void VzelApp::InitMainWindow() {
     GetCanAccess()->InsertStatusGadget(mStatusBar);
     mFrame->InsertStatusBar(mStatusBar);
     gGlobalConfiguration->Apply();
-    SetTopWindow(mFrame);
+    SetMainWindow(mFrame);
     InsertToolBar(mFrame);
     mFrame->SetupWindow();
     mFrame->Show();

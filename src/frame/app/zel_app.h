@@ -3,7 +3,8 @@
 // with status bar and tool bar, the close check and the shut-down order.
 
 #include "exports/reportsettings/project_report.h"
-#include "platform/ui/ui_app.h"
+#include "frame/help/help_app.h"
+#include "frame/winman/recent_files.h"
 
 #include <string>
 #include <vector>
@@ -13,11 +14,14 @@ class VStatusBar;
 
 /// Flags of the project file dialog: hide read-only, path and file must exist.
 constexpr unsigned kProjectFileDialogFlags = 4102;
-/// Entries of the recent-projects list.
+/// Entries of the recent-projects list, its section in the application INI and the
+/// INI it starts on.
 constexpr int kRecentFileEntries = 6;
+constexpr const char* kRecentFileSection = "MRU";
+constexpr const char* kRecentFileIni = "ZELAPP.INI";
 
-/// Application object.
-class VzelApp : public ui::Application {
+/// Application object: help-aware, with the recent-projects list.
+class VzelApp : public VHelpApp, public VRecentFiles {
 public:
     VzelApp();
     ~VzelApp() override;

@@ -9,6 +9,7 @@
 #include "frame/app/zel_app.h"
 #include "frame/app/zel_main.h"
 #include "frame/app/zel_window.h"
+#include "frame/help/help_app.h"
 #include "frame/lang/rcloader.h"
 #include "master/access/co_master.h"
 #include "platform/system/sys_dirs.h"
@@ -85,6 +86,13 @@ TEST_P(AppStart, FrameHasEditionTitleMenuToolBarAndStatusBar) {
     ASSERT_NE(nullptr, frame);
     EXPECT_EQ(GetParam() ? "Velmox" : "Zel", frame->GetTitle().utf8_string());
     EXPECT_EQ(frame, wxTheApp->GetTopWindow());
+    // The application is the help application with the frame as main window, and
+    // its recent-projects list lives in section MRU of the edition's application INI.
+    EXPECT_EQ(gZelApplication, GetHelpApp());
+    EXPECT_EQ(frame, gZelApplication->GetMainWindow());
+    EXPECT_EQ("MRU", gZelApplication->GetSection());
+    EXPECT_EQ(appseam::AppIniPath(), gZelApplication->GetIniFile());
+    EXPECT_EQ(6, gZelApplication->GetMaxEntries());
     EXPECT_TRUE(frame->IsShown());
     ASSERT_NE(nullptr, frame->GetMenuBar());
     ASSERT_NE(nullptr, frame->GetToolBar());
