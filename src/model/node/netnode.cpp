@@ -25,6 +25,7 @@ constexpr const char* kCommentsSection = "Comments";
 constexpr const char* kToolsSection = "Tools";
 constexpr const char* kManufacturerSections = "ManufacturerSections";
 constexpr uint16_t kIndexDeviceType = 0x1000;
+constexpr uint16_t kIndexErrorRegister = 0x1001;
 constexpr uint16_t kIndexStoreParameters = 0x1010;
 constexpr uint16_t kIndexRestoreParameters = 0x1011;
 constexpr uint16_t kIndexNodeId = 0x100B;
@@ -196,6 +197,17 @@ int VNetNode::LoadFile(const std::string& fileName) {
     for (int kind = kObjectListMandatory; kind <= kObjectListManufacturer; ++kind)
         ReadObjectSection(file, kind, rx, tx);
     mLoadIndex.clear();
+    if (mLoadStatus == VNodeLoadStatus::kLoaded && mHeader->mL2EDS == 0) {
+        if (file->FindSection(ObjectListSectionName(kObjectListMandatory)) == nullptr)
+            AddLoadProblem("the file has no [MandatoryObjects] section");
+        for (uint16_t index : {kIndexDeviceType, kIndexErrorRegister})
+            if (FindObject(index, 0, false) == nullptr) {
+                char text[64];
+                std::snprintf(text, sizeof text, "mandatory object 0x%04X is missing",
+                              static_cast<unsigned>(index));
+                AddLoadProblem(text);
+            }
+    }
     mHeader->mRxPdoParamsFound = rx;
     mHeader->mTxPdoParamsFound = tx;
     ComputePdoSubMask();

@@ -65,6 +65,11 @@ bool TakesExpression(uint32_t dataType) {
            dataType != kVTDomain;
 }
 
+/// True when the key holds a text that does not read as a number.
+bool IsUnreadableNumber(const VSection* s, const char* key) {
+    return !s->GetValueText(key).empty() && s->GetInt(key, 0) == 0 && s->GetInt(key, 1) == 1;
+}
+
 void ClearMemoryMark(VChannel& ch) {
     ch.SetObjFlags(ch.GetObjFlags() & ~kObjFlagMemoryMark);
 }
@@ -337,6 +342,9 @@ int VNetNode::ReadObjectSection(VMemIniFile* file, int kind, uint32_t& rxCount, 
     if (list == nullptr)
         return 1;
     int32_t n = list->GetInt("SupportedObjects", 0);
+    if (IsUnreadableNumber(list, "SupportedObjects"))
+        AddLoadProblem(std::string(listName) + ": SupportedObjects " +
+                       list->GetValueText("SupportedObjects") + " is not a number");
     if (n < 0 || n > kMaxListedObjects) {
         AddLoadProblem(std::string(listName) + ": SupportedObjects " +
                        list->GetValueText("SupportedObjects") + " is out of range");
@@ -417,6 +425,9 @@ void VNetNode::ReadOneObject(VMemIniFile& file, uint16_t index, uint32_t& rxCoun
         old->Clear(true);
     std::string secName = ObjectSectionName(index);
     int32_t subNumber = sec->GetInt("SubNumber", 0);
+    if (IsUnreadableNumber(sec, "SubNumber"))
+        AddLoadProblem("object [" + secName + "]: SubNumber " + sec->GetValueText("SubNumber") +
+                       " is not a number");
     if (subNumber < 0 || subNumber > kMaxSubObjects) {
         AddLoadProblem("object [" + secName + "]: SubNumber " + sec->GetValueText("SubNumber") +
                        " is out of range");
@@ -451,6 +462,9 @@ void VNetNode::ReadOneObject(VMemIniFile& file, uint16_t index, uint32_t& rxCoun
                            " but " + std::to_string(found) + " sub-objects found");
     } else {
         int32_t compact = sec->GetInt("CompactSubObj", 0);
+        if (IsUnreadableNumber(sec, "CompactSubObj"))
+            AddLoadProblem("object [" + secName + "]: CompactSubObj " +
+                           sec->GetValueText("CompactSubObj") + " is not a number");
         if (compact < 0 || compact > kMaxCompactSubObjects) {
             AddLoadProblem("object [" + secName + "]: CompactSubObj " +
                            sec->GetValueText("CompactSubObj") + " is out of range");
