@@ -1,4 +1,4 @@
-#include "frame/msgbox/async_error_window.h"
+#include "frame/asyncerr/async_error_window.h"
 
 #include "frame/msgbox/assertion.h"
 #include "frame/util/app_windows.h"
@@ -10,7 +10,7 @@ namespace {
 VAsyncErrorWindow* sTheAsyncErrorWindow = nullptr;
 } // namespace
 
-VAsyncErrorWindow::VAsyncErrorWindow(wxWindow* parent) : ui::Dialog(parent, kAsyncErrorDialogId) {
+VAsyncErrorWindow::VAsyncErrorWindow(wxWindow* parent) : VSizeDialog(parent, kAsyncErrorDialogId) {
     if (!Control<wxListBox>(kAsyncErrorListId)) {
         // Without the resource the window still works: a list filling the window.
         auto* list = new wxListBox(this, ui::WxId(kAsyncErrorListId));
@@ -33,9 +33,18 @@ VAsyncErrorWindow* VAsyncErrorWindow::Instance() {
 }
 
 void VAsyncErrorWindow::OnClose(wxCloseEvent& event) {
+    Destroy();
+}
+
+bool VAsyncErrorWindow::Destroy() {
+    // The placement is saved by the base; the next error text makes a new window.
     if (sTheAsyncErrorWindow == this)
         sTheAsyncErrorWindow = nullptr;
-    Destroy();
+    return VSizeDialog::Destroy();
+}
+
+void VAsyncErrorWindow::ResizeControls(const wxPoint&, const wxPoint&) {
+    MoveControl(kAsyncErrorListId, kStretchBoth);
 }
 
 void VAsyncErrorWindow::AddLine(const std::string& text) {

@@ -3,7 +3,7 @@
 // for them (CAN driver errors and error events). At most one exists; the next
 // text after the user closed it makes a new one.
 
-#include "platform/ui/ui_dialog.h"
+#include "frame/dialogs/size_dialog.h"
 
 #include <string>
 
@@ -13,8 +13,9 @@ constexpr int kAsyncErrorListId = 2433;
 /// More lines than this and the list is emptied before the next one.
 constexpr int kAsyncErrorMaxLines = 32000;
 
-/// The error list window (dialog 5024, list 2433).
-class VAsyncErrorWindow : public ui::Dialog {
+/// The error list window (dialog 5024, list 2433): resizable, the list follows
+/// the size, the placement is remembered under "5024".
+class VAsyncErrorWindow : public VSizeDialog {
 public:
     explicit VAsyncErrorWindow(wxWindow* parent);
     ~VAsyncErrorWindow() override;
@@ -27,6 +28,9 @@ public:
 
     /// The open window, or null.
     static VAsyncErrorWindow* Instance();
+
+    void ResizeControls(const wxPoint& verticalMove, const wxPoint& sizeChange) override;
+    bool Destroy() override;
 
 private:
     void OnClose(wxCloseEvent& event);

@@ -1,12 +1,11 @@
-// The central message box, assertions with the debug log, the object marker
-// and the window of asynchronous errors.
+// The central message box, assertions with the debug log and the object marker.
 
 #include "frame/msgbox/assertion.h"
-#include "frame/msgbox/async_error_window.h"
 #include "frame/msgbox/checkobj.h"
 #include "frame/msgbox/debuglog.h"
 #include "frame/msgbox/msgbox.h"
 #include "platform/ui/ui_app.h"
+#include "platform/ui/ui_dialog.h"
 #include "platform/ui/ui_ids.h"
 #include "test_env.h"
 #include "ui_test_support.h"
@@ -186,45 +185,6 @@ TEST(DebugLog, StartKeepsTodaysLogWithBannerAndDropsOthers) {
 TEST(DebugLog, LivesInThePrivateDataDirectory) {
     std::filesystem::path dir = std::getenv("ZEL_SYSTEM_DIR");
     EXPECT_EQ(dir / "data" / "debug.txt", DebugLogPath());
-}
-
-class AsyncErrors : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(zeltest::OpenBuiltResources()); }
-    void TearDown() override {
-        if (VAsyncErrorWindow::Instance())
-            VAsyncErrorWindow::Instance()->Destroy();
-        zeltest::PumpEvents();
-    }
-};
-
-TEST_F(AsyncErrors, OneWindowCollectsLinesAndAFullListStartsOver) {
-    EXPECT_EQ(nullptr, VAsyncErrorWindow::Instance());
-    AddAsyncErrorText("first");
-    VAsyncErrorWindow* w = VAsyncErrorWindow::Instance();
-    ASSERT_NE(nullptr, w);
-    EXPECT_TRUE(w->Loaded());
-    EXPECT_TRUE(w->IsShown());
-    AddAsyncErrorText("second");
-    EXPECT_EQ(w, VAsyncErrorWindow::Instance());
-    EXPECT_EQ(2, w->LineCount());
-    EXPECT_EQ("second", w->Line(1));
-
-    wxArrayString many;
-    for (int i = 0; i < kAsyncErrorMaxLines - 1; ++i)
-        many.Add("x");
-    w->Control<wxListBox>(kAsyncErrorListId)->Append(many);
-    EXPECT_EQ(kAsyncErrorMaxLines + 1, w->LineCount());
-    AddAsyncErrorText("after");
-    EXPECT_EQ(1, w->LineCount());
-    EXPECT_EQ("after", w->Line(0));
-
-    w->Close();
-    zeltest::PumpEvents();
-    EXPECT_EQ(nullptr, VAsyncErrorWindow::Instance());
-    AddAsyncErrorText("fresh");
-    ASSERT_NE(nullptr, VAsyncErrorWindow::Instance());
-    EXPECT_EQ(1, VAsyncErrorWindow::Instance()->LineCount());
 }
 
 } // namespace

@@ -13,6 +13,18 @@
 #include <unistd.h>
 
 namespace zeltest {
+bool gTestNodeEditionDefault = false;
+void SetNodeEdition(bool node) {
+    gTestNodeEditionDefault = node;
+}
+} // namespace zeltest
+
+/// The edition switch of display test programs that do not define their own.
+__attribute__((weak)) bool IsNodeEdition() {
+    return zeltest::gTestNodeEditionDefault;
+}
+
+namespace zeltest {
 /// The application object of a display test program; a test program may
 /// define its own to run with the program's application class.
 __attribute__((weak)) ui::Application* CreateTestApplication() {

@@ -21,6 +21,10 @@ namespace zeltest {
 /// define this function itself (e.g. to return the program's application).
 ui::Application* CreateTestApplication();
 
+/// Chooses the edition that IsNodeEdition() answers in display test programs
+/// that do not define IsNodeEdition themselves (project edition by default).
+void SetNodeEdition(bool node);
+
 /// Answers message boxes from a queue (default button when empty) and dialogs
 /// with scripted functions (Cancel when none is queued); records everything.
 /// Installed while the object lives.
