@@ -1,0 +1,154 @@
+// Mapping entries that follow the network variables they map.
+
+#include "model/netvars/dyn_map_list.h"
+
+#include "frame/lang/resstr.h"
+#include "frame/reports/report.h"
+#include "model/channel/channel.h"
+#include "model/chlist/chlist.h"
+#include "model/node/netnode.h"
+#include "model/types/pdo_cob_id.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr uint16_t kRxMapFirst = 0x1600, kRxMapLast = 0x17FF;
+constexpr uint16_t kTxMapFirst = 0x1A00, kTxMapLast = 0x1BFF;
+constexpr uint16_t kCommToMapping = 0x200;
+constexpr uint16_t kLastDataTypeIndex = 0x0FFF;
+constexpr int kResMapsMissingBefore = 3878;
+constexpr int kResMapsMissingAfter = 3879;
+
+/// Dummy entries by size: the CANopen data type of that size is the dummy's index.
+struct Dummy {
+    uint32_t bits;
+    uint32_t value;
+};
+constexpr Dummy kDummies[] = {
+    {1, 0x00010001},  {8, 0x00050008},  {16, 0x00060010}, {24, 0x00160018}, {32, 0x00070020},
+    {40, 0x00180028}, {48, 0x00190030}, {56, 0x001A0038}, {64, 0x001B0040},
+};
+
+std::string Hex(const char* fmt, uint32_t v) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, fmt, static_cast<unsigned long>(v));
+    return buf;
+}
+
+bool IsMapping(uint16_t i) {
+    return (i >= kRxMapFirst && i <= kRxMapLast) || (i >= kTxMapFirst && i <= kTxMapLast);
+}
+
+} // namespace
+
+uint32_t VDynMapList::DummyOfSize(uint32_t bits) {
+    for (const Dummy& d : kDummies)
+        if (d.bits == bits)
+            return d.value;
+    return 0;
+}
+
+VDynMapList::VDynMapList(VNetNode& node) : mNode(node) {
+    const VChannelList* list = node.GetObjects();
+    for (int i = 0; i < list->GetSlotCount(); ++i) {
+        VChannel* obj = list->GetSlot(i);
+        if (obj == nullptr || !IsMapping(obj->GetIndex()) || obj->GetElements() == nullptr)
+            continue;
+        const VChannelList* subs = obj->GetElements();
+        for (int k = 0; k < subs->GetSlotCount(); ++k) {
+            VChannel* sub = subs->GetSlot(k);
+            if (sub == nullptr || sub->GetSubIndex() == 0)
+                continue;
+            bool ok = false;
+            const auto v = static_cast<uint32_t>(sub->GetValue().GetParameterValueAsInt(ok));
+            if (!ok)
+                continue;
+            VIndexSubIndex key;
+            key.SetMappingValue(v);
+            VChannel* target = node.FindObjectAt(key);
+            if (target != nullptr) {
+                if (VChannel::IsDynamicChannel(target))
+                    mEntries.push_back({sub, target,
+                                        static_cast<uint8_t>(GetBitLength(target->GetDataType())),
+                                        v});
+                continue;
+            }
+            if (key.GetIndex() <= kLastDataTypeIndex)
+                continue;
+            VChannel* cob = node.FindObject(obj->GetIndex() - kCommToMapping, 1, true);
+            if (cob == nullptr || !VPDOCobId(cob->GetValue().GetParameterValue()).IsValid())
+                continue;
+            mError = true;
+            gReport.AddNode(&node);
+            gReport.Add(1, ": PDO " + Hex("%lX", obj->GetIndex()) + "H inconsistent\n");
+            gReport.Add(0, std::string(VResStr(kResMapsMissingBefore).GetText()) +
+                               Hex("%lX", key.GetIndex()) + " " + Hex("%lX", key.GetSubIndex()) +
+                               VResStr(kResMapsMissingAfter).GetText());
+            gReport.NewLine();
+        }
+    }
+}
+
+void VDynMapList::Forget(const VChannel* target) {
+    for (Entry& e : mEntries)
+        if (e.mTarget == target)
+            e.mTarget = nullptr;
+}
+
+void VDynMapList::RemoveEntry(VChannel* mapping) {
+    // Later entries move up one place so the PDO keeps no hole; the count follows.
+    VChannel* obj = mNode.FindObject(mapping->GetIndex(), 0, false);
+    if (obj == nullptr)
+        return;
+    const uint8_t removed = mapping->GetSubIndex();
+    mNode.RemoveObject(mapping, true);
+    VChannelList* subs = obj->GetElements();
+    for (int s = removed + 1; s <= 0xFE; ++s)
+        if (VChannel* later = obj->FindElementBySubIndex(static_cast<uint8_t>(s))) {
+            VChannel* prev = obj->FindElementBySubIndex(static_cast<uint8_t>(s - 1));
+            if (prev != nullptr)
+                break;
+            later->SetIndexSubIndex(later->GetIndex(), static_cast<uint8_t>(s - 1), true);
+            subs->Sort();
+        }
+    if (VChannel* count = obj->FindElementBySubIndex(0)) {
+        bool ok = false;
+        const int32_t n = count->GetValue().GetParameterValueAsInt(ok);
+        if (ok && n >= removed && n > 0)
+            count->GetValue().SetHexValue(static_cast<uint32_t>(n - 1));
+    }
+}
+
+VDynMapList::~VDynMapList() {
+    if (mError)
+        return;
+    std::vector<VChannel*> remove;
+    for (Entry& e : mEntries) {
+        if (e.mTarget != nullptr) {
+            const VIndexSubIndex& k = e.mTarget->GetIndexSubIndex();
+            e.mMapping->GetValue().SetParameterValue(
+                Hex("0x%lx",
+                    uint32_t{k.GetIndex()} << 16 | uint32_t{k.GetSubIndex()} << 8 | e.mBitLength));
+            continue;
+        }
+        const uint32_t size = (e.mOldValue & 0xFF) != 0 ? (e.mOldValue & 0xFF) : e.mBitLength;
+        if (const uint32_t dummy = DummyOfSize(size)) {
+            e.mMapping->GetValue().SetParameterValue(Hex("0x%08lx", dummy));
+        } else {
+            gReport.AddNode(&mNode);
+            gReport.Add(1, ": PDO " + Hex("%lX", e.mMapping->GetIndex()) + "H entry " +
+                               std::to_string(e.mMapping->GetSubIndex()) +
+                               " removed: its variable moved and no dummy entry has " +
+                               std::to_string(size) + " bits\n");
+            remove.push_back(e.mMapping);
+        }
+    }
+    // From the highest sub-index down, so the places of the others stay known.
+    std::sort(remove.begin(), remove.end(), [](const VChannel* a, const VChannel* b) {
+        return a->GetIndexSubIndex() > b->GetIndexSubIndex();
+    });
+    for (VChannel* m : remove)
+        RemoveEntry(m);
+}

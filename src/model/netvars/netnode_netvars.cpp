@@ -1,0 +1,441 @@
+// The node's network variables: creating and placing them, their names, packing
+// them again, mapping-entry lookups and the process-image listing.
+
+#include "editor/typetables/typetables.h"
+#include "frame/lang/resstr.h"
+#include "frame/reports/report.h"
+#include "model/channel/channel.h"
+#include "model/chlist/chlist.h"
+#include "model/netvars/dyn_map_list.h"
+#include "model/netvars/netvar_description.h"
+#include "model/netvars/netvar_names.h"
+#include "model/netvars/netvar_services.h"
+#include "model/node/netnode.h"
+#include "model/types/ignore_case.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kProfileMask = 0xFFFF;
+constexpr uint32_t kProfile405 = 405;
+constexpr uint32_t kTypeBoolean = 1;
+constexpr uint32_t kTypeUnsigned8 = 5;
+constexpr uint8_t kLastVarSubIndex = 254;
+constexpr int kResInconsistentMapping = 3898;
+constexpr uint16_t kFirstTxMapping = 0x1800;
+constexpr uint32_t kFarMove = 32;
+constexpr uint32_t kBoolBitShift = 12;
+constexpr uint32_t kBoolByteMask = 0xFFF;
+constexpr uint32_t kProcessImageBytes = 2048;
+
+std::string Format(const char* fmt, unsigned long v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, fmt, v);
+    return buf;
+}
+
+void ForEachEntry(const VChannelList* list, const std::function<void(VChannel*)>& f) {
+    if (list == nullptr)
+        return;
+    for (int i = 0; i < list->GetSlotCount(); ++i)
+        if (VChannel* c = list->GetSlot(i)) {
+            f(c);
+            ForEachEntry(c->GetElements(), f);
+        }
+}
+
+VChannel* MakeEntry(VNetNode& node, uint16_t index, int sub, const char* name, uint32_t type,
+                    uint32_t objectType) {
+    auto* ch = new VChannel(&node);
+    ch->SetIndexSubIndex(index, static_cast<uint8_t>(sub < 0 ? 0 : sub), sub >= 0);
+    ch->SetName(name);
+    ch->GetValue().SetDataType(type);
+    ch->SetObjectType(objectType);
+    ch->SetPdoMapping(0);
+    return ch;
+}
+
+uint8_t HighestSubIndex(const VChannel& array) {
+    uint8_t highest = 0;
+    if (const VChannelList* subs = array.GetElements())
+        for (int i = 0; i < subs->GetSlotCount(); ++i)
+            if (VChannel* s = subs->GetSlot(i))
+                highest = std::max(highest, s->GetSubIndex());
+    return highest;
+}
+
+/// The dynamic channels of the node in node order (mappable entries, into sub-objects).
+std::vector<VChannel*> DynamicChannels(VNetNode& node) {
+    std::vector<VChannel*> v;
+    VChannelListIter it(node.GetObjects(), false, true, true, true);
+    while (VChannel* c = it.Next())
+        if (VChannel::IsDynamicChannel(c))
+            v.push_back(c);
+    return v;
+}
+
+/// Makes the array object of a packed variable's index and its sub-index 0 when missing.
+void EnsureArray(VNetNode& node, const VChannel& ch) {
+    VChannel* array = node.FindObject(ch.GetIndex(), 0, false);
+    if (array == nullptr) {
+        array = MakeEntry(node, ch.GetIndex(), -1, "Array", ch.GetDataType(), kOTArray);
+        node.AddObject(array);
+    }
+    if (array->FindElementBySubIndex(0) == nullptr)
+        node.InsertObject(
+            MakeEntry(node, ch.GetIndex(), 0, "NrOfElements", kTypeUnsigned8, kOTVar));
+}
+
+/// One run over the schemes: the first dynamic channel whose place changes is moved and
+/// true returned; false when every channel is where it belongs.
+bool MoveFirstMisplaced(VNetNode& node, VDynMapList& maps, bool segmentScheme) {
+    const VNetVarDescription* segs = node.FindNetVarDescription();
+    constexpr uint32_t kSizes[] = {1, 8, 16, 32};
+    for (int pass = 0; pass <= 1; ++pass) {
+        // Pass 0 packs the producers into the producer segments, pass 1 the consumers.
+        const bool producers = pass == 0;
+        const uint8_t direction = producers ? 1 : 0;
+        uint32_t position = 0;
+        std::vector<std::function<bool(const VChannel*)>> groups;
+        if (segmentScheme) {
+            std::vector<uint32_t> seen; // a type listed twice is packed once
+            for (int s = 0; segs != nullptr && s < segs->GetCount(); ++s) {
+                const VDynChannelSegment seg = segs->Get(s);
+                if (seg.mDirection != direction ||
+                    std::find(seen.begin(), seen.end(), seg.mDataType) != seen.end())
+                    continue;
+                seen.push_back(seg.mDataType);
+                groups.push_back(
+                    [type = seg.mDataType](const VChannel* c) { return c->GetDataType() == type; });
+            }
+        } else {
+            for (uint32_t size : kSizes)
+                groups.push_back([size](const VChannel* c) {
+                    uint32_t bits = GetBitLength(c->GetDataType());
+                    return (bits == 0 ? 8 : bits) == size;
+                });
+        }
+        for (const auto& inGroup : groups) {
+            for (VChannel* ch : DynamicChannels(node)) {
+                if (VChannel::IsSender(ch, nullptr) != producers || !inGroup(ch))
+                    continue;
+                const VIndexSubIndex old = ch->GetIndexSubIndex();
+                position = VChannel::PlaceInDynamicSegment(ch, position);
+                const VIndexSubIndex now = ch->GetIndexSubIndex();
+                if (now == old && now.HasSubIndex() == old.HasSubIndex())
+                    continue;
+                ch->SetIndexSubIndex(old);
+                const uint32_t distance = now.GetIndex() > old.GetIndex()
+                                              ? now.GetIndex() - old.GetIndex()
+                                              : old.GetIndex() - now.GetIndex();
+                if (distance >= kFarMove) {
+                    auto* copy = new VChannel(*ch);
+                    maps.Forget(ch);
+                    node.RemoveObject(ch, true);
+                    ch = copy;
+                } else {
+                    node.RemoveObject(ch, false);
+                }
+                ch->SetIndexSubIndex(now);
+                EnsureArray(node, *ch);
+                node.InsertObject(ch);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::function<void()> gShowNetVarReport;
+
+VChannel* VNetNode::CreateNetVar(const std::string& name, uint32_t dataType, int32_t accessType) {
+    auto* ch = new VChannel(this);
+    ch->SetName(name);
+    ch->GetValue().SetDataType(dataType);
+    ch->SetObjectType(kOTVar);
+    ch->SetAccessType(accessType);
+    ch->SetPdoMapping(1);
+    if (!PlaceNetVar(ch)) {
+        delete ch;
+        return nullptr;
+    }
+    return ch;
+}
+
+VChannel* VNetNode::CreateNetVarFrom(const VChannel& templ) {
+    if (!CanCreateNetVar(&templ))
+        return nullptr;
+    auto* ch = new VChannel(this);
+    ch->MakeCounterpart(templ);
+    ch->SetOwner(this);
+    if (!PlaceNetVar(ch)) {
+        delete ch;
+        return nullptr;
+    }
+    return ch;
+}
+
+bool VNetNode::PlaceNetVar(VChannel* entry) {
+    if (entry == nullptr || !SupportsDynamicChannels())
+        return false;
+    if (entry->GetOwner() == nullptr)
+        entry->SetOwner(this);
+    const int seg = VChannel::FindDynamicSegment(entry);
+    if (seg < 0)
+        return false;
+    const VDynChannelSegment s = GetDynamicSegment(seg);
+    uint32_t index = 0;
+    uint8_t sub = 0;
+    for (uint32_t i = s.mFirstIndex; i <= s.mLastIndex && sub == 0; ++i) {
+        VChannel* obj = FindObject(static_cast<uint16_t>(i), 0, false);
+        if (obj == nullptr) {
+            index = i;
+            sub = 1;
+            break;
+        }
+        for (int k = 1; k <= kLastVarSubIndex; ++k)
+            if (obj->FindElementBySubIndex(static_cast<uint8_t>(k)) == nullptr) {
+                index = i;
+                sub = static_cast<uint8_t>(k);
+                break;
+            }
+    }
+    if (sub == 0)
+        return false;
+    entry->SetIndexSubIndex(static_cast<uint16_t>(index), sub, true);
+    entry->SetPdoMapping(1);
+    VChannel* array = FindObject(static_cast<uint16_t>(index), 0, false);
+    if (array == nullptr) {
+        array = MakeEntry(*this, static_cast<uint16_t>(index), -1, "NetVarArray",
+                          entry->GetDataType(), kOTArray);
+        AddObject(array);
+    }
+    const uint8_t highest = std::max(sub, HighestSubIndex(*array));
+    if (VChannel* count = array->FindElementBySubIndex(0)) {
+        count->GetValue().SetParameterValue(Format("%lu", highest));
+    } else {
+        VChannel* c = MakeEntry(*this, static_cast<uint16_t>(index), 0, "NrOfElements",
+                                kTypeUnsigned8, kOTVar);
+        c->GetValue().SetParameterValue(Format("%lu", highest));
+        InsertObject(c);
+    }
+    std::string name;
+    if (MakeIdentifier(entry, name) != kNameUnchanged)
+        entry->SetName(name);
+    InsertObject(entry);
+    ArrangeNetVars();
+    return true;
+}
+
+void VNetNode::UpdateNrOfElements(VChannel& array) {
+    const uint8_t highest = HighestSubIndex(array);
+    if (VChannel* count = array.FindElementBySubIndex(0)) {
+        count->GetValue().SetParameterValue(Format("%lu", highest));
+    } else if (highest != 0) {
+        VChannel* c = MakeEntry(*this, array.GetIndex(), 0, "NrOfElements", kTypeUnsigned8, kOTVar);
+        c->GetValue().SetParameterValue(Format("%lu", highest));
+        InsertObject(c);
+    }
+}
+
+void VNetNode::ArrangeNetVars() {
+    if (!HasNetVars())
+        return;
+    const bool segmentScheme = (GetDeviceProfile() & kProfileMask) == kProfile405;
+    if (!segmentScheme && !SegmentsOverlap())
+        return;
+    gReport.Clear();
+    VDynMapList maps(*this);
+    if (maps.HasError()) {
+        if (gReport.GetCount() != 0)
+            gReport.Add(0, VResStr(kResInconsistentMapping));
+        if (gShowNetVarReport)
+            gShowNetVarReport();
+        return;
+    }
+    // Every move puts one variable where its order says; a run that moves nothing ends.
+    // The bound only guards against a table whose places contradict each other.
+    const size_t n = DynamicChannels(*this).size() + 1;
+    const size_t limit = 4 * n * n;
+    size_t moves = 0;
+    while (MoveFirstMisplaced(*this, maps, segmentScheme))
+        if (++moves > limit) {
+            gReport.AddNode(this);
+            gReport.Add(1, ": network variables could not be arranged\n");
+            break;
+        }
+}
+
+bool VNetNode::IsNameUnique(const VChannel* entry) const {
+    bool unique = true;
+    ForEachEntry(mObjects, [&](VChannel* c) {
+        if (c != entry && entry != nullptr && gTextEquals(c->GetName(), entry->GetName()))
+            unique = false;
+    });
+    return unique;
+}
+
+int VNetNode::MakeIdentifier(const VChannel* entry, std::string& result) const {
+    auto usedByOther = [&](const std::string& name) {
+        bool used = false;
+        ForEachEntry(mObjects, [&](VChannel* c) {
+            if (c != entry && gTextEquals(c->GetName(), name))
+                used = true;
+        });
+        return used;
+    };
+    return MakeNetVarIdentifier(entry ? entry->GetName() : std::string(), usedByOther, result);
+}
+
+void VNetNode::MakeUniqueName(std::string& name) const {
+    VChannel temp(nullptr);
+    temp.SetName(name);
+    MakeIdentifier(&temp, name);
+}
+
+uint32_t VNetNode::GetMappedDataType(uint16_t pdoIndex, uint32_t v) const {
+    const auto index = static_cast<uint16_t>(v >> 16);
+    const auto sub = static_cast<uint8_t>(v >> 8);
+    const uint32_t length = v & 0xFF;
+    if (index == 0x1000 || (index >= 0x1002 && index <= 0x1007))
+        return 7;
+    if (index == 0x1001)
+        return 5;
+    if (sub != 0)
+        if (VChannel* obj = FindObject(index, 0, false)) {
+            uint32_t common = 0;
+            bool same = true;
+            ForEachEntry(obj->GetElements(), [&](VChannel* s) {
+                if (s->GetSubIndex() == 0 || s->GetSubIndex() == sub)
+                    return;
+                if (common == 0)
+                    common = s->GetDataType();
+                else if (s->GetDataType() != common)
+                    same = false;
+            });
+            if (same && common != 0)
+                return common;
+        }
+    if (mNetVars)
+        if (uint32_t t = mNetVars->FindTypeForIndex(index, pdoIndex > kFirstTxMapping ? 1 : 0))
+            return t;
+    switch (length) {
+    case 1:
+        return 1;
+    case 8:
+        return 5;
+    case 16:
+        return 6;
+    case 24:
+        return 22;
+    case 32:
+        return 7;
+    case 40:
+        return 24;
+    case 48:
+        return 25;
+    case 56:
+        return 26;
+    case 64:
+        return 27;
+    default:
+        return 0;
+    }
+}
+
+bool VNetNode::IsNetVarEntry(uint16_t pdoIndex, uint32_t v) const {
+    if (((v >> 8) & 0xFF) == 0 || !mNetVars)
+        return false;
+    return mNetVars->FindTypeForIndex(static_cast<uint16_t>(v >> 16),
+                                      pdoIndex > kFirstTxMapping ? 1 : 0) != 0;
+}
+
+uint32_t VNetNode::GetBitLengthAt(const VIndexSubIndex& key, bool& isDummy) const {
+    isDummy = false;
+    if (VChannel* e = FindObjectAt(key))
+        return GetBitLength(e->GetDataType());
+    constexpr uint32_t kDummyBits[] = {0, 1, 8, 16, 32, 8, 16, 32};
+    if (key.GetIndex() >= 1 && key.GetIndex() <= 7) {
+        isDummy = true;
+        return kDummyBits[key.GetIndex()];
+    }
+    if (key.GetSubIndex() == 0)
+        return 64;
+    if (mNetVars)
+        if (uint32_t t = mNetVars->FindTypeForIndex(key.GetIndex()))
+            return GetBitLength(t);
+    return 64;
+}
+
+void VNetNode::ReportProcessImage() {
+    if (!HasNetVars())
+        return;
+    // Producers carry the device's inputs, consumers its outputs; both listings say so.
+    const char* kProducerLabel = " Input  ";
+    const char* kConsumerLabel = " Output ";
+    auto offsetText = [](const VChannel* c) {
+        const uint32_t off = VChannel::GetDynamicOffset(c);
+        if (c->GetDataType() == kTypeBoolean)
+            return Format("0x%lX", off & kBoolByteMask) + " Bit " +
+                   std::to_string(off >> kBoolBitShift);
+        return Format("0x%lX", off);
+    };
+    gReport.AddNode(this);
+    gReport.Add(0, "\nSorted by index:\n");
+    std::vector<VChannel*> channels = DynamicChannels(*this);
+    {
+        VReportIndent indent(gReport);
+        for (VChannel* c : channels) {
+            ReportChannel(*c, false);
+            gReport.Add(0, VChannel::IsSender(c, nullptr) ? kProducerLabel : kConsumerLabel);
+            gReport.Add(0, offsetText(c) + " " + GetDataTypeName(c->GetDataType()));
+            gReport.NewLine();
+        }
+    }
+    if (!SegmentsOverlap())
+        return;
+    gReport.Add(0, "\nSorted by address:\n");
+    VReportIndent indent(gReport);
+    for (int pass = 0; pass <= 1; ++pass) {
+        gReport.Add(0, pass == 0 ? "Inputs\n" : "Outputs\n");
+        VReportIndent inner(gReport);
+        std::map<uint32_t, std::vector<VChannel*>> byOffset;
+        for (VChannel* c : channels)
+            if (VChannel::IsSender(c, nullptr) == (pass == 0)) {
+                uint32_t off = VChannel::GetDynamicOffset(c);
+                if (c->GetDataType() == kTypeBoolean)
+                    off &= kBoolByteMask;
+                if (off < kProcessImageBytes)
+                    byOffset[off].push_back(c);
+            }
+        for (auto& [off, list] : byOffset) {
+            gReport.Add(0, Format("0x%lX", off) + ": ");
+            for (VChannel* c : list) {
+                ReportChannel(*c, false);
+                gReport.Add(0, std::string(" ") + GetDataTypeName(c->GetDataType()));
+                if (c->GetDataType() == kTypeBoolean)
+                    gReport.Add(0, " Bit " + std::to_string(VChannel::GetDynamicOffset(c) >>
+                                                            kBoolBitShift));
+                gReport.Add(0, ", ");
+            }
+            gReport.NewLine();
+        }
+    }
+}
+
+void InstallNetVarServices(std::function<void()> showReport) {
+    gShowNetVarReport = std::move(showReport);
+    gNetNodeEnv.mReadDynamicChannels = [](VNetNode& node, VMemIniFile& file) {
+        node.ReadDynamicChannels(&file);
+    };
+    gNetNodeEnv.mUpdateNrOfElements = [](VNetNode& node, VChannel& array) {
+        node.UpdateNrOfElements(array);
+    };
+}
