@@ -48,7 +48,7 @@ public:
         top->FindElementBySubIndex(1)->SetAccessType(cobAccess);
         return top;
     }
-    /// A PDO mapping object with the mapping values as entries 1..n.
+    /// A PDO mapping object with the mapping values as entries 1..n (sub 0 writable).
     VChannel* AddPdoMapping(uint16_t index, const std::vector<uint32_t>& entries) {
         std::vector<std::pair<uint8_t, std::string>> subs;
         uint8_t n = 1;
@@ -57,7 +57,9 @@ public:
             std::snprintf(text, sizeof text, "0x%x", v);
             subs.emplace_back(n++, text);
         }
-        return AddRecord(index, subs);
+        VChannel* map = AddRecord(index, subs);
+        map->FindElementBySubIndex(0)->SetAccessType(kAccessRW);
+        return map;
     }
     /// Sub 1 of a communication object.
     VChannel* CobIdEntry(uint16_t index) {

@@ -1,0 +1,167 @@
+// The identifier steps of a node's PDO map: placing the keys in the identifier
+// table, resolving them, and keeping the identifiers the nodes already use.
+
+#include "frame/lang/resstr.h"
+#include "frame/msgbox/assertion.h"
+#include "frame/reports/report.h"
+#include "linking/cnxn/cnxn_mgr.h"
+#include "linking/netaccess/pdo_objects.h"
+#include "linking/pdomap/map_struct.h"
+#include "model/channel/channel.h"
+#include "model/types/int_text.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int kNoLinkPriority = 1000;
+
+uint16_t CommIndex(bool transmit, int n) {
+    return static_cast<uint16_t>((transmit ? kFirstTxPdoComm : kFirstRxPdoComm) + n);
+}
+
+/// The entry when its value reads as a number other than 0, else null.
+const VChannel* NonZeroOrNull(const VChannel* entry) {
+    return HasNonZeroCobId(entry) ? entry : nullptr;
+}
+
+} // namespace
+
+void VMapStruct::ProcessCobIdPdo(bool transmit, int n, bool firstPass) {
+    VPDOCommPar& par = ComPar(transmit, n);
+    if (!par.mCobId.IsValid())
+        return;
+    VChannelOwner& owner = Owner();
+    int priority = kNoLinkPriority;
+    const VChannel* candidate =
+        NonZeroOrNull(FindNodeEntry(&owner, CommIndex(transmit, n), kPdoCobIdSub));
+    VPDOTransmissionType type = par.mCobId.GetTransmissionType();
+    if (const VPDOMapping* m = Mappings(transmit).Peek(n)) {
+        for (uint32_t i = 0; i < m->GetCount(); ++i) {
+            const VIndexSubIndex& e = m->GetEntry(static_cast<int>(i));
+            if (!e.IsValid()) {
+                mReport->Add(1, FormatAssertion("entry.IsValid()", __FILE__, __LINE__));
+                mReport->NewLine();
+                continue;
+            }
+            VNodeCnxnIterator it(mMgr, &owner);
+            while (VCnxn* link = it.Next()) {
+                const VChannel* mine = link->GetChannelOnNode(&owner);
+                if (!mine || mine->GetIndex() != e.GetIndex() ||
+                    mine->GetSubIndex() != e.GetSubIndex())
+                    continue;
+                priority =
+                    std::min(priority, static_cast<int>(link->GetTransmissionType().GetPriority()));
+                type = link->GetTransmissionType();
+                const VChannel* partner = link->GetPartnerOnNode(&owner);
+                if (!partner || !partner->GetOwner() || partner->GetOwner() == &owner)
+                    continue;
+                const VChannelOwner& other = *partner->GetOwner();
+                VIndexSubIndex k =
+                    FindPdoMappingObject(other, partner->GetIndexSubIndex(), !transmit, true, type);
+                if (!k.IsValid())
+                    continue;
+                const VChannel* otherSub1 = NonZeroOrNull(FindNodeEntry(
+                    &other, static_cast<uint16_t>(k.GetIndex() - kPdoMappingOffset), kPdoCobIdSub));
+                if (otherSub1 && (!candidate || !otherSub1->IsChangeable()))
+                    candidate = otherSub1;
+            }
+        }
+    }
+    candidate = NonZeroOrNull(candidate);
+    if (firstPass && !candidate)
+        return;
+    mMgr->AllocateCobId(candidate, par.mCobId, priority, type, *mReport);
+}
+
+void VMapStruct::AllocateCobIds() {
+    for (bool firstPass : {true, false}) {
+        for (int n = 0; n < kMapPdosPerDirection; ++n)
+            ProcessCobIdPdo(true, n, firstPass);
+        V_ASSERT(CheckObjects());
+        for (int n = 0; n < kMapPdosPerDirection; ++n)
+            ProcessCobIdPdo(false, n, firstPass);
+        V_ASSERT(CheckObjects());
+    }
+}
+
+void VMapStruct::ResolveCobIds() {
+    for (bool transmit : {true, false}) {
+        for (int n = 0; n < kMapPdosPerDirection; ++n) {
+            VPDOCobId& cob = ComPar(transmit, n).mCobId;
+            if (!cob.IsValid())
+                continue;
+            mMgr->LookupCobId(cob);
+            if (cob.IsValid())
+                continue;
+            char index[8];
+            std::snprintf(index, sizeof index, "%x", CommIndex(transmit, n));
+            mReport->Add(1, "[DBT]: ");
+            mReport->AddNode(&Owner());
+            mReport->Add(0, VResStr(kResNoFreeCobId));
+            mReport->Add(0, index);
+            mReport->NewLine();
+        }
+    }
+}
+
+namespace {
+
+/// One side of a link: copies the node's mapping of the PDO into the map and keeps the
+/// node's COB-ID of it. True when the identifier was kept.
+bool KeepSide(VCnxnMgr& mgr, VMapStruct& map, uint16_t pdoIndex, const VCnxn& link) {
+    VChannelOwner& owner = map.Owner();
+    const uint16_t mapIndex = static_cast<uint16_t>(pdoIndex + kPdoMappingOffset);
+    if (const VChannel* sub0 = FindNodeEntry(&owner, mapIndex, 0)) {
+        VPDOMapping* mapping = map.GetMapping(pdoIndex);
+        if (mapping) {
+            VIntText n = ReadIntPrefix(sub0->GetValue().GetParameterValue());
+            uint32_t count = 0;
+            if (n.mFound && n.Fits32() && !n.mNegative)
+                count = std::min(static_cast<uint32_t>(n.Signed()), kMaxPdoMapEntries);
+            mapping->SetCount(count);
+            for (uint32_t i = 0; i < count; ++i) {
+                const VChannel* e = FindNodeEntry(&owner, mapIndex, static_cast<uint8_t>(i + 1));
+                VIntText v = ReadIntPrefix(e ? e->GetValue().GetParameterValue() : "");
+                VIndexSubIndex& entry = mapping->GetEntry(static_cast<int>(i));
+                if (v.mFound && v.Fits32())
+                    entry.SetMappingValue(static_cast<uint32_t>(v.Signed()));
+                else
+                    entry.Clear();
+            }
+        }
+    }
+    VPDOCobId cob;
+    if (!ReadCobIdEntry(FindNodeEntry(&owner, pdoIndex, kPdoCobIdSub), cob) || !cob.IsValid() ||
+        cob.GetId() >= static_cast<uint32_t>(kMaxPDO))
+        return false;
+    cob.SetTransmissionType(link.GetTransmissionType());
+    VPDOCobId* par = map.GetCommParCobId(VIndexSubIndex(pdoIndex, 0, false));
+    if (!par || !mgr.GetTable().KeepCobId(cob, cob))
+        return false; // reserved, or used by another PDO: a new identifier is allocated
+    *par = cob;
+    return true;
+}
+
+} // namespace
+
+void KeepExistingCobIds(VCnxnMgr& mgr, const VMapOfNode& mapOf) {
+    if (!mapOf)
+        return;
+    VCnxnIterator it(&mgr);
+    while (VCnxn* link = it.Next()) {
+        if (!link->IsComplete() || link->IsAssigned() ||
+            (link->GetSenderPdo() == 0 && link->GetReceiverPdo() == 0))
+            continue;
+        bool kept = false;
+        if (link->GetSenderPdo() != 0)
+            if (VMapStruct* map = mapOf(link->GetSrc()->GetOwner()))
+                kept = KeepSide(mgr, *map, link->GetSenderPdo(), *link) || kept;
+        if (link->GetReceiverPdo() != 0)
+            if (VMapStruct* map = mapOf(link->GetDst()->GetOwner()))
+                kept = KeepSide(mgr, *map, link->GetReceiverPdo(), *link) || kept;
+        if (kept)
+            link->SetAssigned(true);
+    }
+}

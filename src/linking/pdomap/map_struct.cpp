@@ -1,0 +1,353 @@
+#include "linking/pdomap/map_struct.h"
+
+#include "frame/lang/resstr.h"
+#include "frame/msgbox/assertion.h"
+#include "frame/reports/report.h"
+#include "linking/cnxn/cnxn_mgr.h"
+#include "linking/netaccess/pdo_objects.h"
+#include "model/channel/channel.h"
+#include "model/chlist/chlist.h"
+#include "model/types/int_text.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+constexpr uint16_t kFirstRxPdoMapping = 0x1600;
+constexpr uint16_t kLastRxPdoMapping = 0x17FF;
+constexpr uint16_t kFirstTxPdoMapping = 0x1A00;
+constexpr uint16_t kLastTxPdoMapping = 0x1BFF;
+constexpr uint8_t kEventTimerSub = 5;
+
+bool ReadNumber(const std::string& text, uint32_t& value) {
+    VIntText n = ReadIntPrefix(text);
+    if (!n.mFound || !n.Fits32())
+        return false;
+    value = static_cast<uint32_t>(n.Signed());
+    return true;
+}
+
+std::string UpperTrimmed(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && IsCSpace(s[b]))
+        ++b;
+    while (e > b && IsCSpace(s[e - 1]))
+        --e;
+    std::string out = s.substr(b, e - b);
+    for (char& c : out)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool IsMappingIndex(uint16_t index) {
+    return (index >= kFirstRxPdoMapping && index <= kLastRxPdoMapping) ||
+           (index >= kFirstTxPdoMapping && index <= kLastTxPdoMapping);
+}
+
+/// The mapping count a sub 0 gives: its stored value, or its default for the node id.
+uint32_t MappingCount(const VChannel* sub0, bool fromDefault, uint16_t nodeId) {
+    if (!sub0)
+        return 0;
+    uint32_t n = 0;
+    if (fromDefault) {
+        bool ok = false;
+        int32_t v = sub0->GetValue().GetDefaultAsInt(nodeId, ok);
+        n = ok ? static_cast<uint32_t>(v) : 0;
+    } else if (!ReadNumber(sub0->GetValue().GetParameterValue(), n)) {
+        n = 0;
+    }
+    return std::min(n, kMaxPdoMapEntries);
+}
+
+bool SameObject(uint32_t mappingValue, const VIndexSubIndex& object) {
+    return (mappingValue >> 16) == object.GetIndex() &&
+           ((mappingValue >> 8) & 0xFF) == object.GetSubIndex();
+}
+
+} // namespace
+
+VMapStruct::VMapStruct(VPdoMapNode* node, VCnxnMgr* mgr, VReport* report)
+    : mNode(node), mMgr(mgr ? mgr : &gCnxnMgr), mReport(report ? report : &gReport) {
+    V_ASSERT_FATAL(node != nullptr);
+}
+
+void VMapStruct::ReadFromNode() {
+    mNode->GetPdoCounts(mRxCount, mTxCount);
+    for (int n = 0; n < kMapPdosPerDirection; ++n) {
+        for (bool transmit : {false, true}) {
+            const uint16_t mapIndex =
+                static_cast<uint16_t>((transmit ? kFirstTxPdoMapping : kFirstRxPdoMapping) + n);
+            const VChannel* sub0 = FindNodeEntry(&Owner(), mapIndex, 0);
+            if (sub0 && sub0->IsChangeable())
+                Mappings(transmit).At(n).SetDefined(true);
+        }
+    }
+}
+
+int VMapStruct::PdoNumberOfIndex(uint16_t index) {
+    if (index >= kFirstRxPdoComm && index <= kLastTxPdoMapping)
+        return (index - kFirstRxPdoComm) % 0x200;
+    return -1;
+}
+
+bool VMapStruct::IsTransmitIndex(uint16_t index) {
+    return index >= kFirstTxPdoComm && index <= kLastTxPdoMapping;
+}
+
+VPDOMapping* VMapStruct::GetMapping(uint16_t index) {
+    const int n = PdoNumberOfIndex(index);
+    if (index == 0 || n < 0)
+        return nullptr;
+    return &Mappings(IsTransmitIndex(index)).At(n);
+}
+
+VPDOCobId* VMapStruct::GetCommParCobId(const VIndexSubIndex& key) {
+    const int n = PdoNumberOfIndex(key.GetIndex());
+    if (n < 0)
+        return nullptr;
+    return &ComPar(IsTransmitIndex(key.GetIndex()), n).mCobId;
+}
+
+VIndexSubIndex VMapStruct::FindMappedPdo(const VIndexSubIndex& object, bool transmit,
+                                         const VPDOTransmissionType& type) {
+    VPDOMappings& maps = Mappings(transmit);
+    for (int n = 0; n < kMapPdosPerDirection; ++n) {
+        const VPDOMapping* m = maps.Peek(n);
+        if (!m || !m->IsDefined())
+            continue;
+        const VPDOCobId& cob = ComPar(transmit, n).mCobId;
+        if (cob.IsValid() && !cob.GetTransmissionType().IsCompatible(
+                                 type, VPDOTransmissionType::kDirectionEventOnly, true))
+            continue;
+        for (uint32_t i = 0; i < m->GetCount(); ++i) {
+            const VIndexSubIndex& e = m->GetEntry(static_cast<int>(i));
+            if (e.GetIndex() == object.GetIndex() && e.GetSubIndex() == object.GetSubIndex()) {
+                const uint16_t mapIndex =
+                    static_cast<uint16_t>((transmit ? kFirstTxPdoMapping : kFirstRxPdoMapping) + n);
+                return VIndexSubIndex(mapIndex, static_cast<uint8_t>(i + 1), true);
+            }
+        }
+    }
+    return VIndexSubIndex();
+}
+
+VIndexSubIndex VMapStruct::FindPdoMappingObject(const VChannelOwner& node,
+                                                const VIndexSubIndex& object, bool transmit,
+                                                bool secondPass, const VPDOTransmissionType& type) {
+    const uint16_t first = transmit ? kFirstTxPdoMapping : kFirstRxPdoMapping;
+    const uint16_t nodeId = node.GetNodeId().GetId();
+    for (int pass = 0; pass < (secondPass ? 2 : 1); ++pass) {
+        for (int n = 0; n < kPdosPerDirection; ++n) {
+            const uint16_t mapIndex = static_cast<uint16_t>(first + n);
+            const VChannel* sub0 = FindNodeEntry(&node, mapIndex, 0);
+            if (!sub0)
+                continue;
+            const uint32_t count = MappingCount(sub0, pass == 1, nodeId);
+            for (uint32_t s = 1; s <= count; ++s) {
+                const VChannel* e = FindNodeEntry(&node, mapIndex, static_cast<uint8_t>(s));
+                uint32_t value = 0;
+                if (!e || !ReadNumber(e->GetValue().GetParameterValue(), value) ||
+                    !SameObject(value, object))
+                    continue;
+                const uint16_t comm = static_cast<uint16_t>(mapIndex - kPdoMappingOffset);
+                const VChannel* sub2 = FindNodeEntry(&node, comm, kPdoTransTypeSub);
+                bool fits = !sub2 || sub2->IsChangeable();
+                uint32_t old = 0;
+                if (!fits && ReadNumber(sub2->GetValue().GetParameterValue(), old))
+                    fits = VPDOTransmissionType(old).IsCompatible(
+                        type, VPDOTransmissionType::kDirectionEventOnly, false);
+                if (fits && transmit && type.GetEventTimer() != 0) {
+                    const VChannel* sub5 = FindNodeEntry(&node, comm, kEventTimerSub);
+                    uint32_t timer = 0;
+                    fits = sub5 && (sub5->IsChangeable() ||
+                                    (ReadNumber(sub5->GetValue().GetParameterValue(), timer) &&
+                                     timer == type.GetEventTimer()));
+                }
+                if (fits)
+                    return VIndexSubIndex(mapIndex, static_cast<uint8_t>(s), true);
+            }
+        }
+    }
+    return VIndexSubIndex();
+}
+
+VIndexSubIndex VMapStruct::FindFreePdo(bool transmit, VPDOCobId** cobId, bool newKey,
+                                       const VPDOTransmissionType& type) {
+    if (cobId)
+        *cobId = nullptr;
+    const int count = std::min(kMapPdosPerDirection, transmit ? mTxCount : mRxCount);
+    if (count <= 0) {
+        std::string text;
+        VResStr a(kResNoPdoOfNode), b(transmit ? kResNoPdoTransmit : kResNoPdoReceive),
+            c(kResNoPdoTail);
+        text = std::string(a.GetText()) + b.GetText() + c.GetText();
+        mReport->AddNode(&Owner());
+        mReport->Add(1, text);
+        mReport->NewLine();
+        return VIndexSubIndex();
+    }
+    const uint16_t first = transmit ? kFirstTxPdoMapping : kFirstRxPdoMapping;
+    const bool canAdd = mNode->CanAddPdos();
+    auto unusedInMap = [&](int n) {
+        const VPDOMapping* m = Mappings(transmit).Peek(n);
+        return !ComPar(transmit, n).mCobId.IsValid() && (!m || m->GetCount() == 0);
+    };
+    int chosen = -1;
+    for (int n = 0; n < count && chosen < 0; ++n) {
+        const uint16_t mapIndex = static_cast<uint16_t>(first + n);
+        const VChannel* object = FindNodeObject(&Owner(), mapIndex);
+        bool candidate = false;
+        if (object) {
+            const VChannel* sub0 = FindNodeEntry(&Owner(), mapIndex, 0);
+            uint32_t v = 0;
+            candidate = !sub0 || !ReadNumber(sub0->GetValue().GetParameterValue(), v) || v == 0;
+        } else {
+            candidate = canAdd;
+        }
+        if (candidate && unusedInMap(n))
+            chosen = n;
+    }
+    for (int n = 0; n < count && chosen < 0; ++n) {
+        const uint16_t mapIndex = static_cast<uint16_t>(first + n);
+        const VChannel* object = FindNodeObject(&Owner(), mapIndex);
+        const VChannel* sub0 = FindNodeEntry(&Owner(), mapIndex, 0);
+        const bool changeable =
+            object ? (sub0 ? sub0->IsChangeable() : object->IsChangeable()) : canAdd;
+        if (changeable && unusedInMap(n))
+            chosen = n;
+    }
+    if (chosen < 0)
+        return VIndexSubIndex();
+    VPDOCommPar& par = ComPar(transmit, chosen);
+    if (newKey)
+        par.mCobId = mMgr->NewKey(type);
+    if (cobId)
+        *cobId = &par.mCobId;
+    return VIndexSubIndex(static_cast<uint16_t>(first + chosen), 0, false);
+}
+
+bool VMapStruct::FindPdoForChannel(VIndexSubIndex* key, VPDOCobId** cobId, VPDOMapping** mapping,
+                                   const VChannel* channel, bool transmit, bool singleEntryOnly,
+                                   bool secondPass, const VPDOTransmissionType& type,
+                                   bool skipMap) {
+    V_ASSERT_FATAL(key && cobId && mapping && channel);
+    *cobId = nullptr;
+    *mapping = nullptr;
+    key->Clear();
+    const VIndexSubIndex object = channel->GetIndexSubIndex();
+    // 1. Already mapped in this map.
+    if (!skipMap) {
+        VIndexSubIndex k = FindMappedPdo(object, transmit, type);
+        if (k.IsValid()) {
+            *cobId = GetCommParCobId(k);
+            *mapping = GetMapping(k.GetIndex());
+            if (!*mapping || !*cobId) {
+                mReport->Add(1, VResStr(kResNoMapping));
+                mReport->NewLine();
+                key->Clear();
+                return true;
+            }
+            *key = k;
+            return true;
+        }
+    }
+    // 2. Mapped by the node's own mapping objects.
+    VIndexSubIndex k = FindPdoMappingObject(object, transmit, secondPass, type);
+    if (k.IsValid() && singleEntryOnly) {
+        const VChannel* sub0 = FindNodeEntry(&Owner(), k.GetIndex(), 0);
+        uint32_t v = 0;
+        if (!sub0 || !ReadNumber(sub0->GetValue().GetParameterValue(), v) || v != 1)
+            k.Clear();
+    }
+    // 3.
+    if (k.IsValid()) {
+        VPDOCobId* c = GetCommParCobId(k);
+        if (!c) {
+            mReport->Add(1, VResStr(kResNoCommPar));
+            mReport->NewLine();
+            mReport->Add(1, VResStr(kResNoMapping));
+            mReport->NewLine();
+            return false;
+        }
+        if (!c->IsValid()) {
+            *cobId = c;
+            *mapping = GetMapping(k.GetIndex());
+            *key = k;
+            return false;
+        }
+    }
+    // 4. A free PDO.
+    VIndexSubIndex f = FindFreePdo(transmit, cobId, false, type);
+    if (f.IsValid()) {
+        *mapping = GetMapping(f.GetIndex());
+        *key = f;
+    }
+    return false;
+}
+
+bool VMapStruct::CompareMappings(const VPDOMapping& send, const VPDOMapping& receive,
+                                 const VChannel* sender, const VChannel* receiver) {
+    V_ASSERT_FATAL(sender != nullptr);
+    V_ASSERT_FATAL(receiver != nullptr);
+    const uint32_t n = std::min(send.GetCount(), receive.GetCount());
+    for (uint32_t i = 0; i < n; ++i) {
+        const VIndexSubIndex& s = send.GetEntry(static_cast<int>(i));
+        const VIndexSubIndex& r = receive.GetEntry(static_cast<int>(i));
+        if (s.GetLength() != 0 && r.GetLength() != 0 && s.GetLength() != r.GetLength()) {
+            mReport->Add(1, VResStr(kResLengthMismatch));
+            mReport->NewLine();
+            return false;
+        }
+        if (SameObject(s.GetKey(), sender->GetIndexSubIndex()))
+            return SameObject(r.GetKey(), receiver->GetIndexSubIndex());
+    }
+    return false;
+}
+
+bool VMapStruct::UpdateEntryAllowed(VChannel* entry, const std::string& newValue) {
+    if (!entry)
+        return false;
+    if (entry->IsChangeable())
+        return true;
+    const std::string& oldValue = entry->GetValue().GetParameterValue();
+    const std::string a = UpperTrimmed(oldValue);
+    const std::string b = UpperTrimmed(newValue);
+    uint32_t va = 0, vb = 0;
+    const bool numbers = ReadNumber(a, va) && ReadNumber(b, vb);
+    if (a == b || (numbers && va == vb))
+        return false;
+    int count = 1;
+    const uint16_t index = entry->GetIndex();
+    if (IsMappingIndex(index) && entry->GetSubIndex() != 0 && numbers && ((va ^ vb) & ~0xFFu) == 0)
+        count = 0; // only the length differs
+    if (IsPdoCommIndex(index) && entry->GetSubIndex() == kPdoTransTypeSub && numbers) {
+        const int direction = IsTxPdoCommIndex(index) ? 0 : 1;
+        if (VPDOTransmissionType(va).IsCompatible(VPDOTransmissionType(vb), direction, false))
+            count = 0;
+    }
+    mReport->AddChannel(*entry, true);
+    mReport->Add(count, ": " + oldValue + " -/-> " + newValue + "\n");
+    return false;
+}
+
+void VMapStruct::FillMappingLength(VIndexSubIndex& entry) {
+    if (!entry.IsValid() || entry.GetLength() != 0)
+        return;
+    const uint32_t bits = mNode->GetBitLengthAt(entry);
+    if (bits > 0 && bits <= 0xFF)
+        entry.SetMappingValue((entry.GetKey() & ~0xFFu) | bits);
+}
+
+bool VMapStruct::CheckObjects() const {
+    bool ok = Check() && mEndMark.Check();
+    for (int n = 0; n < kMapPdosPerDirection; ++n) {
+        ok = mRxComPar[static_cast<size_t>(n)].Check() && ok;
+        ok = mTxComPar[static_cast<size_t>(n)].Check() && ok;
+        if (const VPDOMapping* m = mRxMappings.Peek(n))
+            ok = m->Check() && ok;
+        if (const VPDOMapping* m = mTxMappings.Peek(n))
+            ok = m->Check() && ok;
+    }
+    return ok;
+}

@@ -1,0 +1,146 @@
+#pragma once
+// The PDO map of one node during a recalculation: the communication parameters
+// of its 512 receive and 512 transmit PDOs, their mappings and the node's PDO
+// counts; the searches that link establishing uses, the identifier steps, and
+// the write-back into the objects 0x1400..0x1BFF.
+
+#include "frame/msgbox/checkobj.h"
+#include "linking/pdomap/map_node.h"
+#include "linking/pdomap/pdo_mapping.h"
+#include "model/types/index_sub_index.h"
+#include "model/types/pdo_cob_id.h"
+#include "model/types/pdo_transmission_type.h"
+
+#include <array>
+#include <functional>
+#include <string>
+
+class VChannel;
+class VChannelOwner;
+class VCnxnMgr;
+class VReport;
+
+/// Resource numbers of the map's report texts.
+constexpr int kResNoPdoOfNode = 3910;    ///< the node has no PDO ... (first part)
+constexpr int kResNoPdoTail = 3911;      ///< ... (last part)
+constexpr int kResNoPdoTransmit = 3912;  ///< "transmit" in the middle
+constexpr int kResNoPdoReceive = 3913;   ///< "receive" in the middle
+constexpr int kResNoMapping = 3914;      ///< a PDO's mapping cannot be had
+constexpr int kResNoCommPar = 3915;      ///< a PDO's communication parameters cannot be had
+constexpr int kResLengthMismatch = 3916; ///< sender and receiver map different lengths
+constexpr int kResNoFreeCobId = 3928;    ///< no identifier left for a PDO
+
+/// One node's PDO map.
+class VMapStruct : public VCheckObj {
+public:
+    /// Fresh (not valid) communication parameters, no mappings, no counts. The manager
+    /// hands out keys and reserves identifiers; findings go to the report (default: the
+    /// program's connection manager and report).
+    explicit VMapStruct(VPdoMapNode* node, VCnxnMgr* mgr = nullptr, VReport* report = nullptr);
+
+    /// Reads the PDO counts and marks the mappings whose mapping object has a changeable
+    /// sub 0 as defined (entries are not read).
+    void ReadFromNode();
+
+    // --- parts
+    VPdoMapNode* GetNode() const { return mNode; }
+    VChannelOwner& Owner() const { return mNode->Owner(); }
+    VPDOCommPar& RxComPar(int n) { return mRxComPar.at(static_cast<size_t>(n)); }
+    VPDOCommPar& TxComPar(int n) { return mTxComPar.at(static_cast<size_t>(n)); }
+    VPDOCommPar& ComPar(bool transmit, int n) { return transmit ? TxComPar(n) : RxComPar(n); }
+    VPDOMappings& RxMappings() { return mRxMappings; }
+    VPDOMappings& TxMappings() { return mTxMappings; }
+    VPDOMappings& Mappings(bool transmit) { return transmit ? mTxMappings : mRxMappings; }
+    int GetRxPdoCount() const { return mRxCount; }
+    int GetTxPdoCount() const { return mTxCount; }
+
+    // --- lookups
+    /// The PDO number (0..511) of a communication or mapping index, else -1.
+    static int PdoNumberOfIndex(uint16_t index);
+    /// True for 0x1800..0x1BFF.
+    static bool IsTransmitIndex(uint16_t index);
+    /// The mapping of the PDO the index names (made on first use); null for 0 or an index
+    /// of no PDO.
+    VPDOMapping* GetMapping(uint16_t index);
+    /// The communication parameters' COB-ID of the PDO the key's index names, or null.
+    VPDOCobId* GetCommParCobId(const VIndexSubIndex& key);
+    /// The first entry of this map's defined mappings of the direction that maps the object,
+    /// in a PDO that is free or whose type fits `type` (event types only, equal timers):
+    /// key (mapping index, entry position + 1); not valid when none.
+    VIndexSubIndex FindMappedPdo(const VIndexSubIndex& object, bool transmit,
+                                 const VPDOTransmissionType& type);
+    /// The entry of the node's own mapping objects of the direction that maps the object and
+    /// whose PDO may take `type`; with `secondPass` the counts are taken from the defaults
+    /// when the stored ones give nothing. Not valid when none.
+    static VIndexSubIndex FindPdoMappingObject(const VChannelOwner& node,
+                                               const VIndexSubIndex& object, bool transmit,
+                                               bool secondPass, const VPDOTransmissionType& type);
+    VIndexSubIndex FindPdoMappingObject(const VIndexSubIndex& object, bool transmit,
+                                        bool secondPass, const VPDOTransmissionType& type) const {
+        return FindPdoMappingObject(mNode->Owner(), object, transmit, secondPass, type);
+    }
+    /// An unused PDO of the direction: its mapping object key (no sub-index), `*cobId` its
+    /// communication parameters' COB-ID (a new key with `newKey`); not valid and null when
+    /// none (a node without PDOs of the direction is reported).
+    VIndexSubIndex FindFreePdo(bool transmit, VPDOCobId** cobId, bool newKey,
+                               const VPDOTransmissionType& type);
+    /// The PDO for a channel: already mapped in this map (true), else mapped by the node's
+    /// own objects or free (false); key, COB-ID and mapping of it are given back.
+    bool FindPdoForChannel(VIndexSubIndex* key, VPDOCobId** cobId, VPDOMapping** mapping,
+                           const VChannel* channel, bool transmit, bool singleEntryOnly,
+                           bool secondPass, const VPDOTransmissionType& type, bool skipMap);
+    /// Whether the receive mapping holds the receiver at the position where the send mapping
+    /// holds the sender; differing lengths at a position are reported. Null channels are
+    /// fatal.
+    bool CompareMappings(const VPDOMapping& send, const VPDOMapping& receive,
+                         const VChannel* sender, const VChannel* receiver);
+
+    // --- writing back
+    /// True when the entry may take the value (it is changeable). Otherwise a value that
+    /// differs from the present one (other than in case, blanks or number form) is
+    /// reported; a different length of a mapping entry and a compatible transmission type
+    /// are not counted.
+    bool UpdateEntryAllowed(VChannel* entry, const std::string& newValue);
+    /// Gives a valid entry without a length the bit length of the mapped object.
+    void FillMappingLength(VIndexSubIndex& entry);
+    /// Checks the markers of every part made so far.
+    bool CheckObjects() const;
+    /// Writes the defined PDOs into the node's objects, reserves identifiers for the unused
+    /// ones and removes their mapping objects when the node allows it.
+    void WriteToNode();
+
+    // --- identifiers (with the manager's identifier table)
+    /// Places the keys of this node's PDOs: two passes (first only PDOs with a wanted
+    /// identifier), transmit PDOs then receive PDOs, each at the lowest class of its links.
+    void AllocateCobIds();
+    /// Replaces every key by its identifier; keys left unplaced are reported.
+    void ResolveCobIds();
+
+    VCnxnMgr& Manager() const { return *mMgr; }
+    VReport& Report() const { return *mReport; }
+
+private:
+    void ProcessCobIdPdo(bool transmit, int n, bool firstPass);
+    void WritePdo(bool transmit, int n);
+    void ReleaseUnusedPdo(bool transmit, int n);
+
+    VPdoMapNode* mNode;
+    VCnxnMgr* mMgr;
+    VReport* mReport;
+    std::array<VPDOCommPar, kMapPdosPerDirection> mRxComPar;
+    std::array<VPDOCommPar, kMapPdosPerDirection> mTxComPar;
+    VPDOMappings mRxMappings;
+    VPDOMappings mTxMappings;
+    int mRxCount = 0;
+    int mTxCount = 0;
+    VCheckObj mEndMark;
+};
+
+/// Finds the map of a node during a recalculation (null when the node has none).
+using VMapOfNode = std::function<VMapStruct*(const VChannelOwner* node)>;
+
+/// Keeps the identifiers the nodes already use for the links that carry PDO indexes and are
+/// not yet placed: each side's map takes the node's mapping entries and COB-ID, and the
+/// identifier table keeps the identifier (never a reserved one or another PDO's). A link
+/// whose identifier was kept is marked assigned.
+void KeepExistingCobIds(VCnxnMgr& mgr, const VMapOfNode& mapOf);
