@@ -11,6 +11,7 @@
 #include "model/channel/channel.h"
 #include "model/chlist/chlist.h"
 #include "model/memini/memini.h"
+#include "model/modular/node_modules.h"
 #include "model/node/object_sections.h"
 
 #include <algorithm>
@@ -24,6 +25,7 @@ namespace {
 constexpr const char* kCommentsSection = "Comments";
 constexpr const char* kToolsSection = "Tools";
 constexpr const char* kManufacturerSections = "ManufacturerSections";
+constexpr const char* kConnectedModules = "ConnectedModules";
 constexpr uint16_t kIndexDeviceType = 0x1000;
 constexpr uint16_t kIndexErrorRegister = 0x1001;
 constexpr uint16_t kIndexStoreParameters = 0x1010;
@@ -189,8 +191,8 @@ int VNetNode::LoadFile(const std::string& fileName) {
     gProgressStack.Push(static_cast<double>(total), 1, total < kProgressThreshold);
 
     mHeader->Read(file);
-    if (gNetNodeEnv.mReadModules)
-        gNetNodeEnv.mReadModules(*this, *file);
+    GetPossibleModules().Read(file);
+    GetSelectedModules().Read(file, GetPossibleModules().GetCount());
 
     uint32_t rx = 0, tx = 0;
     mLoadIndex.clear();
@@ -218,8 +220,8 @@ int VNetNode::LoadFile(const std::string& fileName) {
     if (mNodeId.GetId() != 0)
         if (VChannel* id = FindObject(kIndexNodeId, 0, false))
             id->GetValue().SetParameterValue(std::to_string(mNodeId.GetId()));
-    if (SupportsDynamicChannels() && gNetNodeEnv.mReadDynamicChannels)
-        gNetNodeEnv.mReadDynamicChannels(*this, *file);
+    if (SupportsDynamicChannels())
+        ReadDynamicChannels(file);
 
     MemIniFree(file);
     gProgressStack.Pop();
@@ -261,8 +263,10 @@ int VNetNode::StoreFile(const std::string& fileName) {
     for (int kind = kObjectListMandatory; kind <= kObjectListManufacturer; ++kind)
         WriteObjectSection(file, kind);
     WriteTools(*file);
-    if (gNetNodeEnv.mWriteModules)
-        gNetNodeEnv.mWriteModules(*this, *file);
+    // SupportedModules stays as the device file has it; a device without modules gets no
+    // ConnectedModules section.
+    if (HasSupportedModules() || file->FindSection(kConnectedModules) != nullptr)
+        GetSelectedModules().Write(file);
     gconfig::WriteCommentLines(mComment, kCommentsSection, *file);
     mHeader->mLastEDS = mLastEDS;
     mHeader->Write(file);

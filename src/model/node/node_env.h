@@ -1,8 +1,8 @@
 #pragma once
 // Services the node uses from other parts of the program: the online layer's
 // message pump, the network settings, the project directory, the clock, the
-// application name, the message box and the status bar, and the readers and
-// writers of the module and network-variable sections. Each has a default that
+// application name, the message box and the status bar, and the upkeep of
+// sub-index 0 of network-variable arrays. Each has a default that
 // works without the rest of the program; the application (and tests) replace
 // them.
 
@@ -46,15 +46,7 @@ struct VNetNodeEnvironment {
     std::function<bool(const std::string& from, const std::string& to, std::string& error)>
         mCopyFile;
 
-    /// Readers and writers of the sections that other modules own; each is skipped while
-    /// not installed.
-    /// SupportedModules and ConnectedModules at load.
-    std::function<void(VNetNode&, VMemIniFile&)> mReadModules;
-    /// ConnectedModules at store.
-    std::function<void(VNetNode&, VMemIniFile&)> mWriteModules;
-    /// DynamicChannels at load of a node that supports dynamic channels (including the
-    /// default segment table when the file gives none).
-    std::function<void(VNetNode&, VMemIniFile&)> mReadDynamicChannels;
+    /// Hook of the network-variable module, skipped while not installed:
     /// Brings sub-index 0 of an object of the dynamic range up to date before it is written.
     std::function<void(VNetNode&, VChannel&)> mUpdateNrOfElements;
 };

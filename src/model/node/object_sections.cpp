@@ -8,6 +8,7 @@
 #include "model/channel/value_text.h"
 #include "model/memini/memini.h"
 #include "model/node/netnode.h"
+#include "model/types/int_text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -69,6 +70,84 @@ bool TakesExpression(uint32_t dataType) {
 bool IsUnreadableNumber(const VSection* s, const char* key) {
     return !s->GetValueText(key).empty() && s->GetInt(key, 0) == 0 && s->GetInt(key, 1) == 1;
 }
+
+/// The keys of an object or sub-object section that the node reads itself, found in one
+/// pass over the section's lines (the value keys are read by the entry's value).
+struct VObjectKeys {
+    const VEntry* mName = nullptr;
+    const VEntry* mPdoMapping = nullptr;
+    const VEntry* mAccess = nullptr;
+    const VEntry* mObjFlags = nullptr;
+    const VEntry* mSubNumber = nullptr;
+    const VEntry* mCompact = nullptr;
+
+    explicit VObjectKeys(const VSection& section) {
+        for (const VEntry* e : section.Entries()) {
+            std::string_view k = e->GetKey();
+            const VEntry** slot = nullptr;
+            switch (k.size()) {
+            case 8:
+                slot = MemIniNamesEqual(k, "ObjFlags") ? &mObjFlags : nullptr;
+                break;
+            case 9:
+                slot = MemIniNamesEqual(k, "SubNumber") ? &mSubNumber : nullptr;
+                break;
+            case 10:
+                slot = MemIniNamesEqual(k, "PDOMapping")   ? &mPdoMapping
+                       : MemIniNamesEqual(k, "AccessType") ? &mAccess
+                                                           : nullptr;
+                break;
+            case 13:
+                slot = MemIniNamesEqual(k, "ParameterName")   ? &mName
+                       : MemIniNamesEqual(k, "CompactSubObj") ? &mCompact
+                                                              : nullptr;
+                break;
+            default:
+                break;
+            }
+            if (slot != nullptr && *slot == nullptr)
+                *slot = e;
+        }
+    }
+
+    /// The value text ("" when missing or without value).
+    static std::string Text(const VEntry* e) { return e ? e->GetValueText() : std::string(); }
+    /// The value read as a 32-bit integer like VSection::GetInt; `def` when missing, empty
+    /// or not a number (then `unreadable` is set for a non-empty text).
+    static int32_t Int(const VEntry* e, int32_t def, bool* unreadable = nullptr) {
+        if (e == nullptr || !e->GetValue() || e->GetValue()->empty())
+            return def;
+        VIntText r = ReadIntPrefix(*e->GetValue());
+        if (!r.mFound || r.mOverflow) {
+            if (unreadable)
+                *unreadable = true;
+            return def;
+        }
+        return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(r.Signed())));
+    }
+    /// The value read as a boolean like VSection::GetBool.
+    static bool Bool(const VEntry* e, bool def) {
+        if (e != nullptr && e->GetValue() && !e->GetValue()->empty()) {
+            switch (e->GetValue()->front()) {
+            case 'J':
+            case 'j':
+            case 'Y':
+            case 'y':
+            case 'T':
+            case 't':
+                return true;
+            case 'N':
+            case 'n':
+            case 'F':
+            case 'f':
+                return false;
+            default:
+                break;
+            }
+        }
+        return Int(e, def ? 1 : 0) != 0;
+    }
+};
 
 void ClearMemoryMark(VChannel& ch) {
     ch.SetObjFlags(ch.GetObjFlags() & ~kObjFlagMemoryMark);
@@ -158,10 +237,9 @@ const char* GetAccessTypeName(int32_t type) {
     return kAccessNames[type];
 }
 
-int32_t ReadAccessType(const VSection* section, int32_t current) {
-    if (section == nullptr)
-        return current;
-    const VEntry* e = section->FindEntry("AccessType");
+namespace {
+
+int32_t AccessTypeOf(const VEntry* e, int32_t current) {
     if (e == nullptr)
         return current;
     std::string value = e->GetValueText();
@@ -172,7 +250,13 @@ int32_t ReadAccessType(const VSection* section, int32_t current) {
     for (int32_t t = 0; t < static_cast<int32_t>(std::size(kAccessNames)); ++t)
         if (MemIniNamesEqual(value, kAccessNames[t]))
             return t;
-    return section->GetInt("AccessType", current);
+    return VObjectKeys::Int(e, current);
+}
+
+} // namespace
+
+int32_t ReadAccessType(const VSection* section, int32_t current) {
+    return section ? AccessTypeOf(section->FindEntry("AccessType"), current) : current;
 }
 
 void WriteAccessType(VSection* section, int32_t type) {
@@ -378,7 +462,8 @@ void VNetNode::ReadOneObject(VMemIniFile& file, uint16_t index, uint32_t& rxCoun
         AddLoadProblem("object [" + ObjectSectionName(index) + "] is listed but missing");
         return;
     }
-    std::string name = sec->GetValueText("ParameterName");
+    VObjectKeys keys(*sec);
+    std::string name = VObjectKeys::Text(keys.mName);
     if (name.size() > kMaxObjectName)
         name.resize(kMaxObjectName);
     if (name.empty()) {
@@ -398,10 +483,10 @@ void VNetNode::ReadOneObject(VMemIniFile& file, uint16_t index, uint32_t& rxCoun
         obj = new VChannel(this);
     obj->SetName(name);
     obj->GetValue().ReadFromSection(sec, mNodeId);
-    obj->SetAccessType(ReadAccessType(sec, obj->GetAccessType()));
+    obj->SetAccessType(AccessTypeOf(keys.mAccess, obj->GetAccessType()));
     obj->SetIndexSubIndex(index, 0, false);
-    obj->SetPdoMapping(sec->GetBool("PDOMapping", true) ? 1 : 0);
-    obj->SetObjFlags(static_cast<uint32_t>(sec->GetInt("ObjFlags", 0)));
+    obj->SetPdoMapping(VObjectKeys::Bool(keys.mPdoMapping, true) ? 1 : 0);
+    obj->SetObjFlags(static_cast<uint32_t>(VObjectKeys::Int(keys.mObjFlags, 0)));
     if (index == kIndexSyncWindow || index == kIndexGuardTime || index == kIndexLifeTime)
         obj->GetValue().SetDeviceState(0);
 
@@ -424,12 +509,13 @@ void VNetNode::ReadOneObject(VMemIniFile& file, uint16_t index, uint32_t& rxCoun
     if (VChannelList* old = obj->GetElements())
         old->Clear(true);
     std::string secName = ObjectSectionName(index);
-    int32_t subNumber = sec->GetInt("SubNumber", 0);
-    if (IsUnreadableNumber(sec, "SubNumber"))
-        AddLoadProblem("object [" + secName + "]: SubNumber " + sec->GetValueText("SubNumber") +
+    bool unreadable = false;
+    int32_t subNumber = VObjectKeys::Int(keys.mSubNumber, 0, &unreadable);
+    if (unreadable)
+        AddLoadProblem("object [" + secName + "]: SubNumber " + VObjectKeys::Text(keys.mSubNumber) +
                        " is not a number");
     if (subNumber < 0 || subNumber > kMaxSubObjects) {
-        AddLoadProblem("object [" + secName + "]: SubNumber " + sec->GetValueText("SubNumber") +
+        AddLoadProblem("object [" + secName + "]: SubNumber " + VObjectKeys::Text(keys.mSubNumber) +
                        " is out of range");
         subNumber = std::clamp(subNumber, 0, kMaxSubObjects);
     }
@@ -440,7 +526,8 @@ void VNetNode::ReadOneObject(VMemIniFile& file, uint16_t index, uint32_t& rxCoun
             VSection* ss = file.FindSection(SubObjectSectionName(index, sub));
             if (ss == nullptr)
                 continue;
-            std::string subName = ss->GetValueText("ParameterName");
+            VObjectKeys subKeys(*ss);
+            std::string subName = VObjectKeys::Text(subKeys.mName);
             if (subName.size() > kMaxSubObjectName)
                 subName.resize(kMaxSubObjectName);
             if (subName.empty())
@@ -448,12 +535,13 @@ void VNetNode::ReadOneObject(VMemIniFile& file, uint16_t index, uint32_t& rxCoun
             auto* ch = new VChannel(this);
             ch->SetName(subName);
             ch->GetValue().ReadFromSection(ss, mNodeId);
-            ch->SetAccessType(ReadAccessType(ss, kAccessRO));
+            ch->SetAccessType(AccessTypeOf(subKeys.mAccess, kAccessRO));
             ch->SetIndexSubIndex(index, sub, true);
-            ch->SetPdoMapping(ss->GetBool("PDOMapping", true) ? 1 : 0);
+            ch->SetPdoMapping(VObjectKeys::Bool(subKeys.mPdoMapping, true) ? 1 : 0);
             bool command =
                 (index == kIndexStoreParameters || index == kIndexRestoreParameters) && sub > 0;
-            ch->SetObjFlags(static_cast<uint32_t>(ss->GetInt("ObjFlags", command ? 1 : 0)));
+            ch->SetObjFlags(
+                static_cast<uint32_t>(VObjectKeys::Int(subKeys.mObjFlags, command ? 1 : 0)));
             obj->AddElement(ch);
             ++found;
         }
@@ -461,13 +549,14 @@ void VNetNode::ReadOneObject(VMemIniFile& file, uint16_t index, uint32_t& rxCoun
             AddLoadProblem("object [" + secName + "]: SubNumber " + std::to_string(subNumber) +
                            " but " + std::to_string(found) + " sub-objects found");
     } else {
-        int32_t compact = sec->GetInt("CompactSubObj", 0);
-        if (IsUnreadableNumber(sec, "CompactSubObj"))
+        bool badCompact = false;
+        int32_t compact = VObjectKeys::Int(keys.mCompact, 0, &badCompact);
+        if (badCompact)
             AddLoadProblem("object [" + secName + "]: CompactSubObj " +
-                           sec->GetValueText("CompactSubObj") + " is not a number");
+                           VObjectKeys::Text(keys.mCompact) + " is not a number");
         if (compact < 0 || compact > kMaxCompactSubObjects) {
             AddLoadProblem("object [" + secName + "]: CompactSubObj " +
-                           sec->GetValueText("CompactSubObj") + " is out of range");
+                           VObjectKeys::Text(keys.mCompact) + " is out of range");
             compact = std::clamp(compact, 0, kMaxCompactSubObjects);
         }
         if (compact > 0) {
