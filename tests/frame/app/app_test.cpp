@@ -124,6 +124,21 @@ TEST_P(AppStart, FrameHasEditionTitleMenuToolBarAndStatusBar) {
     EXPECT_EQ(GetParam() ? 2 : 5, gStatusBar->GadgetCount());
 }
 
+TEST_P(AppStart, AcceleratorsAndHintsComeWithMenu99) {
+    zeltest::WriteFile(DriverIni(), "");
+    VSDIDecFrame* frame = StartApp();
+    wxMenuItem* save = frame->GetMenuBar()->FindItem(ui::WxId(24333));
+    ASSERT_NE(nullptr, save);
+    std::unique_ptr<wxAcceleratorEntry> accel(save->GetAccel());
+    ASSERT_NE(nullptr, accel);
+    EXPECT_EQ(wxACCEL_CTRL, accel->GetFlags());
+    EXPECT_EQ('S', accel->GetKeyCode());
+    // Highlighting a menu item shows its hint in the status bar.
+    wxMenuEvent highlight(wxEVT_MENU_HIGHLIGHT, ui::WxId(24333));
+    frame->GetEventHandler()->ProcessEvent(highlight);
+    EXPECT_EQ("Saves the project", gStatusBar->HintText());
+}
+
 TEST_P(AppStart, DriverIniMissingOrReadOnlyIsToldAtCommand601) {
     struct Case {
         const char* name;
