@@ -321,8 +321,19 @@ VChannel* VNetNode::FindObject(uint16_t index, uint8_t subIndex, bool wantSub) c
             hi = mid;
     }
     VChannel* obj = mObjects->GetSlot(lo);
-    if (obj == nullptr || obj->GetIndex() != index)
-        return nullptr;
+    if (obj == nullptr || obj->GetIndex() != index) {
+        // An entry whose key was changed in place leaves the order stale: look at every
+        // slot before giving up, and put the list in order again when that finds it.
+        obj = nullptr;
+        for (int i = 0; i < mObjects->GetSlotCount() && obj == nullptr; ++i) {
+            VChannel* ch = mObjects->GetSlot(i);
+            if (ch != nullptr && ch->GetIndex() == index)
+                obj = ch;
+        }
+        if (obj == nullptr)
+            return nullptr;
+        mObjects->Sort();
+    }
     return wantSub ? GetSubObject(obj, subIndex) : obj;
 }
 

@@ -195,7 +195,7 @@ TEST_F(NodeTest, StoreKeepsForeignSectionsAndWritesHeader) {
     EXPECT_EQ(Key(f, "DeviceComissioning", "NodeName"), "Valve left");
     EXPECT_EQ(Key(f, "DeviceComissioning", "NetworkName"), "Line A");
     EXPECT_EQ(Key(f, "DeviceComissioning", "NetNumber"), "1");
-    EXPECT_EQ(Key(f, "DeviceComissioning", "Baudrate"), "4");
+    EXPECT_EQ(Key(f, "DeviceComissioning", "Baudrate"), "500");
     EXPECT_EQ(Key(f, "DummyUsage", "Dummy0002"), "1");
     EXPECT_EQ(Key(f, "DummyUsage", "Dummy0003"), "0x0");
     // Comment of three lines with an empty middle one.

@@ -15,7 +15,7 @@ void NodeTest::SetUp() {
     gNetNodeEnv.mStatusText = [this](const std::string& text) { mStatus.push_back(text); };
     gNetNodeEnv.mAllowCompact = [this] { return mAllowCompact; };
     gNetNodeEnv.mApplicationName = [] { return std::string("zel"); };
-    gNetNodeEnv.mNetBaudrate = [] { return 4u; };
+    gNetNodeEnv.mNetBaudrate = [] { return 500u; };
     gNetNodeEnv.mNetworkName = [] { return std::string("Line A"); };
     gNetNodeEnv.mNetNumber = [] { return 1u; };
     gNetNodeEnv.mProjectDirectory = [this] { return mDir.path().string(); };

@@ -257,6 +257,11 @@ TEST_F(NodeTest, InsertAndRemoveObjects) {
         order.push_back(ch->GetIndex());
     EXPECT_EQ(order, (std::vector<uint16_t>{0x1000, 0x2000, 0x3000}));
     EXPECT_EQ(node.FindObject(0x2000, 0, false)->GetIndex(), 0x2000);
+    // A key changed in place is still found.
+    node.FindObject(0x1000, 0, false)->SetIndexSubIndex(0x4000, 0, false);
+    ASSERT_NE(node.FindObject(0x4000, 0, false), nullptr);
+    EXPECT_EQ(node.FindObject(0x1000, 0, false), nullptr);
+    EXPECT_EQ(node.FindObject(0x3000, 0, false)->GetIndex(), 0x3000);
 }
 
 TEST_F(NodeTest, SurplusMappingEntriesAreRemoved) {
