@@ -10,7 +10,9 @@
 #include <wx/bitmap.h>
 #include <wx/icon.h>
 
+class wxMenu;
 class wxMenuBar;
+class wxWindow;
 
 namespace ui {
 
