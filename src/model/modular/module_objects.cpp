@@ -496,13 +496,3 @@ void MarkModulePdos(VNetNode& node, VMemIniFile* descriptions) {
             forEach(comm->GetElements(), mark);
     });
 }
-
-void InstallModuleServices() {
-    gNetNodeEnv.mReadModules = [](VNetNode& node, VMemIniFile& file) {
-        node.GetPossibleModules().Read(&file);
-        node.GetSelectedModules().Read(&file, node.GetPossibleModules().GetCount());
-    };
-    gNetNodeEnv.mWriteModules = [](VNetNode& node, VMemIniFile& file) {
-        node.GetSelectedModules().Write(&file);
-    };
-}

@@ -35,6 +35,3 @@ bool IsModuleObject(VNetNode& node, const VIndexSubIndex& key, VMemIniFile* desc
 /// Marks (ObjFlags bit 29) the PDOs whose mapping names only objects that modules bring and
 /// the node lacks, and their communication objects (modular nodes only).
 void MarkModulePdos(VNetNode& node, VMemIniFile* descriptions = nullptr);
-
-/// Lets the node read its module lists at load and write the plugged modules at store.
-void InstallModuleServices();

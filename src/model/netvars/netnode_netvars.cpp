@@ -432,9 +432,6 @@ void VNetNode::ReportProcessImage() {
 
 void InstallNetVarServices(std::function<void()> showReport) {
     gShowNetVarReport = std::move(showReport);
-    gNetNodeEnv.mReadDynamicChannels = [](VNetNode& node, VMemIniFile& file) {
-        node.ReadDynamicChannels(&file);
-    };
     gNetNodeEnv.mUpdateNrOfElements = [](VNetNode& node, VChannel& array) {
         node.UpdateNrOfElements(array);
     };

@@ -7,6 +7,6 @@
 /// application installs the report dialog).
 extern std::function<void()> gShowNetVarReport;
 
-/// Lets the node read its [DynamicChannels] at load and bring the array counts of its
-/// dynamic range up to date at store; `showReport` shows the global report.
+/// Lets the node bring the array counts of its dynamic range up to date at store;
+/// `showReport` shows the global report when re-packing is refused.
 void InstallNetVarServices(std::function<void()> showReport = nullptr);

@@ -96,7 +96,6 @@ protected:
     void SetUp() override {
         gNetNodeEnv.mShowMessage = [this](const std::string& t) { mMessages.push_back(t); };
         gChannelEnv.mShowMessage = gNetNodeEnv.mShowMessage;
-        InstallModuleServices();
         zeltest::WriteFile(mDir / "head.eds", kHeadStation);
         mNode.LoadFile((mDir / "head.eds").string());
         mIni.LoadFromText(kHeadStation);
