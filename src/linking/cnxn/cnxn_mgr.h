@@ -105,6 +105,15 @@ public:
     /// parameters are locked; read-only entries stay and are reported once (text 6272).
     void DisablePdosOfNode(VChannelOwner* node);
 
+    // --- rebuild
+    /// Project edition: replaces every link by the links the nodes' PDOs carry (a transmit
+    /// PDO and a receive PDO of another node with the same valid identifier, entry by entry);
+    /// inconsistencies go to the report, which is shown at the end when it holds entries.
+    /// Mapped objects a node lacks are made after asking (at once in network-variable
+    /// segments). The node edition keeps the list as it is.
+    void RebuildFromNodes(VReport& report);
+    void RebuildFromNodes();
+
     // --- identifiers (see VCobIdTable)
     VCobIdTable& GetTable() { return mData->mTable; }
     const VCobIdTable& GetTable() const { return mData->mTable; }

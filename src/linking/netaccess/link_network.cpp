@@ -1,6 +1,7 @@
 #include "linking/netaccess/link_network.h"
 
 #include "frame/msgbox/msgbox.h"
+#include "platform/ui/ui_ids.h"
 
 #include <system_error>
 
@@ -16,6 +17,18 @@ VLinkMessageFn& MessageHandler() {
     static VLinkMessageFn s;
     return s;
 }
+
+VLinkAskFn& QuestionHandler() {
+    static VLinkAskFn s;
+    return s;
+}
+
+VLinkViewHooks& ViewHooks() {
+    static VLinkViewHooks s;
+    return s;
+}
+
+VLinkNodeObjects* sNodeObjects = nullptr;
 } // namespace
 
 void SetLinkNetwork(VLinkNetwork* network) {
@@ -53,4 +66,36 @@ void LinkMessage(int level, const std::string& text) {
         return;
     }
     gMessageBoxOk(level, text.c_str());
+}
+
+void SetLinkQuestionHandler(VLinkAskFn handler) {
+    QuestionHandler() = std::move(handler);
+}
+
+bool LinkAsk(int level, const std::string& text) {
+    if (QuestionHandler())
+        return QuestionHandler()(level, text);
+    return gMessageBox(level, text.c_str(), ui::kMbYesNo) == ui::kIdYes;
+}
+
+void SetLinkViewHooks(VLinkViewHooks hooks) {
+    ViewHooks() = std::move(hooks);
+}
+
+void LinkShowReport(VReport& report) {
+    if (ViewHooks().mShowReport)
+        ViewHooks().mShowReport(report);
+}
+
+void LinkRedrawNetwork() {
+    if (ViewHooks().mRedrawNetwork)
+        ViewHooks().mRedrawNetwork();
+}
+
+void SetLinkNodeObjects(VLinkNodeObjects* objects) {
+    sNodeObjects = objects;
+}
+
+VLinkNodeObjects* GetLinkNodeObjects() {
+    return sNodeObjects;
 }

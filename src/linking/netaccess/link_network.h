@@ -38,3 +38,40 @@ using VLinkMessageFn = std::function<void(int level, const std::string& text)>;
 void SetLinkMessageHandler(VLinkMessageFn handler);
 /// Shows a text with OK through the installed sink (default: the central message box).
 void LinkMessage(int level, const std::string& text);
+
+/// What asks the user a yes/no question: level and text; true for Yes.
+using VLinkAskFn = std::function<bool(int level, const std::string& text)>;
+/// Installs the question sink (empty function: back to the central message box).
+void SetLinkQuestionHandler(VLinkAskFn handler);
+/// Asks with Yes and No through the installed sink (default: the central message box).
+bool LinkAsk(int level, const std::string& text);
+
+class VReport;
+/// What shows a report when it holds something (not forced) and repaints the network.
+struct VLinkViewHooks {
+    std::function<void(VReport& report)> mShowReport;
+    std::function<void()> mRedrawNetwork;
+};
+/// Installs the hooks (empty members do nothing; nothing is installed at start).
+void SetLinkViewHooks(VLinkViewHooks hooks);
+/// Shows the report through the installed hook.
+void LinkShowReport(VReport& report);
+/// Repaints the network window through the installed hook.
+void LinkRedrawNetwork();
+
+class VChannel;
+/// What the rebuild of the links needs of a node to make objects its PDOs map.
+class VLinkNodeObjects {
+public:
+    virtual ~VLinkNodeObjects() = default;
+    /// The mapping value names an index in a network-variable segment of the PDO's direction.
+    virtual bool IsNetVarEntry(VChannelOwner& node, uint16_t pdoIndex, uint32_t mapping) = 0;
+    /// Data type of the object a mapping value of mapping object pdoIndex names.
+    virtual uint32_t GetMappedDataType(VChannelOwner& node, uint16_t pdoIndex,
+                                       uint32_t mapping) = 0;
+    /// Inserts a new object or sub-object into the node, which owns it afterwards.
+    virtual void InsertObject(VChannelOwner& node, VChannel* object) = 0;
+};
+/// Installs the node services (null: objects cannot be made). The caller keeps ownership.
+void SetLinkNodeObjects(VLinkNodeObjects* objects);
+VLinkNodeObjects* GetLinkNodeObjects();

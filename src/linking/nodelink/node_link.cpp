@@ -1,5 +1,6 @@
 #include "linking/nodelink/node_link.h"
 
+#include "frame/reports/report.h"
 #include "linking/cnxn/cnxn_mgr.h"
 #include "model/channel/channel.h"
 #include "model/commrules/pdo_number.h"
@@ -71,9 +72,32 @@ bool VCnxnLinkQuery::IsLinkedToOtherThan(const VChannel* entry, const VChannel* 
     return false;
 }
 
+bool VNetNodeObjects::IsNetVarEntry(VChannelOwner& node, uint16_t pdoIndex, uint32_t mapping) {
+    VNetNode* n = node.AsNetNode();
+    return n && n->IsNetVarEntry(pdoIndex, mapping);
+}
+
+uint32_t VNetNodeObjects::GetMappedDataType(VChannelOwner& node, uint16_t pdoIndex,
+                                            uint32_t mapping) {
+    VNetNode* n = node.AsNetNode();
+    return n ? n->GetMappedDataType(pdoIndex, mapping) : 0;
+}
+
+void VNetNodeObjects::InsertObject(VChannelOwner& node, VChannel* object) {
+    if (VNetNode* n = node.AsNetNode())
+        n->InsertObject(object);
+    else
+        delete object;
+}
+
 void InstallPdoLinking() {
     static VDiagramLinkNetwork sNetwork;
+    static VNetNodeObjects sObjects;
     SetLinkNetwork(&sNetwork);
+    SetLinkNodeObjects(&sObjects);
+    VLinkViewHooks hooks;
+    hooks.mShowReport = [](VReport& report) { report.Show(false); };
+    SetLinkViewHooks(hooks);
     gDefaultPdoCobIdAllocator = [](uint16_t nodeId, uint16_t commIndex, uint32_t wanted) {
         return gCnxnMgr.AllocPredefinedCobId(wanted, nodeId, commIndex).GetValue();
     };

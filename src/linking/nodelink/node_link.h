@@ -49,6 +49,18 @@ private:
     const VCnxnMgr& mMgr;
 };
 
-/// Installs the diagram as the linking network and the program's connection manager as the
-/// allocator of the COB-IDs of new default PDOs. Called once at program start.
+/// The device model's nodes making the objects their PDOs map.
+class VNetNodeObjects : public VLinkNodeObjects {
+public:
+    bool IsNetVarEntry(VChannelOwner& node, uint16_t pdoIndex, uint32_t mapping) override;
+    uint32_t GetMappedDataType(VChannelOwner& node, uint16_t pdoIndex, uint32_t mapping) override;
+    /// Inserts into a VNetNode; an owner that is no VNetNode gets nothing (the object is
+    /// deleted).
+    void InsertObject(VChannelOwner& node, VChannel* object) override;
+};
+
+/// Installs the diagram as the linking network, the device model's nodes as the makers of
+/// mapped objects, the report dialog as the viewer of linking reports and the program's connection
+/// manager as the the program's connection manager as the allocator of the COB-IDs of new default
+/// PDOs. Called once at program start.
 void InstallPdoLinking();

@@ -90,15 +90,29 @@ public:
     std::vector<std::unique_ptr<FakeNode>> mNodes;
 };
 
-/// Records every message instead of showing it, while it lives.
+/// Records every message and question instead of showing it, while it lives; questions
+/// are answered from a queue (No when it is empty).
 class MessageRecorder {
 public:
     MessageRecorder() {
         SetLinkMessageHandler(
             [this](int level, const std::string& text) { mMessages.push_back(text); });
+        SetLinkQuestionHandler([this](int level, const std::string& text) {
+            mQuestions.push_back(text);
+            if (mAnswers.empty())
+                return false;
+            bool a = mAnswers.front();
+            mAnswers.erase(mAnswers.begin());
+            return a;
+        });
     }
-    ~MessageRecorder() { SetLinkMessageHandler({}); }
+    ~MessageRecorder() {
+        SetLinkMessageHandler({});
+        SetLinkQuestionHandler({});
+    }
     std::vector<std::string> mMessages;
+    std::vector<std::string> mQuestions;
+    std::vector<bool> mAnswers;
 };
 
 } // namespace linktest

@@ -84,3 +84,18 @@ TEST(NodeLink, DefaultPdosTakeTheirIdentifiersFromTheTable) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(NodeLink, MappedObjectsAreInsertedIntoTheNode) {
+    VNetNode node(4);
+    VNetNodeObjects objects;
+    auto* ch = new VChannel(&node);
+    ch->SetIndexSubIndex(0x2000, 1, true);
+    ch->SetName("C2000_1");
+    objects.InsertObject(node, ch);
+    EXPECT_EQ(ch, node.FindObject(0x2000, 1, true));
+    EXPECT_FALSE(objects.IsNetVarEntry(node, 0x1600, 0x20000108));
+}
+
+} // namespace

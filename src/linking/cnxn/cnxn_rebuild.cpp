@@ -1,0 +1,220 @@
+// Deriving the links again from the nodes' PDO objects.
+
+#include "frame/edition/edition.h"
+#include "frame/lang/resstr.h"
+#include "frame/reports/report.h"
+#include "linking/cnxn/cnxn_mgr.h"
+#include "linking/netaccess/link_network.h"
+#include "linking/netaccess/pdo_objects.h"
+#include "model/channel/channel.h"
+#include "model/chlist/chlist.h"
+#include "model/types/int_text.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kResRebuildTail = 3898;     ///< appended to a report with entries
+constexpr int kResLengthsDiffer = 3894;   ///< linked objects of different bit lengths
+constexpr int kResNodePrefix = 3755;      ///< before a node id
+constexpr int kResMapsObject = 3878;      ///< "... maps object "
+constexpr int kResNodeLacksObject = 3879; ///< "... that the node does not have"
+constexpr int kResCreateObject = 5310;    ///< the question whether to make the object
+constexpr uint32_t kLastDummyMapping = 0x0FFFFFFF;
+constexpr uint8_t kEventTimerSub = 5;
+
+/// One valid PDO COB-ID of a node.
+struct PdoCob {
+    uint16_t comm;
+    VPDOCobId cobId;
+};
+
+/// The PDOs of one direction whose sub 1 reads as a valid COB-ID, in index order.
+std::vector<PdoCob> CollectPdos(const VChannelOwner& node, bool transmit) {
+    std::vector<PdoCob> out;
+    const uint16_t first = transmit ? kFirstTxPdoComm : kFirstRxPdoComm;
+    for (int n = 0; n < kPdosPerDirection; ++n) {
+        const uint16_t comm = static_cast<uint16_t>(first + n);
+        const VChannel* object = FindNodeObject(&node, comm);
+        if (!object)
+            continue;
+        // Sub 1 counts only within the count that a read-only sub 0 announces.
+        const VChannel* sub0 = object->FindElementBySubIndex(0);
+        if (sub0 && !sub0->IsWritable()) {
+            VIntText c = ReadIntPrefix(sub0->GetValue().GetParameterValue());
+            if (c.mFound && c.Fits32() && c.Signed() < 1)
+                continue;
+        }
+        VPDOCobId cob;
+        if (ReadCobIdEntry(object->FindElementBySubIndex(kPdoCobIdSub), cob) && cob.IsValid())
+            out.push_back({comm, cob});
+    }
+    return out;
+}
+
+bool ReadMappingCount(const VChannelOwner& node, uint16_t mapIndex, uint32_t& count) {
+    const VChannel* sub0 = FindNodeEntry(&node, mapIndex, 0);
+    if (!sub0)
+        return false;
+    VIntText n = ReadIntPrefix(sub0->GetValue().GetParameterValue());
+    if (!n.mFound || !n.Fits32() || n.Signed() == 0)
+        return false;
+    count = static_cast<uint32_t>(n.Signed());
+    return true;
+}
+
+std::string HexText(uint32_t v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%X", v);
+    return buf;
+}
+
+void ReportInconsistent(VReport& report, const VChannelOwner& node, uint16_t mapIndex) {
+    report.AddNode(&node);
+    report.Add(1, ": PDO " + HexText(mapIndex) + "H inconsistent\n");
+}
+
+/// Makes the object a mapping value names, after asking unless it lies in a network-variable
+/// segment. Null when it is not made (the text is then reported).
+VChannel* MakeMappedObject(VChannelOwner& node, uint16_t mapIndex, uint32_t mapping,
+                           bool senderSide, VReport& report) {
+    const uint16_t index = static_cast<uint16_t>(mapping >> 16);
+    const uint8_t sub = static_cast<uint8_t>((mapping >> 8) & 0xFF);
+    std::string text = std::string(VResStr(kResNodePrefix).GetText()) + node.GetNodeId().GetText() +
+                       " : PDO " + HexText(mapIndex) + "H inconsistent." +
+                       VResStr(kResMapsObject).GetText() + HexText(index) + "," + HexText(sub) +
+                       VResStr(kResNodeLacksObject).GetText();
+    VLinkNodeObjects* objects = GetLinkNodeObjects();
+    bool make = false;
+    if (objects) {
+        make = objects->IsNetVarEntry(node, mapIndex, mapping) ||
+               LinkAsk(0, text + VResStr(kResCreateObject).GetText());
+    }
+    if (!make) {
+        report.Add(1, text);
+        report.NewLine();
+        return nullptr;
+    }
+    auto* ch = new VChannel(&node);
+    ch->SetIndexSubIndex(index, sub, sub != 0);
+    ch->SetName("C" + HexText(index) + "_" + HexText(sub));
+    ch->GetValue().SetDataType(objects->GetMappedDataType(node, mapIndex, mapping));
+    ch->SetObjectType(kOTVar);
+    ch->SetPdoMapping(1);
+    ch->SetAccessType(senderSide ? kAccessRO : kAccessWO);
+    objects->InsertObject(node, ch);
+    return FindNodeEntry(&node, index, sub);
+}
+
+} // namespace
+
+void VCnxnMgr::RebuildFromNodes() {
+    RebuildFromNodes(gReport);
+}
+
+void VCnxnMgr::RebuildFromNodes(VReport& report) {
+    if (IsNodeEdition())
+        return;
+    RemoveAll();
+    report.Clear();
+    std::vector<VChannelOwner*> nodes;
+    LinkForEachNode([&nodes](VChannelOwner& n) { nodes.push_back(&n); });
+
+    auto linkPair = [this, &report](VChannelOwner& a, uint16_t commA, VChannelOwner& b,
+                                    uint16_t commB, const VPDOCobId& cob) {
+        const VChannel* objA = FindNodeObject(&a, commA);
+        const VChannel* objB = FindNodeObject(&b, commB);
+        const bool mark = (objA && objA->HasPdoMark()) || (objB && objB->HasPdoMark());
+        const uint16_t mapA = static_cast<uint16_t>(commA + kPdoMappingOffset);
+        const uint16_t mapB = static_cast<uint16_t>(commB + kPdoMappingOffset);
+        uint32_t countA = 0, countB = 0;
+        if (!ReadMappingCount(a, mapA, countA) || !ReadMappingCount(b, mapB, countB))
+            return;
+        const uint32_t count = std::min(countA, countB);
+        for (uint32_t i = 1; i <= count && i <= 0xFF; ++i) {
+            const uint8_t sub = static_cast<uint8_t>(i);
+            const VChannel* eA = FindNodeEntry(&a, mapA, sub);
+            if (!eA)
+                return ReportInconsistent(report, a, mapA);
+            const VChannel* eB = FindNodeEntry(&b, mapB, sub);
+            if (!eB)
+                return ReportInconsistent(report, b, mapB);
+            VIntText vA = ReadIntPrefix(eA->GetValue().GetParameterValue());
+            VIntText vB = ReadIntPrefix(eB->GetValue().GetParameterValue());
+            const uint32_t mA = vA.mFound && vA.Fits32() ? static_cast<uint32_t>(vA.Signed()) : 0;
+            const uint32_t mB = vB.mFound && vB.Fits32() ? static_cast<uint32_t>(vB.Signed()) : 0;
+            if ((mA >> 16) == 0)
+                return ReportInconsistent(report, a, mapA);
+            if ((mB >> 16) == 0)
+                return ReportInconsistent(report, b, mapB);
+            VChannel* sender = FindNodeEntry(&a, static_cast<uint16_t>(mA >> 16),
+                                             static_cast<uint8_t>((mA >> 8) & 0xFF));
+            VChannel* receiver = FindNodeEntry(&b, static_cast<uint16_t>(mB >> 16),
+                                               static_cast<uint8_t>((mB >> 8) & 0xFF));
+            bool stop = false;
+            if (!sender && mA > kLastDummyMapping) {
+                sender = MakeMappedObject(a, mapA, mA, true, report);
+                stop = sender == nullptr;
+            }
+            if (!stop && !receiver && mB > kLastDummyMapping) {
+                receiver = MakeMappedObject(b, mapB, mB, false, report);
+                stop = receiver == nullptr;
+            }
+            if (sender && receiver) {
+                if (GetBitLength(sender->GetDataType()) != GetBitLength(receiver->GetDataType())) {
+                    report.Add(1, VResStr(kResLengthsDiffer));
+                    report.AddChannel(*sender, true);
+                    report.Add(0, " ");
+                    report.AddChannel(*receiver, true);
+                    report.NewLine();
+                }
+                auto* link =
+                    new VCnxn(sender, receiver, cob.GetTransmissionType(), cob.GetPriorityGroup());
+                if (mark) {
+                    link->SetSenderPdo(commA);
+                    link->SetReceiverPdo(commB);
+                }
+                Add(link);
+            }
+            if (stop)
+                return;
+        }
+    };
+
+    for (VChannelOwner* a : nodes) {
+        const std::vector<PdoCob> txs = CollectPdos(*a, true);
+        if (txs.empty())
+            continue;
+        for (VChannelOwner* b : nodes) {
+            if (a == b)
+                continue;
+            const std::vector<PdoCob> rxs = CollectPdos(*b, false);
+            for (const PdoCob& tx : txs) {
+                for (const PdoCob& rx : rxs) {
+                    if (tx.cobId.GetId() != rx.cobId.GetId())
+                        continue;
+                    VPDOCobId cob = tx.cobId;
+                    VPDOTransmissionType type;
+                    if (const VChannel* tt = FindNodeEntry(a, tx.comm, kPdoTransTypeSub)) {
+                        VIntText t = ReadIntPrefix(tt->GetValue().GetParameterValue());
+                        if (t.mFound && t.Fits32())
+                            type = VPDOTransmissionType(static_cast<uint32_t>(t.Signed()) & 0xFF);
+                    }
+                    if (const VChannel* timer = FindNodeEntry(a, tx.comm, kEventTimerSub)) {
+                        VIntText e = ReadIntPrefix(timer->GetValue().GetParameterValue());
+                        if (e.mFound && e.Fits32())
+                            type.SetEventTimer(static_cast<uint32_t>(e.Signed()));
+                    }
+                    cob.SetTransmissionType(type);
+                    linkPair(*a, tx.comm, *b, rx.comm, cob);
+                }
+            }
+        }
+    }
+    if (report.GetCount() > 0) {
+        report.Add(0, VResStr(kResRebuildTail));
+        LinkShowReport(report);
+    }
+    LinkRedrawNetwork();
+}
