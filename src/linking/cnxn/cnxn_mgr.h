@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 class VChannel;
@@ -129,6 +130,12 @@ public:
     VPDOCobId AllocPredefinedCobId(uint32_t wanted, int nodeId, uint16_t commIndex) {
         return mData->mTable.AllocPredefinedCobId(wanted, nodeId, commIndex);
     }
+    /// The project report's chapter of the links: the heading (section, ".", the raised
+    /// counter, " ", text 3895), then per node in node-id order the links it produces, each
+    /// "producer\n -> partner"; built in the report, which is cleared again.
+    std::string FormatReport(int section, int* counter, VReport& report) const;
+    /// FormatReport (in the program's report) written into an open file.
+    void WriteReport(FILE* file, int section, int* counter) const;
     /// The project report's list of reserved identifiers (see FormatReservedIds).
     void WriteReservedIds(FILE* file, const std::filesystem::path& projectDir, int section,
                           int* counter) const;

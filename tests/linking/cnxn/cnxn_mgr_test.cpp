@@ -274,3 +274,27 @@ TEST_F(CnxnMgrTest, ManagerForwardsTheIdentifierTable) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CnxnMgrTest, ReportListsWhatEachNodeProducesInNodeIdOrder) {
+    Link(c7, b3);
+    Link(a3, a5);
+    Link(a3, nullptr); // incomplete: not listed
+    VReport report;
+    int counter = 2;
+    std::string text = mgr.FormatReport(4, &counter, report);
+    EXPECT_EQ(3, counter);
+    EXPECT_EQ(0u, text.find("4.3 "));
+    // Node 3 produces a3 -> a5, node 7 produces c7 -> b3; node 5 produces nothing.
+    const size_t n3 = text.find("var24576 (6000)\n\t -> ");
+    const size_t n7 = text.find("var24576 (6000)\n\t -> ", n3 + 1);
+    ASSERT_NE(std::string::npos, n3);
+    ASSERT_NE(std::string::npos, n7);
+    EXPECT_NE(std::string::npos, text.find("(6200)", n3));
+    EXPECT_EQ(std::string::npos, text.find("(6201)"));
+    EXPECT_EQ('\n', text.back());
+    EXPECT_TRUE(report.GetText().empty());
+}
+
+} // namespace
