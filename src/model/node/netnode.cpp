@@ -91,6 +91,13 @@ long NumberedKey(std::string_view key) {
     return n;
 }
 
+/// The message of a failed copy: resource text 3733, source, " -> ", target, ": ", reason.
+std::string CopyFailure(const std::string& from, const std::string& to, const std::string& why) {
+    VResStr text(3733);
+    std::string head = *text.GetText() ? text.GetText() : "Error copying file ";
+    return head + from + " -> " + to + ": " + why;
+}
+
 /// Adds `name` to [ManufacturerSections] unless a listed value already names it.
 void ListManufacturerSection(VMemIniFile& file, const std::string& name) {
     VSection* ms = file.GetSection(kManufacturerSections);
@@ -303,9 +310,7 @@ int VNetNode::CopyEdsFile(const std::string& source, const std::string& destinat
         return 1;
     }
     LogPrintf("  had an error !!!!!!!!!!!!!!!!!!\n");
-    VResStr text(3733);
-    std::string head = *text.GetText() ? text.GetText() : "Error copying file ";
-    ShowMessage(head + from + " -> " + to + ": " + error);
+    ShowMessage(CopyFailure(from, to, error));
     return 0;
 }
 
@@ -357,8 +362,7 @@ int VNetNode::LoadFromProject(std::string_view section, VMemIniFile* project,
                 std::string error;
                 std::string to = gAbsolutePath(mDcfFileName, projectDir);
                 if (!gNetNodeEnv.mCopyFile || !gNetNodeEnv.mCopyFile(full, to, error))
-                    ShowMessage(std::string(VResStr(3733).GetText()) + full + " -> " + to + ": " +
-                                error);
+                    ShowMessage(CopyFailure(full, to, error));
             } else {
                 mDcfFileName = rel;
             }
@@ -372,8 +376,7 @@ int VNetNode::LoadFromProject(std::string_view section, VMemIniFile* project,
             std::string from = gResolveFileName(dcf, projectDir);
             std::string to = gAbsolutePath(mDcfFileName, projectDir);
             if (!gNetNodeEnv.mCopyFile || !gNetNodeEnv.mCopyFile(from, to, error))
-                ShowMessage(std::string(VResStr(3733).GetText()) + from + " -> " + to + ": " +
-                            error);
+                ShowMessage(CopyFailure(from, to, error));
         } else {
             mDcfFileName = dcf;
         }
