@@ -165,6 +165,19 @@ TEST_F(ModularTest, ProcessDataSizeAndObjExtendLimit) {
     EXPECT_EQ(Sub(0x6000, 5)->GetAccessType(), kAccessRO);
 }
 
+TEST_F(ModularTest, ObjExtendOutsideItsRangeMeansNoLimit) {
+    struct Case {
+        const char* extend;
+        const char* count;
+    };
+    for (const Case& c : {Case{"6", "0x6"}, Case{"0", "0xc"}, Case{"300", "0xc"}}) {
+        MemIniSetString("M3SubExt6000", "ObjExtend", c.extend, &mIni);
+        ASSERT_EQ(Build({}), 1);
+        ASSERT_EQ(Build({2, 0, 0}), 1);
+        EXPECT_EQ(Value(0x6000, 0), c.count) << c.extend;
+    }
+}
+
 TEST_F(ModularTest, UserValuesOfModulesThatStaySurvive) {
     ASSERT_EQ(Build({0, 1}), 1); // DigIn 1..4, Analog 5..6
     Sub(0x6000, 5)->GetValue().SetParameterValue("123");
