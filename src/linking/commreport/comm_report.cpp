@@ -1,0 +1,245 @@
+#include "linking/commreport/comm_report.h"
+
+#include "frame/lang/resstr.h"
+#include "frame/reports/report.h"
+#include "linking/cnxn/cnxn_mgr.h"
+#include "linking/netaccess/pdo_objects.h"
+#include "linking/pdomap/map_struct.h"
+#include "model/channel/channel.h"
+#include "model/chlist/chlist.h"
+#include "model/types/int_text.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr uint16_t kGuardingCobIdIndex = 0x100E;
+constexpr uint16_t kEmcyCobIdIndex = 0x1014;
+constexpr uint32_t kGuardingBase = 0x700;
+constexpr uint32_t kEmcyBase = 0x80;
+constexpr uint16_t kLastDummyIndex = 6;
+constexpr int kMaxListedUnconnected = 10;
+
+std::string Hex(uint32_t v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%x", v);
+    return buf;
+}
+
+bool ReadNumber(const VChannel* entry, uint32_t& value) {
+    if (!entry)
+        return false;
+    VIntText n = ReadIntPrefix(entry->GetValue().GetParameterValue());
+    if (!n.mFound || !n.Fits32())
+        return false;
+    value = static_cast<uint32_t>(n.Signed());
+    return true;
+}
+
+/// One mapping entry: the object's description, a dummy line, or the bare address.
+void AddMappingEntry(const VChannelOwner& node, uint32_t mapping, VReport& report) {
+    const uint16_t index = static_cast<uint16_t>(mapping >> 16);
+    const uint8_t sub = static_cast<uint8_t>((mapping >> 8) & 0xFF);
+    const uint8_t bits = static_cast<uint8_t>(mapping & 0xFF);
+    if (const VChannel* ch = FindNodeEntry(&node, index, sub))
+        report.AddChannel(*ch, false);
+    else if (index >= 1 && index <= kLastDummyIndex && sub == 0)
+        report.Add(0, "Dummy" + std::to_string(index) + ": " + std::to_string(bits) + " Bit");
+    else
+        report.AddIndexSubIndex(VIndexSubIndex(index, sub, true));
+}
+
+/// The default identifier of a node's guarding or emergency object, with the object's text
+/// and whether that text is not the plain number of the identifier.
+bool DefaultCobId(const VChannelOwner& node, uint16_t index, uint32_t base, uint32_t& id,
+                  bool& differs, std::string& text) {
+    differs = false;
+    text.clear();
+    if (!node.GetNodeId().IsValid())
+        return false;
+    id = base + node.GetNodeId().GetId();
+    if (const VChannel* object = FindNodeEntry(&node, index, 0)) {
+        text = object->GetValue().GetParameterValue();
+        VIntText n = ReadIntPrefix(text);
+        size_t end = n.mEnd;
+        while (end < text.size() && IsCSpace(text[end]))
+            ++end;
+        differs = !n.mFound || end != text.size() || !n.Fits32() ||
+                  static_cast<uint32_t>(n.Signed()) != id;
+    }
+    return true;
+}
+
+void AddDefaultCobId(const VChannelOwner& node, const char* label, uint16_t index, uint32_t base,
+                     VReport& report) {
+    uint32_t id = 0;
+    bool differs = false;
+    std::string text;
+    if (!DefaultCobId(node, index, base, id, differs, text))
+        return;
+    report.Add(0, label);
+    if (differs)
+        report.Add(0, "\"" + text + "\"->");
+    report.Add(0, Hex(id) + "H (" + std::to_string(id) + ")\n");
+}
+
+} // namespace
+
+std::string FormatCobIdLine(const VPDOCobId& cobId, const char* prefix) {
+    const uint32_t id = cobId.GetId();
+    return std::string(prefix ? prefix : "") + Hex(cobId.GetValue()) + "H (" + std::to_string(id) +
+           " / " + Hex(id) + "H" + (cobId.IsExtended() ? " Xtd " : " ") + ") TransType " +
+           std::to_string(cobId.GetTransmissionType().GetType());
+}
+
+void WritePdoReport(VMapStruct& map, const VPDOCommPar& par, const VPDOMapping& mapping, int number,
+                    bool transmit, VReport& report) {
+    VReportIndent block(report);
+    report.Add(0, "PDO" + std::to_string(number) + " ");
+    const VPDOCobId& cob = par.mCobId;
+    if (!cob.IsValid()) {
+        report.Add(0, VResStr(kResCommNoValidCobId));
+        return;
+    }
+    const VChannelOwner& node = map.Owner();
+    report.Add(0, FormatCobIdLine(cob, node.IsPdoParamLocked() ? "Const " : ""));
+    const uint32_t timer = cob.GetTransmissionType().GetEventTimer();
+    if (transmit && timer != 0)
+        report.Add(0, " Timer=" + std::to_string(timer) + "msec");
+    report.Add(0, "\n");
+    for (uint32_t i = 0; i < mapping.GetCount(); ++i) {
+        VReportIndent entry(report);
+        AddMappingEntry(node, mapping.GetEntry(static_cast<int>(i)).GetKey(), report);
+        report.Add(0, "\n");
+    }
+}
+
+bool WriteUnlinkedPdoReport(VMapStruct& map, int n, bool transmit, VReport& report) {
+    const VChannelOwner& node = map.Owner();
+    const uint16_t comm = static_cast<uint16_t>((transmit ? kFirstTxPdoComm : kFirstRxPdoComm) + n);
+    const uint16_t mapIndex = static_cast<uint16_t>(comm + kPdoMappingOffset);
+    const VChannel* sub1 = FindNodeEntry(&node, comm, kPdoCobIdSub);
+    if (!sub1)
+        return false;
+    if (sub1->IsChangeable())
+        return true;
+    VPDOCobId cob;
+    if (!ReadCobIdEntry(sub1, cob) || !cob.IsValid())
+        return true;
+    const VChannel* sub2 = FindNodeEntry(&node, comm, kPdoTransTypeSub);
+    uint32_t type = 0;
+    if (sub2 && !sub2->GetValue().GetParameterValue().empty() && ReadNumber(sub2, type))
+        cob.SetTransmissionType(VPDOTransmissionType(type & 0xFF));
+    {
+        VReportIndent block(report);
+        report.Add(0, "PDO" + std::to_string(n + 1) + " ");
+        report.Add(0, FormatCobIdLine(cob, "Const ") + "\n");
+        uint32_t count = 1;
+        if (const VChannel* sub0 = FindNodeEntry(&node, mapIndex, 0))
+            count = ReadNumber(sub0, count) ? count : 0;
+        count = std::min(count, kMaxPdoMapEntries);
+        for (uint32_t i = 1; i <= count; ++i) {
+            VReportIndent entry(report);
+            uint32_t value = 0;
+            if (!ReadNumber(FindNodeEntry(&node, mapIndex, static_cast<uint8_t>(i)), value))
+                value = 0;
+            if (value == 0) {
+                report.Add(0, "??\n");
+                continue;
+            }
+            AddMappingEntry(node, value, report);
+            report.Add(0, "\n");
+        }
+    }
+    VPDOCommPar& par = map.ComPar(transmit, n);
+    if (!par.mCobId.IsValid())
+        par.mCobId = cob;
+    return false;
+}
+
+void WriteUnconnectedObjects(VMapStruct& map, VReport& report) {
+    const VChannelOwner& node = map.Owner();
+    auto* list = const_cast<VChannelList*>(node.GetObjectList());
+    if (!list) {
+        report.Add(0, VResStr(kResCommNoMappable));
+        return;
+    }
+    VReport unconnected;
+    int objects = 0, count = 0;
+    bool anyConnected = false;
+    VChannelListIter it(list, true, true, true, true);
+    while (VChannel* ch = it.Next()) {
+        if (!ch->GetPdoMapping())
+            continue;
+        ++objects;
+        bool linked = false;
+        VNodeCnxnIterator links(&map.Manager(), &node);
+        while (const VCnxn* c = links.Next())
+            if (c->GetSrc() == ch || c->GetDst() == ch) {
+                linked = true;
+                break;
+            }
+        if (linked) {
+            anyConnected = true;
+            continue;
+        }
+        ++count;
+        VReportIndent indent(unconnected);
+        unconnected.AddChannel(*ch, false);
+        unconnected.Add(0, "\n");
+    }
+    if (objects == 0) {
+        report.Add(0, VResStr(kResCommNoMappable));
+        return;
+    }
+    if (!anyConnected) {
+        report.Add(0, VResStr(kResCommNoneConnected));
+        return;
+    }
+    if (count == 0)
+        return;
+    if (count == 1)
+        report.Add(0, VResStr(kResCommOneUnconnected));
+    else
+        report.Add(0, std::to_string(count) + VResStr(kResCommUnconnected).GetText());
+    if (count > kMaxListedUnconnected)
+        report.Add(0, ".\n");
+    else
+        report.Add(0, ":\n" + unconnected.GetText());
+}
+
+void WriteNodeCommReport(VMapStruct& map, VReport& report) {
+    const VChannelOwner& node = map.Owner();
+    report.Add(0, VResStr(kResCommTitle));
+    report.AddNodeLine(&node);
+    for (bool transmit : {true, false}) {
+        const int supported = transmit ? map.GetTxPdoCount() : map.GetRxPdoCount();
+        if (transmit)
+            report.Add(0, VResStr(kResCommTxHeading));
+        report.Add(0, std::to_string(supported));
+        report.Add(0, VResStr(transmit ? (supported == 1 ? kResCommOneTx : kResCommSeveralTx)
+                                       : (supported == 1 ? kResCommOneRx : kResCommSeveralRx)));
+        int free = 0;
+        for (int n = 0; n < kMapPdosPerDirection; ++n) {
+            if (map.Mappings(transmit).IsDefined(n)) {
+                VPDOCommPar& par = map.ComPar(transmit, n);
+                if (par.mCobId.IsValid())
+                    WritePdoReport(map, par, map.Mappings(transmit).At(n), n + 1, transmit, report);
+                else
+                    ++free;
+            } else if (WriteUnlinkedPdoReport(map, n, transmit, report)) {
+                ++free;
+            }
+        }
+        if (free == 1)
+            report.Add(0, VResStr(kResCommOneFree));
+        else if (free > 1)
+            report.Add(0, "\t" + std::to_string(free) + VResStr(kResCommSeveralFree).GetText());
+    }
+    report.Add(0, "\n");
+    WriteUnconnectedObjects(map, report);
+    report.Add(0, "\n");
+    AddDefaultCobId(node, "Guard-ID: ", kGuardingCobIdIndex, kGuardingBase, report);
+    AddDefaultCobId(node, "EMCY-ID: ", kEmcyCobIdIndex, kEmcyBase, report);
+    report.Add(0, "\n");
+}
