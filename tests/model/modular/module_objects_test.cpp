@@ -1,6 +1,7 @@
 // Expansion of module descriptions into a modular node's objects, over small
 // modular device files written for the tests.
 
+#include "model/modular/mod_mgr.h"
 #include "model/modular/module_objects.h"
 #include "model/modular/node_modules.h"
 
@@ -56,6 +57,10 @@ PDOMapping=1
 DefaultValue=0
 [M1SubExt1027]
 DefaultValue=0x0101
+[M1Comments]
+Lines=2
+Line1="Four digital"
+Line2="inputs"
 [M2ModuleInfo]
 ProductName=AI
 [M2SubExtends]
@@ -302,6 +307,30 @@ TEST_F(ModularTest, ModulePdosAreMarked) {
     EXPECT_TRUE(Sub(0x1A00, 1)->GetObjFlags() & kObjFlagModulePdo);
     EXPECT_TRUE(Sub(0x1800, 1)->GetObjFlags() & kObjFlagModulePdo);
     EXPECT_FALSE(Sub(0x1A01, 1)->GetObjFlags() & kObjFlagModulePdo);
+}
+
+TEST_F(ModularTest, WorkingCopyOfThePage) {
+    ASSERT_EQ(Build({0}), 1);
+    VModMgr mgr(mNode);
+    mgr.Plug(1);
+    mgr.Plug(9); // not a supported module
+    mgr.Plug(3);
+    ASSERT_EQ(mgr.GetSelection().GetCount(), 3);
+    EXPECT_EQ(mgr.MoveLater(0), 1);
+    EXPECT_EQ(mgr.MoveLater(2), 2); // the last place stays
+    EXPECT_EQ(mgr.MoveEarlier(0), 0);
+    EXPECT_EQ(mgr.GetSelection().Get(0), 1);
+    EXPECT_EQ(mgr.GetSelection().Get(1), 0);
+    EXPECT_EQ(mNode.GetSelectedModules().GetCount(), 1); // the node is untouched
+    mgr.Unplug(2);
+    EXPECT_EQ(mgr.Apply(&mIni), 1);
+    EXPECT_EQ(mNode.GetSelectedModules(), mgr.GetSelection());
+    EXPECT_EQ(Sub(0x6000, 1)->GetName(), "Analog_1");
+    mgr.Unplug(0);
+    mgr.Reload();
+    EXPECT_EQ(mgr.GetSelection().GetCount(), 2);
+    EXPECT_EQ(VModMgr::GetModuleComment(mIni, 0), "Four digital\ninputs");
+    EXPECT_EQ(VModMgr::GetModuleComment(mIni, 1), "");
 }
 
 } // namespace
