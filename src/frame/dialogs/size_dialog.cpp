@@ -9,6 +9,8 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
+#include <utility>
+
 wxBEGIN_EVENT_TABLE(VSizeDialog, VOptionsDialog) EVT_INIT_DIALOG(VSizeDialog::OnInitDialog)
     EVT_SIZE(VSizeDialog::OnSize) EVT_MOVE(VSizeDialog::OnMove) EVT_PAINT(VSizeDialog::OnPaint)
         UI_COMMAND(kCmRestorePlacement, VSizeDialog::OnRestore) wxEND_EVENT_TABLE()
@@ -139,10 +141,15 @@ void VSizeDialog::EvSize(wxSizeEvent&) {
     int dh = now.height - mLastRect.height;
     int dw = now.width - mLastRect.width;
     ResizeControls(wxPoint(0, dh), wxPoint(dw, dh));
-    MoveControl(ui::kIdOk, kMoveDown);
-    MoveControl(ui::kIdCancel, kMoveDown);
-    MoveControl(kCmOptions, kMoveDown);
-    MoveControl(ui::kIdHelp, kMoveRightDown);
+    // The standard buttons follow the bottom edge unless they sit in a control
+    // of their own, which the derived dialog moves with them.
+    for (auto [id, mode] :
+         {std::pair{ui::kIdOk, kMoveDown}, std::pair{ui::kIdCancel, kMoveDown},
+          std::pair{kCmOptions, kMoveDown}, std::pair{ui::kIdHelp, kMoveRightDown}}) {
+        wxWindow* button = FindControl(id);
+        if (button && button->GetParent() == this)
+            MoveControl(id, mode);
+    }
     mLastRect = now;
     Refresh();
 }

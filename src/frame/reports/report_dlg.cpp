@@ -24,15 +24,11 @@ constexpr int kTabStopChars = 2; // tab interval: two average characters
 
 VReportDlg::VReportDlg(wxWindow* parent, int dialogId, const std::string& caption,
                        const std::string& text)
-    : ui::Dialog(parent, dialogId), mText(text) {
+    : VSizeDialog(parent, dialogId), mText(text) {
     if (!Loaded())
         BuildControls(dialogId);
     SetTitle(wxString::FromUTF8(caption));
     mEdit = Control<wxTextCtrl>(kCtlReportText);
-    SetWindowStyleFlag(GetWindowStyleFlag() | wxRESIZE_BORDER);
-    Bind(wxEVT_INIT_DIALOG, &VReportDlg::OnInitDialog, this);
-    Bind(wxEVT_SIZE, &VReportDlg::OnSize, this);
-    RecordLayout();
 }
 
 void VReportDlg::BuildControls(int dialogId) {
@@ -54,18 +50,12 @@ void VReportDlg::BuildControls(int dialogId) {
     edit->SetSize(client.GetWidth() - 2 * kMargin, client.GetHeight() - rowHeight - 3 * kMargin);
 }
 
-void VReportDlg::RecordLayout() {
-    mInitialSize = GetSize();
-    SetMinSize(mInitialSize);
-    if (mEdit != nullptr)
-        mEditRect = mEdit->GetRect();
-    if (wxWindow* buttons = FindControl(kCtlReportButtons))
-        mButtonsRect = buttons->GetRect();
-    mLayoutRecorded = true;
+void VReportDlg::SetupWindow() {
+    VSizeDialog::SetupWindow();
+    FillEdit();
 }
 
-void VReportDlg::OnInitDialog(wxInitDialogEvent& event) {
-    event.Skip();
+void VReportDlg::FillEdit() {
     if (mEdit == nullptr)
         return;
     // The report's tab characters line up on stops of two average characters.
@@ -86,22 +76,9 @@ void VReportDlg::OnInitDialog(wxInitDialogEvent& event) {
     mEdit->ShowPosition(0);
 }
 
-void VReportDlg::OnSize(wxSizeEvent& event) {
-    event.Skip();
-    if (!mLayoutRecorded)
-        return;
-    const wxSize now = event.GetSize();
-    ResizeControls(wxSize(now.GetWidth() - mInitialSize.GetWidth(),
-                          now.GetHeight() - mInitialSize.GetHeight()));
-}
-
-void VReportDlg::ResizeControls(const wxSize& change) {
-    if (mEdit != nullptr)
-        mEdit->SetSize(mEditRect.x, mEditRect.y, mEditRect.width + change.GetWidth(),
-                       mEditRect.height + change.GetHeight());
-    if (wxWindow* buttons = FindControl(kCtlReportButtons))
-        buttons->SetSize(mButtonsRect.x, mButtonsRect.y + change.GetHeight(), mButtonsRect.width,
-                         mButtonsRect.height);
+void VReportDlg::ResizeControls(const wxPoint&, const wxPoint&) {
+    MoveControl(kCtlReportText, kStretchBoth);
+    MoveControl(kCtlReportButtons, kMoveDown);
 }
 
 bool VReport::Show(bool force, wxWindow* parent, int dialogId) {

@@ -1,15 +1,14 @@
 #pragma once
-// The resizable, read-only text dialog that shows a report.
+// The resizable, read-only text dialog that shows a report. It remembers where
+// it stood (under its dialog resource number) like every sized dialog.
 
-#include "platform/ui/ui_dialog.h"
+#include "frame/dialogs/size_dialog.h"
 
 #include <string>
 
 #include <wx/gdicmn.h>
 
 class wxTextCtrl;
-class wxSizeEvent;
-class wxInitDialogEvent;
 
 /// Dialog resources and controls of the report dialog.
 constexpr int kDlgReportForced = 5001; ///< shown even when empty
@@ -19,7 +18,7 @@ constexpr int kCtlReportButtons = 2432; ///< moves with the bottom edge
 
 /// Shows a report text in a read-only multi-line edit control that grows with the
 /// dialog, while the button row moves with the bottom edge.
-class VReportDlg : public ui::Dialog {
+class VReportDlg : public VSizeDialog {
 public:
     /// The dialog `dialogId` of the language resources with that caption and text.
     /// Without such a resource the same controls are built in code.
@@ -27,25 +26,21 @@ public:
 
     /// The edit control (null only when the resource lacks it).
     wxTextCtrl* GetEdit() const { return mEdit; }
-    /// The size the dialog started with (also its minimum size).
-    wxSize GetInitialSize() const { return mInitialSize; }
+    /// The size the dialog started with (also its minimum size); known once set up.
+    wxSize GetInitialSize() const { return GetInitialRect().GetSize(); }
+
+    /// The controls' part of a resize: the edit grows, the button row moves down.
+    void ResizeControls(const wxPoint& verticalMove, const wxPoint& sizeChange) override;
 
 protected:
-    /// Fills the edit control: text, no soft line breaks, read only, caret at the start.
-    void OnInitDialog(wxInitDialogEvent& event);
-    /// Moves and stretches the controls by the size change since the start.
-    void OnSize(wxSizeEvent& event);
-    /// The controls' part of a resize: edit grows, the button row moves down.
-    virtual void ResizeControls(const wxSize& change);
+    /// The sized dialog's set-up, then the edit control is filled: text, no soft
+    /// line breaks, read only, caret at the start.
+    void SetupWindow() override;
 
 private:
     void BuildControls(int dialogId);
-    void RecordLayout();
+    void FillEdit();
 
     std::string mText;
     wxTextCtrl* mEdit = nullptr;
-    wxSize mInitialSize;
-    wxRect mEditRect;
-    wxRect mButtonsRect;
-    bool mLayoutRecorded = false;
 };

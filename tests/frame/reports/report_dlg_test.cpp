@@ -1,17 +1,53 @@
 // The report dialog under Xvfb: when a report is shown, which dialog, the
-// text in a read-only edit control, the answer, and resizing.
+// text in a read-only edit control, the answer, resizing and the placement
+// kept from one showing to the next.
 
+#include "frame/dialogs/dialog_placement.h"
+#include "frame/gconfig/global_configuration.h"
 #include "frame/reports/report.h"
 #include "frame/reports/report_dlg.h"
 #include "frame/reports/report_text.h"
 #include "platform/ui/ui_ids.h"
 
+#include "test_env.h"
 #include "ui_test_support.h"
 
 #include <gtest/gtest.h>
 #include <wx/textctrl.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
 namespace {
+
+/// Every test keeps the dialog placements in an application INI of its own.
+class PrivateApplicationIni : public ::testing::Environment {
+public:
+    void SetUp() override {
+        mDir = std::make_unique<zeltest::TempDir>();
+        gGlobalConfiguration->SetApplicationIniProvider([this] { return *mDir / "ZELAPP.INI"; });
+    }
+    void TearDown() override {
+        gGlobalConfiguration->SetApplicationIniProvider(nullptr);
+        mDir.reset();
+    }
+
+private:
+    std::unique_ptr<zeltest::TempDir> mDir;
+};
+const auto* const kPrivateIni = ::testing::AddGlobalTestEnvironment(new PrivateApplicationIni);
+
+/// Runs events until `done` holds or about two seconds passed.
+bool PumpUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 200; ++i) {
+        zeltest::PumpEvents();
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+}
 
 TEST(ReportDialog, EmptyReportIsShownOnlyWhenForced) {
     zeltest::ScriptedHook hook;
@@ -67,6 +103,7 @@ TEST(ReportDialog, ControlsFollowTheSize) {
     VReportDlg dlg(nullptr, kDlgReportFindings, "Report", "text\n");
     dlg.Show();
     zeltest::PumpEvents();
+    EXPECT_EQ(dlg.GetEdit()->GetValue(), "text\n");
     ASSERT_NE(dlg.GetEdit(), nullptr);
     wxWindow* buttons = dlg.FindControl(kCtlReportButtons);
     ASSERT_NE(buttons, nullptr);
@@ -76,6 +113,7 @@ TEST(ReportDialog, ControlsFollowTheSize) {
     EXPECT_EQ(dlg.GetMinSize(), dlg.GetInitialSize());
 
     dlg.SetSize(size0.GetWidth() + 40, size0.GetHeight() + 40);
+    PumpUntil([&] { return dlg.GetSize() != size0; });
     zeltest::PumpEvents();
     const wxSize grown = dlg.GetSize() - size0;
     ASSERT_GT(grown.GetWidth(), 0);
@@ -88,7 +126,64 @@ TEST(ReportDialog, ControlsFollowTheSize) {
     EXPECT_EQ(buttons1.GetX(), buttons0.GetX());
     EXPECT_EQ(buttons1.GetY(), buttons0.GetY() + grown.GetHeight());
     EXPECT_EQ(buttons1.GetSize(), buttons0.GetSize());
+    // The buttons travel inside their row and keep their place in it.
+    wxWindow* ok = dlg.FindControl(ui::kIdOk);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->GetParent(), buttons);
+    EXPECT_TRUE(wxRect(buttons->GetSize()).Contains(ok->GetRect()));
     dlg.Hide();
+}
+
+// Closed at another size, the dialog comes back at that size; the placement is
+// kept per dialog resource, and a stored size below the resource size is not used.
+TEST(ReportDialog, ReopensWhereItWasClosed) {
+    wxSize start, moved;
+    {
+        auto* first = new VReportDlg(nullptr, kDlgReportFindings, "Report", "a\n");
+        first->Show();
+        ASSERT_TRUE(PumpUntil([&] { return first->GetInitialSize().GetWidth() > 0; }));
+        zeltest::PumpEvents();
+        start = first->GetSize();
+        moved = start + wxSize(70, 50);
+        first->SetSize(moved);
+        ASSERT_TRUE(PumpUntil([&] { return first->GetSize() == moved; }));
+        first->Destroy();
+        zeltest::PumpEvents();
+    }
+    auto stored = LoadPlacement(PlacementKey(kDlgReportFindings));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->NormalRect().GetSize(), moved);
+
+    auto* second = new VReportDlg(nullptr, kDlgReportFindings, "Report", "b\n");
+    second->Show();
+    EXPECT_TRUE(PumpUntil([&] { return second->GetSize() == moved; }));
+    EXPECT_EQ(second->GetSize(), moved);
+    // The edit control grew with the restored size.
+    EXPECT_GT(second->GetEdit()->GetSize().GetWidth(), moved.GetWidth() - start.GetWidth());
+    second->Destroy();
+    zeltest::PumpEvents();
+
+    // Another report dialog has a placement of its own.
+    auto* forced = new VReportDlg(nullptr, kDlgReportForced, "Report", "");
+    forced->Show();
+    PumpUntil([&] { return forced->GetInitialSize().GetWidth() > 0; });
+    zeltest::PumpEvents();
+    EXPECT_EQ(forced->GetSize(), forced->GetInitialSize());
+    forced->Destroy();
+    zeltest::PumpEvents();
+}
+
+// A modal showing through the hook stores its placement as well.
+TEST(ReportDialog, ModalShowingStoresThePlacement) {
+    zeltest::ScriptedHook hook;
+    hook.AnswerNextDialog([](ui::Dialog& d) {
+        d.PressButton(ui::kIdOk);
+        return ui::kIdOk;
+    });
+    VReport r;
+    r.Add(0, "x");
+    EXPECT_TRUE(r.Show(false));
+    EXPECT_TRUE(LoadPlacement(PlacementKey(kDlgReportFindings)));
 }
 
 } // namespace
