@@ -68,6 +68,21 @@ TEST(NetVars, CreatePlacesAndNamesVariables) {
     EXPECT_EQ(name, "Speed_1");
 }
 
+TEST(NetVars, CounterpartOfAnotherNodesVariable) {
+    VNetNode sensor(7);
+    VChannel* temp = AddVar(sensor, 0x6401, 1, "0", 6, kAccessRO, "Temp sensor", 1);
+    VNetNode plc(4);
+    Make405(plc);
+    VChannel* c = plc.CreateNetVarFrom(*temp);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->GetAccessType(), kAccessWO);
+    EXPECT_EQ(c->GetDataType(), 6u);
+    EXPECT_EQ(c->GetIndex(), 0xA580); // consumer segment of UNSIGNED16
+    EXPECT_EQ(c->GetName(), "Temp_sensor");
+    EXPECT_EQ(c->GetOwner(), &plc);
+    EXPECT_EQ(sensor.CreateNetVarFrom(*c), nullptr); // the sensor makes no variables
+}
+
 TEST(NetVars, NoPlaceWithoutDynamicChannelsOrSegment) {
     VNetNode plain(4);
     EXPECT_EQ(plain.CreateNetVar("x", 5, kAccessRO), nullptr);
