@@ -297,3 +297,24 @@ TEST_F(NodeTest, ObjFlagsMarkIsNeverWritten) {
     EXPECT_EQ(MemIniGetText("ManufacturerObjects", "1", f), "0x2000");
     MemIniFree(f);
 }
+
+TEST_F(NodeTest, ObjectLinksAreReadAndNodeIdObjectTakesTheId) {
+    std::string eds = "[OptionalObjects]\nSupportedObjects=1\n1=0x100B\n"
+                      "[100b]\nParameterName=Node-ID\nDataType=5\nAccessType=ro\nDefaultValue=1\n"
+                      "[ManufacturerObjects]\nSupportedObjects=1\n1=0x2000\n"
+                      "[2000]\nParameterName=Var\nDataType=5\n"
+                      "[2000ObjectLinks]\nObjectLinks=2\n1=0x2001\n2=0x2002\n";
+    VNetNode node(9);
+    ASSERT_EQ(LoadText(node, eds, "l.dcf"), 1);
+    EXPECT_EQ(node.FindObject(0x100B, 0, false)->GetValue().GetParameterValue(), "9");
+    const VObjectLinks& links = node.FindObject(0x2000, 0, false)->GetLinks();
+    ASSERT_EQ(links.GetUsed(), 2u);
+    EXPECT_EQ(links.Get(0).GetIndex(), 0x2001);
+    EXPECT_EQ(links.Get(1).GetIndex(), 0x2002);
+    // The links section stays in the DCF as the device file had it.
+    ASSERT_EQ(node.StoreFile(PathOf("l.dcf")), 1);
+    VMemIniFile* f = MemIniOpen(PathOf("l.dcf"), kMemIniReadOnly);
+    EXPECT_EQ(MemIniGetText("2000ObjectLinks", "2", f), "0x2002");
+    EXPECT_EQ(MemIniGetText("100b", "ParameterValue", f), "9");
+    MemIniFree(f);
+}
