@@ -236,3 +236,37 @@ TEST_F(EdsDirTest, ReportListsCandidates) {
 }
 
 } // namespace
+
+namespace {
+
+/// Every real device file stays a candidate when the list is narrowed by what the file
+/// itself says about the device: its device type and, when it has one, its device name.
+TEST(EdsCandidatesShared, EachFileSurvivesItsOwnIdentity) {
+    ZEL_REQUIRE_SHARED_EDS();
+    gSetDirectory(VDirKind::kEds, zeltest::SharedEdsDir().string());
+    VEdsList cache;
+    cache.LoadDirectory();
+    ASSERT_TRUE(cache.IsLoaded());
+    VEdsNodeList all(&cache);
+    ASSERT_GT(all.GetCandidateCount(), 0);
+    for (int i = 0; i < all.GetSlotCount(); ++i) {
+        VMemIniFile* f = all.GetCandidate(i);
+        if (f == nullptr)
+            continue;
+        VEdsNodeList list(&cache);
+        const std::string type = MemIniGetText("1000", "DefaultValue", f);
+        char* end = nullptr;
+        const unsigned long value = std::strtoul(type.c_str(), &end, 0);
+        if (end != type.c_str())
+            list.ShrinkOnValue(0x1000, 0, static_cast<uint32_t>(value));
+        const std::string name = MemIniGetText("1008", "DefaultValue", f);
+        if (!name.empty())
+            list.ShrinkOnString(0x1008, name, true);
+        bool kept = false;
+        for (int k = 0; k < list.GetSlotCount(); ++k)
+            kept = kept || list.GetCandidate(k) == f;
+        EXPECT_TRUE(kept) << all.GetCandidateName(i);
+    }
+}
+
+} // namespace
