@@ -151,3 +151,44 @@ TEST(DefaultPdos, BeyondMappedCount) {
 }
 
 } // namespace
+
+#include "test_env.h"
+
+#include <set>
+
+namespace {
+
+/// Over every real device file: default PDOs are added and cleaned up again without ever
+/// losing an object of the file.
+TEST(DefaultPdosShared, NeverRemoveObjectsOfTheFile) {
+    ZEL_REQUIRE_SHARED_EDS();
+    size_t checked = 0;
+    for (const auto& path : zeltest::SharedEdsFiles()) {
+        VNetNode node(9);
+        node.LoadFile(path.string());
+        std::set<std::pair<uint16_t, int>> before;
+        const VChannelList* list = node.GetObjects();
+        for (int i = 0; i < list->GetSlotCount(); ++i)
+            if (VChannel* o = list->GetSlot(i)) {
+                before.insert({o->GetIndex(), -1});
+                if (o->GetElements())
+                    for (int k = 0; k < o->GetElements()->GetSlotCount(); ++k)
+                        if (VChannel* s = o->GetElements()->GetSlot(k))
+                            before.insert({o->GetIndex(), s->GetSubIndex()});
+            }
+        checked += before.size();
+        VDynaMappings::CreateDefaultPdos(node);
+        VDynaMappings::CheckNodePdos(node, false);
+        for (const auto& [index, sub] : before) {
+            const VChannel* still = sub < 0
+                                        ? node.FindObject(index, 0, false)
+                                        : node.FindObject(index, static_cast<uint8_t>(sub), true);
+            if (still == nullptr && VDynaMappings::IsMappingIndex(index) && sub > 0)
+                continue; // surplus entries above the mapped count may go
+            EXPECT_NE(still, nullptr) << path.filename() << " " << std::hex << index << " " << sub;
+        }
+    }
+    EXPECT_GT(checked, 1000u);
+}
+
+} // namespace
