@@ -6,8 +6,11 @@
 #include "model/chlist/chlist.h"
 #include "model/node/netnode.h"
 #include "node_builder.h"
+#include "test_env.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -151,10 +154,6 @@ TEST(DefaultPdos, BeyondMappedCount) {
 }
 
 } // namespace
-
-#include "test_env.h"
-
-#include <set>
 
 namespace {
 
