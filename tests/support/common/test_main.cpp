@@ -8,6 +8,12 @@
 #include <string>
 #include <unistd.h>
 
+// The edition switch for test programs that do not choose one: the project
+// edition. A test that defines IsNodeEdition itself overrides this one.
+__attribute__((weak)) bool IsNodeEdition() {
+    return false;
+}
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     std::string dir;
