@@ -3,11 +3,11 @@
 #include "frame/util/str_util.h"
 #include "model/types/int_text.h"
 
-VCharFilter::VCharFilter(std::string_view spec) {
-    for (size_t i = 0; i < spec.size(); ++i) {
-        unsigned char a = static_cast<unsigned char>(spec[i]);
-        if (i + 2 < spec.size() && spec[i + 1] == '-') {
-            unsigned char b = static_cast<unsigned char>(spec[i + 2]);
+VCharFilter::VCharFilter(std::string_view chars) {
+    for (size_t i = 0; i < chars.size(); ++i) {
+        unsigned char a = static_cast<unsigned char>(chars[i]);
+        if (i + 2 < chars.size() && chars[i + 1] == '-') {
+            unsigned char b = static_cast<unsigned char>(chars[i + 2]);
             for (unsigned c = a; c <= b; ++c)
                 mSet.set(c);
             i += 2;

@@ -17,7 +17,7 @@ constexpr unsigned kNodeIdLimit = 128;
 /// A set of accepted characters written as ranges and single characters ("0-9a-fA-FxX").
 class VCharFilter {
 public:
-    explicit VCharFilter(std::string_view spec);
+    explicit VCharFilter(std::string_view chars);
     /// True when the character belongs to the set.
     bool Accepts(char c) const { return mSet.test(static_cast<unsigned char>(c)); }
     /// True when every character of the text belongs to the set.

@@ -11,7 +11,7 @@
 namespace qbx {
 
 VInterfaceSpec ParseInterface(const std::string& text) {
-    VInterfaceSpec spec;
+    VInterfaceSpec iface;
     std::string t = text;
     while (!t.empty() &&
            (t.back() == ' ' || t.back() == '\t' || t.back() == '\r' || t.back() == '\n'))
@@ -22,7 +22,7 @@ VInterfaceSpec ParseInterface(const std::string& text) {
         t = "virtual:0";
     size_t colon = t.find(':');
     if (colon == std::string::npos)
-        return spec;
+        return iface;
     std::string kind = t.substr(0, colon), arg = t.substr(colon + 1);
     auto busNumber = [&](int& out) {
         if (arg.empty() || arg.size() > 2 ||
@@ -33,17 +33,17 @@ VInterfaceSpec ParseInterface(const std::string& text) {
     };
     if (kind == "socketcan") {
         if (!arg.empty() && arg.size() < 16) {
-            spec.kind = VInterfaceSpec::Kind::SocketCan;
-            spec.ifName = arg;
+            iface.kind = VInterfaceSpec::Kind::SocketCan;
+            iface.ifName = arg;
         }
     } else if (kind == "virtual") {
-        if (busNumber(spec.bus))
-            spec.kind = VInterfaceSpec::Kind::Virtual;
+        if (busNumber(iface.bus))
+            iface.kind = VInterfaceSpec::Kind::Virtual;
     } else if (kind == "inproc") {
-        if (busNumber(spec.bus))
-            spec.kind = VInterfaceSpec::Kind::InProcess;
+        if (busNumber(iface.bus))
+            iface.kind = VInterfaceSpec::Kind::InProcess;
     }
-    return spec;
+    return iface;
 }
 
 namespace {
@@ -91,14 +91,14 @@ bool HandleOk(int32_t handle) {
     return true;
 }
 
-std::unique_ptr<VBackend> Open(const VInterfaceSpec& spec, uint32_t& error) {
-    switch (spec.kind) {
+std::unique_ptr<VBackend> Open(const VInterfaceSpec& iface, uint32_t& error) {
+    switch (iface.kind) {
     case VInterfaceSpec::Kind::SocketCan:
-        return OpenSocketCan(spec.ifName, error);
+        return OpenSocketCan(iface.ifName, error);
     case VInterfaceSpec::Kind::Virtual:
-        return OpenVirtual(spec.bus, error);
+        return OpenVirtual(iface.bus, error);
     case VInterfaceSpec::Kind::InProcess:
-        return OpenInProcess(spec.bus, error);
+        return OpenInProcess(iface.bus, error);
     default:
         error = kQbxErrBadInterface;
         return nullptr;
@@ -128,9 +128,9 @@ int32_t qbxBoardInit() {
     b.backend.reset();
     b.handle = 0;
     b.rateSet = b.started = false;
-    VInterfaceSpec spec = ParseInterface(b.interfaceText);
+    VInterfaceSpec iface = ParseInterface(b.interfaceText);
     uint32_t error = kQbxOk;
-    b.backend = Open(spec, error);
+    b.backend = Open(iface, error);
     if (!b.backend)
         return Fail(error);
     b.type = b.backend->Type();
@@ -264,23 +264,23 @@ int32_t qbxTestDriver(const char* interfaceName, const char* appName, uint32_t f
     if (names.size() > kQbxMaxInterfaces)
         names.resize(kQbxMaxInterfaces);
 
-    VInterfaceSpec spec = ParseInterface(interfaceName ? interfaceName : "");
+    VInterfaceSpec iface = ParseInterface(interfaceName ? interfaceName : "");
     bool found = false;
     const char* kind = "unknown interface";
-    switch (spec.kind) {
+    switch (iface.kind) {
     case VInterfaceSpec::Kind::SocketCan: {
         kind = "SocketCAN";
         for (const std::string& n : names)
-            found = found || n == "socketcan:" + spec.ifName;
+            found = found || n == "socketcan:" + iface.ifName;
         break;
     }
     case VInterfaceSpec::Kind::Virtual:
     case VInterfaceSpec::Kind::InProcess: {
-        kind = spec.kind == VInterfaceSpec::Kind::Virtual ? "virtual bus" : "in-process bus";
+        kind = iface.kind == VInterfaceSpec::Kind::Virtual ? "virtual bus" : "in-process bus";
         uint32_t error = kQbxOk;
         // Opening an in-process channel would attach it to the test's bus; it always exists.
         found =
-            spec.kind == VInterfaceSpec::Kind::InProcess || OpenVirtual(spec.bus, error) != nullptr;
+            iface.kind == VInterfaceSpec::Kind::InProcess || OpenVirtual(iface.bus, error) != nullptr;
         break;
     }
     default:

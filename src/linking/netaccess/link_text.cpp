@@ -21,12 +21,12 @@ std::string FormatNumbers(std::string_view pattern, std::initializer_list<long> 
         }
         // Parse "%[-0][w[w]][l|h]conv" without trusting anything else.
         size_t j = i + 1;
-        std::string spec = "%";
+        std::string conversion = "%";
         if (j < pattern.size() && (pattern[j] == '-' || pattern[j] == '0'))
-            spec += pattern[j++];
+            conversion += pattern[j++];
         int digits = 0;
         while (j < pattern.size() && digits < 2 && pattern[j] >= '0' && pattern[j] <= '9') {
-            spec += pattern[j++];
+            conversion += pattern[j++];
             ++digits;
         }
         if (j < pattern.size() && (pattern[j] == 'l' || pattern[j] == 'h'))
@@ -39,13 +39,13 @@ std::string FormatNumbers(std::string_view pattern, std::initializer_list<long> 
             ++i;
             continue;
         }
-        spec += 'l';
-        spec += conv;
+        conversion += 'l';
+        conversion += conv;
         char buf[64];
         if (conv == 'd' || conv == 'i')
-            std::snprintf(buf, sizeof buf, spec.c_str(), *next);
+            std::snprintf(buf, sizeof buf, conversion.c_str(), *next);
         else
-            std::snprintf(buf, sizeof buf, spec.c_str(), static_cast<unsigned long>(*next));
+            std::snprintf(buf, sizeof buf, conversion.c_str(), static_cast<unsigned long>(*next));
         out += buf;
         ++next;
         i = j + 1;
