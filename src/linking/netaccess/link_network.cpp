@@ -23,6 +23,11 @@ VLinkAskFn& QuestionHandler() {
     return s;
 }
 
+VLinkAsk3Fn& Question3Handler() {
+    static VLinkAsk3Fn s;
+    return s;
+}
+
 VLinkViewHooks& ViewHooks() {
     static VLinkViewHooks s;
     return s;
@@ -98,4 +103,18 @@ void SetLinkNodeObjects(VLinkNodeObjects* objects) {
 
 VLinkNodeObjects* GetLinkNodeObjects() {
     return sNodeObjects;
+}
+
+void SetLinkQuestion3Handler(VLinkAsk3Fn handler) {
+    Question3Handler() = std::move(handler);
+}
+
+int LinkAskYesNoCancel(int level, const std::string& text) {
+    if (Question3Handler())
+        return Question3Handler()(level, text);
+    return gMessageBox(level, text.c_str(), ui::kMbYesNoCancel);
+}
+
+bool LinkConfirmReport(VReport& report) {
+    return ViewHooks().mConfirmReport ? ViewHooks().mConfirmReport(report) : false;
 }

@@ -46,12 +46,22 @@ void SetLinkQuestionHandler(VLinkAskFn handler);
 /// Asks with Yes and No through the installed sink (default: the central message box).
 bool LinkAsk(int level, const std::string& text);
 
+/// Asks with Yes, No and Cancel; the answer is the button id (6 Yes, 7 No, 2 Cancel).
+using VLinkAsk3Fn = std::function<int(int level, const std::string& text)>;
+/// Installs the three-way question sink (empty: back to the central message box).
+void SetLinkQuestion3Handler(VLinkAsk3Fn handler);
+int LinkAskYesNoCancel(int level, const std::string& text);
+
 class VReport;
-/// What shows a report when it holds something (not forced) and repaints the network.
+/// What shows a report when it holds something (not forced), what shows it forced and
+/// tells whether the user confirmed it with OK, and what repaints the network.
 struct VLinkViewHooks {
     std::function<void(VReport& report)> mShowReport;
+    std::function<bool(VReport& report)> mConfirmReport;
     std::function<void()> mRedrawNetwork;
 };
+/// Shows the report forced; true when the user confirmed it (false without a hook).
+bool LinkConfirmReport(VReport& report);
 /// Installs the hooks (empty members do nothing; nothing is installed at start).
 void SetLinkViewHooks(VLinkViewHooks hooks);
 /// Shows the report through the installed hook.

@@ -2,6 +2,7 @@
 
 #include "frame/reports/report.h"
 #include "linking/cnxn/cnxn_mgr.h"
+#include "linking/recalc/recalc.h"
 #include "model/channel/channel.h"
 #include "model/commrules/pdo_number.h"
 #include "model/defpdo/dyna_mappings.h"
@@ -41,6 +42,14 @@ void VNetNodeMapNode::RemoveObject(VChannel* object) {
 uint32_t VNetNodeMapNode::GetBitLengthAt(const VIndexSubIndex& key) const {
     bool isDummy = false;
     return mNode.GetBitLengthAt(key, isDummy);
+}
+
+uint32_t VNetNodeMapNode::GetMapFacility() const {
+    return mNode.MapFac().GetFac();
+}
+
+uint32_t VNetNodeMapNode::GetDummyEntry(uint32_t bits) const {
+    return mNode.GetDummyEntry(bits);
 }
 
 void VNetNodeMapNode::AfterPdoWrite() {
@@ -97,7 +106,14 @@ void InstallPdoLinking() {
     SetLinkNodeObjects(&sObjects);
     VLinkViewHooks hooks;
     hooks.mShowReport = [](VReport& report) { report.Show(false); };
+    hooks.mConfirmReport = [](VReport& report) { return report.Show(true); };
     SetLinkViewHooks(hooks);
+    SetMapNodeFactory([](VChannelOwner& owner) -> std::unique_ptr<VPdoMapNode> {
+        VNetNode* node = owner.AsNetNode();
+        if (!node)
+            return nullptr;
+        return std::make_unique<VNetNodeMapNode>(*node);
+    });
     gDefaultPdoCobIdAllocator = [](uint16_t nodeId, uint16_t commIndex, uint32_t wanted) {
         return gCnxnMgr.AllocPredefinedCobId(wanted, nodeId, commIndex).GetValue();
     };

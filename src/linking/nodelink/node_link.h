@@ -24,6 +24,8 @@ public:
     void AddObject(VChannel* object) override;
     void RemoveObject(VChannel* object) override;
     uint32_t GetBitLengthAt(const VIndexSubIndex& key) const override;
+    uint32_t GetMapFacility() const override;
+    uint32_t GetDummyEntry(uint32_t bits) const override;
     /// Trims the dynamic mappings (stored values) and resets guarding and EMCY COB-IDs.
     void AfterPdoWrite() override;
     VNetNode& GetNetNode() const { return mNode; }
@@ -60,7 +62,8 @@ public:
 };
 
 /// Installs the diagram as the linking network, the device model's nodes as the makers of
-/// mapped objects, the report dialog as the viewer of linking reports and the program's connection
+/// mapped objects, the report dialog as the viewer of linking reports, the device model's
+/// nodes as the recalculation's map nodes and the program's connection
 /// manager as the the program's connection manager as the allocator of the COB-IDs of new default
 /// PDOs. Called once at program start.
 void InstallPdoLinking();

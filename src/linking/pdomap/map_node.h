@@ -29,6 +29,12 @@ public:
     virtual void RemoveObject(VChannel* object) = 0;
     /// Bit length of the object a mapping key names (0 when unknown).
     virtual uint32_t GetBitLengthAt(const VIndexSubIndex& key) const = 0;
+    /// The node's mapping facility (0: fixed mapping, the node's mapping objects hold).
+    virtual uint32_t GetMapFacility() const = 0;
+    /// The dummy mapping value the node allows for 1, 8, 16 or 32 bits, or 0.
+    virtual uint32_t GetDummyEntry(uint32_t bits) const { return 0; }
+    /// The key names an object of a module of a modular device.
+    virtual bool IsModuleObject(const VIndexSubIndex& key) const { return false; }
     /// After a write-back: trims the dynamic mappings and resets the guarding and
     /// emergency COB-IDs to their defaults.
     virtual void AfterPdoWrite() {}

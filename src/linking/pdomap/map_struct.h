@@ -30,6 +30,11 @@ constexpr int kResNoCommPar = 3915;      ///< a PDO's communication parameters c
 constexpr int kResLengthMismatch = 3916; ///< sender and receiver map different lengths
 constexpr int kResNoFreeCobId = 3928;    ///< no identifier left for a PDO
 
+class VMapStruct;
+class VCnxn;
+/// Finds the map of a node during a recalculation (null when the node has none).
+using VMapOfNode = std::function<VMapStruct*(const VChannelOwner* node)>;
+
 /// One node's PDO map.
 class VMapStruct : public VCheckObj {
 public:
@@ -116,10 +121,21 @@ public:
     /// Replaces every key by its identifier; keys left unplaced are reported.
     void ResolveCobIds();
 
+    // --- establishing (the partners' maps come from the resolver)
+    /// Places every unassigned link that this node produces into PDOs of this map and of the
+    /// receiver's map; refused links stay unassigned and are reported.
+    void EstablishLinks();
+    /// Warns about the unassigned links of this node whose ends cannot produce to each other.
+    void WarnNoRealSender();
+    /// Finds the other nodes' maps during a recalculation.
+    void SetMapResolver(VMapOfNode mapOf) { mMapOf = std::move(mapOf); }
+    VMapStruct* MapOf(const VChannelOwner* node) const;
+
     VCnxnMgr& Manager() const { return *mMgr; }
     VReport& Report() const { return *mReport; }
 
 private:
+    friend class VEstablishRun;
     void ProcessCobIdPdo(bool transmit, int n, bool firstPass);
     void WritePdo(bool transmit, int n);
     void ReleaseUnusedPdo(bool transmit, int n);
@@ -133,11 +149,9 @@ private:
     VPDOMappings mTxMappings;
     int mRxCount = 0;
     int mTxCount = 0;
+    VMapOfNode mMapOf;
     VCheckObj mEndMark;
 };
-
-/// Finds the map of a node during a recalculation (null when the node has none).
-using VMapOfNode = std::function<VMapStruct*(const VChannelOwner* node)>;
 
 /// Keeps the identifiers the nodes already use for the links that carry PDO indexes and are
 /// not yet placed: each side's map takes the node's mapping entries and COB-ID, and the

@@ -99,3 +99,71 @@ TEST(NodeLink, MappedObjectsAreInsertedIntoTheNode) {
 }
 
 } // namespace
+
+#include "linking/recalc/recalc.h"
+
+namespace {
+
+/// A record with writable subs 0..n of the given values.
+void AddRecord(VNetNode& node, uint16_t index, const std::vector<std::string>& values) {
+    auto* top = new VChannel(&node);
+    top->SetIndexSubIndex(index, 0, false);
+    top->SetObjectType(kOTRecord);
+    for (size_t i = 0; i < values.size(); ++i) {
+        auto* sub = new VChannel(&node);
+        sub->SetIndexSubIndex(index, static_cast<uint8_t>(i), true);
+        sub->SetAccessType(kAccessRW);
+        sub->SetValue(i == 0 ? 5 : 7, values[i]);
+        top->AddElement(sub);
+    }
+    node.AddObject(top);
+}
+
+/// The network of the test: real nodes behind the linking network interface.
+class RealNetwork : public VLinkNetwork {
+public:
+    void ForEachNode(const std::function<void(VChannelOwner&)>& visit) override {
+        for (VNetNode* n : mNodes)
+            visit(*n);
+    }
+    std::vector<VNetNode*> mNodes;
+};
+
+TEST(NodeLink, RecalculationWritesLinkedPdosIntoRealNodes) {
+    InstallPdoLinking();
+    std::string shown;
+    SetLinkViewHooks({[&shown](VReport& r) { shown += r.GetText(); }, {}, {}});
+    VNetNode a(1), b(2);
+    for (VNetNode* n : {&a, &b}) {
+        n->GetHeader()->mNrOfTxPdo = 4;
+        n->GetHeader()->mNrOfRxPdo = 4;
+        n->MapFac().SetValue(1);
+    }
+    VChannel* s = AddVar(a, 0x6000, kAccessRO, 5);
+    VChannel* r = AddVar(b, 0x6200, kAccessWO, 5);
+    AddRecord(a, 0x1800, {"2", "0x80000181", "255"});
+    AddRecord(a, 0x1A00, {"0", "0"});
+    AddRecord(b, 0x1400, {"2", "0x80000202", "255"});
+    AddRecord(b, 0x1600, {"0", "0"});
+    RealNetwork net;
+    net.mNodes = {&a, &b};
+    SetLinkNetwork(&net);
+    VCnxnMgr mgr;
+    mgr.Add(new VCnxn(s, r, VPDOTransmissionType(), 3));
+    VReport report;
+    const int n = Recalculate(mgr, report, false, true, nullptr, nullptr, nullptr);
+    SetLinkNetwork(nullptr);
+    SetLinkViewHooks({});
+    EXPECT_EQ(0, n);
+    EXPECT_EQ("", shown);
+    VChannel* tx = a.FindObject(0x1800, 1, true);
+    VChannel* rx = b.FindObject(0x1400, 1, true);
+    ASSERT_NE(nullptr, tx);
+    ASSERT_NE(nullptr, rx);
+    EXPECT_EQ("0x181", tx->GetValue().GetParameterValue()); // node 1's predefined one
+    EXPECT_EQ("0x181", rx->GetValue().GetParameterValue());
+    EXPECT_EQ("0x60000008", a.FindObject(0x1A00, 1, true)->GetValue().GetParameterValue());
+    EXPECT_EQ("0x62000008", b.FindObject(0x1600, 1, true)->GetValue().GetParameterValue());
+}
+
+} // namespace

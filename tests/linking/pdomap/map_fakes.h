@@ -47,6 +47,19 @@ public:
         return 0;
     }
     void AfterPdoWrite() override { ++mAfterWrite; }
+    uint32_t GetMapFacility() const override { return mFacility; }
+    uint32_t GetDummyEntry(uint32_t bits) const override {
+        switch (bits) {
+        case 8:
+            return 0x00050008;
+        case 16:
+            return 0x00060010;
+        case 32:
+            return 0x00070020;
+        default:
+            return 0;
+        }
+    }
 
     /// Sub-object of an object, or null.
     VChannel* Sub(uint16_t index, uint8_t sub) {
@@ -66,6 +79,7 @@ public:
     std::set<int> mCompact = {1, 2, 3, 5};
     int mRemoved = 0;
     int mAfterWrite = 0;
+    uint32_t mFacility = 1;
 };
 
 } // namespace linktest

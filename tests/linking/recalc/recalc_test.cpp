@@ -1,0 +1,171 @@
+// The recalculation end to end on fake nodes: links placed into PDOs, one key
+// per PDO pair, identifiers allocated, the objects written back.
+
+#include "frame/reports/report.h"
+#include "linking/cnxn/cnxn_mgr.h"
+#include "linking/recalc/recalc.h"
+#include "map_fakes.h"
+#include "test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using linktest::FakeMapNode;
+
+/// The map's view of a fake node that the network owns.
+class NodeRef : public VPdoMapNode {
+public:
+    explicit NodeRef(FakeMapNode& n) : mN(n) {}
+    VChannelOwner& Owner() override { return mN; }
+    const VChannelOwner& Owner() const override { return mN; }
+    void GetPdoCounts(int& rx, int& tx) const override { mN.GetPdoCounts(rx, tx); }
+    bool CanAddPdos() const override { return mN.CanAddPdos(); }
+    bool IsCompactPdoBitSet(int n) const override { return mN.IsCompactPdoBitSet(n); }
+    void AddObject(VChannel* o) override { mN.AddObject(o); }
+    void RemoveObject(VChannel* o) override { mN.RemoveObject(o); }
+    uint32_t GetBitLengthAt(const VIndexSubIndex& k) const override { return mN.GetBitLengthAt(k); }
+    uint32_t GetMapFacility() const override { return mN.GetMapFacility(); }
+    uint32_t GetDummyEntry(uint32_t bits) const override { return mN.GetDummyEntry(bits); }
+    void AfterPdoWrite() override { mN.AfterPdoWrite(); }
+
+private:
+    FakeMapNode& mN;
+};
+
+class Network : public VLinkNetwork {
+public:
+    Network() {
+        SetLinkNetwork(this);
+        SetMapNodeFactory([this](VChannelOwner& node) -> std::unique_ptr<VPdoMapNode> {
+            for (auto& n : mNodes)
+                if (n.get() == &node)
+                    return std::make_unique<NodeRef>(*n);
+            return nullptr;
+        });
+    }
+    ~Network() override {
+        SetLinkNetwork(nullptr);
+        SetMapNodeFactory({});
+    }
+    FakeMapNode& Add(uint16_t id) {
+        mNodes.push_back(std::make_unique<FakeMapNode>(id));
+        return *mNodes.back();
+    }
+    void ForEachNode(const std::function<void(VChannelOwner&)>& visit) override {
+        for (auto& n : mNodes)
+            visit(*n);
+    }
+    std::vector<std::unique_ptr<FakeMapNode>> mNodes;
+};
+
+class RecalcTest : public ::testing::Test {
+protected:
+    RecalcTest() {
+        SetLinkProjectDirectory([this] { return dir.path(); });
+        n1 = &net.Add(1);
+        n2 = &net.Add(2);
+        n3 = &net.Add(3);
+    }
+    ~RecalcTest() override {
+        SetLinkProjectDirectory({});
+        SetLinkViewHooks({});
+    }
+    void Link(VChannel* s, VChannel* r, uint32_t type = 255) {
+        mgr.Add(new VCnxn(s, r, VPDOTransmissionType(type), 3));
+    }
+    int Run() { return Recalculate(mgr, report, false, true, nullptr, nullptr, nullptr); }
+
+    zeltest::TempDir dir;
+    Network net;
+    linktest::MessageRecorder messages;
+    FakeMapNode *n1, *n2, *n3;
+    VCnxnMgr mgr;
+    VReport report;
+};
+
+TEST_F(RecalcTest, OneSenderToThreeObjectsOfOneNodeSharesOnePdoPair) {
+    VChannel* s = n1->AddVar(0x6000, kAccessRO, 5);
+    for (uint16_t i = 0; i < 3; ++i)
+        Link(s, n2->AddVar(static_cast<uint16_t>(0x6200 + i), kAccessWO, 5));
+    EXPECT_EQ(0, Run());
+    EXPECT_EQ("0x3", n1->Value(0x1A00, 0));
+    for (uint8_t i = 1; i <= 3; ++i)
+        EXPECT_EQ("0x60000008", n1->Value(0x1A00, i));
+    EXPECT_EQ("0x3", n2->Value(0x1600, 0));
+    EXPECT_EQ("0x62000008", n2->Value(0x1600, 1));
+    EXPECT_EQ("0x62010008", n2->Value(0x1600, 2));
+    EXPECT_EQ("0x62020008", n2->Value(0x1600, 3));
+    EXPECT_EQ(n1->Value(0x1800, 1), n2->Value(0x1400, 1));
+    EXPECT_EQ("0x295", n1->Value(0x1800, 1)); // class 3: first of 661..880
+}
+
+TEST_F(RecalcTest, NinthByteOpensASecondPdo) {
+    for (uint16_t i = 0; i < 9; ++i)
+        Link(n1->AddVar(static_cast<uint16_t>(0x6000 + i), kAccessRO, 5),
+             n2->AddVar(static_cast<uint16_t>(0x6200 + i), kAccessWO, 5), 1);
+    EXPECT_EQ(0, Run()) << report.GetText();
+    EXPECT_EQ("0x8", n1->Value(0x1A00, 0));
+    EXPECT_EQ("0x60070008", n1->Value(0x1A00, 8));
+    EXPECT_EQ("0x1", n1->Value(0x1A01, 0));
+    EXPECT_EQ("0x60080008", n1->Value(0x1A01, 1));
+    EXPECT_EQ("0x8", n2->Value(0x1600, 0));
+    EXPECT_EQ("0x62080008", n2->Value(0x1601, 1));
+    EXPECT_EQ("0x1b9", n1->Value(0x1800, 1)); // class 2: 441
+    EXPECT_EQ("0x1ba", n1->Value(0x1801, 1));
+    EXPECT_EQ("0x1b9", n2->Value(0x1400, 1));
+    EXPECT_EQ("1", n1->Value(0x1800, 2));
+}
+
+TEST_F(RecalcTest, SenderToTwoNodesUsesSingleEntryPdosWithOneIdentifier) {
+    VChannel* s = n1->AddVar(0x6000, kAccessRO, 6);
+    Link(s, n2->AddVar(0x6200, kAccessWO, 6));
+    Link(s, n3->AddVar(0x6200, kAccessWO, 6));
+    EXPECT_EQ(0, Run()) << report.GetText();
+    EXPECT_EQ("0x1", n1->Value(0x1A00, 0));
+    EXPECT_EQ("0x1", n2->Value(0x1600, 0));
+    EXPECT_EQ("0x1", n3->Value(0x1600, 0));
+    EXPECT_EQ("0x62000010", n3->Value(0x1600, 1));
+    EXPECT_EQ(n1->Value(0x1800, 1), n2->Value(0x1400, 1));
+    EXPECT_EQ(n1->Value(0x1800, 1), n3->Value(0x1400, 1));
+}
+
+TEST_F(RecalcTest, FindingsPreventTheWriteBack) {
+    n1->mTx = 0; // no transmit PDO at all
+    Link(n1->AddVar(0x6000, kAccessRO, 5), n2->AddVar(0x6200, kAccessWO, 5));
+    int shown = 0;
+    SetLinkViewHooks({[&shown](VReport&) { ++shown; }, {}, {}});
+    EXPECT_GT(Run(), 0);
+    EXPECT_EQ(1, shown);
+    EXPECT_EQ("<none>", n2->Value(0x1400, 1));
+    EXPECT_TRUE(report.GetText().empty()); // cleared at the end
+}
+
+TEST_F(RecalcTest, ConfirmationDecidesAndReservedIdentifiersAreAvoided) {
+    zeltest::WriteFile(dir / "DBT.INI", "[RESERVED]\nCount=1\n1=0x295 tool\n");
+    Link(n1->AddVar(0x6000, kAccessRO, 5), n2->AddVar(0x6200, kAccessWO, 5));
+    bool confirm = false;
+    SetLinkViewHooks({{}, [&confirm](VReport&) { return confirm; }, {}});
+    EXPECT_EQ(0, Recalculate(mgr, report, true, true, nullptr, nullptr, nullptr));
+    EXPECT_EQ("<none>", n1->Value(0x1800, 1)); // not confirmed: nothing written
+    confirm = true;
+    EXPECT_EQ(0, Recalculate(mgr, report, true, true, nullptr, nullptr, nullptr));
+    EXPECT_EQ("0x296", n1->Value(0x1800, 1));
+    EXPECT_EQ("0x296", n2->Value(0x1400, 1));
+}
+
+TEST_F(RecalcTest, ReportFileRunChangesNoNode) {
+    Link(n1->AddVar(0x6000, kAccessRO, 5), n2->AddVar(0x6200, kAccessWO, 5));
+    FILE* f = std::tmpfile();
+    ASSERT_NE(nullptr, f);
+    int counter = 0;
+    EXPECT_EQ(0, WriteConsistencyReport(mgr, report, f, 3, &counter));
+    EXPECT_EQ(1, counter);
+    EXPECT_GT(std::ftell(f), 0);
+    std::fclose(f);
+    EXPECT_EQ("<none>", n1->Value(0x1800, 1));
+}
+
+} // namespace
