@@ -169,3 +169,74 @@ TEST_F(RecalcTest, ReportFileRunChangesNoNode) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RecalcTest, FixedReceiverWithConstantDummyIsRefused) {
+    n2->mFacility = 0;
+    n2->AddPdoComm(0x1400, "0x80000202", kAccessRO);
+    n2->AddPdoMapping(0x1600, {0x62000008, 0x00050008});
+    n2->Sub(0x1600, 0)->SetAccessType(kAccessRO);
+    Link(n1->AddVar(0x6000, kAccessRO, 5), n2->AddVar(0x6200, kAccessWO, 5));
+    std::string shown;
+    SetLinkViewHooks({[&shown](VReport& r) { shown = r.GetText(); }, {}, {}});
+    EXPECT_GT(Run(), 0);
+    EXPECT_NE(std::string::npos, shown.find("Constant dummy mapping in receiver not supported"));
+    EXPECT_EQ("<none>", n1->Value(0x1800, 1));
+}
+
+TEST_F(RecalcTest, FixedSenderObjectLinkedTwiceIntoOneNodeIsRefused) {
+    n1->mFacility = 0;
+    n1->AddPdoComm(0x1800, "0x181");
+    n1->AddPdoMapping(0x1A00, {0x60000008});
+    VChannel* s = n1->AddVar(0x6000, kAccessRO, 5);
+    Link(s, n2->AddVar(0x6200, kAccessWO, 5));
+    Link(s, n2->AddVar(0x6201, kAccessWO, 5));
+    std::string shown;
+    SetLinkViewHooks({[&shown](VReport& r) { shown = r.GetText(); }, {}, {}});
+    EXPECT_GT(Run(), 0);
+    EXPECT_NE(std::string::npos, shown.find("(6000)"));
+    EXPECT_EQ("<none>", n2->Value(0x1400, 1));
+}
+
+TEST_F(RecalcTest, LinkWithoutRealSenderIsWarnedNotCounted) {
+    Link(n1->AddVar(0x6200, kAccessWO, 5), n2->AddVar(0x6200, kAccessWO, 5));
+    std::string confirmed;
+    SetLinkViewHooks({{},
+                      [&confirmed](VReport& r) {
+                          confirmed = r.GetText();
+                          return false;
+                      },
+                      {}});
+    EXPECT_EQ(0, Recalculate(mgr, report, true, true, nullptr, nullptr, nullptr));
+    EXPECT_NE(std::string::npos, confirmed.find("does not contain a real sender"));
+}
+
+TEST_F(RecalcTest, CancelAtTheQuestionChangesNothing) {
+    n1->AddPdoComm(0x1800, "0x181");
+    mgr.MarkUsedPdos(true);
+    Link(n1->AddVar(0x6000, kAccessRO, 5), n2->AddVar(0x6200, kAccessWO, 5));
+    int asked = 0, confirmations = 0;
+    SetLinkQuestion3Handler([&asked](int, const std::string&) {
+        ++asked;
+        return 2; // Cancel
+    });
+    SetLinkViewHooks({{},
+                      [&confirmations](VReport&) {
+                          ++confirmations;
+                          return true;
+                      },
+                      {}});
+    RecalculateAsk(mgr, report);
+    SetLinkQuestion3Handler({});
+    EXPECT_EQ(1, asked);
+    EXPECT_EQ(0, confirmations);
+    EXPECT_EQ("0x181", n1->Value(0x1800, 1));
+    // Without marks nothing is asked.
+    mgr.MarkUsedPdos(false);
+    RecalculateAsk(mgr, report);
+    EXPECT_EQ(1, asked);
+    EXPECT_EQ(1, confirmations);
+}
+
+} // namespace
