@@ -7,6 +7,8 @@ namespace appseam {
 namespace {
 std::filesystem::path gBaseDir;
 std::filesystem::path gAppIni;
+std::function<bool(const std::string&)> gProjectOpener;
+std::string gProjectName;
 } // namespace
 
 void InitDirectories() {
@@ -30,15 +32,34 @@ std::filesystem::path AppIniPath() {
 }
 
 bool IsProjectNamed() {
-    return false;
+    return !gProjectName.empty();
 }
 
 std::string ProjectName() {
-    return "UNNAMED\\";
+    return gProjectName.empty() ? std::string("UNNAMED\\") : gProjectName;
 }
 
-bool OpenProjectByPath(const std::string&) {
-    return false;
+void SetProjectOpener(std::function<bool(const std::string& path)> opener) {
+    gProjectOpener = std::move(opener);
+    if (!gProjectOpener)
+        gProjectName.clear();
+}
+
+bool OpenProjectByPath(const std::string& path) {
+    if (!gProjectOpener || path.empty() || !gProjectOpener(path))
+        return false;
+    gProjectName = path;
+    return true;
+}
+
+void LoadProjectNetwork() {}
+
+bool SaveBeforeReplacingProject() {
+    return true;
+}
+
+int FocusedBoxHelpContext() {
+    return 0;
 }
 
 bool UseProjectDirectory(const std::string&) {

@@ -5,6 +5,7 @@
 // the least the start-up needs; the later modules replace these calls.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace appseam {
@@ -15,11 +16,21 @@ void InitDirectories();
 std::filesystem::path BaseDirectory();
 std::filesystem::path AppIniPath();
 
-/// The current project: always the unnamed one for now.
+/// The current project: the unnamed one until a project was opened by path.
 bool IsProjectNamed();
 std::string ProjectName();
-/// Opening a project named on the command line: not available yet (false).
+/// What opens a project directory by path (checks and locks it); installed by
+/// the project directory manager. Null removes it.
+void SetProjectOpener(std::function<bool(const std::string& path)> opener);
+/// Opens the project at `path` through the installed opener; the opened one
+/// becomes the named project. False (and nothing changes) without an opener or
+/// when it refuses.
 bool OpenProjectByPath(const std::string& path);
+/// Loads the network of the project just opened (not there yet: nothing).
+void LoadProjectNetwork();
+/// The saving prompt before the project is replaced: false when the user
+/// cancels (nothing to save yet: true).
+bool SaveBeforeReplacingProject();
 bool UseProjectDirectory(const std::string& path);
 /// Caption of the main frame for the current project.
 std::string Caption(const std::string& appName);
@@ -35,6 +46,9 @@ void CloseInfoWindow();
 void CreateDefaultNetwork();
 /// The project's message database for the FixLink option (not there yet).
 void WriteProjectMessageDatabase();
+/// Help context of the focused diagram box (node box 3513, group box 3514); 0
+/// when none is focused (no diagram yet: 0).
+int FocusedBoxHelpContext();
 /// Whether the network window lets the program close (no unsaved data yet: true).
 bool NetworkWindowCanClose();
 

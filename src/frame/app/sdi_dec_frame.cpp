@@ -5,6 +5,7 @@
 #include "frame/app/zel_window.h"
 #include "frame/edition/edition.h"
 #include "frame/gconfig/global_configuration.h"
+#include "frame/help/help_app.h"
 #include "frame/msgbox/msgbox.h"
 #include "frame/winman/edition_menus.h"
 #include "platform/system/sys_dirs.h"
@@ -13,6 +14,9 @@
 #include "platform/ui/ui_pch.h"
 #include "platform/ui/ui_testhook.h"
 
+#include <wx/settings.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <strings.h>
 
@@ -50,6 +54,8 @@ wxBEGIN_EVENT_TABLE(VSDIDecFrame, ui::DecoratedFrame)
         EvSizeOrMove();
         e.Skip();
     });
+    Bind(wxEVT_MAXIMIZE, &VSDIDecFrame::EvMaximize, this);
+    EvGetMinMaxInfo();
 }
 
 VSDIDecFrame::~VSDIDecFrame() {
@@ -82,8 +88,12 @@ void VSDIDecFrame::SetupWindow() {
                        .substr(0, kMaxPathText);
         }
         if (!path.empty()) {
-            if (!appseam::OpenProjectByPath(path))
+            if (appseam::OpenProjectByPath(path)) {
+                if (gZelApplication)
+                    gZelApplication->LoadProject();
+            } else {
                 appseam::UseProjectDirectory(path);
+            }
         }
     }
     if (!appseam::IsProjectNamed() && gGlobalConfiguration->GetFixLink())
@@ -157,7 +167,57 @@ void VSDIDecFrame::CmRestorePlacement(wxCommandEvent&) {
 }
 
 void VSDIDecFrame::CmExit(wxCommandEvent&) {
+    if (IsHelpModeCommand(kCmExit))
+        return;
     Close();
+}
+
+VMinMaxInfo ComputeMinMaxInfo(const wxSize& screen, const VFrameMetrics& metrics,
+                              bool fullScreenPreview) {
+    VMinMaxInfo info;
+    info.maxPosition = wxPoint(0, 0);
+    info.minTrackSize = wxSize(0, 0);
+    info.maxSize = screen;
+    info.maxTrackSize = screen;
+    if (fullScreenPreview) {
+        const int above = metrics.border + metrics.caption + metrics.menu;
+        const int height = screen.y + 2 * metrics.border + metrics.caption + metrics.menu;
+        info.maxPosition.y = -above;
+        info.maxSize.y = height;
+        info.maxTrackSize.y = height;
+    }
+    return info;
+}
+
+VFrameMetrics VSDIDecFrame::FrameMetrics(const wxWindow* frame) {
+    auto metric = [frame](wxSystemMetric which) {
+        return std::max(0, wxSystemSettings::GetMetric(which, frame));
+    };
+    VFrameMetrics m;
+    m.border = metric(wxSYS_FRAMESIZE_Y);
+    m.caption = metric(wxSYS_CAPTION_Y);
+    m.menu = metric(wxSYS_MENU_Y);
+    return m;
+}
+
+VMinMaxInfo VSDIDecFrame::EvGetMinMaxInfo() {
+    mMinMax = ComputeMinMaxInfo(wxGetDisplaySize(), FrameMetrics(this), mFullScreenPreview);
+    SetSizeHints(mMinMax.minTrackSize, mMinMax.maxTrackSize);
+    return mMinMax;
+}
+
+void VSDIDecFrame::SetFullScreenPreview(bool on) {
+    mFullScreenPreview = on;
+    EvGetMinMaxInfo();
+    if (IsMaximized())
+        SetSize(wxRect(mMinMax.maxPosition, mMinMax.maxSize));
+}
+
+void VSDIDecFrame::EvMaximize(wxMaximizeEvent& event) {
+    // Maximised for the preview, the decorations go above the screen.
+    if (mFullScreenPreview)
+        CallAfter([this] { SetSize(wxRect(mMinMax.maxPosition, mMinMax.maxSize)); });
+    event.Skip();
 }
 
 void VSDIDecFrame::EvClose(wxCloseEvent& event) {

@@ -12,6 +12,7 @@ class VZelWindow;
 class wxMenuBar;
 class wxMenu;
 class wxMenuEvent;
+class wxMaximizeEvent;
 
 /// Start command: restores the placement and checks CANDRV.INI.
 constexpr int kCmRestoreFramePlacement = 601;
@@ -19,6 +20,29 @@ constexpr int kCmRestoreFramePlacement = 601;
 constexpr int kCmExit = 24310;
 /// Main menu and accelerator table.
 constexpr int kMainMenuId = 99;
+
+/// What the frame may become: where and how large it is when maximised, and
+/// how small and how large the user may drag it.
+struct VMinMaxInfo {
+    wxPoint maxPosition;
+    wxSize maxSize;
+    wxSize minTrackSize;
+    wxSize maxTrackSize;
+};
+
+/// The frame's decorations that the full-screen preview pushes off the screen.
+struct VFrameMetrics {
+    int border = 0;  ///< frame border height
+    int caption = 0; ///< caption height
+    int menu = 0;    ///< menu bar height
+};
+
+/// The size limits of the frame on a screen: maximised at (0, 0) with the
+/// screen's size, no smallest size. For the full-screen preview the caption,
+/// menu and top border lie above the screen and the frame is that much (and a
+/// bottom border) higher, so that its client fills the screen.
+VMinMaxInfo ComputeMinMaxInfo(const wxSize& screen, const VFrameMetrics& metrics,
+                              bool fullScreenPreview);
 
 /// Main frame of both editions.
 class VSDIDecFrame : public ui::DecoratedFrame {
@@ -35,8 +59,15 @@ public:
     static void RemoveMenuItems(wxMenuBar* bar, int id);
     static void RemoveMenuItems(wxMenu* menu, int id);
 
-    /// Set while the print preview fills the screen.
-    bool mFullScreenPreview = false;
+    /// Set while the print preview fills the screen; the size limits follow.
+    void SetFullScreenPreview(bool on);
+    bool IsFullScreenPreview() const { return mFullScreenPreview; }
+    /// Computes the size limits for the current screen and flag and applies them.
+    VMinMaxInfo EvGetMinMaxInfo();
+    /// The limits last applied.
+    const VMinMaxInfo& MinMaxInfo() const { return mMinMax; }
+    /// The frame's decoration sizes (the system's, none where it tells none).
+    static VFrameMetrics FrameMetrics(const wxWindow* frame);
 
     /// The placement the frame had when last shown normally.
     const wxRect& NormalRect() const { return mNormalRect; }
@@ -52,10 +83,13 @@ private:
     void EvSizeOrMove();
     void ApplyPlacement(const std::string& stored);
     void CheckDriverIni();
+    void EvMaximize(wxMaximizeEvent& event);
 
     VZelWindow* mClient;
     std::vector<std::string> mArgs;
     wxRect mNormalRect;
     bool mRestoredMaximized = false;
+    bool mFullScreenPreview = false;
+    VMinMaxInfo mMinMax;
     wxDECLARE_EVENT_TABLE();
 };

@@ -8,12 +8,15 @@
 #include "frame/gconfig/status_bar_fields.h"
 #include "libs/branding/branding.h"
 #include "master/access/co_master.h"
+#include "platform/help/help_viewer.h"
 #include "platform/system/sys_profile.h"
+#include "platform/ui/ui_command.h"
 #include "platform/ui/ui_ids.h"
 #include "platform/ui/ui_msgbox.h"
 #include "platform/ui/ui_pch.h"
 #include "platform/ui/ui_resources.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -48,10 +51,33 @@ std::vector<int> MainToolBarLayout(bool nodeEdition) {
     return ids;
 }
 
-VzelApp::VzelApp()
+int NormalizeShowCommand(int show) {
+    if (show != 0 && show != kStartShowMinNoActive)
+        return kStartShowNormal;
+    return show;
+}
+
+wxBEGIN_EVENT_TABLE(VzelApp, VHelpApp)
+    EVT_MENU_RANGE(::ui::WxId(VRecentFiles::kFirstCommand),
+                   ::ui::WxId(VRecentFiles::kFirstCommand + kRecentFileEntries - 1),
+                   VzelApp::CmOpenRecent)
+        EVT_UPDATE_UI_RANGE(::ui::WxId(VRecentFiles::kFirstCommand),
+                            ::ui::WxId(VRecentFiles::kFirstCommand + kRecentFileEntries - 1),
+                            VzelApp::CeNotBusy) UI_COMMAND(kCmHelpContents, VzelApp::CmHelpContents)
+            UI_ENABLER(kCmHelpContents, VzelApp::CeNotBusy)
+                UI_COMMAND(kCmHelpOnHelp, VzelApp::CmHelpOnHelp)
+                    UI_ENABLER(kCmHelpOnHelp, VzelApp::CeNotBusy)
+                        UI_COMMAND(kCmContextHelp, VzelApp::CmContextHelp)
+                            UI_COMMAND(kCmHelpSearch, VzelApp::CmHelpSearch)
+                                UI_ENABLER(kCmHelpSearch, VzelApp::CeNotBusy) wxEND_EVENT_TABLE()
+
+                                    VzelApp::VzelApp()
     : VHelpApp(IsNodeEdition() ? UsrGetAppNameNode() : UsrGetAppNamePro()),
       VRecentFiles(kRecentFileIni, kRecentFileEntries) {
     gZelApplication = this;
+    // The recent-file message carries the entry's command id as its payload.
+    Bind(wxEVT_MENU, &VzelApp::CmOpenRecent, this,
+         ui::WxId(ui::RegisterMessage(kRecentFileMessage)));
 }
 
 VzelApp::~VzelApp() {
@@ -79,6 +105,7 @@ void VzelApp::Start(std::vector<std::string> args) {
 }
 
 void VzelApp::InitMainWindow() {
+    mStartShow = NormalizeShowCommand(mShowCommand);
     std::vector<std::string> frameArgs(mArgs.begin() + (mArgs.empty() ? 0 : 1), mArgs.end());
     mFrame = new VSDIDecFrame(AppName(), frameArgs);
     wxIconBundle icons;
@@ -99,7 +126,12 @@ void VzelApp::InitMainWindow() {
     SetMainWindow(mFrame);
     InsertToolBar(mFrame);
     mFrame->SetupWindow();
-    mFrame->Show();
+    if (mStartShow == kStartShowMinNoActive) {
+        mFrame->Iconize(true);
+        mFrame->ShowWithoutActivating();
+    } else if (mStartShow != 0) {
+        mFrame->Show();
+    }
 }
 
 void VzelApp::InsertToolBar(VSDIDecFrame* frame) {
@@ -134,4 +166,79 @@ void VzelApp::ShutDown() {
                                 appseam::AppIniPath());
         appseam::CloseProjectLock();
     }
+}
+
+void VzelApp::LoadProject() {
+    appseam::LoadProjectNetwork();
+    UpdateProjectCaption();
+}
+
+void VzelApp::UpdateProjectCaption() {
+    if (mFrame)
+        mFrame->SetTitle(wxString::FromUTF8(appseam::Caption(AppName())));
+    if (appseam::IsProjectNamed()) {
+        sys::ProfileWriteString("LASTCFG", "LastProject", appseam::ProjectName(),
+                                appseam::AppIniPath());
+        SaveMenuChoice(appseam::ProjectName());
+    }
+}
+
+void VzelApp::CeNotBusy(wxUpdateUIEvent& event) {
+    event.Enable(appseam::BusyCount() == 0);
+}
+
+void VzelApp::CmHelpContents(wxCommandEvent&) {
+    if (IsHelpModeCommand(kCmHelpContents))
+        return;
+    WinHelp(help::kHelpContents, 0);
+}
+
+void VzelApp::CmHelpOnHelp(wxCommandEvent&) {
+    if (IsHelpModeCommand(kCmHelpOnHelp))
+        return;
+    WinHelp(help::kHelpHelpOnHelp, 0);
+}
+
+void VzelApp::CmHelpSearch(wxCommandEvent&) {
+    if (IsHelpModeCommand(kCmHelpSearch))
+        return;
+    WinHelp(help::kHelpForceFile, 0);
+    WinHelp(help::kHelpCommand, reinterpret_cast<unsigned long>(help::kSearchCommand));
+}
+
+void VzelApp::CmContextHelp(wxCommandEvent&) {
+    if (IsHelpModeCommand(kCmContextHelp))
+        return;
+    if (mPrintNesting != 0) {
+        ShowHelp(kCmPrintPreview);
+        return;
+    }
+    int context = appseam::FocusedBoxHelpContext();
+    if (context != 0)
+        ShowHelp(context);
+    else
+        WinHelp(help::kHelpContents, 0);
+}
+
+void VzelApp::CmOpenRecent(wxCommandEvent& event) {
+    int id = ui::CommandId(event);
+    if (!IsListCommand(id)) // the recent-file message
+        id = static_cast<int>(reinterpret_cast<intptr_t>(ui::CommandPayload(event)));
+    OpenRecent(id);
+}
+
+void VzelApp::OpenRecent(int id) {
+    // Help for a recent project is the help of the open command.
+    if (IsHelpModeCommand(kCmOpenProject) || appseam::BusyCount() != 0)
+        return;
+    if (!appseam::SaveBeforeReplacingProject())
+        return;
+    std::string path;
+    if (!GetMenuText(id, path))
+        return;
+    path = path.substr(0, kMaxRecentEntryText);
+    if (path.empty() || !appseam::OpenProjectByPath(path))
+        return;
+    GetCanAccess()->Disconnect();
+    LoadProject();
 }

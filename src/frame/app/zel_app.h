@@ -11,6 +11,8 @@
 
 class VSDIDecFrame;
 class VStatusBar;
+class wxCommandEvent;
+class wxUpdateUIEvent;
 
 /// Flags of the project file dialog: hide read-only, path and file must exist.
 constexpr unsigned kProjectFileDialogFlags = 4102;
@@ -19,6 +21,29 @@ constexpr unsigned kProjectFileDialogFlags = 4102;
 constexpr int kRecentFileEntries = 6;
 constexpr const char* kRecentFileSection = "MRU";
 constexpr const char* kRecentFileIni = "ZELAPP.INI";
+
+/// Commands of the application object.
+constexpr int kCmNewProject = 24331;
+constexpr int kCmOpenProject = 24332;
+constexpr int kCmPrintPreview = 24340;
+constexpr int kCmHelpContents = 2001;
+constexpr int kCmHelpOnHelp = 2002;
+constexpr int kCmHelpSearch = 2003;
+constexpr int kCmContextHelp = 3515;
+/// Help contexts of the context help: a focused node box, a focused group box.
+constexpr int kHelpNodeBox = 3513;
+constexpr int kHelpGroupBox = 3514;
+/// Name of the registered message that opens a recent project.
+constexpr const char* kRecentFileMessage = "MRUFILEMESSAGE";
+/// Longest recent-file entry used to open a project.
+constexpr size_t kMaxRecentEntryText = 280;
+
+/// Show commands at start: show normal, show minimised without activation.
+constexpr int kStartShowNormal = 1;
+constexpr int kStartShowMinNoActive = 7;
+/// The show command the main window starts with: 0 and 7 stay, any other
+/// value becomes 1 (show normal).
+int NormalizeShowCommand(int show);
 
 /// Application object: help-aware, with the recent-projects list.
 class VzelApp : public VHelpApp, public VRecentFiles {
@@ -40,6 +65,23 @@ public:
     /// run, also after an exception, while the toolkit still runs.
     void ShutDown();
 
+    /// Loads the project just opened by path and updates the caption.
+    void LoadProject();
+    /// The frame caption for the current project; a named project is written as
+    /// the last project and recorded in the recent-projects list.
+    void UpdateProjectCaption();
+
+    /// The show command the program was started with (before InitMainWindow;
+    /// show normal unless set).
+    void SetShowCommand(int show) { mShowCommand = show; }
+    /// The show command the main window was shown with (normalised).
+    int StartShowCommand() const { return mStartShow; }
+
+    /// Count of print or preview operations running (context help answers
+    /// the preview's topic while it is not 0).
+    int PrintNesting() const { return mPrintNesting; }
+    void ChangePrintNesting(int delta) { mPrintNesting += delta; }
+
     VSDIDecFrame* Frame() const { return mFrame; }
     /// Told by the frame when it goes.
     void FrameDestroyed(VSDIDecFrame* frame);
@@ -48,7 +90,20 @@ public:
     /// Name of the private clipboard format.
     static constexpr const char* kClipboardFormat = "TrelvandorVer100";
 
+protected:
+    void CmHelpContents(wxCommandEvent& event);
+    void CmHelpOnHelp(wxCommandEvent& event);
+    void CmHelpSearch(wxCommandEvent& event);
+    void CmContextHelp(wxCommandEvent& event);
+    /// Opens the project of a recent-files entry (menu id 31990 + index, or the
+    /// registered recent-file message with the id as payload).
+    void CmOpenRecent(wxCommandEvent& event);
+    /// Enabled while no long operation runs.
+    void CeNotBusy(wxUpdateUIEvent& event);
+
 private:
+    void OpenRecent(int id);
+
     std::vector<std::string> mArgs;
     std::string mFileFilter;
     unsigned mFileFlags = 0;
@@ -59,6 +114,10 @@ private:
     VStatusBar* mStatusBar = nullptr;
     bool mStarted = false;
     bool mShutDown = false;
+    int mShowCommand = kStartShowNormal;
+    int mStartShow = 0;
+
+    wxDECLARE_EVENT_TABLE();
 };
 
 /// The application object, from its construction on.

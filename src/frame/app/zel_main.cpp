@@ -17,7 +17,7 @@ namespace {
 
 /// This module's registration with the resource loader, and the recent-files message.
 VUseRcInit sUseRc("zelapp");
-const int sMruFileMessage = ui::RegisterMessage("MRUFILEMESSAGE");
+const int sMruFileMessage = ui::RegisterMessage(kRecentFileMessage);
 
 void (*gSignalHook)() = nullptr;
 

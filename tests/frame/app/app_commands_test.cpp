@@ -1,0 +1,306 @@
+// Commands of the running application: help commands reach the help book,
+// help mode shows a command's topic instead of running it, recent projects fill
+// the File menu, open through the project opener and are kept across a
+// restart; the frame's size limits and the start show command.
+
+#include "frame/app/app_seams.h"
+#include "frame/app/sdi_dec_frame.h"
+#include "frame/app/zel_app.h"
+#include "frame/app/zel_window.h"
+#include "frame/gconfig/global_configuration.h"
+#include "frame/help/help_app.h"
+#include "frame/lang/rcloader.h"
+#include "frame/winman/box_registry.h"
+#include "frame/winman/recent_files.h"
+#include "platform/help/help_viewer.h"
+#include "platform/system/sys_dirs.h"
+#include "platform/system/sys_profile.h"
+#include "platform/ui/ui_command.h"
+#include "platform/ui/ui_ids.h"
+#include "test_env.h"
+#include "ui_test_support.h"
+
+#include <gtest/gtest.h>
+#include <wx/wx.h>
+
+extern bool gTestNodeEdition;
+
+namespace {
+
+/// One request to the help book.
+struct HelpCall {
+    unsigned command;
+    unsigned long data;
+    std::string text; ///< the command text of help command 258
+    bool operator==(const HelpCall& o) const {
+        return command == o.command &&
+               (command == help::kHelpCommand ? text == o.text : data == o.data);
+    }
+};
+std::ostream& operator<<(std::ostream& out, const HelpCall& c) {
+    return out << "{" << c.command << ", " << c.data << ", \"" << c.text << "\"}";
+}
+
+std::vector<HelpCall> gHelpCalls;
+
+int RecordHelp(const std::filesystem::path&, unsigned command, unsigned long data) {
+    std::string text;
+    if (command == help::kHelpCommand && data != 0)
+        text = reinterpret_cast<const char*>(data);
+    gHelpCalls.push_back({command, data, text});
+    return 1;
+}
+
+/// The project edition started in a private directory, with a program directory
+/// that holds the built resources and a help book, and the help book's viewer
+/// replaced by a recorder.
+class AppCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gTestNodeEdition = false;
+        std::filesystem::create_directories(program);
+        std::filesystem::create_symlink(zeltest::BuiltResourceArchive(),
+                                        program / zeltest::BuiltResourceArchive().filename());
+        zeltest::WriteFile(program / (sys::ProgramPath().stem().string() + ".htb"), "");
+        sys::SetCurrentDirectory(dir.path());
+        zeltest::WriteFile(sys::WindowsDirectory() / "CANDRV.INI", "");
+        RcResetForTesting();
+        RcSetProgramDirectoryForTesting(program);
+        rc = std::make_unique<VUseRcInit>("test");
+        ASSERT_TRUE(RcLoaded());
+        RcToolkitStarted();
+        SetHelpViewer(&RecordHelp);
+        gHelpCalls.clear();
+        appseam::SetProjectOpener([this](const std::string& path) {
+            opened.push_back(path);
+            return path.find("locked") == std::string::npos;
+        });
+    }
+    void TearDown() override {
+        if (gZelApplication && gZelApplication->Frame())
+            gZelApplication->Frame()->Destroy();
+        zeltest::PumpEvents();
+        appseam::SetProjectOpener(nullptr);
+        gZelApplication->SetHelpMode(false);
+        rc.reset();
+        RcSetProgramDirectoryForTesting({});
+    }
+    VSDIDecFrame* StartApp(std::vector<std::string> args = {"zel"}) {
+        gZelApplication->Start(args);
+        gZelApplication->InitMainWindow();
+        zeltest::PumpEvents();
+        return gZelApplication->Frame();
+    }
+    /// Chooses a command in the frame as a menu or tool button does.
+    void Choose(int id) {
+        wxCommandEvent ev(wxEVT_MENU, ui::WxId(id));
+        ev.SetEventObject(gZelApplication->Frame());
+        gZelApplication->Frame()->GetEventHandler()->ProcessEvent(ev);
+        zeltest::PumpEvents();
+    }
+    /// Labels of the File menu's recent-project items, by command id.
+    std::map<int, std::string> RecentItems() {
+        std::map<int, std::string> items;
+        wxMenuBar* bar = gZelApplication->Frame()->GetMenuBar();
+        for (int i = 0; i < kRecentFileEntries; ++i)
+            if (wxMenuItem* item = bar->FindItem(ui::WxId(VRecentFiles::kFirstCommand + i)))
+                items[VRecentFiles::kFirstCommand + i] = item->GetItemLabel().utf8_string();
+        return items;
+    }
+    /// Refreshes the menu as opening it does.
+    void OpenMenu() {
+        wxMenuEvent ev(wxEVT_MENU_OPEN, 0, gZelApplication->Frame()->GetMenuBar()->GetMenu(0));
+        gZelApplication->Frame()->GetEventHandler()->ProcessEvent(ev);
+    }
+
+    zeltest::TempDir dir;
+    std::filesystem::path program = dir / "program";
+    zeltest::ScriptedHook hook;
+    std::unique_ptr<VUseRcInit> rc;
+    std::vector<std::string> opened;
+};
+
+TEST_F(AppCommands, HelpCommandsReachTheHelpBook) {
+    ASSERT_NE(nullptr, StartApp());
+    const struct {
+        int id;
+        std::vector<HelpCall> calls;
+    } cases[] = {
+        {kCmHelpContents, {{help::kHelpContents, 0, ""}}},
+        {kCmHelpOnHelp, {{help::kHelpHelpOnHelp, 0, ""}}},
+        {kCmHelpSearch, {{help::kHelpForceFile, 0, ""}, {help::kHelpCommand, 0, "SEARCH()"}}},
+        {kCmContextHelp, {{help::kHelpContents, 0, ""}}}, // no box focused
+    };
+    for (const auto& c : cases) {
+        gHelpCalls.clear();
+        Choose(c.id);
+        EXPECT_EQ(c.calls, gHelpCalls) << c.id;
+    }
+    // While a preview runs, context help shows the preview's topic.
+    gZelApplication->ChangePrintNesting(1);
+    gHelpCalls.clear();
+    Choose(kCmContextHelp);
+    gZelApplication->ChangePrintNesting(-1);
+    EXPECT_EQ((std::vector<HelpCall>{{help::kHelpContext, kCmPrintPreview, ""}}), gHelpCalls);
+    EXPECT_TRUE(hook.Boxes().empty()) << hook.LastText();
+}
+
+TEST_F(AppCommands, HelpModeShowsTheTopicInsteadOfRunningTheCommand) {
+    VSDIDecFrame* frame = StartApp();
+    ASSERT_NE(nullptr, frame);
+    gZelApplication->SaveMenuChoice((dir / "projA").string());
+    const struct {
+        int id;
+        int topic;
+    } cases[] = {
+        {kCmExit, kCmExit},
+        {kCmHelpSearch, kCmHelpSearch},
+        {kCmHelpContents, kCmHelpContents},
+        {kCmContextHelp, kCmContextHelp},
+        {VRecentFiles::kFirstCommand, kCmOpenProject}, // a recent project: the open topic
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        gZelApplication->SetHelpMode(true, true);
+        gHelpCalls.clear();
+        Choose(c.id);
+        EXPECT_EQ((std::vector<HelpCall>{{help::kHelpContext, (unsigned long)c.topic, ""}}),
+                  gHelpCalls);
+        EXPECT_FALSE(gZelApplication->IsHelpMode());
+        EXPECT_EQ(frame, gZelApplication->Frame()); // exit did not run
+        EXPECT_TRUE(opened.empty());                // nor did the recent project open
+    }
+    // Out of help mode the next command runs.
+    Choose(VRecentFiles::kFirstCommand);
+    EXPECT_EQ(std::vector<std::string>{(dir / "projA").string()}, opened);
+    Choose(kCmExit);
+    EXPECT_EQ(nullptr, gZelApplication->Frame());
+}
+
+TEST_F(AppCommands, RecentProjectsFillTheMenuOpenAndSurviveARestart) {
+    const std::string a = (dir / "projA").string(), b = (dir / "projB").string(),
+                      locked = (dir / "locked").string();
+    sys::ProfileWriteString("MRU", "File0", b, dir / "ZELAPP.INI");
+    sys::ProfileWriteString("MRU", "File1", "-", dir / "ZELAPP.INI"); // unused entry
+    sys::ProfileWriteString("MRU", "File2", a, dir / "ZELAPP.INI");
+    sys::ProfileWriteString("MRU", "File3", locked, dir / "ZELAPP.INI");
+    VSDIDecFrame* frame = StartApp();
+    ASSERT_NE(nullptr, frame);
+    EXPECT_EQ((std::map<int, std::string>{
+                  {31990, "&1 " + b}, {31992, "&3 " + a}, {31993, "&4 " + locked}}),
+              RecentItems());
+
+    // A project the opener refuses stays closed and the list is unchanged.
+    Choose(31993);
+    EXPECT_EQ(std::vector<std::string>{locked}, opened);
+    EXPECT_FALSE(appseam::IsProjectNamed());
+
+    // The chosen project opens, becomes the last project and moves to the top.
+    Choose(31992);
+    EXPECT_EQ(a, opened.back());
+    EXPECT_TRUE(appseam::IsProjectNamed());
+    EXPECT_EQ(a, appseam::ProjectName());
+    EXPECT_EQ(a, sys::ProfileGetString("LASTCFG", "LastProject", "", dir / "ZELAPP.INI"));
+    OpenMenu();
+    EXPECT_EQ(("&1 " + a), RecentItems()[31990]);
+    EXPECT_EQ(("&2 " + b), RecentItems()[31991]);
+
+    // The recent-file message carries the entry's id.
+    ui::SendCommand(gZelApplication, ui::RegisterMessage(kRecentFileMessage),
+                    reinterpret_cast<void*>(intptr_t{31991}));
+    EXPECT_EQ(b, opened.back());
+
+    // After a restart the list comes back from the application INI.
+    frame->Close();
+    zeltest::PumpEvents();
+    gZelApplication->ShutDown();
+    VRecentFiles stored(dir / "ZELAPP.INI", kRecentFileEntries);
+    stored.SetProfile("MRU", dir / "ZELAPP.INI");
+    EXPECT_EQ(b, stored.Entries().at(0));
+    EXPECT_EQ(a, stored.Entries().at(1));
+    appseam::SetProjectOpener(nullptr); // the restarted program has the unnamed project
+    frame = StartApp();
+    ASSERT_NE(nullptr, frame);
+    EXPECT_EQ(("&1 " + b), RecentItems()[31990]);
+    EXPECT_EQ(("&2 " + a), RecentItems()[31991]);
+}
+
+TEST_F(AppCommands, CommandLineProjectIsLoadedAndRecorded) {
+    const std::string a = (dir / "projA").string();
+    VSDIDecFrame* frame = StartApp({"zel", a});
+    ASSERT_NE(nullptr, frame);
+    EXPECT_EQ(std::vector<std::string>{a}, opened);
+    EXPECT_EQ(a, gZelApplication->Entries().at(0));
+    EXPECT_EQ(a, sys::ProfileGetString("LASTCFG", "LastProject", "", dir / "ZELAPP.INI"));
+}
+
+TEST_F(AppCommands, NetworkWindowAndPlacementIniAreTheApplicationsOwn) {
+    VSDIDecFrame* frame = StartApp();
+    ASSERT_NE(nullptr, frame);
+    EXPECT_EQ(static_cast<wxWindow*>(frame->Client()), gChild(0));
+    EXPECT_EQ(appseam::AppIniPath(), gGlobalConfiguration->GetApplicationIni());
+    EXPECT_EQ(dir / "ZELAPP.INI", gGlobalConfiguration->GetApplicationIni());
+}
+
+TEST(StartShowCommand, OnlyHiddenAndMinimisedWithoutActivationStay) {
+    const struct {
+        int given, used;
+    } cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {6, 1}, {7, 7}, {10, 1}, {-1, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.used, NormalizeShowCommand(c.given)) << c.given;
+}
+
+TEST_F(AppCommands, FrameStartsWithTheNormalisedShowCommand) {
+    const struct {
+        int given, used;
+        bool shown;
+    } cases[] = {{3, 1, true}, {7, 7, true}, {0, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        gZelApplication->SetShowCommand(c.given);
+        VSDIDecFrame* frame = StartApp();
+        ASSERT_NE(nullptr, frame);
+        EXPECT_EQ(c.used, gZelApplication->StartShowCommand());
+        EXPECT_EQ(c.shown, frame->IsShown());
+        EXPECT_FALSE(frame->RestoredMaximized());
+        frame->Destroy();
+        zeltest::PumpEvents();
+    }
+    gZelApplication->SetShowCommand(kStartShowNormal);
+}
+
+TEST(FrameMinMaxInfo, FullScreenPreviewPutsTheDecorationsAboveTheScreen) {
+    const wxSize screen(1280, 1024);
+    const VFrameMetrics m{4, 20, 19};
+    VMinMaxInfo normal = ComputeMinMaxInfo(screen, m, false);
+    EXPECT_EQ(wxPoint(0, 0), normal.maxPosition);
+    EXPECT_EQ(wxSize(0, 0), normal.minTrackSize);
+    EXPECT_EQ(screen, normal.maxSize);
+    EXPECT_EQ(screen, normal.maxTrackSize);
+
+    VMinMaxInfo preview = ComputeMinMaxInfo(screen, m, true);
+    EXPECT_EQ(wxPoint(0, -(4 + 20 + 19)), preview.maxPosition);
+    EXPECT_EQ(wxSize(1280, 1024 + 2 * 4 + 20 + 19), preview.maxSize);
+    EXPECT_EQ(preview.maxSize, preview.maxTrackSize);
+    EXPECT_EQ(wxSize(0, 0), preview.minTrackSize);
+    // The client area of the maximised frame covers the screen exactly.
+    EXPECT_EQ(0, preview.maxPosition.y + m.border + m.caption + m.menu);
+    EXPECT_EQ(screen.y, preview.maxSize.y - 2 * m.border - m.caption - m.menu);
+}
+
+TEST(FrameMinMaxInfo, FrameAppliesTheLimitsOfItsFlag) {
+    auto* frame = new VSDIDecFrame("t", {});
+    const wxSize screen = wxGetDisplaySize();
+    EXPECT_FALSE(frame->IsFullScreenPreview());
+    EXPECT_EQ(screen, frame->GetMaxSize());
+    frame->SetFullScreenPreview(true);
+    const VFrameMetrics m = VSDIDecFrame::FrameMetrics(frame);
+    EXPECT_EQ(screen.y + 2 * m.border + m.caption + m.menu, frame->GetMaxSize().y);
+    EXPECT_EQ(frame->MinMaxInfo().maxTrackSize, frame->GetMaxSize());
+    frame->SetFullScreenPreview(false);
+    EXPECT_EQ(screen, frame->GetMaxSize());
+    frame->Destroy();
+    zeltest::PumpEvents();
+}
+
+} // namespace
