@@ -57,21 +57,25 @@ int NormalizeShowCommand(int show) {
     return show;
 }
 
+// clang-format off
 wxBEGIN_EVENT_TABLE(VzelApp, VHelpApp)
     EVT_MENU_RANGE(::ui::WxId(VRecentFiles::kFirstCommand),
                    ::ui::WxId(VRecentFiles::kFirstCommand + kRecentFileEntries - 1),
                    VzelApp::CmOpenRecent)
-        EVT_UPDATE_UI_RANGE(::ui::WxId(VRecentFiles::kFirstCommand),
-                            ::ui::WxId(VRecentFiles::kFirstCommand + kRecentFileEntries - 1),
-                            VzelApp::CeNotBusy) UI_COMMAND(kCmHelpContents, VzelApp::CmHelpContents)
-            UI_ENABLER(kCmHelpContents, VzelApp::CeNotBusy)
-                UI_COMMAND(kCmHelpOnHelp, VzelApp::CmHelpOnHelp)
-                    UI_ENABLER(kCmHelpOnHelp, VzelApp::CeNotBusy)
-                        UI_COMMAND(kCmContextHelp, VzelApp::CmContextHelp)
-                            UI_COMMAND(kCmHelpSearch, VzelApp::CmHelpSearch)
-                                UI_ENABLER(kCmHelpSearch, VzelApp::CeNotBusy) wxEND_EVENT_TABLE()
+    EVT_UPDATE_UI_RANGE(::ui::WxId(VRecentFiles::kFirstCommand),
+                        ::ui::WxId(VRecentFiles::kFirstCommand + kRecentFileEntries - 1),
+                        VzelApp::CeNotBusy)
+    UI_COMMAND(kCmHelpContents, VzelApp::CmHelpContents)
+    UI_ENABLER(kCmHelpContents, VzelApp::CeNotBusy)
+    UI_COMMAND(kCmHelpOnHelp, VzelApp::CmHelpOnHelp)
+    UI_ENABLER(kCmHelpOnHelp, VzelApp::CeNotBusy)
+    UI_COMMAND(kCmContextHelp, VzelApp::CmContextHelp)
+    UI_COMMAND(kCmHelpSearch, VzelApp::CmHelpSearch)
+    UI_ENABLER(kCmHelpSearch, VzelApp::CeNotBusy)
+wxEND_EVENT_TABLE()
+    // clang-format on
 
-                                    VzelApp::VzelApp()
+    VzelApp::VzelApp()
     : VHelpApp(IsNodeEdition() ? UsrGetAppNameNode() : UsrGetAppNamePro()),
       VRecentFiles(kRecentFileIni, kRecentFileEntries) {
     gZelApplication = this;
