@@ -73,9 +73,8 @@ wxBEGIN_EVENT_TABLE(VzelApp, VHelpApp)
     UI_COMMAND(kCmHelpSearch, VzelApp::CmHelpSearch)
     UI_ENABLER(kCmHelpSearch, VzelApp::CeNotBusy)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    VzelApp::VzelApp()
+VzelApp::VzelApp()
     : VHelpApp(IsNodeEdition() ? UsrGetAppNameNode() : UsrGetAppNamePro()),
       VRecentFiles(kRecentFileIni, kRecentFileEntries) {
     gZelApplication = this;
@@ -83,6 +82,7 @@ wxEND_EVENT_TABLE()
     Bind(wxEVT_MENU, &VzelApp::CmOpenRecent, this,
          ui::WxId(ui::RegisterMessage(kRecentFileMessage)));
 }
+// clang-format on
 
 VzelApp::~VzelApp() {
     if (gZelApplication == this)
@@ -92,6 +92,7 @@ VzelApp::~VzelApp() {
 void VzelApp::Start(std::vector<std::string> args) {
     mArgs = std::move(args);
     mStarted = true;
+    mShutDown = false;
     SetAppName(IsNodeEdition() ? UsrGetAppNameNode() : UsrGetAppNamePro());
 
     if (!UsrNotifyAppLinkVersion(kBrandingLinkVersion))
