@@ -46,6 +46,21 @@ const char* Place(const char* var, const char* builtIn) {
 
 } // namespace
 
+PrivateSystemDir::PrivateSystemDir() {
+    if (std::getenv("ZEL_SYSTEM_DIR"))
+        return;
+    mMade = fs::temp_directory_path() / ("zeltest-sys-" + std::to_string(::getpid()));
+    fs::create_directories(mMade);
+    ::setenv("ZEL_SYSTEM_DIR", mMade.c_str(), 1);
+}
+
+PrivateSystemDir::~PrivateSystemDir() {
+    if (mMade.empty())
+        return;
+    std::error_code ec;
+    fs::remove_all(mMade, ec);
+}
+
 fs::path SharedEdsDir() {
     const char* env = Place("ZEL_SHARED_EDS_DIR", ZEL_DEFAULT_SHARED_EDS_DIR);
     if (!*env)

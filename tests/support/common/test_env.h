@@ -23,6 +23,19 @@ private:
     std::filesystem::path mPath;
 };
 
+/// Gives the test program a private system directory (ZEL_SYSTEM_DIR) unless the caller
+/// chose one, and removes it again at the end. Every test entry holds one.
+class PrivateSystemDir {
+public:
+    PrivateSystemDir();
+    ~PrivateSystemDir();
+    PrivateSystemDir(const PrivateSystemDir&) = delete;
+    PrivateSystemDir& operator=(const PrivateSystemDir&) = delete;
+
+private:
+    std::filesystem::path mMade;
+};
+
 /// Directory of the shared real device files, or empty when it is absent.
 std::filesystem::path SharedEdsDir();
 

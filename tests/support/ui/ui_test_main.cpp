@@ -2,6 +2,7 @@
 // the toolkit started with a plain application object, and a quiet log.
 
 #include "platform/ui/ui_app.h"
+#include "test_env.h"
 
 #include <gtest/gtest.h>
 #include <wx/log.h>
@@ -36,13 +37,7 @@ __attribute__((weak)) ui::Application* CreateTestApplication() {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    std::string dir;
-    if (!std::getenv("ZEL_SYSTEM_DIR")) {
-        std::filesystem::path root = std::filesystem::temp_directory_path();
-        dir = (root / ("zeltest-sys-" + std::to_string(::getpid()))).string();
-        std::filesystem::create_directories(dir);
-        ::setenv("ZEL_SYSTEM_DIR", dir.c_str(), 1);
-    }
+    zeltest::PrivateSystemDir systemDir;
     // Listing the tests needs no display.
     bool listing = ::testing::GTEST_FLAG(list_tests);
     int rc = 0;
@@ -58,10 +53,6 @@ int main(int argc, char** argv) {
             rc = RUN_ALL_TESTS();
             ui::StopToolkit();
         }
-    }
-    if (!dir.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
     return rc;
 }
