@@ -34,9 +34,11 @@ struct PdoCob {
 std::vector<PdoCob> CollectPdos(const VChannelOwner& node, bool transmit) {
     std::vector<PdoCob> out;
     const uint16_t first = transmit ? kFirstTxPdoComm : kFirstRxPdoComm;
+    const std::vector<VChannel*> objects =
+        CollectObjectsInRange(&node, first, static_cast<uint16_t>(first + kPdosPerDirection - 1));
     for (int n = 0; n < kPdosPerDirection; ++n) {
         const uint16_t comm = static_cast<uint16_t>(first + n);
-        const VChannel* object = FindNodeObject(&node, comm);
+        const VChannel* object = objects[static_cast<size_t>(n)];
         if (!object)
             continue;
         // Sub 1 counts only within the count that a read-only sub 0 announces.
@@ -182,14 +184,20 @@ void VCnxnMgr::RebuildFromNodes(VReport& report) {
         }
     };
 
+    // The receive PDOs of every node, read once (objects made on the way are mapped objects,
+    // never PDO communication objects).
+    std::vector<std::vector<PdoCob>> receivers;
+    for (VChannelOwner* b : nodes)
+        receivers.push_back(CollectPdos(*b, false));
     for (VChannelOwner* a : nodes) {
         const std::vector<PdoCob> txs = CollectPdos(*a, true);
         if (txs.empty())
             continue;
-        for (VChannelOwner* b : nodes) {
+        for (size_t bi = 0; bi < nodes.size(); ++bi) {
+            VChannelOwner* b = nodes[bi];
             if (a == b)
                 continue;
-            const std::vector<PdoCob> rxs = CollectPdos(*b, false);
+            const std::vector<PdoCob>& rxs = receivers[bi];
             for (const PdoCob& tx : txs) {
                 for (const PdoCob& rx : rxs) {
                     if (tx.cobId.GetId() != rx.cobId.GetId())

@@ -18,13 +18,33 @@ VChannel* FindNodeObject(const VChannelOwner* node, uint16_t index) {
     return nullptr;
 }
 
-VChannel* FindNodeEntry(const VChannelOwner* node, uint16_t index, uint8_t sub) {
-    VChannel* object = FindNodeObject(node, index);
+std::vector<VChannel*> CollectObjectsInRange(const VChannelOwner* node, uint16_t first,
+                                             uint16_t last) {
+    std::vector<VChannel*> out(last >= first ? static_cast<size_t>(last - first) + 1 : 0, nullptr);
+    const VChannelList* list = node ? node->GetObjectList() : nullptr;
+    if (!list || out.empty())
+        return out;
+    for (int i = 0; i < list->GetSlotCount(); ++i) {
+        VChannel* ch = list->GetSlot(i);
+        if (!ch || ch->GetIndex() < first || ch->GetIndex() > last)
+            continue;
+        VChannel*& slot = out[static_cast<size_t>(ch->GetIndex() - first)];
+        if (!slot)
+            slot = ch;
+    }
+    return out;
+}
+
+VChannel* SubEntry(const VChannel* object, uint8_t sub) {
     if (!object)
         return nullptr;
     if (object->GetElements() && object->GetElements()->GetCount() > 0)
         return object->FindElementBySubIndex(sub);
-    return sub == 0 ? object : nullptr;
+    return sub == 0 ? const_cast<VChannel*>(object) : nullptr;
+}
+
+VChannel* FindNodeEntry(const VChannelOwner* node, uint16_t index, uint8_t sub) {
+    return SubEntry(FindNodeObject(node, index), sub);
 }
 
 VChannel* FindParentObject(const VChannel* entry) {

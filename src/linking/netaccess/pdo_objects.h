@@ -6,6 +6,7 @@
 #include "model/types/pdo_cob_id.h"
 
 #include <cstdint>
+#include <vector>
 
 class VChannel;
 
@@ -37,8 +38,15 @@ VChannel* FindNodeObject(const VChannelOwner* node, uint16_t index);
 /// The entry at index/sub-index: the sub-object of that sub-index, or for an object without
 /// sub-objects the object itself when sub is 0; null when missing.
 VChannel* FindNodeEntry(const VChannelOwner* node, uint16_t index, uint8_t sub);
+/// The entry of an object at a sub-index, as FindNodeEntry answers it for the object's index.
+VChannel* SubEntry(const VChannel* object, uint8_t sub);
 /// The top-level object that holds the entry (the entry itself when it is top-level).
 VChannel* FindParentObject(const VChannel* entry);
+
+/// The node's top-level objects with index first..last, one slot per index (null where the
+/// node has none; the first object of an index counts), found in one pass over the list.
+std::vector<VChannel*> CollectObjectsInRange(const VChannelOwner* node, uint16_t first,
+                                             uint16_t last);
 
 /// Reads the entry's configured value as a COB-ID. False (and `cobId` not valid) when the
 /// entry is null or its text does not start with a number.

@@ -74,11 +74,12 @@ VMapStruct::VMapStruct(VPdoMapNode* node, VCnxnMgr* mgr, VReport* report)
 
 void VMapStruct::ReadFromNode() {
     mNode->GetPdoCounts(mRxCount, mTxCount);
-    for (int n = 0; n < kMapPdosPerDirection; ++n) {
-        for (bool transmit : {false, true}) {
-            const uint16_t mapIndex =
-                static_cast<uint16_t>((transmit ? kFirstTxPdoMapping : kFirstRxPdoMapping) + n);
-            const VChannel* sub0 = FindNodeEntry(&Owner(), mapIndex, 0);
+    for (bool transmit : {false, true}) {
+        const uint16_t first = transmit ? kFirstTxPdoMapping : kFirstRxPdoMapping;
+        const std::vector<VChannel*> maps =
+            CollectObjectsInRange(&Owner(), first, static_cast<uint16_t>(first + 0x1FF));
+        for (int n = 0; n < kMapPdosPerDirection; ++n) {
+            const VChannel* sub0 = SubEntry(maps[static_cast<size_t>(n)], 0);
             if (sub0 && sub0->IsChangeable())
                 Mappings(transmit).At(n).SetDefined(true);
         }
@@ -137,15 +138,18 @@ VIndexSubIndex VMapStruct::FindPdoMappingObject(const VChannelOwner& node,
                                                 bool secondPass, const VPDOTransmissionType& type) {
     const uint16_t first = transmit ? kFirstTxPdoMapping : kFirstRxPdoMapping;
     const uint16_t nodeId = node.GetNodeId().GetId();
+    const std::vector<VChannel*> maps =
+        CollectObjectsInRange(&node, first, static_cast<uint16_t>(first + 0x1FF));
     for (int pass = 0; pass < (secondPass ? 2 : 1); ++pass) {
         for (int n = 0; n < kPdosPerDirection; ++n) {
             const uint16_t mapIndex = static_cast<uint16_t>(first + n);
-            const VChannel* sub0 = FindNodeEntry(&node, mapIndex, 0);
+            const VChannel* mapObject = maps[static_cast<size_t>(n)];
+            const VChannel* sub0 = SubEntry(mapObject, 0);
             if (!sub0)
                 continue;
             const uint32_t count = MappingCount(sub0, pass == 1, nodeId);
             for (uint32_t s = 1; s <= count; ++s) {
-                const VChannel* e = FindNodeEntry(&node, mapIndex, static_cast<uint8_t>(s));
+                const VChannel* e = SubEntry(mapObject, static_cast<uint8_t>(s));
                 uint32_t value = 0;
                 if (!e || !ReadNumber(e->GetValue().GetParameterValue(), value) ||
                     !SameObject(value, object))
@@ -193,13 +197,14 @@ VIndexSubIndex VMapStruct::FindFreePdo(bool transmit, VPDOCobId** cobId, bool ne
         const VPDOMapping* m = Mappings(transmit).Peek(n);
         return !ComPar(transmit, n).mCobId.IsValid() && (!m || m->GetCount() == 0);
     };
+    const std::vector<VChannel*> maps =
+        CollectObjectsInRange(&Owner(), first, static_cast<uint16_t>(first + 0x1FF));
     int chosen = -1;
     for (int n = 0; n < count && chosen < 0; ++n) {
-        const uint16_t mapIndex = static_cast<uint16_t>(first + n);
-        const VChannel* object = FindNodeObject(&Owner(), mapIndex);
+        const VChannel* object = maps[static_cast<size_t>(n)];
         bool candidate = false;
         if (object) {
-            const VChannel* sub0 = FindNodeEntry(&Owner(), mapIndex, 0);
+            const VChannel* sub0 = SubEntry(object, 0);
             uint32_t v = 0;
             candidate = !sub0 || !ReadNumber(sub0->GetValue().GetParameterValue(), v) || v == 0;
         } else {
@@ -209,9 +214,8 @@ VIndexSubIndex VMapStruct::FindFreePdo(bool transmit, VPDOCobId** cobId, bool ne
             chosen = n;
     }
     for (int n = 0; n < count && chosen < 0; ++n) {
-        const uint16_t mapIndex = static_cast<uint16_t>(first + n);
-        const VChannel* object = FindNodeObject(&Owner(), mapIndex);
-        const VChannel* sub0 = FindNodeEntry(&Owner(), mapIndex, 0);
+        const VChannel* object = maps[static_cast<size_t>(n)];
+        const VChannel* sub0 = SubEntry(object, 0);
         const bool changeable =
             object ? (sub0 ? sub0->IsChangeable() : object->IsChangeable()) : canAdd;
         if (changeable && unusedInMap(n))
