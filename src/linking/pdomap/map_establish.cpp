@@ -6,12 +6,14 @@
 #include "frame/msgbox/assertion.h"
 #include "frame/reports/report.h"
 #include "linking/cnxn/cnxn_mgr.h"
+#include "linking/netaccess/link_network.h"
 #include "linking/netaccess/pdo_objects.h"
 #include "linking/pdomap/map_struct.h"
 #include "model/channel/channel.h"
 #include "model/types/int_text.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -220,6 +222,8 @@ private:
         VPDOMapping* tMap = nullptr;
         mMap.FindPdoForChannel(&tKey, &tCob, &tMap, sender, true, false, false, type, true);
         if (!tCob || !tMap || !tKey.IsValid()) {
+            if (AppendToExistingPdo(link, sender, receiver))
+                return true;
             LinkEntry(sender, receiver, sender);
             return false;
         }
@@ -239,6 +243,9 @@ private:
             return false;
         }
         if (!rCob || !rMap || !rKey.IsValid()) {
+            *tCob = VPDOCobId(); // the transmit PDO stays free
+            if (AppendToExistingPdo(link, sender, receiver))
+                return true;
             LinkEntry(sender, receiver, receiver);
             return false;
         }
@@ -282,6 +289,8 @@ private:
         VPDOMapping* tMap = nullptr;
         mMap.FindPdoForChannel(&tKey, &tCob, &tMap, sender, true, true, false, type, true);
         if (!tCob || !tMap || !tKey.IsValid()) {
+            if (AppendToExistingPdo(link, sender, receiver))
+                return true;
             LinkEntry(sender, receiver, sender);
             return false;
         }
@@ -298,6 +307,8 @@ private:
         VPDOMapping* rMap = nullptr;
         rx->FindPdoForChannel(&rKey, &rCob, &rMap, receiver, false, true, false, type, false);
         if (!rCob || !rMap || !rKey.IsValid()) {
+            if (AppendToExistingPdo(link, sender, receiver))
+                return true;
             LinkEntry(sender, receiver, receiver);
             return false;
         }
@@ -407,6 +418,8 @@ private:
         const bool inMap = rx->FindPdoForChannel(&pKey, &pCob, &pMap, receiver, false, false,
                                                  fixedReceiver, type, false);
         if (!pCob || !pMap || !pKey.IsValid()) {
+            if (AppendToExistingPdo(link, sender, receiver))
+                return true;
             mRep.AddNode(receiver->GetOwner());
             mRep.Add(1, VResStr(kResNoRxPdo));
             mRep.AddConnection(*sender, *receiver);
@@ -590,6 +603,223 @@ private:
         }
         pMap.SetCount(count);
         return placed;
+    }
+
+    // --- append to an existing PDO
+    static uint32_t EntryBits(const VIndexSubIndex& e) { return e.GetLength(); }
+    static bool IsDummy(const VIndexSubIndex& e) {
+        return e.GetIndex() >= 1 && e.GetIndex() <= kLastDummyIndex && e.GetSubIndex() == 0;
+    }
+    /// The largest dummy the node allows that fits the gap (32, 16, 8 or 1 bits), or 0.
+    static uint32_t DummyForGap(const VMapStruct& map, uint32_t gap) {
+        for (uint32_t bits : {32u, 16u, 8u, 1u})
+            if (bits <= gap)
+                if (uint32_t d = map.GetNode()->GetDummyEntry(bits))
+                    return d;
+        return 0;
+    }
+    /// Whether the map's PDO may still change in the node: its COB-ID object without PDO
+    /// mark, its mapping entries changeable or absent.
+    static bool PdoChangeable(VMapStruct& map, bool transmit, int n, uint32_t fromSub) {
+        const VChannelOwner& node = map.Owner();
+        const uint16_t comm =
+            static_cast<uint16_t>((transmit ? kFirstTxPdoComm : kFirstRxPdoComm) + n);
+        const VChannel* commObject = FindNodeObject(&node, comm);
+        if (commObject && commObject->HasPdoMark())
+            return false;
+        const VChannel* mapObject =
+            FindNodeObject(&node, static_cast<uint16_t>(comm + kPdoMappingOffset));
+        if (!mapObject)
+            return map.GetNode()->CanAddPdos();
+        const VChannel* sub0 = SubEntry(mapObject, 0);
+        if (sub0 && !sub0->IsChangeable())
+            return false;
+        const VChannel* next = SubEntry(mapObject, static_cast<uint8_t>(fromSub));
+        return !next || next->IsChangeable();
+    }
+    /// Pads the mapping with dummy entries from its end up to `upTo` bits; false when the
+    /// node allows no dummy that fits or the entries run out.
+    static bool Pad(VMapStruct& map, VPDOMapping& m, uint32_t upTo, bool apply) {
+        uint32_t bits = 0;
+        for (uint32_t i = 0; i < m.GetCount(); ++i)
+            bits += EntryBits(m.GetEntry(static_cast<int>(i)));
+        uint32_t count = m.GetCount();
+        while (bits < upTo) {
+            const uint32_t d = DummyForGap(map, upTo - bits);
+            if (d == 0 || count >= kMaxPdoMapEntries)
+                return false;
+            if (apply)
+                m.GetEntry(static_cast<int>(count)).SetMappingValue(d);
+            ++count;
+            bits += d & 0xFF;
+        }
+        if (apply)
+            m.SetCount(count);
+        return true;
+    }
+
+    /// Fits the receiver into a receive PDO of its map that carries the key of transmit PDO t
+    /// (a free receive PDO with `allowNew`), at the sender's bit offset in t.
+    bool FitReceiver(const VIndexSubIndex& t, const VChannel* sender, VChannel* receiver,
+                     VMapStruct& rx, bool allowNew, bool apply) {
+        VPDOCobId* tCob = mMap.GetCommParCobId(t);
+        VPDOMapping* tMap = mMap.GetMapping(t.GetIndex());
+        if (!tCob || !tCob->IsValid() || !tMap)
+            return false;
+        uint32_t offset = 0;
+        bool found = false;
+        for (uint32_t i = 0; i < tMap->GetCount() && !found; ++i) {
+            const VIndexSubIndex& e = tMap->GetEntry(static_cast<int>(i));
+            if (Same(e, sender))
+                found = true;
+            else
+                offset += EntryBits(e);
+        }
+        if (!found)
+            return false;
+        const uint32_t length = Bits(receiver);
+        int rn = -1;
+        for (int n = 0; n < kMapPdosPerDirection && rn < 0; ++n)
+            if (rx.RxComPar(n).mCobId.IsValid() &&
+                rx.RxComPar(n).mCobId.GetValue() == tCob->GetValue() && rx.RxMappings().Peek(n))
+                rn = n;
+        VPDOCobId* newCob = nullptr;
+        if (rn < 0) {
+            if (!allowNew)
+                return false;
+            VReport scratch;
+            VReport* keep = rx.mReport;
+            rx.mReport = &scratch;
+            VIndexSubIndex f = rx.FindFreePdo(false, &newCob, false, tCob->GetTransmissionType());
+            rx.mReport = keep;
+            if (!f.IsValid() || !newCob)
+                return false;
+            rn = VMapStruct::PdoNumberOfIndex(f.GetIndex());
+        }
+        VPDOMapping& r = rx.RxMappings().At(rn);
+        if (newCob && apply)
+            r.Clear();
+        const uint32_t count = newCob ? 0 : r.GetCount();
+        // Walk R up to the offset.
+        uint32_t bits = 0;
+        uint32_t i = 0;
+        while (i < count && bits < offset)
+            bits += EntryBits(r.GetEntry(static_cast<int>(i++)));
+        if (bits > offset)
+            return false;
+        if (i == count) {
+            // R ends at or before the offset: pad, then append the receiver.
+            if (!PdoChangeable(rx, false, rn, count + 1) || offset + length > kMaxPdoBits)
+                return false;
+            VPDOMapping copy = r;
+            if (newCob)
+                copy.Clear();
+            if (!Pad(rx, copy, offset, true) || copy.GetCount() >= kMaxPdoMapEntries)
+                return false;
+            if (!apply)
+                return true;
+            copy.GetEntry(static_cast<int>(copy.GetCount()))
+                .SetMappingValue(MappingValue(receiver));
+            copy.SetCount(copy.GetCount() + 1);
+            r = copy;
+        } else {
+            // Dummies at the offset that cover exactly the receiver's length.
+            uint32_t covered = 0;
+            uint32_t j = i;
+            while (j < count && IsDummy(r.GetEntry(static_cast<int>(j))) && covered < length)
+                covered += EntryBits(r.GetEntry(static_cast<int>(j++)));
+            if (j == i || covered != length)
+                return false;
+            if (!apply)
+                return true;
+            VPDOMapping copy = r;
+            copy.GetEntry(static_cast<int>(i)).SetMappingValue(MappingValue(receiver));
+            uint32_t w = i + 1;
+            for (uint32_t k = j; k < count; ++k)
+                copy.GetEntry(static_cast<int>(w++)) = r.GetEntry(static_cast<int>(k));
+            copy.SetCount(w);
+            r = copy;
+        }
+        rx.RxComPar(rn).mCobId = *tCob;
+        return true;
+    }
+
+    /// Places the link by appending the sender to a transmit PDO already in use; tried only
+    /// while the report has no entries, which it leaves as they were when it fails.
+    bool AppendToExistingPdo(VCnxn& link, VChannel* sender, VChannel* receiver) {
+        if (mRep.GetCount() > 0)
+            return false;
+        VMapStruct* rx = MapOf(receiver);
+        if (!rx)
+            return false;
+        const VReport saved = mRep;
+        const VPDOTransmissionType& type = link.GetTransmissionType();
+        std::vector<VMapStruct*> others;
+        LinkForEachNode([&](VChannelOwner& node) {
+            VMapStruct* m = mMap.MapOf(&node);
+            if (m && m != &mMap && m != rx)
+                others.push_back(m);
+        });
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const bool allowNew = attempt == 1;
+            VIndexSubIndex t = mMap.FindMappedPdo(sender->GetIndexSubIndex(), true, type);
+            if (t.IsValid() && FitReceiver(t, sender, receiver, *rx, allowNew, true))
+                return true;
+            for (int n = 0; n < kMapPdosPerDirection; ++n) {
+                VPDOMapping* tMap = mMap.TxMappings().Peek(n);
+                VPDOCobId& tCob = mMap.TxComPar(n).mCobId;
+                if (!tMap || !tMap->IsDefined() || !tCob.IsValid() || tMap->GetCount() == 0 ||
+                    tMap->GetCount() >= kMaxPdoMapEntries ||
+                    !Compatible(tCob.GetTransmissionType(), type))
+                    continue;
+                uint32_t bits = 0;
+                for (uint32_t i = 0; i < tMap->GetCount(); ++i)
+                    bits += EntryBits(tMap->GetEntry(static_cast<int>(i)));
+                const uint32_t senderBits = Bits(sender);
+                if (senderBits == 0 || bits + senderBits > kMaxPdoBits ||
+                    !PdoChangeable(mMap, true, n, tMap->GetCount() + 1))
+                    continue;
+                const VIndexSubIndex tKey(static_cast<uint16_t>(kFirstTxMapping + n), 0, false);
+                const uint32_t count = tMap->GetCount();
+                tMap->GetEntry(static_cast<int>(count)).SetMappingValue(MappingValue(sender));
+                tMap->SetCount(count + 1);
+                bool ok = FitReceiver(tKey, sender, receiver, *rx, allowNew, false);
+                // Every other receiver of T's identifier must take the sender's bits as a gap.
+                for (VMapStruct* m : others) {
+                    for (int rn = 0; ok && rn < kMapPdosPerDirection; ++rn) {
+                        VPDOMapping* r = m->RxMappings().Peek(rn);
+                        if (!r || !m->RxComPar(rn).mCobId.IsValid() ||
+                            m->RxComPar(rn).mCobId.GetValue() != tCob.GetValue())
+                            continue;
+                        uint32_t rbits = 0;
+                        for (uint32_t i = 0; i < r->GetCount(); ++i)
+                            rbits += EntryBits(r->GetEntry(static_cast<int>(i)));
+                        const VChannel* cob = FindNodeEntry(
+                            &m->Owner(), static_cast<uint16_t>(kFirstRxPdoComm + rn), kPdoCobIdSub);
+                        ok = rbits <= bits && (!cob || cob->IsChangeable()) &&
+                             PdoChangeable(*m, false, rn, r->GetCount() + 1) &&
+                             Pad(*m, *r, bits + senderBits, false);
+                    }
+                }
+                if (ok) {
+                    for (VMapStruct* m : others)
+                        for (int rn = 0; rn < kMapPdosPerDirection; ++rn) {
+                            VPDOMapping* r = m->RxMappings().Peek(rn);
+                            if (r && m->RxComPar(rn).mCobId.IsValid() &&
+                                m->RxComPar(rn).mCobId.GetValue() == tCob.GetValue())
+                                Pad(*m, *r, bits + senderBits, true);
+                        }
+                    if (FitReceiver(tKey, sender, receiver, *rx, allowNew, true)) {
+                        mRep = saved;
+                        link.SetSenderPdo(CommOfMapping(tKey.GetIndex()));
+                        return true;
+                    }
+                }
+                tMap->SetCount(count); // take the appended entry back
+            }
+        }
+        mRep = saved;
+        return false;
     }
 
     // --- fixed mapping on the sender's node

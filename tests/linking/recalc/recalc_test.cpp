@@ -240,3 +240,24 @@ TEST_F(RecalcTest, CancelAtTheQuestionChangesNothing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RecalcTest, SenderIsAppendedToAUsedPdoWhenNoneIsFree) {
+    n1->mTx = 1; // one transmit PDO only
+    Link(n1->AddVar(0x6000, kAccessRO, 5), n2->AddVar(0x6200, kAccessWO, 5));
+    Link(n1->AddVar(0x6001, kAccessRO, 5), n3->AddVar(0x6200, kAccessWO, 5));
+    EXPECT_EQ(0, Run()) << report.GetText();
+    EXPECT_EQ("0x2", n1->Value(0x1A00, 0));
+    EXPECT_EQ("0x60010008", n1->Value(0x1A00, 2));
+    // The first receiver ignores the appended byte, the second one skips the first byte.
+    EXPECT_EQ("0x2", n2->Value(0x1600, 0));
+    EXPECT_EQ("0x62000008", n2->Value(0x1600, 1));
+    EXPECT_EQ("0x50008", n2->Value(0x1600, 2));
+    EXPECT_EQ("0x50008", n3->Value(0x1600, 1));
+    EXPECT_EQ("0x62000008", n3->Value(0x1600, 2));
+    EXPECT_EQ(n1->Value(0x1800, 1), n2->Value(0x1400, 1));
+    EXPECT_EQ(n1->Value(0x1800, 1), n3->Value(0x1400, 1));
+}
+
+} // namespace
