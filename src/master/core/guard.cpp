@@ -97,9 +97,16 @@ void TakeAnswer(const CanMsg& m) {
     if (s.node == 0 || s.guardTime == 0 || s.status == kNgStatusDead ||
         m.id != uint32_t(kCobErrCtlBase + s.node) || (m.flags & kCanMsgRemote) || m.length < 1)
         return;
+    uint8_t byte = m.data[0];
+    // A boot-up frame shares the identifier but answers no request: the node was reset and
+    // starts its toggle again at 0.
+    if ((byte & kStateMask) == kNmtStateBootUp) {
+        s.toggle = 0;
+        s.resync = 0;
+        return;
+    }
     s.missed = 0;
     s.waiting = 0;
-    uint8_t byte = m.data[0];
     s.reported = byte & kStateMask;
     uint8_t toggle = (byte & kGuardToggleBit) ? 1 : 0;
     // After a missed answer the master cannot know whether the node toggled for it.

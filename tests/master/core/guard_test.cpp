@@ -18,8 +18,7 @@ protected:
         ASSERT_TRUE(rig.Ok());
         ASSERT_EQ(coa_Start(), 1);
     }
-    /// A node on the bus whose boot-up the master has taken in before guarding starts (a boot-up
-    /// on a guarded identifier is an answer with the wrong state).
+    /// A node on the bus whose boot-up the master has taken in before guarding starts.
     VSimNode& Node(uint8_t id) {
         VSimNode& n = rig.AddNode(id);
         rig.Advance(2);
@@ -119,6 +118,44 @@ TEST_F(Guarding, AStuckToggleIsAToggleErrorUntilItAlternatesAgain) {
     EXPECT_EQ(Statuses(9),
               (std::vector<uint32_t>{kNgStatusToggleError, kNgStatusToggleError, kNgStatusActive}));
     EXPECT_EQ(State(9).status, kNgStatusActive);
+}
+
+TEST_F(Guarding, AResetNodeRestartsItsToggleAndItsBootUpIsNoAnswer) {
+    // The node starts its toggle at 0 again after a reset and announces itself with a boot-up
+    // frame on the guarding identifier. Whatever toggle the master expected before the reset,
+    // guarding goes on without a state or toggle error.
+    struct Case {
+        unsigned answersBefore;
+        uint32_t command;
+        bool byNmt; // false: the node restarts on its own (power cycle)
+    };
+    const Case cases[] = {
+        {1, kNgCmdResetComm, true},
+        {2, kNgCmdResetComm, true},
+        {1, kNgCmdResetNode, true},
+        {2, kNgCmdResetNode, true},
+        {1, 0, false},
+        {2, 0, false},
+    };
+    uint8_t id = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "answers " << c.answersBefore << " command " << c.command
+                                        << " nmt " << c.byNmt);
+        VSimNode& node = Node(id);
+        ASSERT_EQ(coa_StartGuarding(id, 100, 3), 1);
+        ASSERT_TRUE(rig.RunUntil([&] { return node.GuardRequests() == c.answersBefore; }, 1000));
+        rig.Advance(20); // the answer is in
+        if (c.byNmt)
+            ASSERT_EQ(coa_SendNmt(id, c.command), 1);
+        else
+            node.PowerOn();
+        rig.Advance(1000);
+        EXPECT_GT(node.GuardRequests(), c.answersBefore + 5);
+        EXPECT_TRUE(Statuses(id).empty()) << Statuses(id).size();
+        EXPECT_EQ(State(id).status, kNgStatusActive);
+        EXPECT_EQ(State(id).reported, kNgStatePreOperational);
+        ++id;
+    }
 }
 
 TEST_F(Guarding, AtMostFourRequestsGoOutPerTick) {
