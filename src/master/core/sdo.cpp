@@ -38,6 +38,8 @@ struct VSdoTransfer {
     VKind kind;
     bool initiated; ///< client: the initiate response has come
     bool lastSent;  ///< the segment with the last bit has gone out
+    uint16_t index; ///< client: object of the request
+    uint8_t subIndex;
 };
 
 struct VSdoState {
@@ -199,6 +201,12 @@ bool ToggleOk(VSdoTransfer* t, uint16_t ch, uint8_t command) {
         return true;
     ProtocolAbort(t, ch, kAbortToggle);
     return false;
+}
+
+/// True when an initiate response names the object the client asked for. A response naming
+/// another object answers an earlier, abandoned request and belongs to no running transfer.
+bool AnswersRequest(const VSdoTransfer& t, const uint8_t* f) {
+    return uint16_t(f[1] | f[2] << 8) == t.index && f[3] == t.subIndex;
 }
 
 /// Sends the next segment of a download (client) or upload (server) with the slot's toggle:
@@ -525,6 +533,8 @@ void HandleFrame(const CanMsg& m) {
         }
         switch (t->kind) {
         case VKind::ClientUpload:
+            if (!t->initiated && group == kSdoScsInitUpload && !AnswersRequest(*t, f))
+                return;
             if (!t->initiated && group == kSdoScsInitUpload)
                 ClientUploadResponse(t, ch, f);
             else if (t->initiated && group == kSdoScsUploadSegment)
@@ -533,6 +543,8 @@ void HandleFrame(const CanMsg& m) {
                 ProtocolAbort(t, ch, kAbortCommand);
             return;
         case VKind::ClientDownload:
+            if (!t->initiated && group == kSdoScsInitDownload && !AnswersRequest(*t, f))
+                return;
             if (!t->initiated && group == kSdoScsInitDownload) {
                 t->initiated = true;
                 ClientDownloadStep(t, ch);
@@ -623,6 +635,8 @@ int StartClient(uint16_t ch, bool upload) {
     StartTransfer(*t, ch, upload ? VKind::ClientUpload : VKind::ClientDownload, remaining,
                   remaining > 0);
     t->lastSent = lastSent;
+    t->index = b->index;
+    t->subIndex = b->subIndex;
     return 1;
 }
 

@@ -115,6 +115,66 @@ TEST_F(SdoHostile, RepeatedInitiateAnswerMidTransferAborts) {
     EXPECT_EQ(LastAbortSent(), kAbortCommand);
 }
 
+TEST_F(SdoHostile, LateAnswerToAnEarlierTransferIsNotTakenForTheNextOne) {
+    // The node answers the request of an abandoned transfer (sub-index 1) only when the next
+    // transfer (sub-index 2) has begun, and then answers that one. The late answer names the
+    // old object and belongs to no running transfer.
+    struct Case {
+        const char* name;
+        bool upload;
+        std::vector<uint8_t> late;    // answer to sub-index 1
+        std::vector<uint8_t> current; // answer to sub-index 2
+        uint32_t end;
+    };
+    const Case cases[] = {
+        {"expedited upload",
+         true,
+         {0x43, 0x00, 0x20, 0x01, 0x11, 0x11, 0x11, 0x11},
+         {0x43, 0x00, 0x20, 0x02, 0x22, 0x22, 0x22, 0x22},
+         kSdoStUploadDone},
+        {"download refused",
+         false,
+         {0x60, 0x00, 0x20, 0x01, 0, 0, 0, 0},
+         {0x80, 0x00, 0x20, 0x02, 0x02, 0x00, 0x01, 0x06},
+         kSdoStAborted},
+        {"download accepted",
+         false,
+         {0x60, 0x00, 0x20, 0x01, 0, 0, 0, 0},
+         {0x60, 0x00, 0x20, 0x02, 0, 0, 0, 0},
+         kSdoStDownloadDone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.events.clear();
+        requests.clear();
+        answer = [&](const QbxFrame& f) -> std::vector<std::vector<uint8_t>> {
+            if (f.data[0] == kSdoCsAbort || f.data[3] != 2)
+                return {};
+            return {c.late, c.current};
+        };
+        buf.sdo.index = 0x2000;
+        buf.sdo.subIndex = 1;
+        buf.Set({0xAA, 0xBB});
+        ASSERT_EQ(c.upload ? sdo_StartUpload(ch) : sdo_StartDownload(ch), 1);
+        rig.Advance(100);
+        ASSERT_EQ(sdo_Abort(ch), 1);
+        rig.events.clear();
+        buf.sdo.subIndex = 2;
+        buf.Set({0xAA, 0xBB});
+        ASSERT_EQ(c.upload ? sdo_StartUpload(ch) : sdo_StartDownload(ch), 1);
+        ASSERT_TRUE(rig.RunUntil([&] { return !rig.EndsOf(ch).empty(); }, 10000));
+        EXPECT_EQ(rig.EndsOf(ch), std::vector<uint32_t>{c.end});
+        if (c.upload) {
+            EXPECT_EQ(buf.Data(), (std::vector<uint8_t>{0x22, 0x22, 0x22, 0x22}));
+        }
+        if (c.end == kSdoStAborted) {
+            EXPECT_EQ(sdo_ErrorOf(ch).code, kSdoErrAbortByPeer);
+        }
+        rig.Advance(100);
+        EXPECT_EQ(rig.EndsOf(ch).size(), 1u);
+    }
+}
+
 TEST_F(SdoHostile, StrayAnswersWithoutTransferAreIgnored) {
     for (int i = 0; i < 50; ++i)
         peer.Send(MakeFrame(kCobSdoTxBase + kNode, {0x60, 0, 0x20, 0, 0, 0, 0, 0}), kRate);
