@@ -63,6 +63,14 @@ uint8_t TypeOf(uint32_t id) {
     return id < kFilterSize ? gCanq.filter[id].type : kRxTypeNone;
 }
 
+/// Hands a frame sent on an SDO identifier of this station to the SDO queue, with the filter
+/// parameter of that identifier (the receiving channel), as a received frame would carry it.
+bool DeliverLocally(const CanMsg& frame) {
+    CanMsg m = frame;
+    m.param = gCanq.filter[frame.id].param;
+    return PutCounted(kRxTypeSdo, m);
+}
+
 QbxFrame ToFrame(const CanMsg& m) {
     QbxFrame f{};
     f.id = m.id;
@@ -147,7 +155,7 @@ int canq_Send(const CanMsg* frame) {
         if (cq_Get(q0, &m) != kCqOk)
             break;
         if (TypeOf(m.id) == kRxTypeSdo) {
-            if (!PutCounted(kRxTypeSdo, m))
+            if (!DeliverLocally(m))
                 result = 1;
             continue;
         }
@@ -166,7 +174,7 @@ int canq_Send(const CanMsg* frame) {
     }
     if (!frame)
         return result;
-    if (TypeOf(frame->id) == kRxTypeSdo && !PutCounted(kRxTypeSdo, *frame))
+    if (TypeOf(frame->id) == kRxTypeSdo && !DeliverLocally(*frame))
         result = 1;
     // Frames still waiting go first; the new one queues behind them.
     if (cq_Count(q0) > 0 || !DriverSend(*frame)) {

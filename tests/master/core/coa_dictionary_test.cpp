@@ -48,6 +48,21 @@ TEST_F(OwnDictionary, ServerAnswersRightAfterInit) {
     EXPECT_EQ(coa_GetSdoState(kOwn), 1);
 }
 
+TEST_F(OwnDictionary, RequestSentByTheToolItselfIsAnswered) {
+    // A raw frame the tool sends to its own server identifier never returns through the
+    // driver; it reaches the server on the local path and is answered on the bus.
+    VTimedProbe probe(rig);
+    const uint8_t request[8] = {kSdoCcsInitUpload, 0x0B, 0x10, 0, 0, 0, 0, 0};
+    ASSERT_EQ(coa_SendFrame(kCobSdoRxBase + kOwn, 0, 8, request), 1);
+    rig.Advance(10);
+    std::vector<VTimedFrame> answers = probe.On(kCobSdoTxBase + kOwn);
+    ASSERT_EQ(answers.size(), 1u);
+    const QbxFrame& a = answers[0].frame;
+    EXPECT_EQ(a.data[0], kSdoScsInitUpload | kSdoExpeditedBit | kSdoSizeBit);
+    EXPECT_EQ(std::vector<uint8_t>(a.data + 1, a.data + 8),
+              (std::vector<uint8_t>{0x0B, 0x10, 0, kOwn, 0, 0, 0}));
+}
+
 TEST_F(OwnDictionary, ReadsGiveTheTableValues) {
     struct Case {
         uint16_t index;
