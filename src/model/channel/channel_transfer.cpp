@@ -55,6 +55,17 @@ uint32_t BytesToULong(const uint8_t* data, uint32_t length) {
     return v;
 }
 
+// A REAL32 value as text: six decimals, unless these would round it to another value
+// (very small or finely graded ones), then as many significant digits as a float holds.
+std::string Real32Text(float f) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%lf", static_cast<double>(f));
+    float back = 0;
+    if (!ParseFloatText(buf, back) || std::memcmp(&back, &f, sizeof f) != 0)
+        std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(f));
+    return buf;
+}
+
 // Path of a DOMAIN file named in a device file, for reading: relative names lie in the
 // DOMAIN directory, absolute ones stay as they are.
 std::string DomainReadPath(const std::string& name) {
@@ -215,8 +226,7 @@ void VChannel::StoreUploadedValue(VChannel* channel, const SdoData& data, bool t
             float f = 0;
             if (length == sizeof f)
                 std::memcpy(&f, data.mData, sizeof f);
-            std::snprintf(buf, sizeof buf, "%lf", static_cast<double>(f));
-            text = buf;
+            text = Real32Text(f);
         } else if (type == kVTOctetString) {
             text = BytesToHexString(data.mData, length);
         } else if (IsInt64Type(type)) {

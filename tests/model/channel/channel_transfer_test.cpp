@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -147,6 +148,26 @@ TEST(ChannelUpload, TextPerType) {
                                      changed);
         EXPECT_EQ(ch->GetValue().GetParameterValue(), c.text) << c.type;
         EXPECT_TRUE(changed);
+    }
+}
+
+// An uploaded REAL32 value, downloaded again, sends the same four bytes: small,
+// large and finely graded values are not rounded away by the text in between.
+TEST(ChannelUpload, Real32SurvivesUploadAndDownload) {
+    const float values[] = {1.5f, 1e-7f, -0.000123f, 123456.789f, 3.0e38f, 0.1f, 1.17549435e-38f};
+    for (float f : values) {
+        FakeOwner node(3);
+        FakeSdo sdo;
+        std::unique_ptr<VChannel> ch(node.Make(0x2002, 0, kAccessRW, 8));
+        Bytes bytes(4);
+        std::memcpy(bytes.data(), &f, 4);
+        bool changed = false;
+        VChannel::StoreUploadedValue(ch.get(), {bytes.data(), 4}, false, changed);
+        bool ok = false;
+        EXPECT_TRUE(VChannel::DownloadValue(ch.get(), false, ok, false, true, false, &sdo));
+        EXPECT_TRUE(ok) << ch->GetValue().GetParameterValue();
+        ASSERT_EQ(sdo.mCalls.size(), 1u);
+        EXPECT_EQ(sdo.mCalls[0].data, bytes) << f << " as " << ch->GetValue().GetParameterValue();
     }
 }
 
