@@ -154,11 +154,8 @@ int canq_Send(const CanMsg* frame) {
         CanMsg m;
         if (cq_Get(q0, &m) != kCqOk)
             break;
-        if (TypeOf(m.id) == kRxTypeSdo) {
-            if (!DeliverLocally(m))
-                result = 1;
-            continue;
-        }
+        // A frame on an own SDO identifier was delivered locally when it was first sent; here
+        // it only still has to reach the bus.
         if (DriverSend(m))
             continue;
         // Keep the frame for a later attempt, ahead of those that waited behind it, so the

@@ -63,6 +63,22 @@ TEST_F(OwnDictionary, RequestSentByTheToolItselfIsAnswered) {
               (std::vector<uint8_t>{0x0B, 0x10, 0, kOwn, 0, 0, 0}));
 }
 
+TEST_F(OwnDictionary, OwnRequestKeptForAFreeDriverIsHandledOnceAndGoesOnTheBus) {
+    // The driver refuses the request once: it is kept and sent later. The own server must
+    // see it once (a repeated initiate would abort the transfer it started), and the bus
+    // must see it.
+    VTimedProbe probe(rig);
+    rig.Bus().RefuseSends(1, kQbxErrBusy);
+    const uint8_t request[8] = {kSdoCcsInitUpload, 0x08, 0x10, 0, 0, 0, 0, 0};
+    ASSERT_EQ(coa_SendFrame(kCobSdoRxBase + kOwn, 0, 8, request), 1);
+    rig.Advance(10);
+    EXPECT_EQ(probe.On(kCobSdoRxBase + kOwn).size(), 1u);
+    std::vector<VTimedFrame> answers = probe.On(kCobSdoTxBase + kOwn);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].frame.data[0],
+              kSdoScsInitUpload | kSdoSizeBit); // the device name, segmented
+}
+
 TEST_F(OwnDictionary, ReadsGiveTheTableValues) {
     struct Case {
         uint16_t index;
