@@ -91,10 +91,27 @@ void EnsureArray(VNetNode& node, const VChannel& ch) {
             MakeEntry(node, ch.GetIndex(), 0, "NrOfElements", kTypeUnsigned8, kOTVar));
 }
 
+/// Takes a variable out of its array by identity: while variables are being moved two of
+/// them may share a key for a moment, so a lookup by key could find the other one.
+void Detach(VNetNode& node, VChannel* ch, bool destroy) {
+    VChannel* parent = node.FindObject(ch->GetIndex(), 0, false);
+    if (parent != nullptr && parent != ch && parent->GetElements() != nullptr) {
+        VChannelList* subs = parent->GetElements();
+        for (int i = 0; i < subs->GetSlotCount(); ++i)
+            if (subs->GetSlot(i) == ch) {
+                subs->Remove(ch, destroy);
+                return;
+            }
+    }
+    node.RemoveObject(ch, destroy);
+}
+
 /// One run over the schemes: the first dynamic channel whose place changes is moved and
 /// true returned; false when every channel is where it belongs.
 bool MoveFirstMisplaced(VNetNode& node, VDynMapList& maps, bool segmentScheme) {
     const VNetVarDescription* segs = node.FindNetVarDescription();
+    // Nothing moves until this run returns, so the list holds for the whole run.
+    const std::vector<VChannel*> channels = DynamicChannels(node);
     constexpr uint32_t kSizes[] = {1, 8, 16, 32};
     for (int pass = 0; pass <= 1; ++pass) {
         // Pass 0 packs the producers into the producer segments, pass 1 the consumers.
@@ -121,7 +138,7 @@ bool MoveFirstMisplaced(VNetNode& node, VDynMapList& maps, bool segmentScheme) {
                 });
         }
         for (const auto& inGroup : groups) {
-            for (VChannel* ch : DynamicChannels(node)) {
+            for (VChannel* ch : channels) {
                 if (VChannel::IsSender(ch, nullptr) != producers || !inGroup(ch))
                     continue;
                 const VIndexSubIndex old = ch->GetIndexSubIndex();
@@ -136,10 +153,10 @@ bool MoveFirstMisplaced(VNetNode& node, VDynMapList& maps, bool segmentScheme) {
                 if (distance >= kFarMove) {
                     auto* copy = new VChannel(*ch);
                     maps.Forget(ch);
-                    node.RemoveObject(ch, true);
+                    Detach(node, ch, true);
                     ch = copy;
                 } else {
-                    node.RemoveObject(ch, false);
+                    Detach(node, ch, false);
                 }
                 ch->SetIndexSubIndex(now);
                 EnsureArray(node, *ch);

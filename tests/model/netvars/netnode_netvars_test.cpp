@@ -9,12 +9,17 @@
 #include "frame/reports/report.h"
 #include "model/channel/channel.h"
 #include "model/channel/channel_env.h"
+#include "model/chlist/chlist.h"
 #include "model/node/netnode.h"
 #include "model/node/node_env.h"
 #include "node_builder.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <set>
 
 namespace {
 
@@ -182,6 +187,64 @@ TEST(NetVars, RepackingEndsAndIsStable) {
     EXPECT_EQ(keys[0], (std::pair<uint16_t, int>{0xA040, 3}));
     node.ArrangeNetVars(); // a second run moves nothing
     EXPECT_EQ(node.FindObject(0xA040, 1, true)->GetName(), "v2");
+}
+
+TEST(NetVars, VariablesSharingAKeyAreBothMovedOnce) {
+    VNetNode node(4);
+    Make405(node);
+    VChannel* a = AddVar(node, 0xA041, 1, "0", 5, kAccessRO, "a", 1);
+    VChannel* b = AddVar(node, 0xA041, 1, "0", 5, kAccessRO, "b", 1);
+    node.ArrangeNetVars();
+    VChannel* old = node.FindObject(0xA041, 0, false);
+    ASSERT_NE(old, nullptr);
+    EXPECT_EQ(old->GetElements()->GetCount(), 0); // neither is left behind
+    VChannel* array = node.FindObject(0xA040, 0, false);
+    ASSERT_NE(array, nullptr);
+    EXPECT_EQ(array->GetElements()->GetCount(), 3); // sub-index 0 and the two variables
+    std::set<VChannel*> moved = {node.FindObject(0xA040, 1, true),
+                                 node.FindObject(0xA040, 2, true)};
+    EXPECT_EQ(moved, (std::set<VChannel*>{a, b}));
+}
+
+TEST(NetVars, ManyScatteredVariablesSomeSharingKeysAreArrangedOnce) {
+    VNetNode node(4);
+    Make405(node);
+    std::mt19937 rng(42);
+    const uint32_t types[] = {5, 6, 7, 2, 3, 4};
+    constexpr int kCount = 800;
+    std::set<VChannel*> made;
+    for (int i = 0; i < kCount; ++i) {
+        const uint32_t type = types[rng() % 6];
+        const bool producer = rng() % 2 == 0;
+        uint16_t first = 0;
+        for (int s = 0; s < node.GetDynamicSegmentCount(); ++s) {
+            const VDynChannelSegment d = node.GetDynamicSegment(s);
+            if (d.mDataType == type && d.mDirection == (producer ? 1 : 0))
+                first = d.mFirstIndex;
+        }
+        const auto index = static_cast<uint16_t>(first + rng() % 64);
+        const int sub = 1 + static_cast<int>(rng() % 200);
+        made.insert(AddVar(node, index, sub, "0", type, producer ? kAccessRO : kAccessWO,
+                           "v" + std::to_string(index) + "_" + std::to_string(sub), 1));
+    }
+    node.ArrangeNetVars();
+    // Every variable (or the copy that replaced it after a far move) is in exactly one
+    // array, at a key no other variable has.
+    std::map<VChannel*, int> seen;
+    std::set<std::pair<uint16_t, int>> keys;
+    const VChannelList* list = node.GetObjects();
+    for (int i = 0; i < list->GetSlotCount(); ++i)
+        if (VChannel* o = list->GetSlot(i); o && o->GetElements() && o->GetIndex() >= 0xA000)
+            for (int k = 0; k < o->GetElements()->GetSlotCount(); ++k)
+                if (VChannel* s = o->GetElements()->GetSlot(k); s && s->GetSubIndex() > 0) {
+                    ++seen[s];
+                    EXPECT_EQ(s->GetIndex(), o->GetIndex());
+                    EXPECT_TRUE(keys.insert({s->GetIndex(), s->GetSubIndex()}).second)
+                        << std::hex << s->GetIndex() << "/" << int{s->GetSubIndex()};
+                }
+    EXPECT_EQ(seen.size(), made.size());
+    for (const auto& [ch, n] : seen)
+        EXPECT_EQ(n, 1) << ch->GetName();
 }
 
 TEST(NetVars, MappingLookups) {
