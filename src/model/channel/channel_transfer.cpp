@@ -6,6 +6,7 @@
 #include "model/channel/channel_env.h"
 #include "model/channel/value_text.h"
 #include "model/types/int64.h"
+#include "model/types/int_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -44,6 +45,17 @@ bool ParseFloatText(const std::string& text, float& out) {
         ++end;
     out = static_cast<float>(d);
     return *end == '\0';
+}
+
+// True when the number at the start of `text` fits into `bytes` bytes, read as signed
+// or as unsigned: what is sent of it is then the number itself, not a part of it.
+bool FitsBytes(const std::string& text, uint32_t bytes) {
+    if (bytes >= 8)
+        return true;
+    const unsigned bits = 8 * bytes;
+    const int64_t lo = -(int64_t{1} << (bits - 1));
+    const int64_t hi = (int64_t{1} << bits) - 1;
+    return ReadIntPrefix(text).InRange(lo, hi);
 }
 
 // Little-endian unsigned number of the first (at most 4) bytes.
@@ -172,6 +184,7 @@ bool VChannel::DownloadValue(const VChannel* channel, bool fromDeviceValue, bool
         const uint32_t n = static_cast<uint32_t>(ParseIntStrict(text, ok));
         // Never more bytes than the 32-bit number holds, whatever the type claims.
         length = type == kVTBoolean ? 1 : std::min(GetBitLength(type) / 8, kMaxIntBytes);
+        ok = ok && FitsBytes(text, length);
         for (uint32_t i = 0; i < length; ++i)
             buffer[i] = static_cast<uint8_t>(n >> (8 * i));
     } else if (type == kVTReal32) {
@@ -185,6 +198,7 @@ bool VChannel::DownloadValue(const VChannel* channel, bool fromDeviceValue, bool
         VInt64 v;
         ok = v.ParseText(text);
         length = GetBitLength(type) / 8;
+        ok = ok && FitsBytes(text, length);
         v.CopyToBuffer(buffer, static_cast<int>(GetBitLength(type)));
     } else {
         ok = true;

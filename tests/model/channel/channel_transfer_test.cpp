@@ -28,7 +28,7 @@ TEST(ChannelDownload, BytesPerType) {
     const Case cases[] = {
         {1, "1", {0x01}, true},
         {2, "-1", {0xff}, true},
-        {5, "0x183", {0x83}, true},
+        {5, "0x83", {0x83}, true},
         {3, "0x1234", {0x34, 0x12}, true},
         {6, "513", {0x01, 0x02}, true},
         {16, "0x123456", {0x56, 0x34, 0x12}, true},
@@ -94,6 +94,48 @@ TEST(ChannelDownload, UnreadableTextNeedsForce) {
 
     // Without any SDO access nothing is sent.
     EXPECT_FALSE(VChannel::DownloadValue(ch.get(), true, ok, false, false, false, nullptr));
+}
+
+// A number that does not fit into the bytes its type sends is not cut down to
+// them (300 would reach an UNSIGNED8 as 44): it is unreadable like any bad text.
+// Both readings of the width count, so -1 still goes to an unsigned object.
+TEST(ChannelDownload, NumberWiderThanItsType) {
+    struct Case {
+        uint32_t type;
+        const char* text;
+        bool ok;
+    };
+    const Case cases[] = {
+        {5, "300", false},
+        {5, "0x183", false},
+        {5, "255", true},
+        {5, "-1", true},
+        {5, "-129", false},
+        {2, "-128", true},
+        {2, "0x100", false},
+        {1, "0x100", false},
+        {6, "0x10000", false},
+        {3, "-32768", true},
+        {3, "65535", true},
+        {16, "0x1000000", false},
+        {22, "0xFFFFFF", true},
+        {7, "0xFFFFFFFF", true},
+        {18, "0x10000000000", false},
+        {24, "0xFFFFFFFFFF", true},
+        {18, "-0x8000000000", true},
+        {19, "-0x800000000001", false},
+    };
+    for (const Case& c : cases) {
+        FakeOwner node(9);
+        FakeSdo sdo;
+        std::unique_ptr<VChannel> ch(node.Make(0x2001, 2, kAccessRW, c.type));
+        ch->GetValue().SetParameterValue(c.text);
+        bool ok = !c.ok;
+        EXPECT_EQ(VChannel::DownloadValue(ch.get(), false, ok, false, true, true, &sdo), c.ok)
+            << c.type << " " << c.text;
+        EXPECT_EQ(ok, c.ok) << c.type << " " << c.text;
+        EXPECT_EQ(sdo.mCalls.size(), c.ok ? 1u : 0u) << c.type << " " << c.text;
+    }
 }
 
 TEST(ChannelDownload, FileDomainUsesFileTransfer) {
