@@ -970,10 +970,13 @@ void coa_PostEvent(uint16_t node, uint32_t type, uint32_t subCode) {
     CoaEvent* e = nullptr;
     if (type == kCoaEvSdoDone && node != 0 && !n.event.inUse) {
         e = &n.event;
-        if (subCode == kCoaSdoAborted)
+        uint32_t result = coa_GetSdoResult(static_cast<uint8_t>(node));
+        // Only an abort of the node leaves its code in the buffer; a transfer the tool aborted
+        // for a protocol fault keeps transfer data there and reports the engine's code.
+        if (subCode == kCoaSdoAborted && result == kSdoErrAbortByPeer)
             gCoa.error = {kErrClassSdoAbort, GetU32(n.sdo.data, std::min(n.sdo.length, 4u))};
         else
-            gCoa.error = {kErrClassSdo, coa_GetSdoResult(static_cast<uint8_t>(node))};
+            gCoa.error = {kErrClassSdo, result};
     } else {
         gCoa.ringIndex = (gCoa.ringIndex + 1) % kCoaEventRingSize;
         e = &gRing[gCoa.ringIndex];

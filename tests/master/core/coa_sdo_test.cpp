@@ -89,6 +89,41 @@ TEST_F(CoreSdo, AbortOfTheNodeCarriesItsCode) {
     EXPECT_EQ(coa_GetLastError().errClass, kErrClassSdoAbort);
 }
 
+TEST_F(CoreSdo, AProtocolFaultOfTheNodeIsNoAbortCodeOfTheNode) {
+    // The tool itself aborts a transfer the node got wrong; the node's buffer holds transfer
+    // data then, not an abort code, and that data must not be reported as one.
+    struct Case {
+        const char* name;
+        bool upload;
+        VSdoFault::Kind kind;
+    };
+    const Case cases[] = {
+        {"download, wrong toggle", false, VSdoFault::Kind::WrongToggle},
+        {"upload, wrong toggle", true, VSdoFault::Kind::WrongToggle},
+        {"download, unknown command", false, VSdoFault::Kind::Garbage},
+    };
+    std::vector<uint8_t> value(40);
+    for (size_t i = 0; i < value.size(); ++i)
+        value[i] = static_cast<uint8_t>(i + 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.events.clear();
+        VSdoFault f;
+        f.kind = c.kind;
+        f.request = c.kind == VSdoFault::Kind::Garbage ? 0 : 1;
+        node->ScriptSdoFault(f);
+        ASSERT_EQ(c.upload ? coa_SdoUpload(5, 0x2000, 0)
+                           : coa_SdoDownloadBuffer(5, 0x2000, 0, 40, value.data()),
+                  1);
+        ASSERT_TRUE(WaitDone(1));
+        VCoaSeen e = Done()[0];
+        EXPECT_EQ(e.record.subCode, kCoaSdoAborted);
+        EXPECT_EQ(e.record.error.errClass, kErrClassSdo);
+        EXPECT_EQ(e.record.error.code, kSdoErrProtocol);
+        EXPECT_EQ(coa_GetLastError().errClass, kErrClassSdo);
+    }
+}
+
 TEST_F(CoreSdo, SilentNodeTimesOutExactly) {
     node->SetSilent(true);
     uint32_t t0 = rig.Clock().Now();
