@@ -45,6 +45,25 @@ inline std::string_view TrimWhite(std::string_view s) {
     return s.substr(b, e - b);
 }
 
+// A value as one line of the file: it ends at a NUL byte (which would make the file
+// binary), and a line break (LF or CR LF) becomes a blank (it would start a new line, or
+// section, of its own); white space around it is removed. A lone CR is kept, as reading
+// keeps it.
+std::string OneLineValue(std::string_view value) {
+    const size_t nul = value.find('\0');
+    if (nul != std::string_view::npos)
+        value = value.substr(0, nul);
+    value = TrimWhite(value);
+    std::string v;
+    v.reserve(value.size());
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '\r' && i + 1 < value.size() && value[i + 1] == '\n')
+            continue;
+        v += value[i] == '\n' ? ' ' : value[i];
+    }
+    return v;
+}
+
 // Keys and requested names: blanks, tabs and stray CR around them are not part of them.
 inline std::string_view TrimKey(std::string_view s) {
     if (!s.empty() && (IsWhite(s.front()) || IsWhite(s.back())))
@@ -244,7 +263,7 @@ VEntry::VEntry(std::string_view key, std::optional<std::string_view> value) {
     mChanged = true;
     if (value) {
         mHasValue = true;
-        Store().value.assign(TrimWhite(*value));
+        Store().value = OneLineValue(*value);
         mValue = mOwned->value;
     }
 }
@@ -268,7 +287,7 @@ void VEntry::SetValue(std::optional<std::string_view> value) {
         mValue = {};
         return;
     }
-    std::string v(TrimWhite(*value)); // the new text may point into the old one
+    std::string v = OneLineValue(*value); // the new text may point into the old one
     Store().value = std::move(v);
     mValue = mOwned->value;
     mHasValue = true;
@@ -383,7 +402,8 @@ bool VSection::GetBool(std::string_view key, bool def) const {
 }
 
 void VSection::SetString(std::string_view key, std::string_view value) {
-    std::string_view v = TrimWhite(value);
+    const std::string line = OneLineValue(value);
+    const std::string_view v = line;
     VEntry* e = FindEntry(key);
     if (!e) {
         AddEntry(key, v);

@@ -21,6 +21,8 @@
 //   (LF for a file that was not read). A key set to an empty value is not written
 //   (setting "" removes its line); when a key with repeated lines is changed, the
 //   repeats are dropped so that every reader sees the new value.
+// - A value is one line: a value set with line breaks holds blanks in their place, and
+//   one set with a NUL byte ends before it.
 // - Bytes are not interpreted: Windows-1252 and UTF-8 texts pass through unchanged.
 //   A file in UTF-16 (with its byte-order mark) is read as UTF-8 and written back in
 //   UTF-16.
@@ -183,7 +185,8 @@ public:
     std::string GetValueText() const { return std::string(mHasValue ? mValue : ""); }
     /// True when `name` (blanks around it ignored) equals the key without regard to case.
     bool MatchesName(std::string_view name) const;
-    /// Replaces the value (trimmed; nullopt makes it a line without "=").
+    /// Replaces the value (trimmed, cut at a NUL byte, a LF or CR LF turned into a blank;
+    /// nullopt makes it a line without "=").
     void SetValue(std::optional<std::string_view> value);
     /// True when the entry was changed or made since it was read.
     bool IsChanged() const { return mChanged; }

@@ -546,3 +546,41 @@ TEST(MemIniFile, ListsChangedDirectlyKeepLookupsRight) {
     EXPECT_EQ(big->GetValueText("direct"), "d");
     EXPECT_EQ(big->GetValueText("K8"), "8");
 }
+
+// A value is one line of the file. A text with line breaks or NUL bytes (a string read
+// from a device, say) must not add lines, sections or binary bytes to the file when it
+// is written: what is read back is what the object held.
+TEST(MemIniWrite, ValuesWithLineBreaksOrNulStayOneLine) {
+    const std::string values[] = {
+        "a\nb",
+        "x\r\n[1018]\r\nParameterValue=0x1",
+        "one\rtwo",
+        std::string("ab\0cd", 5),
+        "\n[Evil]\nKey=1\n",
+    };
+    for (const std::string& v : values) {
+        SCOPED_TRACE(v);
+        auto f = FromText("[S]\r\nName=old\r\n[T]\r\nK=1\r\n");
+        VSection* s = f->FindSection("S");
+        s->SetString("Name", v);
+        s->SetString("New", v);
+        const std::string held = s->GetValueText("Name");
+        EXPECT_EQ(held.find_first_of(std::string("\n\0", 2)), std::string::npos);
+        EXPECT_EQ(s->GetValueText("New"), held);
+
+        VMemIniFile back;
+        ASSERT_TRUE(back.LoadFromText(f->ToText()));
+        size_t sections = 0, entries = 0;
+        for (VSection* b = back.FirstSection(); b; b = back.NextSection()) {
+            ++sections;
+            entries += b->Entries().Count();
+        }
+        EXPECT_EQ(sections, 2u);
+        EXPECT_EQ(entries, 3u);
+        if (!held.empty()) {
+            EXPECT_EQ(MemIniGetText("S", "Name", &back), held);
+            EXPECT_EQ(MemIniGetText("S", "New", &back), held);
+        }
+        EXPECT_EQ(MemIniGetText("T", "K", &back), "1");
+    }
+}
