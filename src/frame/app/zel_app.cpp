@@ -6,7 +6,10 @@
 #include "frame/edition/edition.h"
 #include "frame/gconfig/global_configuration.h"
 #include "frame/gconfig/status_bar_fields.h"
+#include "frame/reports/report.h"
 #include "libs/branding/branding.h"
+#include "linking/nodelink/node_link.h"
+#include "model/netvars/netvar_services.h"
 #include "master/access/co_master.h"
 #include "platform/help/help_viewer.h"
 #include "platform/system/sys_profile.h"
@@ -107,6 +110,10 @@ void VzelApp::Start(std::vector<std::string> args) {
     gGlobalConfiguration->SetApplicationIniProvider([] { return appseam::AppIniPath(); });
     gUseResourceTextsForConfiguration();
     mReport.LoadSettings(appseam::AppIniPath());
+    // The device model and the PDO linking reach the program's report dialog,
+    // diagram and connection manager through these.
+    InstallNetVarServices([] { gReport.Show(false); });
+    InstallPdoLinking();
 }
 
 void VzelApp::InitMainWindow() {
