@@ -802,8 +802,14 @@ int coa_SetNodeBuffer(uint8_t node, const uint8_t* data, uint32_t length) {
     if (node > kMaxNodeId)
         return CoreError(kCoaErrParameter);
     VCoaNode& n = gCoa.nodes[node];
+    // The data may lie in the node's own buffer: it is copied before that buffer is freed.
     if (length <= kCoaInlineBuffer) {
+        uint8_t small[kCoaInlineBuffer];
+        if (data && length)
+            std::memcpy(small, data, length);
         FreeBuffer(n);
+        if (data && length)
+            std::memcpy(n.sdo.data, small, length);
     } else if (length > n.sdo.size) {
         uint8_t* p = new (std::nothrow) uint8_t[length];
         if (!p) {
@@ -814,15 +820,17 @@ int coa_SetNodeBuffer(uint8_t node, const uint8_t* data, uint32_t length) {
             n.sdo.length = std::min(n.sdo.length, n.sdo.size);
             return CoreError(kCoaErrNoMemory);
         }
+        if (data)
+            std::memcpy(p, data, length);
         delete[] n.heap;
         n.heap = p;
         n.sdo.data = p;
         n.sdo.size = length;
+    } else if (data) {
+        std::memmove(n.sdo.data, data, length);
     }
-    if (data) {
-        std::memcpy(n.sdo.data, data, length);
+    if (data)
         n.sdo.length = length;
-    }
     n.sdo.length = std::min(n.sdo.length, n.sdo.size);
     return 1;
 }

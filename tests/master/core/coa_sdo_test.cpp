@@ -199,6 +199,18 @@ TEST_F(CoreSdo, NodeBufferSizes) {
     EXPECT_EQ(coa_NodeBuffer(200), nullptr);
 }
 
+TEST_F(CoreSdo, DataTakenFromTheNodeBufferItselfIsDownloadedIntact) {
+    // Writing back part of what was just read: the source is the node's own buffer, which
+    // the download replaces.
+    ASSERT_EQ(coa_SdoUpload(5, 0x2000, 0), 1);
+    ASSERT_TRUE(WaitDone(1));
+    ASSERT_EQ(coa_NodeBuffer(5)->length, 40u);
+    ASSERT_EQ(coa_SdoDownloadBuffer(5, 0x2001, 0, 4, coa_NodeBuffer(5)->data), 1);
+    ASSERT_TRUE(WaitDone(2));
+    EXPECT_EQ(Done()[1].record.subCode, kCoaSdoDownloadDone);
+    EXPECT_EQ(node->LastDownload(), std::vector<uint8_t>(4, 0x5A));
+}
+
 TEST_F(CoreSdo, ReleaseClosesChannels) {
     ASSERT_EQ(coa_ReleaseSdoChannels(5), 1);
     EXPECT_EQ(coa_GetSdoState(5), 0);
