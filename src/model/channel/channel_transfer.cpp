@@ -31,10 +31,6 @@ bool IsUnsignedUploadType(uint32_t t) {
     return (t >= 1 && t <= 7) || t == 16 || t == 17 || t == 22 || t == 23 || t == 32 || t == 33;
 }
 
-bool IsInt64Type(uint32_t t) {
-    return (t >= 18 && t <= 21) || (t >= 24 && t <= 27);
-}
-
 bool ParseFloatText(const std::string& text, float& out) {
     const char* begin = text.c_str();
     char* end = nullptr;

@@ -21,10 +21,6 @@ constexpr const char* kKeyParameterValue = "ParameterValue";
 constexpr const char* kKeyLowLimit = "LowLimit";
 constexpr const char* kKeyHighLimit = "HighLimit";
 
-bool IsInt64Type(uint32_t t) {
-    return (t >= 18 && t <= 21) || (t >= 24 && t <= 27);
-}
-
 // Data types whose configured value may hold a "$NODEID" expression.
 bool TakesNodeIdExpression(uint32_t t) {
     return (t >= 2 && t <= 7) || t == 16 || t == 17 || t == 22 || t == 23;
@@ -64,6 +60,10 @@ uint32_t GetBitLength(uint32_t dataType) {
     default:
         return 64;
     }
+}
+
+bool IsInt64Type(uint32_t dataType) {
+    return (dataType >= 18 && dataType <= 21) || (dataType >= 24 && dataType <= 27);
 }
 
 bool IsSignedIntegerType(uint32_t dataType) {

@@ -27,6 +27,8 @@ constexpr uint32_t kVTDomain = 15;
 
 /// Bits of a CANopen data type (64 for unknown types).
 uint32_t GetBitLength(uint32_t dataType);
+/// True for the types whose values are 64-bit integers in this program (18..21, 24..27).
+bool IsInt64Type(uint32_t dataType);
 /// True for the signed integer types 2..4 and 16..21.
 bool IsSignedIntegerType(uint32_t dataType);
 

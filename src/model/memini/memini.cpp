@@ -27,20 +27,12 @@ inline char Fold(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
 }
 
-inline bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-// White space of the C locale, as removed around values.
-inline bool IsWhite(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
+// White space of the C locale (IsCSpace) is removed around keys and values.
 inline std::string_view TrimWhite(std::string_view s) {
     size_t b = 0, e = s.size();
-    while (b < e && IsWhite(s[b]))
+    while (b < e && IsCSpace(s[b]))
         ++b;
-    while (e > b && IsWhite(s[e - 1]))
+    while (e > b && IsCSpace(s[e - 1]))
         --e;
     return s.substr(b, e - b);
 }
@@ -66,7 +58,7 @@ std::string OneLineValue(std::string_view value) {
 
 // Keys and requested names: blanks, tabs and stray CR around them are not part of them.
 inline std::string_view TrimKey(std::string_view s) {
-    if (!s.empty() && (IsWhite(s.front()) || IsWhite(s.back())))
+    if (!s.empty() && (IsCSpace(s.front()) || IsCSpace(s.back())))
         return TrimWhite(s);
     return s;
 }
@@ -533,9 +525,9 @@ void VMemIniParser::Parse(VMemIniFile& f, std::shared_ptr<const std::string> buf
             size_t k = static_cast<size_t>(eq - content.data());
             key = TrimKey(content.substr(0, k));
             size_t vb = k + 1, ve = content.size();
-            while (vb < ve && IsWhite(content[vb]))
+            while (vb < ve && IsCSpace(content[vb]))
                 ++vb;
-            while (ve > vb && IsWhite(content[ve - 1]))
+            while (ve > vb && IsCSpace(content[ve - 1]))
                 --ve;
             value = content.substr(vb, ve - vb);
             valueStart = vb;
