@@ -175,6 +175,80 @@ TEST_F(SdoHostile, LateAnswerToAnEarlierTransferIsNotTakenForTheNextOne) {
     }
 }
 
+TEST_F(SdoHostile, EveryLegalFormOfAnUploadAnswerIsRead) {
+    // Forms a node may choose for the same kind of value: expedited with or without the size,
+    // segmented with or without it, unused bytes in the last segment, an abort after a segment.
+    using Frames = std::vector<std::vector<uint8_t>>;
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> initiate;
+        Frames segments; // answers to the segment requests, in order
+        uint32_t end;
+        std::vector<uint8_t> data;
+    };
+    const Case cases[] = {
+        {"expedited, no size",
+         {0x42, 0x00, 0x20, 0x00, 1, 2, 3, 4},
+         {},
+         kSdoStUploadDone,
+         {1, 2, 3, 4}},
+        {"expedited, one byte",
+         {0x4F, 0x00, 0x20, 0x00, 9, 0xEE, 0xEE, 0xEE},
+         {},
+         kSdoStUploadDone,
+         {9}},
+        {"expedited, n without size",
+         {0x4A, 0x00, 0x20, 0x00, 5, 6, 7, 8},
+         {},
+         kSdoStUploadDone,
+         {5, 6, 7, 8}},
+        {"segmented, size, short last",
+         {0x41, 0x00, 0x20, 0x00, 9, 0, 0, 0},
+         {{0x00, 1, 2, 3, 4, 5, 6, 7}, {0x1B, 8, 9, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}},
+         kSdoStUploadDone,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"segmented, no size",
+         {0x40, 0x00, 0x20, 0x00, 0, 0, 0, 0},
+         {{0x00, 1, 2, 3, 4, 5, 6, 7}, {0x1D, 8, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}},
+         kSdoStUploadDone,
+         {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"segmented, empty last",
+         {0x41, 0x00, 0x20, 0x00, 7, 0, 0, 0},
+         {{0x00, 1, 2, 3, 4, 5, 6, 7}, {0x1F, 0, 0, 0, 0, 0, 0, 0}},
+         kSdoStUploadDone,
+         {1, 2, 3, 4, 5, 6, 7}},
+        {"abort after a segment",
+         {0x41, 0x00, 0x20, 0x00, 20, 0, 0, 0},
+         {{0x00, 1, 2, 3, 4, 5, 6, 7}, {0x80, 0x00, 0x20, 0x00, 0x00, 0x00, 0x06, 0x06}},
+         kSdoStAborted,
+         {0x00, 0x00, 0x06, 0x06}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.events.clear();
+        size_t next = 0;
+        answer = [&](const QbxFrame& f) -> Frames {
+            uint8_t g = f.data[0] & kSdoCommandMask;
+            if (g == kSdoCcsInitUpload)
+                return {c.initiate};
+            if (g == kSdoCcsUploadSegment && next < c.segments.size())
+                return {c.segments[next++]};
+            return {};
+        };
+        buf.sdo.subIndex = 0;
+        EXPECT_EQ(Run(true), c.end);
+        EXPECT_EQ(buf.Data(), c.data);
+        if (c.end == kSdoStAborted) {
+            EXPECT_EQ(sdo_ErrorOf(ch).code, kSdoErrAbortByPeer);
+        } else {
+            EXPECT_TRUE(IsSuccess(sdo_ErrorOf(ch)));
+        }
+        EXPECT_EQ(LastAbortSent(), 0u); // nothing here is a fault of the node
+        rig.Advance(5000);
+        EXPECT_EQ(rig.EndsOf(ch).size(), 1u);
+    }
+}
+
 TEST_F(SdoHostile, StrayAnswersWithoutTransferAreIgnored) {
     for (int i = 0; i < 50; ++i)
         peer.Send(MakeFrame(kCobSdoTxBase + kNode, {0x60, 0, 0x20, 0, 0, 0, 0, 0}), kRate);
