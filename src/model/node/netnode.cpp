@@ -38,6 +38,8 @@ constexpr int kProgressThreshold = 60;         // fewer items show no progress b
 constexpr int kCompactPdoBits = 32;            // sub-indices a PDO sub-index mask covers
 constexpr size_t kProjectValueMax = 255;       // longest DCF, LastEDS and NodeName value kept
 constexpr int32_t kMaxListedObjects = 0x10000; // an object list names at most every index
+// DynamicChannelsSupported with this bit set announces no dynamic channels the tool may use.
+constexpr uint32_t kDynamicChannelsExcluded = 0x4;
 
 void Pump() {
     if (gNetNodeEnv.mPumpMessages)
@@ -129,7 +131,8 @@ VNetNode::~VNetNode() {
 }
 
 bool VNetNode::SupportsDynamicChannels() const {
-    return mHeader->mDynamicChannelsSupported != 0;
+    const uint32_t value = mHeader->mDynamicChannelsSupported;
+    return value != 0 && (value & kDynamicChannelsExcluded) == 0;
 }
 
 uint32_t VNetNode::GetDeviceProfile() const {

@@ -67,7 +67,7 @@ public:
     bool IsObjectLocked() const override { return mOtherObjectsLocked != 0; }
     std::string GetNetVarPrefix() const override { return mNetVarPrefix; }
     std::string GetNetVarSuffix() const override { return mNetVarSuffix; }
-    /// True when the device file announces DynamicChannelsSupported.
+    /// True when the device file's DynamicChannelsSupported is not 0 and has bit 2 clear.
     bool SupportsDynamicChannels() const override;
     /// The value of object 0x1000 (0 when missing or unreadable).
     uint32_t GetDeviceProfile() const override;

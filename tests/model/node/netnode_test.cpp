@@ -392,3 +392,18 @@ TEST_F(NodeTest, CopyEdsMakesAWritableDcf) {
     ASSERT_EQ(mMessages.size(), 1u);
     EXPECT_THAT(mMessages[0], HasSubstr("absent.eds"));
 }
+
+TEST_F(NodeTest, DynamicChannelsNeedTheValueWithoutBit2) {
+    struct Case {
+        const char* value;
+        bool supported;
+    } cases[] = {{"0", false}, {"1", true},  {"2", true},    {"3", true},
+                 {"4", false}, {"5", false}, {"0xC", false}, {"8", true}};
+    for (const Case& c : cases) {
+        VNetNode node(1);
+        LoadText(node, std::string("[DeviceInfo]\nDynamicChannelsSupported=") + c.value + "\n");
+        EXPECT_EQ(node.SupportsDynamicChannels(), c.supported) << c.value;
+        EXPECT_EQ(node.HasNetVars(), c.supported) << c.value;
+        EXPECT_EQ(node.CanCreateNetVar(nullptr), c.supported) << c.value;
+    }
+}
