@@ -382,22 +382,42 @@ void VNetNode::InsertObject(VChannel* object) {
     parent->AddElement(object);
 }
 
+namespace {
+
+/// True when `list` holds `entry` itself (not merely an entry of the same key).
+bool HoldsEntry(const VChannelList* list, const VChannel* entry) {
+    if (list == nullptr)
+        return false;
+    for (int i = 0; i < list->GetSlotCount(); ++i)
+        if (list->GetSlot(i) == entry)
+            return true;
+    return false;
+}
+
+} // namespace
+
 void VNetNode::RemoveObject(VChannel* object, bool destroy) {
     if (object == nullptr)
         return;
-    for (int i = 0; i < mObjects->GetSlotCount(); ++i)
-        if (mObjects->GetSlot(i) == object) {
-            mObjects->Remove(object, destroy);
-            return;
-        }
-    VChannel* parent = FindObject(object->GetIndex(), 0, false);
-    if (parent != nullptr && object->HasSubIndex() &&
-        GetSubObject(parent, object->GetSubIndex()) == object) {
-        parent->GetElements()->Remove(object, destroy);
-        mObjects->Sort(); // the node's list counts as changed
+    if (HoldsEntry(mObjects, object)) {
+        mObjects->Remove(object, destroy);
         return;
     }
-    mObjects->Remove(object, destroy);
+    // A sub-object is searched by identity: keys may be shared for a moment (an entry
+    // being moved, duplicates from a file), so the first entry of its key need not be it.
+    // The objects of its index are looked at first, then every other object, for an entry
+    // whose key was changed before it was taken out.
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < mObjects->GetSlotCount(); ++i) {
+            VChannel* parent = mObjects->GetSlot(i);
+            if (parent == nullptr || (parent->GetIndex() == object->GetIndex()) != (pass == 0))
+                continue;
+            if (HoldsEntry(parent->GetElements(), object)) {
+                parent->GetElements()->Remove(object, destroy);
+                mObjects->Sort(); // the node's list counts as changed
+                return;
+            }
+        }
 }
 
 void VNetNode::RemoveSurplusMappingEntries() {

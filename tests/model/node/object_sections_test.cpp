@@ -318,3 +318,57 @@ TEST_F(NodeTest, ObjectLinksAreReadAndNodeIdObjectTakesTheId) {
     EXPECT_EQ(MemIniGetText("100b", "ParameterValue", f), "9");
     MemIniFree(f);
 }
+
+// Entries may share a key for a moment (a variable being moved, a duplicate from the file):
+// removing one of them must remove that entry and no other.
+TEST_F(NodeTest, RemoveTakesOutExactlyThatEntry) {
+    VNetNode node(1);
+    auto makeArray = [&node](uint16_t index) {
+        auto* obj = new VChannel(&node);
+        obj->SetIndexSubIndex(index, 0, false);
+        obj->SetObjectType(kOTArray);
+        node.AddObject(obj);
+        return obj;
+    };
+    auto makeSub = [&node](VChannel* parent, uint8_t subIndex) {
+        auto* sub = new VChannel(&node);
+        sub->SetIndexSubIndex(parent->GetIndex(), subIndex, true);
+        parent->AddElement(sub);
+        return sub;
+    };
+
+    // Two sub-objects of one object with one sub-index: the second is removed.
+    VChannel* first = makeArray(0x2200);
+    VChannel* a = makeSub(first, 1);
+    VChannel* b = makeSub(first, 1);
+    node.RemoveObject(b, false);
+    EXPECT_EQ(first->GetElements()->GetCount(), 1);
+    EXPECT_EQ(node.FindObject(0x2200, 1, true), a);
+    delete b;
+
+    // Two objects with one index: a sub-object of the second one is found there.
+    VChannel* second = makeArray(0x2200);
+    VChannel* c = makeSub(second, 2);
+    node.RemoveObject(c, true);
+    EXPECT_EQ(second->GetElements()->GetCount(), 0);
+    EXPECT_EQ(first->GetElements()->GetCount(), 1);
+
+    // A sub-object whose key already names its new place is still taken from its object.
+    VChannel* d = makeSub(first, 3);
+    d->SetIndexSubIndex(0x2300, 3, true);
+    node.RemoveObject(d, false);
+    EXPECT_EQ(first->GetElements()->GetCount(), 1);
+    EXPECT_EQ(node.FindObject(0x2200, 1, true), a);
+    delete d;
+
+    // Of two objects with one index, the one named goes.
+    node.RemoveObject(second, true);
+    EXPECT_EQ(node.GetObjects()->GetCount(), 1);
+    EXPECT_EQ(node.FindObject(0x2200, 0, false), first);
+
+    // An entry the node does not hold is left alone.
+    VChannel stranger(&node);
+    stranger.SetIndexSubIndex(0x2200, 1, true);
+    node.RemoveObject(&stranger, false);
+    EXPECT_EQ(node.FindObject(0x2200, 1, true), a);
+}
