@@ -254,7 +254,37 @@ private:
         return t;
     }
 
+    // A whole number written with a leading 0 and octal digits only ("0600"): octal, as
+    // device files write integers; read as an unsigned 32-bit number like hex.
+    bool IsOctalInteger() const {
+        if (At(mPos) != '0')
+            return false;
+        size_t e = mPos + 1;
+        while (At(e) >= '0' && At(e) <= '7')
+            ++e;
+        const unsigned char next = At(e);
+        return e > mPos + 1 && !IsDigit(next) && next != '.' && next != 'e' && next != 'E';
+    }
+
+    Token ReadOctal() {
+        Token t;
+        t.mKind = Tok::Number;
+        uint64_t v = 0;
+        while (IsDigit(At(mPos))) {
+            v = v * 8 + static_cast<uint64_t>(At(mPos) - '0');
+            if (v > 0xFFFFFFFFu) {
+                t.mError = kExprOverflow;
+                v = 0;
+            }
+            ++mPos;
+        }
+        t.mValue = static_cast<double>(v);
+        return t;
+    }
+
     Token ReadDecimal() {
+        if (IsOctalInteger())
+            return ReadOctal();
         size_t start = mPos;
         while (IsDigit(At(mPos)))
             ++mPos;

@@ -4,7 +4,8 @@
 //
 // Grammar, loosest binding first: binary + and - ; * / % ; ^ (left-associative) ;
 // unary + and - ; angles and primary terms. Primary terms are numbers (decimal
-// floating point or 0x hexadecimal), E, PI, $NODEID, a parenthesised expression and
+// floating point, 0x hexadecimal, or octal for a whole number with a leading 0 such as
+// "0600"), E, PI, $NODEID, a parenthesised expression and
 // a function applied to a parenthesised expression: ABS ACOS ASIN ATAN COS EXP LOG
 // LOG10 POW10 ROUND SIN SQR SQRT TAN TRUNC (trigonometry in degrees). Names are
 // case-insensitive.

@@ -55,6 +55,28 @@ TEST(ValueExpression, NodeIdAndHexFlag) {
         5);
 }
 
+// Whole numbers with a leading 0 are octal, as in every other integer value of a device
+// file: "$NODEID+0600" must mean what "0600" means on its own (384), plus the node id.
+// Fractions, exponents and texts with the digits 8 or 9 stay decimal.
+TEST(ValueExpression, LeadingZeroIntegersAreOctal) {
+    CheckCases(
+        {
+            {"$NODEID+0600", 0, 389.0, false},
+            {"0600", 0, 384.0, false},
+            {"010*2", 0, 16.0, false},
+            {"0", 0, 0.0, false},
+            {"00", 0, 0.0, false},
+            {"07", 0, 7.0, false},
+            {"0.5", 0, 0.5, false},
+            {"010.5", 0, 10.5, false},
+            {"010e1", 0, 100.0, false},
+            {"09", 0, 9.0, false},
+            {"037777777777", 0, 4294967295.0, false},
+            {"040000000000", kExprOverflow, 0, false}, // beyond 32 bits, as for hex
+        },
+        5);
+}
+
 TEST(ValueExpression, OperatorsAndPrecedence) {
     CheckCases(
         {
