@@ -10,11 +10,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 namespace fs = std::filesystem;
 
@@ -39,6 +41,9 @@ bool ParseFloatText(const std::string& text, float& out) {
         return false;
     while (*end != '\0' && std::isspace(static_cast<unsigned char>(*end)))
         ++end;
+    // A finite number beyond the largest float would go out as infinity.
+    if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max())
+        return false;
     out = static_cast<float>(d);
     return *end == '\0';
 }

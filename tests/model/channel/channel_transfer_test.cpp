@@ -98,7 +98,8 @@ TEST(ChannelDownload, UnreadableTextNeedsForce) {
 
 // A number that does not fit into the bytes its type sends is not cut down to
 // them (300 would reach an UNSIGNED8 as 44): it is unreadable like any bad text.
-// Both readings of the width count, so -1 still goes to an unsigned object.
+// Both readings of the width count, so -1 still goes to an unsigned object. A REAL32
+// beyond the largest float is not sent as infinity either.
 TEST(ChannelDownload, NumberWiderThanItsType) {
     struct Case {
         uint32_t type;
@@ -124,6 +125,10 @@ TEST(ChannelDownload, NumberWiderThanItsType) {
         {24, "0xFFFFFFFFFF", true},
         {18, "-0x8000000000", true},
         {19, "-0x800000000001", false},
+        {8, "1e50", false}, // beyond REAL32: not sent as infinity
+        {8, "-1e39", false},
+        {8, "3.4e38", true},
+        {8, "1e-50", true}, // too small: zero, as a device would round it
     };
     for (const Case& c : cases) {
         FakeOwner node(9);
