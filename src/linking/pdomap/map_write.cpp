@@ -6,7 +6,9 @@
 #include "linking/pdomap/map_struct.h"
 #include "model/channel/channel.h"
 #include "model/chlist/chlist.h"
+#include "model/types/int_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -72,6 +74,22 @@ VChannel* SubOrNew(VChannelOwner& owner, VChannel* object, uint8_t sub, bool cre
     return entry;
 }
 
+/// Sub 0 of a record takes its highest sub-index, so that a reader limited by sub 0 sees
+/// every sub-object (sub-objects made here would lie beyond the count of the file).
+void AnnounceHighestSub(VChannel* object) {
+    VChannel* sub0 = object->FindElementBySubIndex(0);
+    if (!sub0 || !object->GetElements())
+        return;
+    uint32_t highest = 0;
+    VChannelListIter it(object->GetElements(), false, false, false, false);
+    while (const VChannel* sub = it.Next())
+        highest = std::max<uint32_t>(highest, sub->GetSubIndex());
+    VIntText present = ReadIntPrefix(sub0->GetValue().GetParameterValue());
+    if (present.mFound && present.Fits32() && static_cast<uint32_t>(present.Signed()) == highest)
+        return;
+    sub0->SetValue(kDTUnsigned8, std::to_string(highest));
+}
+
 } // namespace
 
 void VMapStruct::WritePdo(bool transmit, int n) {
@@ -131,6 +149,7 @@ void VMapStruct::WritePdo(bool transmit, int n) {
                                   kDTUnsigned16, "", "EventTimer", &made);
         write(sub5, kDTUnsigned16, "0", made);
     }
+    AnnounceHighestSub(commObj);
     if (commOwned)
         mNode->AddObject(commOwned.release());
 

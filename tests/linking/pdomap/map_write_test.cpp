@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -48,7 +49,7 @@ TEST_F(MapWriteTest, NewPdoObjectsAreMadeWithTheSupportedSubIndexes) {
     EXPECT_EQ("<none>", node.Value(0x1800, 3)); // bit 3 not set
     EXPECT_EQ("<none>", node.Value(0x1800, 4));
     EXPECT_EQ("100", node.Value(0x1800, 5));
-    EXPECT_EQ("2", node.Value(0x1800, 0));
+    EXPECT_EQ("5", node.Value(0x1800, 0)); // the highest sub-index made
     EXPECT_EQ("0x1", node.Value(0x1A00, 0));
     EXPECT_EQ("0x60000008", node.Value(0x1A00, 1)); // the length filled in
     VChannel* comm = node.Sub(0x1800, 1);
@@ -57,6 +58,32 @@ TEST_F(MapWriteTest, NewPdoObjectsAreMadeWithTheSupportedSubIndexes) {
     EXPECT_EQ("COB-ID", comm->GetName());
     EXPECT_EQ(0, report.GetCount()) << report.GetText();
     EXPECT_EQ(1, node.mAfterWrite);
+}
+
+TEST_F(MapWriteTest, CommunicationObjectAnnouncesItsHighestSubIndex) {
+    // Sub 0 of the file's object counts subs 1 and 2; the write adds sub 3 and sub 5, which a
+    // reader limited by sub 0 would not see otherwise. A count that is right stays as written.
+    struct Case {
+        std::set<int> compact;
+        std::string sub0;
+        std::string expected;
+    };
+    for (const Case& c : {Case{{1, 2, 3, 5}, "2", "5"}, Case{{1, 2, 3}, "2", "3"},
+                          Case{{1, 2}, "0x02", "0x02"}, Case{{1, 2}, "7", "2"}}) {
+        FakeMapNode n{1};
+        n.mCompact = c.compact;
+        VChannel* comm = n.AddPdoComm(0x1800, "0x181");
+        comm->FindElementBySubIndex(0)->GetValue().SetParameterValue(c.sub0);
+        n.AddPdoMapping(0x1A00, {});
+        VMapStruct map(&n, &mgr, &report);
+        map.ReadFromNode();
+        Use(map, true, 0, 0x181, {}, VPDOTransmissionType(255, 3, 100));
+        Use(map, false, 0, 0x201, {});
+        map.WriteToNode();
+        EXPECT_EQ(c.expected, n.Value(0x1800, 0)) << "sub 0 was " << c.sub0;
+        // The receive PDO's objects are new: sub 0 counts what was made.
+        EXPECT_EQ(c.compact.count(5) ? "5" : c.compact.count(3) ? "3" : "2", n.Value(0x1400, 0));
+    }
 }
 
 TEST_F(MapWriteTest, EventTimerWithoutSubFiveIsReported) {
