@@ -93,8 +93,20 @@ void VMapStruct::ResolveCobIds() {
             if (!cob.IsValid())
                 continue;
             mMgr->LookupCobId(cob);
-            if (cob.IsValid())
+            if (cob.IsValid()) {
+                // A COB-ID entry the write-back cannot change must already hold the identifier
+                // (a reserved or taken one gave the PDO another): else the sender and its
+                // receivers would be written with different identifiers. Found here, the
+                // difference stops the write-back instead of being met half-way through it.
+                VChannel* entry = FindNodeEntry(&Owner(), CommIndex(transmit, n), kPdoCobIdSub);
+                if (entry && !entry->IsChangeable() && Mappings(transmit).IsDefined(n)) {
+                    char value[16];
+                    std::snprintf(value, sizeof value, "0x%lx",
+                                  static_cast<unsigned long>(cob.GetValue()));
+                    UpdateEntryAllowed(entry, value);
+                }
                 continue;
+            }
             char index[8];
             std::snprintf(index, sizeof index, "%x", CommIndex(transmit, n));
             mReport->Add(1, "[DBT]: ");

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -74,6 +75,28 @@ TEST_F(MapCobIdTest, FixedIdentifierOfThePartnerIsTaken) {
     MapOf(n2).ResolveCobIds();
     EXPECT_EQ(0x1A5u, MapOf(n1).TxComPar(0).mCobId.GetId());
     EXPECT_EQ(0x1A5u, MapOf(n2).RxComPar(0).mCobId.GetId());
+    EXPECT_EQ(0, report.GetCount()) << report.GetText();
+}
+
+TEST_F(MapCobIdTest, FixedIdentifierThatIsReservedIsReportedBeforeAnythingIsWritten) {
+    // The receiver's read-only COB-ID is reserved: the PDO pair gets another identifier,
+    // which the receiver could never take. The resolution reports it as an entry (which keeps
+    // the sender from being written with an identifier its receiver does not listen to).
+    n2.AddPdoComm(0x1400, "0x1A5", kAccessRO);
+    n2.AddPdoMapping(0x1600, {0x62000008});
+    mgr.GetTable().Reserve(0x1A5);
+    Establish();
+    MapOf(n1).AllocateCobIds();
+    MapOf(n1).ResolveCobIds();
+    EXPECT_EQ(0, report.GetCount()) << report.GetText(); // the sender's entry is changeable
+    MapOf(n2).ResolveCobIds();
+    const uint32_t given = MapOf(n2).RxComPar(0).mCobId.GetId();
+    EXPECT_NE(0x1A5u, given);
+    EXPECT_EQ(1, report.GetCount());
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "0x1A5 -/-> 0x%x", given);
+    EXPECT_NE(std::string::npos, report.GetText().find(expected)) << report.GetText();
+    EXPECT_EQ("0x1A5", n2.Value(0x1400, 1));
 }
 
 TEST_F(MapCobIdTest, UnplacedKeysAreReported) {
