@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -128,6 +129,16 @@ void VEDSHeader::Write(VMemIniFile* file) {
     di->SetInt("Granularity", granularity == kGranularityUnset ? 0 : granularity, true);
     if (mCompactPdoGiven)
         di->SetInt("CompactPDO", mCompactPdo, true);
+    // Read-only device information stays as the file has it; a file that lacks it (a DCF
+    // written from scratch) gets the values read from the device description.
+    const std::pair<const char*, uint32_t> readOnly[] = {
+        {"NrOfRxPdo", mNrOfRxPdo},
+        {"NrOfTxPdo", mNrOfTxPdo},
+        {"DynamicChannelsSupported", mDynamicChannelsSupported},
+        {"OnMasterAlwaysIncludeConciseForItself", mOnMasterAlwaysIncludeConciseForItself}};
+    for (const auto& [key, value] : readOnly)
+        if (value != 0 && di->FindEntry(key) == nullptr)
+            di->SetInt(key, value, false);
 
     VSection* dc = file->GetSection(kCommissioning);
     mCommissioningBaudrate = gNetNodeEnv.mNetBaudrate ? gNetNodeEnv.mNetBaudrate() : 0;

@@ -407,3 +407,29 @@ TEST_F(NodeTest, DynamicChannelsNeedTheValueWithoutBit2) {
         EXPECT_EQ(node.CanCreateNetVar(nullptr), c.supported) << c.value;
     }
 }
+
+// Device information the node only reads must survive a DCF written from scratch (a node
+// stored to a new path), and an existing file keeps its own text for it.
+TEST_F(NodeTest, NewDcfKeepsTheDeviceInformationItReads) {
+    std::string eds = std::string("[DeviceInfo]\nNrOfRxPdo=0x03\nNrOfTxPdo=2\n"
+                                  "DynamicChannelsSupported=1\n"
+                                  "OnMasterAlwaysIncludeConciseForItself=1\n") +
+                      "[MandatoryObjects]\nSupportedObjects=0\n";
+    VNetNode node(3);
+    ASSERT_EQ(LoadText(node, eds, "dev.dcf"), 1);
+    ASSERT_EQ(node.StoreFile(PathOf("dev.dcf")), 1);
+    ASSERT_EQ(node.StoreFile(PathOf("new.dcf")), 1);
+    for (const char* name : {"dev.dcf", "new.dcf"}) {
+        VNetNode again(3);
+        ASSERT_EQ(again.LoadFile(PathOf(name)), 1);
+        const VEDSHeader& h = *again.GetHeader();
+        EXPECT_EQ(h.mNrOfRxPdo, 3u) << name;
+        EXPECT_EQ(h.mNrOfTxPdo, 2u) << name;
+        EXPECT_EQ(h.mDynamicChannelsSupported, 1u) << name;
+        EXPECT_EQ(h.mOnMasterAlwaysIncludeConciseForItself, 1) << name;
+        EXPECT_TRUE(again.SupportsDynamicChannels()) << name;
+    }
+    VMemIniFile* f = MemIniOpen(PathOf("dev.dcf"), kMemIniReadOnly);
+    EXPECT_EQ(Key(f, "DeviceInfo", "NrOfRxPdo"), "0x03");
+    MemIniFree(f);
+}
