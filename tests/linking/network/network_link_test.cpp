@@ -470,6 +470,17 @@ TEST_P(NetworkLinking, RecalculatedPdosCarryEveryLinkAndSurviveReloadAndRebuild)
     CheckPdoObjects(mNetwork.mNodes, mLinks);
     mgr.RebuildFromNodes(mReport);
     EXPECT_EQ(mLinks, LinkSet(mgr));
+
+    // With the PDOs in use marked, the rebuilt links carry their PDOs and a run that keeps
+    // the identifiers takes them over from the nodes: again nothing changes.
+    mgr.MarkUsedPdos(true);
+    ASSERT_TRUE(mgr.HasMarkedPdos());
+    mgr.RebuildFromNodes(mReport);
+    EXPECT_EQ(mLinks, LinkSet(mgr));
+    mShown.clear();
+    EXPECT_EQ(0, Recalculate(mgr, mReport, false, false, nullptr, nullptr, nullptr)) << mShown;
+    EXPECT_EQ(written, SnapshotPdoObjects(mNetwork.mNodes));
+    CheckPdoObjects(mNetwork.mNodes, mLinks);
 }
 
 TEST_F(NetworkLinking, ReservedIdentifierOfAFixedDeviceStopsTheWriteBack) {
