@@ -94,12 +94,13 @@ struct FoldEq {
     bool operator()(std::string_view a, std::string_view b) const { return MemIniNamesEqual(a, b); }
 };
 
-// Reads a value as "%i" into 32 bits; false when it does not begin with a number.
+// Reads a value as "%i" into 32 bits; false when it does not begin with a number or the
+// number does not fit into 32 bits (signed or unsigned).
 bool ReadInt32(std::string_view text, int32_t& out) {
     if (text.empty())
         return false;
     VIntText r = ReadIntPrefix(text);
-    if (!r.mFound || r.mOverflow)
+    if (!r.mFound || !r.Fits32())
         return false;
     out = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(r.Signed())));
     return true;

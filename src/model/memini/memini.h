@@ -249,7 +249,8 @@ public:
     std::string GetValueText(std::string_view key) const;
     /// The value; `def` when the key is missing ("" for a line without "=").
     std::string GetTextDefault(std::string_view key, std::string_view def) const;
-    /// Integer value like "%i" as a 32-bit number; `def` when missing, empty or not a number.
+    /// Integer value like "%i" as a 32-bit number; `def` when missing, empty, not a number
+    /// or beyond 32 bits (-2^31 .. 2^32-1 are read; 4294967295 gives -1).
     int32_t GetInt(std::string_view key, int32_t def) const;
     /// Boolean value: "J", "Y", "T" (any case, after blanks) true; "N", "F" false; else
     /// whether GetInt(key, def) is not 0.

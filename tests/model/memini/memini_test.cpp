@@ -190,6 +190,11 @@ TEST(MemIniValues, Integers) {
         {"0x000000000000001F", 31}, // longer than 13 characters: read whole
         {"$NODEID+0x180", -7},
         {"10 ms", 10},
+        // Beyond 32 bits: not a 32-bit number, so not its low bits either.
+        {"0x100000007", -7},
+        {"4294967296", -7},
+        {"-2147483649", -7},
+        {"-2147483648", INT32_MIN},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -237,6 +242,7 @@ TEST(MemIniValues, SetIntKeepsTextOfTheSameNumber) {
         {"abc", 0, true, "0x0"},
         {"", 5, false, "5"},
         {"7", 255, true, "0xff"},
+        {"0x100000007", 7, true, "0x7"}, // its low bits match, the number does not
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.present) + " <- " + std::to_string(c.value));
