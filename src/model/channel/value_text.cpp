@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -21,7 +22,6 @@ bool OnlySpaceFrom(std::string_view text, size_t pos) {
             return false;
     return true;
 }
-
 
 } // namespace
 
@@ -64,10 +64,10 @@ size_t BytesToHexText(const uint8_t* bytes, size_t length, char* buffer, size_t 
     // Room for the terminator as well, so the text is always terminated.
     if (buffer == nullptr || capacity < 2 * length + 1 || (bytes == nullptr && length > 0))
         return 0;
-    for (size_t i = 0; i < length; ++i)
-        std::snprintf(buffer + 2 * i, 3, "%02x", bytes[i]);
-    buffer[2 * length] = '\0';
-    return 2 * length;
+    const std::string text = BytesToHexString(bytes, length);
+    std::memcpy(buffer, text.data(), text.size());
+    buffer[text.size()] = '\0';
+    return text.size();
 }
 
 std::string BytesToHexString(const uint8_t* bytes, size_t length) {
