@@ -689,6 +689,20 @@ void VNetNode::WriteOneObject(VMemIniFile& file, VChannel& obj) {
     ClearMemoryMark(obj);
     WriteObjFlags(sec, obj.GetObjFlags());
     sec->DeleteKey("CompactSubObj");
+    // The links section stays as the device file had it; only a file without one (a DCF
+    // written from scratch) gets the links the node read.
+    const VObjectLinks& links = obj.GetLinks();
+    if (links.GetUsed() > 0 && file.FindSection(ObjectLinksSectionName(index)) == nullptr) {
+        VSection* ls = file.GetSection(ObjectLinksSectionName(index));
+        ls->SetInt("ObjectLinks", static_cast<int64_t>(links.GetUsed()), false);
+        for (size_t j = 0; j < links.GetUsed(); ++j) {
+            char text[16];
+            std::snprintf(text, sizeof text, "0x%04X",
+                          static_cast<unsigned>(links.Get(j).GetIndex()));
+            ls->SetString(std::to_string(j + 1), text);
+        }
+        sec = file.GetSection(ObjectSectionName(index));
+    }
     if (!hasSubs)
         return;
 

@@ -317,6 +317,14 @@ TEST_F(NodeTest, ObjectLinksAreReadAndNodeIdObjectTakesTheId) {
     EXPECT_EQ(MemIniGetText("2000ObjectLinks", "2", f), "0x2002");
     EXPECT_EQ(MemIniGetText("100b", "ParameterValue", f), "9");
     MemIniFree(f);
+    // A DCF written from scratch has no links section to keep: the links are written there.
+    ASSERT_EQ(node.StoreFile(PathOf("fresh.dcf")), 1);
+    VNetNode fresh(9);
+    ASSERT_EQ(fresh.LoadFile(PathOf("fresh.dcf")), 1);
+    const VObjectLinks& again = fresh.FindObject(0x2000, 0, false)->GetLinks();
+    ASSERT_EQ(again.GetUsed(), 2u);
+    EXPECT_EQ(again.Get(0).GetIndex(), 0x2001);
+    EXPECT_EQ(again.Get(1).GetIndex(), 0x2002);
 }
 
 // Entries may share a key for a moment (a variable being moved, a duplicate from the file):
