@@ -6,6 +6,7 @@
 #include <wx/fs_arc.h>
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpdata.h>
+#include <wx/html/helpfrm.h>
 #include <wx/html/helpwnd.h>
 #include <wx/html/htmlwin.h>
 #include <wx/log.h>
@@ -48,6 +49,19 @@ public:
         }
         return false;
     }
+
+    /// Takes the help frame down at once. The frame's window works on the
+    /// controller's book data, so it must be gone before the controller is;
+    /// the toolkit's own closing would delete it only at the next idle time.
+    void DeleteHelpWindowNow() {
+        wxHtmlHelpFrame* frame = m_helpFrame;
+        if (!frame)
+            return;
+        frame->SetController(nullptr);
+        m_helpFrame = nullptr;
+        m_helpWindow = nullptr;
+        delete frame;
+    }
 };
 
 /// The viewer of the program: one controller on one book at a time.
@@ -78,6 +92,8 @@ BookController* ControllerFor(const std::filesystem::path& book) {
     if (s.controller && s.book == book)
         return s.controller.get();
     EnsureArchiveHandler();
+    if (s.controller)
+        s.controller->DeleteHelpWindowNow();
     s.controller.reset();
     s.book.clear();
     auto controller =
@@ -169,7 +185,8 @@ bool ViewerOpen() {
 
 void CloseHelpViewer() {
     ViewerState& s = State();
-    // The controller takes its window down with it.
+    if (s.controller)
+        s.controller->DeleteHelpWindowNow();
     s.controller.reset();
     s.book.clear();
 }
