@@ -373,25 +373,32 @@ int32_t VSection::GetInt(std::string_view key, int32_t def) const {
 
 bool VSection::GetBool(std::string_view key, bool def) const {
     const VEntry* e = FindEntry(key);
-    if (e && e->mHasValue && !e->mValue.empty()) {
-        switch (e->mValue.front()) {
-        case 'J':
-        case 'j':
-        case 'Y':
-        case 'y':
-        case 'T':
-        case 't':
-            return true;
-        case 'N':
-        case 'n':
-        case 'F':
-        case 'f':
-            return false;
-        default:
-            break;
-        }
+    if (e && e->mHasValue) {
+        if (std::optional<bool> b = BoolFromLetter(e->mValue))
+            return *b;
     }
     return GetInt(key, def ? 1 : 0) != 0;
+}
+
+std::optional<bool> BoolFromLetter(std::string_view value) {
+    if (value.empty())
+        return std::nullopt;
+    switch (value.front()) {
+    case 'J':
+    case 'j':
+    case 'Y':
+    case 'y':
+    case 'T':
+    case 't':
+        return true;
+    case 'N':
+    case 'n':
+    case 'F':
+    case 'f':
+        return false;
+    default:
+        return std::nullopt;
+    }
 }
 
 void VSection::SetString(std::string_view key, std::string_view value) {

@@ -407,6 +407,10 @@ int MemIniGetString(std::string_view section, std::string_view key, std::string_
 /// Integer value (see VSection::GetInt) (def).
 int32_t MemIniGetInt(std::string_view section, std::string_view key, int32_t def,
                      VMemIniFile* file);
+/// The boolean a value spells by its first letter: "J", "Y", "T" (any case) true, "N", "F"
+/// false; nullopt for anything else (the caller then reads it as a number).
+std::optional<bool> BoolFromLetter(std::string_view value);
+
 /// Boolean value (see VSection::GetBool) (def).
 bool MemIniGetBool(std::string_view section, std::string_view key, bool def, VMemIniFile* file);
 /// The value; "" when the section or key is missing or has no value ("").

@@ -127,23 +127,9 @@ struct VObjectKeys {
     }
     /// The value read as a boolean like VSection::GetBool.
     static bool Bool(const VEntry* e, bool def) {
-        if (e != nullptr && e->GetValue() && !e->GetValue()->empty()) {
-            switch (e->GetValue()->front()) {
-            case 'J':
-            case 'j':
-            case 'Y':
-            case 'y':
-            case 'T':
-            case 't':
-                return true;
-            case 'N':
-            case 'n':
-            case 'F':
-            case 'f':
-                return false;
-            default:
-                break;
-            }
+        if (e != nullptr && e->GetValue()) {
+            if (std::optional<bool> b = BoolFromLetter(*e->GetValue()))
+                return *b;
         }
         return Int(e, def ? 1 : 0) != 0;
     }
