@@ -2,13 +2,16 @@
 
 #include "model/channel/channel.h"
 
+#include <algorithm>
+
 VCnxnIterator::VCnxnIterator(const VCnxnMgr* mgr) : mMgr(mgr) {
     Restart();
 }
 
 void VCnxnIterator::Restart() {
     mPos = 0;
-    if (mMgr)
+    // A run's index was made from the list in order, and the list has not changed since.
+    if (mMgr && !mMgr->HasCurrentIndex())
         mMgr->GetList().EnsureSorted();
 }
 
@@ -25,9 +28,26 @@ VCnxn* VCnxnIterator::Next() {
     return NextRaw();
 }
 
+VNodeCnxnIterator::VNodeCnxnIterator(const VCnxnMgr* mgr, const VChannelOwner* node)
+    : VCnxnIterator(mgr), mMgr(mgr), mNode(node) {
+    if (mgr && node)
+        mIndexed = mgr->IndexedLinksOf(node);
+}
+
 VCnxn* VNodeCnxnIterator::Next() {
+    if (mIndexed) {
+        if (mMgr->HasCurrentIndex())
+            return mIndexPos < mIndexed->size() ? (*mIndexed)[mIndexPos++] : nullptr;
+        // The list changed during the walk: the rest comes from the list itself, without the
+        // links handed out already.
+        mGiven.assign(mIndexed->begin(),
+                      mIndexed->begin() + static_cast<std::ptrdiff_t>(mIndexPos));
+        mIndexed = nullptr;
+        Restart();
+    }
     while (VCnxn* c = NextRaw()) {
-        if (c->IsComplete() && c->GetChannelOnNode(mNode))
+        if (c->IsComplete() && c->GetChannelOnNode(mNode) &&
+            (mGiven.empty() || std::find(mGiven.begin(), mGiven.end(), c) == mGiven.end()))
             return c;
     }
     return nullptr;

@@ -53,21 +53,71 @@ void VCnxnList::Insert(std::unique_ptr<VCnxn> cnxn) {
     EnsureSorted();
     auto pos = std::upper_bound(mItems.begin(), mItems.end(), cnxn, CnxnLess);
     mItems.insert(pos, std::move(cnxn));
+    ++mVersion;
 }
 
 bool VCnxnList::Remove(const VCnxn* cnxn) {
     for (auto it = mItems.begin(); it != mItems.end(); ++it) {
         if (it->get() == cnxn) {
             mItems.erase(it);
+            ++mVersion;
             return true;
         }
     }
     return false;
 }
 
+void VCnxnList::Flush() {
+    mItems.clear();
+    ++mVersion;
+}
+
 void VCnxnList::EnsureSorted() {
-    if (!std::is_sorted(mItems.begin(), mItems.end(), CnxnLess))
+    if (!std::is_sorted(mItems.begin(), mItems.end(), CnxnLess)) {
         std::stable_sort(mItems.begin(), mItems.end(), CnxnLess);
+        ++mVersion;
+    }
+}
+
+// --- VCnxnRunScope
+
+VCnxnRunScope::VCnxnRunScope(const VCnxnMgr& mgr) : mMgr(mgr) {
+    VCnxnMgrData& data = *mgr.mData;
+    if (data.mScopeDepth++ > 0 && mgr.HasCurrentIndex())
+        return;
+    data.mList.EnsureSorted();
+    auto index = std::make_unique<VCnxnNodeIndex>();
+    for (size_t i = 0; i < data.mList.Count(); ++i) {
+        VCnxn* c = data.mList.At(i);
+        if (!c->IsComplete())
+            continue;
+        const VChannelOwner* a = c->GetSrc()->GetOwner();
+        const VChannelOwner* b = c->GetDst()->GetOwner();
+        if (a)
+            index->mByNode[a].push_back(c);
+        if (b && b != a)
+            index->mByNode[b].push_back(c);
+    }
+    index->mVersion = data.mList.GetVersion();
+    data.mNodeIndex = std::move(index);
+}
+
+VCnxnRunScope::~VCnxnRunScope() {
+    VCnxnMgrData& data = *mMgr.mData;
+    if (--data.mScopeDepth == 0)
+        data.mNodeIndex.reset();
+}
+
+bool VCnxnMgr::HasCurrentIndex() const {
+    return mData->mNodeIndex && mData->mNodeIndex->mVersion == mData->mList.GetVersion();
+}
+
+const std::vector<VCnxn*>* VCnxnMgr::IndexedLinksOf(const VChannelOwner* node) const {
+    static const std::vector<VCnxn*> kNone;
+    if (!HasCurrentIndex())
+        return nullptr;
+    auto it = mData->mNodeIndex->mByNode.find(node);
+    return it == mData->mNodeIndex->mByNode.end() ? &kNone : &it->second;
 }
 
 // --- VCnxnMgr

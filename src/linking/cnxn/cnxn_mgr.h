@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class VChannel;
@@ -30,15 +31,25 @@ public:
     /// Removes and deletes the element; false when it is not in the list.
     bool Remove(const VCnxn* cnxn);
     /// Deletes every link.
-    void Flush() { mItems.clear(); }
+    void Flush();
     size_t Count() const { return mItems.size(); }
     /// Element i, null outside.
     VCnxn* At(size_t i) const { return i < mItems.size() ? mItems[i].get() : nullptr; }
     /// Sorts again when links changed their order keys (node ids, channels) since insertion.
     void EnsureSorted();
+    /// Raised by every change of the list: insertion, removal, flush, a new order.
+    uint64_t GetVersion() const { return mVersion; }
 
 private:
     std::vector<std::unique_ptr<VCnxn>> mItems;
+    uint64_t mVersion = 0;
+};
+
+/// The complete links of every node in list order, made for one run (VCnxnRunScope); it
+/// answers only while the list is still the version it was made from.
+struct VCnxnNodeIndex {
+    uint64_t mVersion = 0;
+    std::unordered_map<const VChannelOwner*, std::vector<VCnxn*>> mByNode;
 };
 
 /// The manager's data.
@@ -47,6 +58,8 @@ struct VCnxnMgrData {
     VCnxnList mList;
     VCobIdTable mTable; ///< identifier table with the key counter
     VCnxnMgr* mOwner;
+    std::unique_ptr<VCnxnNodeIndex> mNodeIndex; ///< while a VCnxnRunScope lives
+    int mScopeDepth = 0;
 };
 
 /// All PDO links of a network (or a dialog's working copy) and the identifier table.
@@ -92,6 +105,11 @@ public:
     size_t GetCount() const { return mData->mList.Count(); }
     /// The list (for the iterators).
     VCnxnList& GetList() const { return mData->mList; }
+    /// The node's complete links from the index of the running VCnxnRunScope, in list order;
+    /// null when no run is on or the list changed since the index was made.
+    const std::vector<VCnxn*>* IndexedLinksOf(const VChannelOwner* node) const;
+    /// A run's index is there and matches the list.
+    bool HasCurrentIndex() const;
 
     // --- PDO marks of the nodes
     /// For every node's PDO communication objects with sub-objects: clears the PDO mark and,
@@ -141,7 +159,23 @@ public:
                           int* counter) const;
 
 private:
+    friend class VCnxnRunScope;
     std::unique_ptr<VCnxnMgrData> mData;
+};
+
+/// Lives for one run that neither adds nor removes links nor changes their ends (a
+/// recalculation): the list is put in order once and every node's links are indexed, so
+/// that a walk over one node's links costs that node's links only, not the whole list. Should
+/// the list change all the same, the walks go over the whole list again. Scopes nest.
+class VCnxnRunScope {
+public:
+    explicit VCnxnRunScope(const VCnxnMgr& mgr);
+    ~VCnxnRunScope();
+    VCnxnRunScope(const VCnxnRunScope&) = delete;
+    VCnxnRunScope& operator=(const VCnxnRunScope&) = delete;
+
+private:
+    const VCnxnMgr& mMgr;
 };
 
 /// The program's connection manager.
@@ -168,13 +202,16 @@ private:
 /// The complete links with at least one end on the node.
 class VNodeCnxnIterator : public VCnxnIterator {
 public:
-    VNodeCnxnIterator(const VCnxnMgr* mgr, const VChannelOwner* node)
-        : VCnxnIterator(mgr), mNode(node) {}
+    VNodeCnxnIterator(const VCnxnMgr* mgr, const VChannelOwner* node);
     VCnxn* Next() override;
     const VChannelOwner* GetNode() const { return mNode; }
 
 private:
+    const VCnxnMgr* mMgr;
     const VChannelOwner* mNode;
+    const std::vector<VCnxn*>* mIndexed = nullptr; ///< the node's links of a run's index
+    size_t mIndexPos = 0;
+    std::vector<VCnxn*> mGiven; ///< handed out from the index before the list changed
 };
 
 /// The links between two nodes.

@@ -9,7 +9,9 @@
 #include "model/chlist/chlist.h"
 #include "model/types/int_text.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -115,10 +117,16 @@ void WritePdoReport(VMapStruct& map, const VPDOCommPar& par, const VPDOMapping& 
 }
 
 bool WriteUnlinkedPdoReport(VMapStruct& map, int n, bool transmit, VReport& report) {
+    const uint16_t comm = static_cast<uint16_t>((transmit ? kFirstTxPdoComm : kFirstRxPdoComm) + n);
+    return WriteUnlinkedPdoReport(map, n, transmit, FindNodeObject(&map.Owner(), comm), report);
+}
+
+bool WriteUnlinkedPdoReport(VMapStruct& map, int n, bool transmit, const VChannel* commObject,
+                            VReport& report) {
     const VChannelOwner& node = map.Owner();
     const uint16_t comm = static_cast<uint16_t>((transmit ? kFirstTxPdoComm : kFirstRxPdoComm) + n);
     const uint16_t mapIndex = static_cast<uint16_t>(comm + kPdoMappingOffset);
-    const VChannel* sub1 = FindNodeEntry(&node, comm, kPdoCobIdSub);
+    const VChannel* sub1 = SubEntry(commObject, kPdoCobIdSub);
     if (!sub1)
         return false;
     if (sub1->IsChangeable())
@@ -126,7 +134,7 @@ bool WriteUnlinkedPdoReport(VMapStruct& map, int n, bool transmit, VReport& repo
     VPDOCobId cob;
     if (!ReadCobIdEntry(sub1, cob) || !cob.IsValid())
         return true;
-    const VChannel* sub2 = FindNodeEntry(&node, comm, kPdoTransTypeSub);
+    const VChannel* sub2 = SubEntry(commObject, kPdoTransTypeSub);
     uint32_t type = 0;
     if (sub2 && !sub2->GetValue().GetParameterValue().empty() && ReadNumber(sub2, type))
         cob.SetTransmissionType(VPDOTransmissionType(type & 0xFF));
@@ -220,6 +228,9 @@ void WriteNodeCommReport(VMapStruct& map, VReport& report) {
         report.Add(0, VResStr(transmit ? (supported == 1 ? kResCommOneTx : kResCommSeveralTx)
                                        : (supported == 1 ? kResCommOneRx : kResCommSeveralRx)));
         int free = 0;
+        const uint16_t first = transmit ? kFirstTxPdoComm : kFirstRxPdoComm;
+        const std::vector<VChannel*> commObjects = CollectObjectsInRange(
+            &node, first, static_cast<uint16_t>(first + kMapPdosPerDirection - 1));
         for (int n = 0; n < kMapPdosPerDirection; ++n) {
             if (map.Mappings(transmit).IsDefined(n)) {
                 VPDOCommPar& par = map.ComPar(transmit, n);
@@ -227,7 +238,8 @@ void WriteNodeCommReport(VMapStruct& map, VReport& report) {
                     WritePdoReport(map, par, map.Mappings(transmit).At(n), n + 1, transmit, report);
                 else
                     ++free;
-            } else if (WriteUnlinkedPdoReport(map, n, transmit, report)) {
+            } else if (WriteUnlinkedPdoReport(map, n, transmit, commObjects[static_cast<size_t>(n)],
+                                              report)) {
                 ++free;
             }
         }

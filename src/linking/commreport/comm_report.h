@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+class VChannel;
 class VChannelOwner;
 class VMapStruct;
 class VPDOCobId;
@@ -38,5 +39,8 @@ void WritePdoReport(VMapStruct& map, const VPDOCommPar& par, const VPDOMapping& 
 /// The node's own PDO n (0-based) that the map does not use: written when it is a fixed
 /// active PDO (its COB-ID then recorded in the map); true when it counts as free.
 bool WriteUnlinkedPdoReport(VMapStruct& map, int n, bool transmit, VReport& report);
+/// The same with the node's communication object of the PDO at hand (null when it has none).
+bool WriteUnlinkedPdoReport(VMapStruct& map, int n, bool transmit, const VChannel* commObject,
+                            VReport& report);
 /// The node's mappable objects without link.
 void WriteUnconnectedObjects(VMapStruct& map, VReport& report);

@@ -137,8 +137,9 @@ public:
 private:
     friend class VEstablishRun;
     void ProcessCobIdPdo(bool transmit, int n, bool firstPass);
-    void WritePdo(bool transmit, int n);
-    void ReleaseUnusedPdo(bool transmit, int n);
+    /// The node's communication and mapping objects of the PDO are given (null when missing).
+    void WritePdo(bool transmit, int n, VChannel* commObject, VChannel* mapObject);
+    void ReleaseUnusedPdo(bool transmit, int n, VChannel* commObject, VChannel* mapObject);
 
     VPdoMapNode* mNode;
     VCnxnMgr* mMgr;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -23,6 +24,7 @@ constexpr uint8_t kInhibitSub = 3;
 constexpr uint8_t kCompatibilitySub = 4;
 constexpr uint8_t kEventTimerSub = 5;
 constexpr int kLastMappingSub = 65;
+constexpr uint16_t kLastTxPdoMapping = 0x1BFF; ///< last PDO object (transmit mapping)
 
 std::string Hex(uint32_t v) {
     char buf[16];
@@ -38,10 +40,9 @@ void Shape(VChannel* ch, uint16_t index, int sub) {
         ch->SetObjectType(kOTVar);
 }
 
-/// The node's object at the index, or a new record (not yet added to the node).
-VChannel* ObjectOrNew(VChannelOwner& owner, uint16_t index, uint32_t dataType, const char* name,
-                      bool& created) {
-    VChannel* object = FindNodeObject(&owner, index);
+/// The node's object of the index (`object`), or a new record (not yet added to the node).
+VChannel* ObjectOrNew(VChannelOwner& owner, VChannel* object, uint16_t index, uint32_t dataType,
+                      const char* name, bool& created) {
     created = object == nullptr;
     if (created) {
         object = new VChannel(&owner);
@@ -92,7 +93,7 @@ void AnnounceHighestSub(VChannel* object) {
 
 } // namespace
 
-void VMapStruct::WritePdo(bool transmit, int n) {
+void VMapStruct::WritePdo(bool transmit, int n, VChannel* commObject, VChannel* mapObject) {
     VChannelOwner& owner = Owner();
     const uint16_t comm = static_cast<uint16_t>((transmit ? kFirstTxPdoComm : kFirstRxPdoComm) + n);
     const uint16_t mapIndex = static_cast<uint16_t>(comm + kPdoMappingOffset);
@@ -108,8 +109,8 @@ void VMapStruct::WritePdo(bool transmit, int n) {
     // 1..7: the communication object.
     bool newComm = false;
     std::unique_ptr<VChannel> commOwned;
-    VChannel* commObj =
-        ObjectOrNew(owner, comm, kDTPdoCommPar, transmit ? "TxPDOComPar" : "RxPDOComPar", newComm);
+    VChannel* commObj = ObjectOrNew(owner, commObject, comm, kDTPdoCommPar,
+                                    transmit ? "TxPDOComPar" : "RxPDOComPar", newComm);
     if (newComm)
         commOwned.reset(commObj);
     SubOrNew(owner, commObj, 0, true, kAccessRO, kDTUnsigned8, "2", "NrOfEntries");
@@ -157,7 +158,7 @@ void VMapStruct::WritePdo(bool transmit, int n) {
     VPDOMapping& mapping = Mappings(transmit).At(n);
     bool newMap = false;
     std::unique_ptr<VChannel> mapOwned;
-    VChannel* mapObj = ObjectOrNew(owner, mapIndex, kDTPdoMapping,
+    VChannel* mapObj = ObjectOrNew(owner, mapObject, mapIndex, kDTPdoMapping,
                                    transmit ? "TxPDOMapping" : "RxPDOMapping", newMap);
     if (newMap)
         mapOwned.reset(mapObj);
@@ -189,10 +190,10 @@ void VMapStruct::WritePdo(bool transmit, int n) {
         mNode->AddObject(mapOwned.release());
 }
 
-void VMapStruct::ReleaseUnusedPdo(bool transmit, int n) {
+void VMapStruct::ReleaseUnusedPdo(bool transmit, int n, VChannel* commObject, VChannel* mapObject) {
     VChannelOwner& owner = Owner();
     const uint16_t comm = static_cast<uint16_t>((transmit ? kFirstTxPdoComm : kFirstRxPdoComm) + n);
-    VChannel* sub1 = FindNodeEntry(&owner, comm, kPdoCobIdSub);
+    VChannel* sub1 = SubEntry(commObject, kPdoCobIdSub);
     if (sub1 && sub1->IsChangeable()) {
         VPDOCobId current;
         ReadCobIdEntry(sub1, current);
@@ -200,20 +201,28 @@ void VMapStruct::ReleaseUnusedPdo(bool transmit, int n) {
             mMgr->AllocPredefinedCobId(current.GetValue(), owner.GetNodeId().GetId(), comm);
         sub1->GetValue().SetParameterValue(Hex(c.GetValue()));
     }
-    if (mNode->CanAddPdos()) {
-        if (VChannel* mapObj =
-                FindNodeObject(&owner, static_cast<uint16_t>(comm + kPdoMappingOffset)))
-            mNode->RemoveObject(mapObj);
-    }
+    if (mapObject && mNode->CanAddPdos())
+        mNode->RemoveObject(mapObject);
 }
 
 void VMapStruct::WriteToNode() {
+    // The node's PDO objects, found in one pass. Writing PDO n makes or removes only the
+    // objects of PDO n, so the pointers of the PDOs still to come stay right.
+    const std::vector<VChannel*> objects =
+        CollectObjectsInRange(&Owner(), kFirstRxPdoComm, kLastTxPdoMapping);
+    auto objectAt = [&objects](uint16_t index) {
+        return objects[static_cast<size_t>(index - kFirstRxPdoComm)];
+    };
     for (bool transmit : {true, false}) {
         for (int n = 0; n < kMapPdosPerDirection; ++n) {
+            const uint16_t comm =
+                static_cast<uint16_t>((transmit ? kFirstTxPdoComm : kFirstRxPdoComm) + n);
+            VChannel* commObject = objectAt(comm);
+            VChannel* mapObject = objectAt(static_cast<uint16_t>(comm + kPdoMappingOffset));
             if (Mappings(transmit).IsDefined(n))
-                WritePdo(transmit, n);
+                WritePdo(transmit, n, commObject, mapObject);
             else
-                ReleaseUnusedPdo(transmit, n);
+                ReleaseUnusedPdo(transmit, n, commObject, mapObject);
         }
     }
     mNode->AfterPdoWrite();

@@ -44,6 +44,8 @@ int Recalculate(VCnxnMgr& mgr, VReport& report, bool showReport, bool reassignAl
         report.Add(0, VResStr(kResRecalcHeading));
     }
     mgr.GetTable().ResetKeyCounter();
+    // The run adds and removes no link: walks over one node's links cost only its own links.
+    VCnxnRunScope linksOfNodes(mgr);
     // 3. A map for every node.
     RunMaps run;
     LinkForEachNode([&run](VChannelOwner& node) { run.nodes.push_back(&node); });

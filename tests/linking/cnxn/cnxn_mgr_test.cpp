@@ -298,3 +298,58 @@ TEST_F(CnxnMgrTest, ReportListsWhatEachNodeProducesInNodeIdOrder) {
 }
 
 } // namespace
+
+namespace {
+
+/// The node's links as its iterator hands them out.
+std::vector<VCnxn*> NodeLinks(const VCnxnMgr& mgr, const VChannelOwner* node) {
+    std::vector<VCnxn*> v;
+    VNodeCnxnIterator it(&mgr, node);
+    while (VCnxn* c = it.Next())
+        v.push_back(c);
+    return v;
+}
+
+TEST_F(CnxnMgrTest, RunScopeWalksANodesLinksAsTheWholeListDoes) {
+    Link(a3, a5);
+    Link(c5, a7);
+    Link(c7, b3);
+    Link(a3, b5);
+    mgr.Add(new VCnxn(nullptr, a7, VPDOTransmissionType(), 3)); // incomplete: never walked
+    const auto n3Links = NodeLinks(mgr, n3);
+    const auto n5Links = NodeLinks(mgr, n5);
+    const auto n7Links = NodeLinks(mgr, n7);
+    {
+        VCnxnRunScope scope(mgr);
+        EXPECT_TRUE(mgr.HasCurrentIndex());
+        EXPECT_EQ(n3Links, NodeLinks(mgr, n3));
+        EXPECT_EQ(n5Links, NodeLinks(mgr, n5));
+        EXPECT_EQ(n7Links, NodeLinks(mgr, n7));
+        EXPECT_EQ(2, mgr.CountPartnerNodes(a3, false));
+        EXPECT_EQ(b5, mgr.GetPartner(n3, a3, 2));
+    }
+    EXPECT_FALSE(mgr.HasCurrentIndex());
+}
+
+TEST_F(CnxnMgrTest, RunScopeFollowsAListThatChangesAfterAll) {
+    Link(a3, a5);
+    Link(a3, b5);
+    Link(c7, b3);
+    VCnxnRunScope scope(mgr);
+    VNodeCnxnIterator it(&mgr, n3);
+    VCnxn* first = it.Next();
+    ASSERT_NE(nullptr, first);
+    // A link added during the walk: the walk goes on over the list, without handing out the
+    // first link twice, and takes the new one.
+    VCnxn* added = Link(c5, b3);
+    std::vector<VCnxn*> rest;
+    while (VCnxn* c = it.Next())
+        rest.push_back(c);
+    EXPECT_EQ(3u, rest.size());
+    EXPECT_EQ(rest.end(), std::find(rest.begin(), rest.end(), first));
+    EXPECT_NE(rest.end(), std::find(rest.begin(), rest.end(), added));
+    EXPECT_FALSE(mgr.HasCurrentIndex());
+    EXPECT_EQ(4u, NodeLinks(mgr, n3).size());
+}
+
+} // namespace
