@@ -63,7 +63,6 @@ public:
 
 /// Installs the diagram as the linking network, the device model's nodes as the makers of
 /// mapped objects, the report dialog as the viewer of linking reports, the device model's
-/// nodes as the recalculation's map nodes and the program's connection
-/// manager as the the program's connection manager as the allocator of the COB-IDs of new default
-/// PDOs. Called once at program start.
+/// nodes as the recalculation's map nodes and the program's connection manager as the
+/// allocator of the COB-IDs of new default PDOs. Called once at program start.
 void InstallPdoLinking();
