@@ -5,6 +5,7 @@
 #include "libs/qbxdrv/qbxdrv.h"
 
 #include <memory>
+#include <sys/types.h>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,29 @@ public:
     /// Driver name and type of this interface.
     virtual const char* Name() const = 0;
     virtual uint32_t Type() const = 0;
+};
+
+/// A back end over one non-blocking socket it owns: bit rate and start state are kept
+/// here, starting discards what arrived before.
+class VSocketBackend : public VBackend {
+public:
+    explicit VSocketBackend(int fd) : mFd(fd) {}
+    ~VSocketBackend() override;
+    VSocketBackend(const VSocketBackend&) = delete;
+    VSocketBackend& operator=(const VSocketBackend&) = delete;
+
+    uint32_t SetBitRate(uint32_t bitRate) override;
+    uint32_t Start() override;
+    uint32_t Stop() override;
+
+protected:
+    /// Result of a send call that returned `sent` for `size` bytes: kQbxOk when all went,
+    /// kQbxErrBusy when the socket is only full for the moment, else `failure`.
+    static uint32_t SendResult(ssize_t sent, size_t size, uint32_t failure);
+
+    int mFd;
+    uint32_t mBitRate = 0;
+    bool mStarted = false;
 };
 
 /// Kind and parameter of an interface text.

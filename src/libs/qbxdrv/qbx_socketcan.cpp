@@ -64,34 +64,16 @@ namespace {
 
 /// Raw SocketCAN socket. The bit rate belongs to the interface's own set-up (ip link); it is
 /// only recorded here.
-class VSocketCan : public VBackend {
+class VSocketCan : public VSocketBackend {
 public:
-    VSocketCan(int fd, std::string name) : mFd(fd), mName("qbxdrv SocketCAN " + name) {}
-    ~VSocketCan() override { ::close(mFd); }
+    VSocketCan(int fd, std::string name) : VSocketBackend(fd), mName("qbxdrv SocketCAN " + name) {}
 
-    uint32_t SetBitRate(uint32_t bitRate) override {
-        mBitRate = bitRate;
-        return kQbxOk;
-    }
-    uint32_t Start() override {
-        Drain();
-        mStarted = true;
-        return kQbxOk;
-    }
-    uint32_t Stop() override {
-        mStarted = false;
-        return kQbxOk;
-    }
     uint32_t Send(const QbxFrame& frame) override {
         can_frame cf;
         if (!ToCanFrame(frame, cf))
             return kQbxErrBadFrame;
         ssize_t n = ::send(mFd, &cf, sizeof cf, MSG_DONTWAIT);
-        if (n == static_cast<ssize_t>(sizeof cf))
-            return kQbxOk;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == ENOBUFS))
-            return kQbxErrBusy;
-        return kQbxErrBusError;
+        return SendResult(n, sizeof cf, kQbxErrBusError);
     }
     uint32_t Receive(QbxFrame& frame) override {
         for (;;) {
@@ -111,15 +93,7 @@ public:
     uint32_t Type() const override { return kQbxDriverTypeSocketCan; }
 
 private:
-    void Drain() {
-        can_frame cf;
-        while (::recv(mFd, &cf, sizeof cf, MSG_DONTWAIT) > 0) {
-        }
-    }
-    int mFd;
     std::string mName;
-    uint32_t mBitRate = 0;
-    bool mStarted = false;
 };
 
 } // namespace

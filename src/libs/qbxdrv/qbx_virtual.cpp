@@ -91,39 +91,21 @@ uint32_t NewSenderId() {
 }
 
 /// One channel on a virtual bus.
-class VVirtualBus : public VBackend {
+class VVirtualBus : public VSocketBackend {
 public:
-    VVirtualBus(int fd, int bus) : mFd(fd), mSender(NewSenderId()) {
+    VVirtualBus(int fd, int bus) : VSocketBackend(fd), mSender(NewSenderId()) {
         mGroup.sin_family = AF_INET;
         mGroup.sin_port = htons(static_cast<uint16_t>(kVirtualBasePort + bus));
         ::inet_pton(AF_INET, kVirtualGroup, &mGroup.sin_addr);
     }
-    ~VVirtualBus() override { ::close(mFd); }
 
-    uint32_t SetBitRate(uint32_t bitRate) override {
-        mBitRate = bitRate;
-        return kQbxOk;
-    }
-    uint32_t Start() override {
-        Drain();
-        mStarted = true;
-        return kQbxOk;
-    }
-    uint32_t Stop() override {
-        mStarted = false;
-        return kQbxOk;
-    }
     uint32_t Send(const QbxFrame& frame) override {
         uint8_t buf[kVirtualDatagramSize];
         if (!EncodeDatagram(frame, mSender, mBitRate, buf))
             return kQbxErrBadFrame;
         ssize_t n = ::sendto(mFd, buf, sizeof buf, MSG_DONTWAIT,
                              reinterpret_cast<const sockaddr*>(&mGroup), sizeof mGroup);
-        if (n == static_cast<ssize_t>(sizeof buf))
-            return kQbxOk;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == ENOBUFS))
-            return kQbxErrBusy;
-        return kQbxErrSocket;
+        return SendResult(n, sizeof buf, kQbxErrSocket);
     }
     uint32_t Receive(QbxFrame& frame) override {
         for (;;) {
@@ -157,15 +139,7 @@ public:
     uint32_t Type() const override { return kQbxDriverTypeVirtual; }
 
 private:
-    void Drain() {
-        uint8_t buf[64];
-        while (::recv(mFd, buf, sizeof buf, MSG_DONTWAIT) >= 0) {
-        }
-    }
-    int mFd;
     uint32_t mSender;
-    uint32_t mBitRate = 0;
-    bool mStarted = false;
     sockaddr_in mGroup{};
 };
 

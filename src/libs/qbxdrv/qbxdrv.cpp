@@ -4,11 +4,45 @@
 #include "libs/qbxdrv/qbxdrv.h"
 #include "libs/qbxdrv/qbx_backend.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace qbx {
+
+VSocketBackend::~VSocketBackend() {
+    ::close(mFd);
+}
+
+uint32_t VSocketBackend::SetBitRate(uint32_t bitRate) {
+    mBitRate = bitRate;
+    return kQbxOk;
+}
+
+uint32_t VSocketBackend::Start() {
+    // Whatever arrived while stopped is not traffic of this run.
+    char buf[64];
+    while (::recv(mFd, buf, sizeof buf, MSG_DONTWAIT) >= 0) {
+    }
+    mStarted = true;
+    return kQbxOk;
+}
+
+uint32_t VSocketBackend::Stop() {
+    mStarted = false;
+    return kQbxOk;
+}
+
+uint32_t VSocketBackend::SendResult(ssize_t sent, size_t size, uint32_t failure) {
+    if (sent == static_cast<ssize_t>(size))
+        return kQbxOk;
+    if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == ENOBUFS))
+        return kQbxErrBusy;
+    return failure;
+}
 
 VInterfaceSpec ParseInterface(const std::string& text) {
     VInterfaceSpec iface;
@@ -279,8 +313,8 @@ int32_t qbxTestDriver(const char* interfaceName, const char* appName, uint32_t f
         kind = iface.kind == VInterfaceSpec::Kind::Virtual ? "virtual bus" : "in-process bus";
         uint32_t error = kQbxOk;
         // Opening an in-process channel would attach it to the test's bus; it always exists.
-        found =
-            iface.kind == VInterfaceSpec::Kind::InProcess || OpenVirtual(iface.bus, error) != nullptr;
+        found = iface.kind == VInterfaceSpec::Kind::InProcess ||
+                OpenVirtual(iface.bus, error) != nullptr;
         break;
     }
     default:
