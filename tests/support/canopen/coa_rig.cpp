@@ -11,22 +11,14 @@ namespace zelsim {
 
 namespace {
 VCoaRig* gCoaRig = nullptr;
-constexpr uint16_t kTimerPeriod = 55;
 constexpr uint32_t kStartQueryWaitMs = 3000;
 constexpr size_t kMaxCopiedData = 1u << 20;
-
-uint32_t FakeTick(void* ctx) {
-    return static_cast<VSimClock*>(ctx)->Now();
-}
-void FakeSleep(void* ctx, uint32_t ms) {
-    static_cast<VSimClock*>(ctx)->Advance(ms);
-}
 } // namespace
 
-VCoaRig::VCoaRig(const VCoaRigOptions& options) : mOptions(options), mClock(options.clockStart) {
+VCoaRig::VCoaRig(const VCoaRigOptions& options)
+    : mOptions(options), mLoop(options.clockStart, true) {
     gCoaRig = this;
     Bus().Reset();
-    mclk_SetClockForTesting(FakeTick, FakeSleep, &mClock);
     coa_SetEventCallback(EventCallback);
     coa_SetFileDirectory(options.fileDirectory.empty() ? nullptr : options.fileDirectory.c_str());
     CoaSettings settings{options.ownNodeId, mOptions.deviceName.c_str(),
@@ -36,16 +28,15 @@ VCoaRig::VCoaRig(const VCoaRigOptions& options) : mOptions(options), mClock(opti
     std::string text = "inproc:" + std::to_string(options.bus);
     std::memcpy(block, text.c_str(), text.size());
     mOk = coa_Init(options.kbit, options.sdoTimeoutMs, "zel tests", 0, block, nullptr) != 0;
-    mLastTimer = mclk_TickCount();
+    mLoop.RestartTimer();
 }
 
 VCoaRig::~VCoaRig() {
     coa_Exit();
     coa_SetEventCallback(nullptr);
     coa_SetFileDirectory(nullptr);
-    mNodes.clear();
+    mLoop.ClearNodes();
     Bus().Reset();
-    mclk_SetClockForTesting(nullptr, nullptr, nullptr);
     if (gCoaRig == this)
         gCoaRig = nullptr;
 }
@@ -71,46 +62,22 @@ bool VCoaRig::StartAsMaster(bool proceed) {
 }
 
 VSimNode& VCoaRig::AddNode(uint8_t id) {
-    mNodes.push_back(std::make_unique<VSimNode>(id, mClock, mOptions.kbit * 1000));
-    VSimNode& n = *mNodes.back();
-    n.AttachTo(Bus());
-    n.PowerOn();
-    return n;
+    return mLoop.Add(std::make_unique<VSimNode>(id, mLoop.Clock(), mOptions.kbit * 1000), Bus(),
+                     true);
 }
 
 VSimLssNode& VCoaRig::AddLssNode(uint8_t id, const VLssAddress& address) {
-    auto node = std::make_unique<VSimLssNode>(id, mClock, address, mOptions.kbit * 1000);
-    VSimLssNode& n = *node;
-    mNodes.push_back(std::move(node));
-    n.AttachTo(Bus());
-    n.PowerOn();
-    return n;
-}
-
-void VCoaRig::Step() {
-    mClock.Advance(1);
-    for (auto& n : mNodes)
-        n->Poll();
-    nm_PollReceive();
-    uint32_t now = mclk_TickCount();
-    if (now - mLastTimer >= kTimerPeriod) {
-        mLastTimer = now;
-        nm_MainTimerProc();
-    }
+    return mLoop.Add(
+        std::make_unique<VSimLssNode>(id, mLoop.Clock(), address, mOptions.kbit * 1000), Bus(),
+        true);
 }
 
 void VCoaRig::Advance(uint32_t ms) {
-    for (uint32_t i = 0; i < ms; ++i)
-        Step();
+    mLoop.Advance(ms);
 }
 
 bool VCoaRig::RunUntil(const std::function<bool()>& done, uint32_t maxMs) {
-    for (uint32_t i = 0; i < maxMs; ++i) {
-        if (done())
-            return true;
-        Step();
-    }
-    return done();
+    return mLoop.RunUntil(done, maxMs);
 }
 
 std::vector<VCoaSeen> VCoaRig::Of(uint32_t type) const {

@@ -6,6 +6,7 @@
 // reception every millisecond and the main timer entry every 55 ms.
 
 #include "master/core/coa.h"
+#include "rig_loop.h"
 #include "sim_clock.h"
 #include "sim_lss.h"
 #include "sim_node.h"
@@ -46,7 +47,7 @@ public:
 
     /// True when coa_Init succeeded.
     bool Ok() const { return mOk; }
-    VSimClock& Clock() { return mClock; }
+    VSimClock& Clock() { return mLoop.Clock(); }
     qbx::VLocalBus& Bus();
     const VCoaRigOptions& Options() const { return mOptions; }
 
@@ -71,13 +72,10 @@ public:
 
 private:
     static void EventCallback(CoaEvent* event);
-    void Step();
 
     VCoaRigOptions mOptions;
-    VSimClock mClock;
+    VRigLoop mLoop;
     bool mOk = false;
-    uint32_t mLastTimer = 0;
-    std::vector<std::unique_ptr<VSimNode>> mNodes;
 };
 
 } // namespace zelsim

@@ -13,15 +13,7 @@ namespace zelsim {
 
 namespace {
 VMasterRig* gRig = nullptr;
-constexpr uint16_t kTimerPeriod = 55;
 constexpr uint32_t kRigMaxBuffer = 64u * 1024u * 1024u;
-
-uint32_t FakeTick(void* ctx) {
-    return static_cast<VSimClock*>(ctx)->Now();
-}
-void FakeSleep(void* ctx, uint32_t ms) {
-    static_cast<VSimClock*>(ctx)->Advance(ms);
-}
 } // namespace
 
 void VRigBuffer::Resize(uint32_t size) {
@@ -42,11 +34,10 @@ std::vector<uint8_t> VRigBuffer::Data() const {
     return std::vector<uint8_t>(store.begin(), store.begin() + n);
 }
 
-VMasterRig::VMasterRig(const VRigOptions& options) : mOptions(options), mClock(options.clockStart) {
+VMasterRig::VMasterRig(const VRigOptions& options)
+    : mOptions(options), mLoop(options.clockStart, options.fakeClock) {
     gRig = this;
     Bus().Reset();
-    if (options.fakeClock)
-        mclk_SetClockForTesting(FakeTick, FakeSleep, &mClock);
     char block[kQbxInterfaceTextSize + 16] = {};
     std::string text = "inproc:" + std::to_string(options.bus);
     std::memcpy(block, text.c_str(), text.size());
@@ -58,14 +49,14 @@ VMasterRig::VMasterRig(const VRigOptions& options) : mOptions(options), mClock(o
         return;
     if (!nm_MeasureInit(nullptr, options.kbit, mHandle))
         return;
-    if (!nm_SetMainTimer(nullptr, kTimerPeriod, kNmTimerWindows))
+    if (!nm_SetMainTimer(nullptr, VRigLoop::kTimerPeriodMs, kNmTimerWindows))
         return;
     if (!nm_SdoInit(SdoCallback, options.sdoTimeoutMs, 0))
         return;
     nm_SetReceiveMode(kRxModeUnregistered);
     if (!nm_MeasureStart(mHandle))
         return;
-    mLastTimer = mclk_TickCount();
+    mLoop.RestartTimer();
     mOk = true;
 }
 
@@ -75,9 +66,8 @@ VMasterRig::~VMasterRig() {
     if (mHandle)
         nm_Unlock(mHandle);
     nm_ShutDown();
-    mNodes.clear();
+    mLoop.ClearNodes();
     Bus().Reset();
-    mclk_SetClockForTesting(nullptr, nullptr, nullptr);
     if (gRig == this)
         gRig = nullptr;
 }
@@ -87,12 +77,8 @@ qbx::VLocalBus& VMasterRig::Bus() {
 }
 
 VSimNode& VMasterRig::AddNode(uint8_t id, bool powerOn) {
-    mNodes.push_back(std::make_unique<VSimNode>(id, mClock, mOptions.kbit * 1000));
-    VSimNode& n = *mNodes.back();
-    n.AttachTo(Bus());
-    if (powerOn)
-        n.PowerOn();
-    return n;
+    return mLoop.Add(std::make_unique<VSimNode>(id, mLoop.Clock(), mOptions.kbit * 1000), Bus(),
+                     powerOn);
 }
 
 uint16_t VMasterRig::Open(uint8_t node, VRigBuffer& buffer, bool server) {
@@ -102,36 +88,16 @@ uint16_t VMasterRig::Open(uint8_t node, VRigBuffer& buffer, bool server) {
     return static_cast<uint16_t>(ch);
 }
 
-void VMasterRig::Step() {
-    if (mOptions.fakeClock)
-        mClock.Advance(1);
-    for (auto& n : mNodes)
-        n->Poll();
-    nm_PollReceive();
-    uint32_t now = mclk_TickCount();
-    if (now - mLastTimer >= kTimerPeriod) {
-        mLastTimer = now;
-        nm_MainTimerProc();
-    }
-}
-
 void VMasterRig::Advance(uint32_t ms) {
-    for (uint32_t i = 0; i < ms; ++i)
-        Step();
+    mLoop.Advance(ms);
 }
 
 bool VMasterRig::RunUntil(const std::function<bool()>& done, uint32_t maxMs) {
-    for (uint32_t i = 0; i < maxMs; ++i) {
-        if (done())
-            return true;
-        Step();
-    }
-    return done();
+    return mLoop.RunUntil(done, maxMs);
 }
 
 void VMasterRig::PumpOnce() {
-    for (auto& n : mNodes)
-        n->Poll();
+    mLoop.PollNodes();
     nm_PollReceive();
     nm_IdleTick(nullptr);
 }

@@ -6,6 +6,7 @@
 // pump's reception every millisecond and the main timer entry every 55 ms.
 
 #include "master/core/sdo.h"
+#include "rig_loop.h"
 #include "sim_clock.h"
 #include "sim_node.h"
 
@@ -54,7 +55,7 @@ public:
     /// True when the driver channel, timer and SDO engine came up.
     bool Ok() const { return mOk; }
     int32_t Handle() const { return mHandle; }
-    VSimClock& Clock() { return mClock; }
+    VSimClock& Clock() { return mLoop.Clock(); }
     qbx::VLocalBus& Bus();
 
     /// A simulated node on the rig's bus at the rig's bit rate.
@@ -80,14 +81,11 @@ public:
 private:
     static int SdoCallback(uint32_t status, uint16_t channel);
     int DefaultSdo(uint32_t status, uint16_t channel);
-    void Step();
 
     VRigOptions mOptions;
-    VSimClock mClock;
+    VRigLoop mLoop;
     bool mOk = false;
     int32_t mHandle = 0;
-    uint32_t mLastTimer = 0;
-    std::vector<std::unique_ptr<VSimNode>> mNodes;
     std::map<uint16_t, VRigBuffer*> mBuffers;
 };
 
