@@ -356,25 +356,37 @@ void ServerRefuse(uint16_t ch, uint16_t index, uint8_t sub) {
     SendAbort(c, index, sub, code ? code : kServerFallbackAbort);
 }
 
+// Takes a client's initiate request into the server channel's buffer and sets `status`;
+// null (with the request refused) when the channel has no usable buffer.
+SdoData* ServerTakeRequest(uint16_t ch, const uint8_t* f, uint32_t status) {
+    VSdoChannel& c = gSdo.channels[ch];
+    uint16_t index = static_cast<uint16_t>(f[1] | f[2] << 8);
+    uint8_t sub = f[3];
+    if (!c.buffer || !c.buffer->data) {
+        c.error = {kErrClassSdo, kSdoErrNoBufferSpace};
+        ServerRefuse(ch, index, sub);
+        return nullptr;
+    }
+    if (c.buffer->size == 0) {
+        c.error = {kErrClassSdo, kSdoErrNoLength};
+        ServerRefuse(ch, index, sub);
+        return nullptr;
+    }
+    c.buffer->index = index;
+    c.buffer->subIndex = sub;
+    c.status = status;
+    return c.buffer;
+}
+
 void ServerInitDownload(VSdoTransfer* t, uint16_t ch, const uint8_t* f) {
     VSdoChannel& c = gSdo.channels[ch];
     uint16_t index = static_cast<uint16_t>(f[1] | f[2] << 8);
     uint8_t sub = f[3];
     uint8_t cmd = f[0];
-    if (!c.buffer || !c.buffer->data) {
-        c.error = {kErrClassSdo, kSdoErrNoBufferSpace};
-        ServerRefuse(ch, index, sub);
+    SdoData* taken = ServerTakeRequest(ch, f, kSdoStServerDownloadRequest);
+    if (!taken)
         return;
-    }
-    SdoData& b = *c.buffer;
-    if (b.size == 0) {
-        c.error = {kErrClassSdo, kSdoErrNoLength};
-        ServerRefuse(ch, index, sub);
-        return;
-    }
-    b.index = index;
-    b.subIndex = sub;
-    c.status = kSdoStServerDownloadRequest;
+    SdoData& b = *taken;
     uint8_t response[4] = {};
     if (!(cmd & kSdoExpeditedBit)) {
         uint32_t size = (cmd & kSdoSizeBit) ? GetU32(f + 4) : 0;
@@ -445,20 +457,10 @@ void ServerInitUpload(VSdoTransfer* t, uint16_t ch, const uint8_t* f) {
     VSdoChannel& c = gSdo.channels[ch];
     uint16_t index = static_cast<uint16_t>(f[1] | f[2] << 8);
     uint8_t sub = f[3];
-    if (!c.buffer || !c.buffer->data) {
-        c.error = {kErrClassSdo, kSdoErrNoBufferSpace};
-        ServerRefuse(ch, index, sub);
+    SdoData* taken = ServerTakeRequest(ch, f, kSdoStServerUploadRequest);
+    if (!taken)
         return;
-    }
-    SdoData& b = *c.buffer;
-    if (b.size == 0) {
-        c.error = {kErrClassSdo, kSdoErrNoLength};
-        ServerRefuse(ch, index, sub);
-        return;
-    }
-    b.index = index;
-    b.subIndex = sub;
-    c.status = kSdoStServerUploadRequest;
+    SdoData& b = *taken;
     if (!Callback(ch)) {
         ServerRefuse(ch, index, sub);
         return;
