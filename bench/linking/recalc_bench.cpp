@@ -7,14 +7,14 @@
 // files are found through ZEL_SHARED_EDS_DIR or beside the source tree. Usage:
 // bench_linking_recalc [runs]; ZEL_BENCH_SHOW_REPORT=1 prints the first report shown.
 
-#include "frame/reports/report.h"
+#include "base/reports/report.h"
 #include "linking/cnxn/cnxn_mgr.h"
 #include "linking/netaccess/link_network.h"
 #include "linking/nodelink/node_link.h"
 #include "linking/recalc/recalc.h"
 #include "model/channel/channel.h"
 #include "model/channel/channel_value.h"
-#include "model/chlist/chlist.h"
+#include "model/channel/chlist.h"
 #include "model/commrules/pdo_number.h"
 #include "model/node/netnode.h"
 

@@ -1,6 +1,6 @@
 // Edition switch of the node edition (velmox).
 
-#include "frame/edition/edition.h"
+#include "base/edition/edition.h"
 
 bool IsNodeEdition() {
     return true;

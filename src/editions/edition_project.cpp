@@ -1,6 +1,6 @@
 // Edition switch of the project edition (zel).
 
-#include "frame/edition/edition.h"
+#include "base/edition/edition.h"
 
 bool IsNodeEdition() {
     return false;

@@ -3,8 +3,8 @@
 // so this part of the load has to stay well below that.
 
 #include "model/channel/channel.h"
-#include "model/chlist/chlist.h"
-#include "model/memini/memini.h"
+#include "model/channel/chlist.h"
+#include "base/memini/memini.h"
 
 #include <algorithm>
 #include <chrono>

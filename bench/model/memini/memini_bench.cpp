@@ -14,7 +14,7 @@
 #include <fstream>
 #include <string>
 
-#include "model/memini/memini.h"
+#include "base/memini/memini.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

@@ -5,7 +5,7 @@
 // the source tree.
 
 #include "model/channel/channel.h"
-#include "model/chlist/chlist.h"
+#include "model/channel/chlist.h"
 #include "model/node/netnode.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "exports/reportsettings/project_report.h"
 
-#include "frame/msgbox/msgbox.h"
+#include "base/seams/msgbox.h"
 #include "platform/system/sys_profile.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "frame/app/app_seams.h"
 
-#include "frame/edition/edition.h"
+#include "base/edition/edition.h"
 #include "platform/system/sys_dirs.h"
 
 namespace appseam {

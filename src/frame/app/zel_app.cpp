@@ -3,10 +3,13 @@
 #include "frame/app/app_seams.h"
 #include "frame/app/sdi_dec_frame.h"
 #include "frame/app/status_bar.h"
-#include "frame/edition/edition.h"
-#include "frame/gconfig/global_configuration.h"
+#include "base/edition/edition.h"
+#include "base/gconfig/global_configuration.h"
 #include "frame/gconfig/status_bar_fields.h"
-#include "frame/reports/report.h"
+#include "frame/msgbox/app_msgbox.h"
+#include "frame/progressbar/progressbar.h"
+#include "frame/reports/report_dlg.h"
+#include "base/reports/report.h"
 #include "libs/branding/branding.h"
 #include "linking/nodelink/node_link.h"
 #include "model/netvars/netvar_services.h"
@@ -95,6 +98,10 @@ VzelApp::~VzelApp() {
 void VzelApp::Start(std::vector<std::string> args) {
     mArgs = std::move(args);
     mStarted = true;
+    // What lower code shows to the user goes to the program's own windows.
+    InstallAppMessageBox();
+    InstallReportDialog();
+    SetProgress(&gProgressStack);
     mShutDown = false;
     SetAppName(IsNodeEdition() ? UsrGetAppNameNode() : UsrGetAppNamePro());
 

@@ -2,7 +2,7 @@
 
 #include "frame/app/zel_app.h"
 #include "frame/lang/rcloader.h"
-#include "frame/msgbox/debuglog.h"
+#include "base/diag/debuglog.h"
 #include "platform/system/sys_dirs.h"
 #include "platform/system/sys_signal.h"
 #include "platform/ui/ui_app.h"

@@ -1,10 +1,11 @@
 #include "frame/asyncerr/async_error_window.h"
 
-#include "frame/msgbox/assertion.h"
+#include "base/diag/assertion.h"
 #include "frame/util/app_windows.h"
 #include "platform/ui/ui_ids.h"
 
 #include <wx/listbox.h>
+#include <wx/sizer.h>
 
 namespace {
 VAsyncErrorWindow* sTheAsyncErrorWindow = nullptr;

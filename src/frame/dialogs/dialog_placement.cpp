@@ -1,6 +1,6 @@
 #include "frame/dialogs/dialog_placement.h"
 
-#include "frame/gconfig/global_configuration.h"
+#include "base/gconfig/global_configuration.h"
 #include "platform/system/sys_profile.h"
 
 #include <cstdio>

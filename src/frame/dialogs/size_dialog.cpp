@@ -1,6 +1,6 @@
 #include "frame/dialogs/size_dialog.h"
 
-#include "frame/msgbox/assertion.h"
+#include "base/diag/assertion.h"
 #include "platform/ui/ui_command.h"
 #include "platform/ui/ui_ids.h"
 

@@ -1,9 +1,9 @@
 #include "frame/gconfig/status_bar_fields.h"
 
-#include "frame/gconfig/gconfig_texts.h"
-#include "frame/gconfig/global_configuration.h"
+#include "base/gconfig/gconfig_texts.h"
+#include "base/gconfig/global_configuration.h"
 #include "platform/ui/ui_pch.h"
-#include "frame/lang/resstr.h"
+#include "base/lang/resstr.h"
 #include "platform/ui/ui_statusbar.h"
 
 #include <wx/weakref.h>

@@ -1,7 +1,7 @@
 #pragma once
 // The configuration's status fields in the main window's status bar.
 
-#include "frame/gconfig/status_fields.h"
+#include "base/gconfig/status_fields.h"
 
 namespace ui {
 class StatusBar;

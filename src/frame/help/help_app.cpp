@@ -1,7 +1,7 @@
 #include "frame/help/help_app.h"
 
 #include "frame/lang/rcloader.h"
-#include "frame/msgbox/assertion.h"
+#include "base/diag/assertion.h"
 #include "frame/util/app_windows.h"
 #include "platform/help/help_viewer.h"
 #include "platform/ui/ui_command.h"

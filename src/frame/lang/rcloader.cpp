@@ -1,7 +1,7 @@
 #include "frame/lang/rcloader.h"
 
-#include "frame/edition/edition.h"
-#include "frame/msgbox/msgbox.h"
+#include "base/edition/edition.h"
+#include "base/seams/msgbox.h"
 #include "platform/system/sys_dirs.h"
 #include "platform/system/sys_profile.h"
 #include "platform/ui/ui_app.h"

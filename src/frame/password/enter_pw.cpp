@@ -1,6 +1,6 @@
 #include "frame/password/enter_pw.h"
 
-#include "frame/password/prj_password.h"
+#include "base/password/prj_password.h"
 #include "platform/ui/ui_app.h"
 #include "platform/ui/ui_dialog.h"
 #include "platform/ui/ui_ids.h"

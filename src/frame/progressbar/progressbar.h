@@ -5,6 +5,8 @@
 // are repainted with it. A level can be opened suppressed; everything nested
 // inside a suppressed level stays invisible.
 
+#include "base/seams/progress.h"
+
 #include <array>
 #include <cstdint>
 
@@ -88,7 +90,7 @@ private:
 
 /// The nesting of long operations: Push opens a level, Step advances the innermost,
 /// Pop closes it.
-class VProgressBarStack : public VProgressBarManager {
+class VProgressBarStack : public VProgressBarManager, public VProgress {
 public:
     VProgressBarStack() = default;
 
@@ -96,11 +98,11 @@ public:
     void SetWindow(wxWindow* window) override;
     /// Opens a level for `count` items of `step`; suppressed when asked or when an open
     /// level is. More than 10 open levels are refused (the push is not counted).
-    virtual void Push(double count, double step, bool suppress);
+    void Push(double count, double step, bool suppress) override;
     /// Closes the innermost level (never below the empty stack).
-    virtual void Pop();
+    void Pop() override;
     /// Advances the innermost level and repaints the outer ones.
-    virtual void Step();
+    void Step() override;
 
     /// The innermost open level, -1 when none.
     int GetLevel() const { return mLevel; }

@@ -1,9 +1,9 @@
-// The report dialog and VReport::Show.
+// The report dialog and the showing of a report in it.
 
 #include "frame/reports/report_dlg.h"
 
-#include "frame/reports/report.h"
-#include "frame/reports/report_text.h"
+#include "base/reports/report.h"
+#include "base/reports/report_text.h"
 #include "frame/util/app_windows.h"
 #include "platform/ui/ui_ids.h"
 
@@ -81,8 +81,8 @@ void VReportDlg::ResizeControls(const wxPoint&, const wxPoint&) {
     MoveControl(kCtlReportButtons, kMoveDown);
 }
 
-bool VReport::Show(bool force, wxWindow* parent, int dialogId) {
-    if (!force && mText.empty())
+bool ShowReportDialog(const VReport& report, bool force, wxWindow* parent, int dialogId) {
+    if (!force && report.GetText().empty())
         return true;
     wxWeakRef<wxWindow> active(wxGetActiveWindow());
     const std::string caption = ReportText(kResReportCaption);
@@ -92,10 +92,15 @@ bool VReport::Show(bool force, wxWindow* parent, int dialogId) {
         parent = GetNetworkWindow();
     int answer = ui::kIdCancel;
     {
-        VReportDlg dlg(parent, dialogId, caption, mText);
+        VReportDlg dlg(parent, dialogId, caption, report.GetText());
         answer = dlg.ShowModal();
     }
     if (active)
         active->SetFocus();
     return answer == ui::kIdOk;
+}
+
+void InstallReportDialog() {
+    SetReportShower(
+        [](const VReport& report, bool force) { return ShowReportDialog(report, force); });
 }

@@ -44,3 +44,14 @@ private:
     std::string mText;
     wxTextCtrl* mEdit = nullptr;
 };
+
+class VReport;
+
+/// Shows the report in its dialog: `dialogId` 0 takes the forced or findings
+/// dialog, a null parent the main network window. True when the dialog ended with
+/// OK, or without showing anything when not forced and empty.
+bool ShowReportDialog(const VReport& report, bool force, wxWindow* parent = nullptr,
+                      int dialogId = 0);
+
+/// Makes the report dialog what VReport::Show shows (the application at start-up).
+void InstallReportDialog();

@@ -2,7 +2,6 @@
 
 namespace {
 wxWindow* gNetworkWindow = nullptr;
-VStatusTextTarget* gStatusBar = nullptr;
 } // namespace
 
 wxWindow* GetNetworkWindow() {
@@ -11,17 +10,4 @@ wxWindow* GetNetworkWindow() {
 
 void SetNetworkWindow(wxWindow* window) {
     gNetworkWindow = window;
-}
-
-void SetStatusBarTarget(VStatusTextTarget* target) {
-    gStatusBar = target;
-}
-
-VStatusTextTarget* GetStatusBarTarget() {
-    return gStatusBar;
-}
-
-void ShowStatusText(std::string_view text) {
-    if (gStatusBar)
-        gStatusBar->SetStatusText(std::string(text));
 }

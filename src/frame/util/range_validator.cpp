@@ -1,7 +1,7 @@
 #include "frame/util/range_validator.h"
 
-#include "frame/lang/resstr.h"
-#include "frame/msgbox/msgbox.h"
+#include "base/lang/resstr.h"
+#include "base/seams/msgbox.h"
 
 #include <charconv>
 #include <cstdio>

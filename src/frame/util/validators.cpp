@@ -1,7 +1,7 @@
 #include "frame/util/validators.h"
 
-#include "frame/util/str_util.h"
-#include "model/types/int_text.h"
+#include "base/util/str_util.h"
+#include "base/types/int_text.h"
 
 VCharFilter::VCharFilter(std::string_view chars) {
     for (size_t i = 0; i < chars.size(); ++i) {

@@ -1,6 +1,6 @@
 #include "frame/winman/box_registry.h"
 
-#include "frame/msgbox/assertion.h"
+#include "base/diag/assertion.h"
 #include "frame/util/app_windows.h"
 
 #include <algorithm>

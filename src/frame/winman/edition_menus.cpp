@@ -1,6 +1,6 @@
 #include "frame/winman/edition_menus.h"
 
-#include "frame/edition/edition.h"
+#include "base/edition/edition.h"
 #include "platform/ui/ui_ids.h"
 
 #include <wx/menu.h>

@@ -3,8 +3,8 @@
 // another node, with the transmission type and the PDOs that carry it; and the
 // row record of the connection dialogs.
 
-#include "frame/msgbox/checkobj.h"
-#include "model/types/pdo_transmission_type.h"
+#include "base/diag/checkobj.h"
+#include "base/types/pdo_transmission_type.h"
 
 #include <cstdint>
 

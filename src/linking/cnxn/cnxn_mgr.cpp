@@ -1,12 +1,12 @@
 #include "linking/cnxn/cnxn_mgr.h"
 
-#include "frame/lang/resstr.h"
-#include "frame/msgbox/assertion.h"
+#include "base/lang/resstr.h"
+#include "base/diag/assertion.h"
 #include "linking/cobid/dbt_file.h"
 #include "linking/netaccess/link_network.h"
 #include "linking/netaccess/pdo_objects.h"
 #include "model/channel/channel.h"
-#include "model/chlist/chlist.h"
+#include "model/channel/chlist.h"
 
 #include <algorithm>
 #include <cstdio>

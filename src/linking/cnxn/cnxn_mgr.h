@@ -3,11 +3,11 @@
 // owns them, the identifier table of the recalculation, the PDO marks of the
 // nodes' communication objects, and the program-wide instance gCnxnMgr.
 
-#include "frame/msgbox/checkobj.h"
+#include "base/diag/checkobj.h"
 #include "linking/cnxn/cnxn.h"
 #include "linking/cobid/cobid_table.h"
-#include "model/types/pdo_cob_id.h"
-#include "model/types/pdo_transmission_type.h"
+#include "base/types/pdo_cob_id.h"
+#include "base/types/pdo_transmission_type.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,14 +1,15 @@
 // Deriving the links again from the nodes' PDO objects.
 
-#include "frame/edition/edition.h"
-#include "frame/lang/resstr.h"
-#include "frame/reports/report.h"
+#include "base/edition/edition.h"
+#include "model/channel/channel_report.h"
+#include "base/lang/resstr.h"
+#include "base/reports/report.h"
 #include "linking/cnxn/cnxn_mgr.h"
 #include "linking/netaccess/link_network.h"
 #include "linking/netaccess/pdo_objects.h"
 #include "model/channel/channel.h"
-#include "model/chlist/chlist.h"
-#include "model/types/int_text.h"
+#include "model/channel/chlist.h"
+#include "base/types/int_text.h"
 
 #include <cstdio>
 #include <vector>
@@ -73,7 +74,7 @@ std::string HexText(uint32_t v) {
 }
 
 void ReportInconsistent(VReport& report, const VChannelOwner& node, uint16_t mapIndex) {
-    report.AddNode(&node);
+    ReportNode(report, &node);
     report.Add(1, ": PDO " + HexText(mapIndex) + "H inconsistent\n");
 }
 
@@ -166,9 +167,9 @@ void VCnxnMgr::RebuildFromNodes(VReport& report) {
             if (sender && receiver) {
                 if (GetBitLength(sender->GetDataType()) != GetBitLength(receiver->GetDataType())) {
                     report.Add(1, VResStr(kResLengthsDiffer));
-                    report.AddChannel(*sender, true);
+                    ReportChannel(report, *sender, true);
                     report.Add(0, " ");
-                    report.AddChannel(*receiver, true);
+                    ReportChannel(report, *receiver, true);
                     report.NewLine();
                 }
                 auto* link =

@@ -1,7 +1,8 @@
 // The project report's chapter of the PDO links.
 
-#include "frame/lang/resstr.h"
-#include "frame/reports/report.h"
+#include "base/lang/resstr.h"
+#include "model/channel/channel_report.h"
+#include "base/reports/report.h"
 #include "linking/cnxn/cnxn_mgr.h"
 #include "linking/netaccess/link_network.h"
 #include "model/channel/channel.h"
@@ -38,14 +39,14 @@ std::string VCnxnMgr::FormatReport(int section, int* counter, VReport& report) c
             if (!end || !partner || !VChannel::IsSender(end, partner))
                 continue;
             if (!any) {
-                report.AddNode(node);
+                ReportNode(report, node);
                 report.Add(0, "\n");
                 any = true;
             }
             VReportIndent indent(report);
-            report.AddChannel(*end, false);
+            ReportChannel(report, *end, false);
             report.Add(0, "\n -> ");
-            report.AddChannel(*partner, true);
+            ReportChannel(report, *partner, true);
             report.Add(0, "\n");
         }
         if (any)

@@ -1,13 +1,14 @@
 #include "linking/cobid/cobid_table.h"
+#include "model/channel/channel_report.h"
 
-#include "frame/lang/resstr.h"
-#include "frame/msgbox/assertion.h"
-#include "frame/reports/report.h"
+#include "base/lang/resstr.h"
+#include "base/diag/assertion.h"
+#include "base/reports/report.h"
 #include "linking/cobid/dbt_file.h"
 #include "linking/netaccess/link_network.h"
 #include "linking/netaccess/pdo_objects.h"
 #include "model/channel/channel.h"
-#include "model/memini/memini.h"
+#include "base/memini/memini.h"
 
 #include <algorithm>
 #include <memory>
@@ -192,7 +193,7 @@ void VCobIdTable::AllocateCobId(const VChannel* cobIdEntry, const VPDOCobId& key
             // 6.
             report.Add(0, "!!! WARNING !!!!\n");
             VReportIndent indent(report);
-            report.AddChannel(*cobIdEntry, true);
+            ReportChannel(report, *cobIdEntry, true);
             report.Add(0, VResStr(kResFixedOutsideRange));
             report.NewLine();
         }

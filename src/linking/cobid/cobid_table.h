@@ -5,8 +5,8 @@
 // and the choice by priority class.
 
 #include "linking/cobid/pdo_assign.h"
-#include "model/types/pdo_cob_id.h"
-#include "model/types/pdo_transmission_type.h"
+#include "base/types/pdo_cob_id.h"
+#include "base/types/pdo_transmission_type.h"
 
 #include <array>
 #include <cstdint>

@@ -1,11 +1,11 @@
 #include "linking/cobid/dbt_file.h"
 
-#include "frame/lang/resstr.h"
+#include "base/lang/resstr.h"
 #include "linking/netaccess/link_network.h"
 #include "linking/netaccess/link_text.h"
-#include "model/memini/memini.h"
-#include "model/types/int_text.h"
-#include "model/types/pdo_cob_id.h"
+#include "base/memini/memini.h"
+#include "base/types/int_text.h"
+#include "base/types/pdo_cob_id.h"
 
 #include <algorithm>
 #include <memory>

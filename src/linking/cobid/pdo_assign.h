@@ -2,7 +2,7 @@
 // One slot of the identifier table: the key of the PDO that owns the identifier
 // and the identifier itself.
 
-#include "model/types/pdo_cob_id.h"
+#include "base/types/pdo_cob_id.h"
 
 /// Identifier-table slot. Used when mCobId is valid; then mCobId holds the slot's own
 /// identifier and mKey the key of its PDO (not valid for a reserved identifier).

@@ -1,13 +1,14 @@
 #include "linking/commreport/comm_report.h"
+#include "model/channel/channel_report.h"
 
-#include "frame/lang/resstr.h"
-#include "frame/reports/report.h"
+#include "base/lang/resstr.h"
+#include "base/reports/report.h"
 #include "linking/cnxn/cnxn_mgr.h"
 #include "linking/netaccess/pdo_objects.h"
 #include "linking/pdomap/map_struct.h"
 #include "model/channel/channel.h"
-#include "model/chlist/chlist.h"
-#include "model/types/int_text.h"
+#include "model/channel/chlist.h"
+#include "base/types/int_text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -44,7 +45,7 @@ void AddMappingEntry(const VChannelOwner& node, uint32_t mapping, VReport& repor
     const uint8_t sub = static_cast<uint8_t>((mapping >> 8) & 0xFF);
     const uint8_t bits = static_cast<uint8_t>(mapping & 0xFF);
     if (const VChannel* ch = FindNodeEntry(&node, index, sub))
-        report.AddChannel(*ch, false);
+        ReportChannel(report, *ch, false);
     else if (index >= 1 && index <= kLastDummyIndex && sub == 0)
         report.Add(0, "Dummy" + std::to_string(index) + ": " + std::to_string(bits) + " Bit");
     else
@@ -193,7 +194,7 @@ void WriteUnconnectedObjects(VMapStruct& map, VReport& report) {
         }
         ++count;
         VReportIndent indent(unconnected);
-        unconnected.AddChannel(*ch, false);
+        ReportChannel(unconnected, *ch, false);
         unconnected.Add(0, "\n");
     }
     if (objects == 0) {
@@ -219,7 +220,7 @@ void WriteUnconnectedObjects(VMapStruct& map, VReport& report) {
 void WriteNodeCommReport(VMapStruct& map, VReport& report) {
     const VChannelOwner& node = map.Owner();
     report.Add(0, VResStr(kResCommTitle));
-    report.AddNodeLine(&node);
+    ReportNodeLine(report, &node);
     for (bool transmit : {true, false}) {
         const int supported = transmit ? map.GetTxPdoCount() : map.GetRxPdoCount();
         if (transmit)

@@ -1,7 +1,7 @@
 #include "linking/netaccess/link_network.h"
 
-#include "frame/msgbox/msgbox.h"
-#include "platform/ui/ui_ids.h"
+#include "base/seams/msgbox.h"
+#include "base/seams/msgbox_ids.h"
 
 #include <system_error>
 
@@ -80,7 +80,7 @@ void SetLinkQuestionHandler(VLinkAskFn handler) {
 bool LinkAsk(int level, const std::string& text) {
     if (QuestionHandler())
         return QuestionHandler()(level, text);
-    return gMessageBox(level, text.c_str(), ui::kMbYesNo) == ui::kIdYes;
+    return gMessageBox(level, text.c_str(), msgbox::kMbYesNo) == msgbox::kIdYes;
 }
 
 void SetLinkViewHooks(VLinkViewHooks hooks) {
@@ -112,7 +112,7 @@ void SetLinkQuestion3Handler(VLinkAsk3Fn handler) {
 int LinkAskYesNoCancel(int level, const std::string& text) {
     if (Question3Handler())
         return Question3Handler()(level, text);
-    return gMessageBox(level, text.c_str(), ui::kMbYesNoCancel);
+    return gMessageBox(level, text.c_str(), msgbox::kMbYesNoCancel);
 }
 
 bool LinkConfirmReport(VReport& report) {

@@ -1,8 +1,8 @@
 #include "linking/netaccess/pdo_objects.h"
 
 #include "model/channel/channel.h"
-#include "model/chlist/chlist.h"
-#include "model/types/int_text.h"
+#include "model/channel/chlist.h"
+#include "base/types/int_text.h"
 
 VChannel* FindNodeObject(const VChannelOwner* node, uint16_t index) {
     if (!node)

@@ -3,7 +3,7 @@
 // index ranges, lookups in the node's object list and the COB-ID entry.
 
 #include "model/channel/channel_owner.h"
-#include "model/types/pdo_cob_id.h"
+#include "base/types/pdo_cob_id.h"
 
 #include <cstdint>
 #include <vector>

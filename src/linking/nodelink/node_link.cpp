@@ -1,6 +1,6 @@
 #include "linking/nodelink/node_link.h"
 
-#include "frame/reports/report.h"
+#include "base/reports/report.h"
 #include "linking/cnxn/cnxn_mgr.h"
 #include "linking/recalc/recalc.h"
 #include "model/channel/channel.h"

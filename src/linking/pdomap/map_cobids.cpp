@@ -1,14 +1,15 @@
 // The identifier steps of a node's PDO map: placing the keys in the identifier
 // table, resolving them, and keeping the identifiers the nodes already use.
 
-#include "frame/lang/resstr.h"
-#include "frame/msgbox/assertion.h"
-#include "frame/reports/report.h"
+#include "base/lang/resstr.h"
+#include "model/channel/channel_report.h"
+#include "base/diag/assertion.h"
+#include "base/reports/report.h"
 #include "linking/cnxn/cnxn_mgr.h"
 #include "linking/netaccess/pdo_objects.h"
 #include "linking/pdomap/map_struct.h"
 #include "model/channel/channel.h"
-#include "model/types/int_text.h"
+#include "base/types/int_text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -110,7 +111,7 @@ void VMapStruct::ResolveCobIds() {
             char index[8];
             std::snprintf(index, sizeof index, "%x", CommIndex(transmit, n));
             mReport->Add(1, "[DBT]: ");
-            mReport->AddNode(&Owner());
+            ReportNode(*mReport, &Owner());
             mReport->Add(0, VResStr(kResNoFreeCobId));
             mReport->Add(0, index);
             mReport->NewLine();

@@ -2,15 +2,16 @@
 // of the sender's map and a receive PDO of the receiver's map under one key,
 // with sender and receiver at the same bit position.
 
-#include "frame/lang/resstr.h"
-#include "frame/msgbox/assertion.h"
-#include "frame/reports/report.h"
+#include "base/lang/resstr.h"
+#include "model/channel/channel_report.h"
+#include "base/diag/assertion.h"
+#include "base/reports/report.h"
 #include "linking/cnxn/cnxn_mgr.h"
 #include "linking/netaccess/link_network.h"
 #include "linking/netaccess/pdo_objects.h"
 #include "linking/pdomap/map_struct.h"
 #include "model/channel/channel.h"
-#include "model/types/int_text.h"
+#include "base/types/int_text.h"
 
 #include <algorithm>
 #include <vector>
@@ -100,35 +101,35 @@ private:
     }
     void ChannelText(const VChannel* ch, int res) {
         if (ch)
-            mRep.AddChannel(*ch, true);
+            ReportChannel(mRep, *ch, true);
         mRep.Add(1, VResStr(res));
         mRep.NewLine();
     }
     void NodeText(const VChannelOwner* node, int res, const std::string& tail = {}) {
-        mRep.AddNode(node);
+        ReportNode(mRep, node);
         mRep.Add(1, VResStr(res));
         mRep.Add(0, tail + "\n");
     }
     void LinkEntry(const VChannel* sender, const VChannel* receiver, const VChannel* named) {
-        mRep.AddConnection(*sender, *receiver);
+        ReportConnection(mRep, *sender, *receiver);
         mRep.Add(0, ":\n\t");
         mRep.Add(1, VResStr(kResFitsNoPdo));
         if (named)
-            mRep.AddChannel(*named, true);
+            ReportChannel(mRep, *named, true);
         mRep.NewLine();
     }
     void Link(const VChannel* sender, const VChannel* receiver, int res) {
         mRep.Add(1, VResStr(res));
-        mRep.AddConnection(*sender, *receiver);
+        ReportConnection(mRep, *sender, *receiver);
         mRep.NewLine();
     }
     void LengthCheck(const VChannel* a, const VChannel* b) {
         if (Bits(a) == Bits(b))
             return;
         mRep.Add(1, VResStr(kResBitLengthsDiffer));
-        mRep.AddChannel(*a, true);
+        ReportChannel(mRep, *a, true);
         mRep.Add(0, "\n\t");
-        mRep.AddChannel(*b, true);
+        ReportChannel(mRep, *b, true);
         mRep.NewLine();
     }
     void TypeCheck(const VCnxn* l, const VCnxn& link, const VChannel* receiver,
@@ -137,9 +138,9 @@ private:
                       link.GetTransmissionType(), VPDOTransmissionType::kDirectionEventOnly, true))
             return;
         mRep.Add(1, VResStr(kResIncompatibleType));
-        mRep.AddChannel(*receiver, true);
+        ReportChannel(mRep, *receiver, true);
         mRep.Add(0, ", ");
-        mRep.AddChannel(*partner, true);
+        ReportChannel(mRep, *partner, true);
         mRep.NewLine();
     }
 
@@ -348,18 +349,18 @@ private:
         bool ok = true;
         if (rCob->GetValue() != tCob->GetValue()) {
             mRep.Add(1, VResStr(kResOtherKey1));
-            mRep.AddChannel(*receiver, true);
+            ReportChannel(mRep, *receiver, true);
             mRep.Add(0, VResStr(kResOtherKey2));
-            mRep.AddChannel(*sender, true);
+            ReportChannel(mRep, *sender, true);
             mRep.Add(0, VResStr(kResOtherKey3));
             mRep.NewLine();
             ok = false;
         }
         if (!Compatible(tCob->GetTransmissionType(), rCob->GetTransmissionType())) {
             mRep.Add(1, VResStr(kResTypes1));
-            mRep.AddChannel(*receiver, true);
+            ReportChannel(mRep, *receiver, true);
             mRep.Add(0, VResStr(kResTypes2));
-            mRep.AddChannel(*sender, true);
+            ReportChannel(mRep, *sender, true);
             mRep.Add(0, VResStr(kResTypes3));
             mRep.NewLine();
             ok = false;
@@ -372,9 +373,9 @@ private:
         }
         if (!mMap.CompareMappings(*tMap, *rMap, sender, receiver)) {
             mRep.Add(1, VResStr(kResPosition1));
-            mRep.AddChannel(*receiver, true);
+            ReportChannel(mRep, *receiver, true);
             mRep.Add(0, VResStr(kResPosition2));
-            mRep.AddChannel(*sender, true);
+            ReportChannel(mRep, *sender, true);
             mRep.Add(0, VResStr(kResPosition3));
             mRep.NewLine();
             ok = false;
@@ -420,9 +421,9 @@ private:
         if (!pCob || !pMap || !pKey.IsValid()) {
             if (AppendToExistingPdo(link, sender, receiver))
                 return true;
-            mRep.AddNode(receiver->GetOwner());
+            ReportNode(mRep, receiver->GetOwner());
             mRep.Add(1, VResStr(kResNoRxPdo));
-            mRep.AddConnection(*sender, *receiver);
+            ReportConnection(mRep, *sender, *receiver);
             mRep.NewLine();
             return false;
         }
@@ -434,7 +435,7 @@ private:
             if (pCob->IsValid() && pCob->GetValue() != tCob->GetValue()) {
                 ChannelText(receiver, kResRxOtherCobId);
                 VReportIndent indent(mRep);
-                mRep.AddConnection(*sender, *receiver);
+                ReportConnection(mRep, *sender, *receiver);
                 mRep.NewLine();
                 return false;
             }
@@ -514,9 +515,9 @@ private:
             return true;
         }
         // No usable mapping object: the receiver alone.
-        mRep.AddNode(rxNode);
+        ReportNode(mRep, rxNode);
         mRep.Add(0, VResStr(kResNoMappingObject1));
-        mRep.AddChannel(*receiver, false);
+        ReportChannel(mRep, *receiver, false);
         mRep.Add(0, VResStr(kResNoMappingObject2));
         mRep.NewLine();
         pMap.SetCount(1);
@@ -575,9 +576,9 @@ private:
                 } else if (!any) {
                     entry = rx ? rx->GetNode()->GetDummyEntry(Bits(m)) : 0;
                     if (entry == 0) {
-                        mRep.AddChannel(*m, true);
+                        ReportChannel(mRep, *m, true);
                         mRep.Add(1, VResStr(kResNoDummy1));
-                        mRep.AddNode(rxNode);
+                        ReportNode(mRep, rxNode);
                         mRep.Add(0, VResStr(kResNoDummy2));
                         mRep.NewLine();
                         break;
@@ -1034,7 +1035,7 @@ private:
                     if (gl)
                         gl->SetAssigned(true);
                 } else if (idx >= 1 && idx <= kLastDummyIndex) {
-                    mRep.AddNode(rxNode);
+                    ReportNode(mRep, rxNode);
                     mRep.Add(1, "Constant dummy mapping in receiver not supported\n");
                     break;
                 } else if (rx->GetNode()->IsModuleObject(key)) {
@@ -1055,7 +1056,7 @@ private:
                 mRep.Add(1, VResStr(kResRxOtherId1));
                 {
                     VReportIndent indent(mRep);
-                    mRep.AddConnection(*sender, *receiver);
+                    ReportConnection(mRep, *sender, *receiver);
                 }
                 mRep.Add(0, VResStr(kResRxOtherId2));
                 mRep.NewLine();
@@ -1066,9 +1067,9 @@ private:
             StorePdos(link, tKey.GetIndex(), mIndex);
             return true;
         }
-        mRep.AddNode(rxNode);
+        ReportNode(mRep, rxNode);
         mRep.Add(1, VResStr(kResNoMappingObject1));
-        mRep.AddChannel(*receiver, false);
+        ReportChannel(mRep, *receiver, false);
         mRep.Add(0, VResStr(kResNoMappingObject2));
         mRep.NewLine();
         tMap->SetCount(1);
@@ -1127,7 +1128,7 @@ void VMapStruct::WarnNoRealSender() {
         mReport->Add(0, "WARNING: The following connection does not contain a real sender "
                         "?!?!?!\n");
         VReportIndent indent(*mReport);
-        mReport->AddConnection(*a, *b);
+        ReportConnection(*mReport, *a, *b);
         mReport->NewLine();
     }
 }

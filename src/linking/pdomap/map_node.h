@@ -4,7 +4,7 @@
 // the clean-up after a write-back. The node (or a test fake) implements it.
 
 #include "model/channel/channel_owner.h"
-#include "model/types/index_sub_index.h"
+#include "base/types/index_sub_index.h"
 
 #include <cstdint>
 

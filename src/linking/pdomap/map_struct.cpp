@@ -1,13 +1,14 @@
 #include "linking/pdomap/map_struct.h"
+#include "model/channel/channel_report.h"
 
-#include "frame/lang/resstr.h"
-#include "frame/msgbox/assertion.h"
-#include "frame/reports/report.h"
+#include "base/lang/resstr.h"
+#include "base/diag/assertion.h"
+#include "base/reports/report.h"
 #include "linking/cnxn/cnxn_mgr.h"
 #include "linking/netaccess/pdo_objects.h"
 #include "model/channel/channel.h"
-#include "model/chlist/chlist.h"
-#include "model/types/int_text.h"
+#include "model/channel/chlist.h"
+#include "base/types/int_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -186,7 +187,7 @@ VIndexSubIndex VMapStruct::FindFreePdo(bool transmit, VPDOCobId** cobId, bool ne
         VResStr a(kResNoPdoOfNode), b(transmit ? kResNoPdoTransmit : kResNoPdoReceive),
             c(kResNoPdoTail);
         text = std::string(a.GetText()) + b.GetText() + c.GetText();
-        mReport->AddNode(&Owner());
+        ReportNode(*mReport, &Owner());
         mReport->Add(1, text);
         mReport->NewLine();
         return VIndexSubIndex();
@@ -330,7 +331,7 @@ bool VMapStruct::UpdateEntryAllowed(VChannel* entry, const std::string& newValue
         if (VPDOTransmissionType(va).IsCompatible(VPDOTransmissionType(vb), direction, false))
             count = 0;
     }
-    mReport->AddChannel(*entry, true);
+    ReportChannel(*mReport, *entry, true);
     mReport->Add(count, ": " + oldValue + " -/-> " + newValue + "\n");
     return false;
 }

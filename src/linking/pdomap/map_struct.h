@@ -4,12 +4,12 @@
 // counts; the searches that link establishing uses, the identifier steps, and
 // the write-back into the objects 0x1400..0x1BFF.
 
-#include "frame/msgbox/checkobj.h"
+#include "base/diag/checkobj.h"
 #include "linking/pdomap/map_node.h"
 #include "linking/pdomap/pdo_mapping.h"
-#include "model/types/index_sub_index.h"
-#include "model/types/pdo_cob_id.h"
-#include "model/types/pdo_transmission_type.h"
+#include "base/types/index_sub_index.h"
+#include "base/types/pdo_cob_id.h"
+#include "base/types/pdo_transmission_type.h"
 
 #include <array>
 #include <functional>

@@ -1,12 +1,12 @@
 // Writing a node's PDO map back into its objects 0x1400..0x1BFF.
 
-#include "frame/reports/report.h"
+#include "base/reports/report.h"
 #include "linking/cnxn/cnxn_mgr.h"
 #include "linking/netaccess/pdo_objects.h"
 #include "linking/pdomap/map_struct.h"
 #include "model/channel/channel.h"
-#include "model/chlist/chlist.h"
-#include "model/types/int_text.h"
+#include "model/channel/chlist.h"
+#include "base/types/int_text.h"
 
 #include <algorithm>
 #include <cstdio>

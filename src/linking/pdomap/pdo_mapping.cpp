@@ -1,6 +1,6 @@
 #include "linking/pdomap/pdo_mapping.h"
 
-#include "frame/msgbox/assertion.h"
+#include "base/diag/assertion.h"
 
 void VPDOMapping::SetCount(uint32_t num) {
     if (!(num <= 0x40))

@@ -2,9 +2,9 @@
 // One PDO's mapping and communication parameters as the map holds them, and
 // the table of mappings of one direction, made on first use.
 
-#include "frame/msgbox/checkobj.h"
-#include "model/types/index_sub_index.h"
-#include "model/types/pdo_cob_id.h"
+#include "base/diag/checkobj.h"
+#include "base/types/index_sub_index.h"
+#include "base/types/pdo_cob_id.h"
 
 #include <array>
 #include <cstdint>

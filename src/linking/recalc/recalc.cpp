@@ -1,13 +1,13 @@
 #include "linking/recalc/recalc.h"
 
-#include "frame/lang/resstr.h"
-#include "frame/msgbox/assertion.h"
-#include "frame/reports/report.h"
+#include "base/lang/resstr.h"
+#include "base/diag/assertion.h"
+#include "base/reports/report.h"
 #include "linking/cnxn/cnxn_mgr.h"
 #include "linking/commreport/comm_report.h"
 #include "linking/netaccess/link_network.h"
 #include "linking/pdomap/map_struct.h"
-#include "platform/ui/ui_ids.h"
+#include "base/seams/msgbox_ids.h"
 
 #include <cstdio>
 #include <map>
@@ -139,9 +139,9 @@ void RecalculateAsk(VCnxnMgr& mgr, VReport& report) {
     bool reassignAll = true;
     if (mgr.HasMarkedPdos()) {
         const int answer = LinkAskYesNoCancel(0, VResStr(kResRecalcKeepIds).GetText());
-        if (answer == ui::kIdCancel)
+        if (answer == msgbox::kIdCancel)
             return;
-        reassignAll = answer == ui::kIdYes;
+        reassignAll = answer == msgbox::kIdYes;
     }
     Recalculate(mgr, report, true, reassignAll, nullptr, nullptr, nullptr);
 }

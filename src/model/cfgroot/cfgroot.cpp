@@ -2,7 +2,7 @@
 
 #include "model/cfgroot/cfgroot.h"
 
-#include "frame/msgbox/assertion.h"
+#include "base/diag/assertion.h"
 
 bool VConfigurationRoot::ConnectGraphically(VDActiveObject*) {
     vFail();

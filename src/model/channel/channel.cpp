@@ -3,9 +3,9 @@
 
 #include "model/channel/channel.h"
 
-#include "frame/msgbox/assertion.h"
-#include "model/chlist/chlist.h"
-#include "model/types/ignore_case.h"
+#include "base/diag/assertion.h"
+#include "model/channel/chlist.h"
+#include "base/types/ignore_case.h"
 
 namespace {
 

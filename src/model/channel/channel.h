@@ -5,12 +5,12 @@
 // channels in a node's process image and the transfer of one entry's value to
 // and from a live device.
 
-#include "frame/msgbox/checkobj.h"
+#include "base/diag/checkobj.h"
 #include "model/channel/channel_owner.h"
 #include "model/channel/channel_value.h"
 #include "model/channel/sdo_transfer.h"
-#include "model/types/index_sub_index.h"
-#include "model/types/object_links.h"
+#include "base/types/index_sub_index.h"
+#include "base/types/object_links.h"
 
 #include <cstdint>
 #include <filesystem>

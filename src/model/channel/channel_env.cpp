@@ -2,8 +2,8 @@
 
 #include "model/channel/channel_env.h"
 
-#include "frame/msgbox/msgbox.h"
-#include "frame/gconfig/global_configuration.h"
+#include "base/seams/msgbox.h"
+#include "base/gconfig/global_configuration.h"
 
 VChannelEnvironment gChannelEnv;
 

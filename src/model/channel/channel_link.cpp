@@ -3,7 +3,7 @@
 
 #include "model/channel/channel.h"
 
-#include "frame/msgbox/assertion.h"
+#include "base/diag/assertion.h"
 #include "model/channel/channel_env.h"
 
 namespace {

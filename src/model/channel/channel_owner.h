@@ -2,7 +2,7 @@
 // What an object-dictionary entry needs to know about the node that owns it.
 // The node class implements this interface; tests use small fakes.
 
-#include "model/types/node_id.h"
+#include "base/types/node_id.h"
 
 #include <cstdint>
 #include <string>

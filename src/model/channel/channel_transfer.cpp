@@ -5,8 +5,8 @@
 
 #include "model/channel/channel_env.h"
 #include "model/channel/value_text.h"
-#include "model/types/int64.h"
-#include "model/types/int_text.h"
+#include "base/types/int64.h"
+#include "base/types/int_text.h"
 
 #include <algorithm>
 #include <cctype>

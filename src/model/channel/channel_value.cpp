@@ -2,11 +2,11 @@
 
 #include "model/channel/channel_value.h"
 
-#include "frame/msgbox/assertion.h"
+#include "base/diag/assertion.h"
 #include "model/channel/value_text.h"
-#include "model/memini/memini.h"
-#include "model/types/ignore_case.h"
-#include "model/types/int64.h"
+#include "base/memini/memini.h"
+#include "base/types/ignore_case.h"
+#include "base/types/int64.h"
 
 #include <cstdio>
 

@@ -2,8 +2,8 @@
 // The value part of an object-dictionary entry: object and data type, limits,
 // default, the configured value and the value of the device.
 
-#include "frame/msgbox/checkobj.h"
-#include "model/types/node_id.h"
+#include "base/diag/checkobj.h"
+#include "base/types/node_id.h"
 
 #include <cstdint>
 #include <string>

@@ -2,10 +2,10 @@
 
 #include "model/channel/value_text.h"
 
-#include "model/expr/value_expression.h"
-#include "model/types/ignore_case.h"
-#include "model/types/node_id.h"
-#include "model/types/int_text.h"
+#include "base/expr/value_expression.h"
+#include "base/types/ignore_case.h"
+#include "base/types/node_id.h"
+#include "base/types/int_text.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,14 +1,14 @@
 // The node's communication rules: identity, PDO capabilities, dummy entries,
 // SYNC timing and default COB-IDs, PDO search and temporary object changes.
 
-#include "frame/gconfig/global_configuration.h"
-#include "frame/util/str_util.h"
+#include "base/gconfig/global_configuration.h"
+#include "base/util/str_util.h"
 #include "model/channel/channel.h"
 #include "model/channel/value_text.h"
-#include "model/chlist/chlist.h"
+#include "model/channel/chlist.h"
 #include "model/commrules/pdo_number.h"
 #include "model/node/netnode.h"
-#include "model/types/pdo_cob_id.h"
+#include "base/types/pdo_cob_id.h"
 
 #include <cstdio>
 #include <functional>

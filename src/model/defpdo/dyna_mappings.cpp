@@ -3,10 +3,10 @@
 #include "model/defpdo/dyna_mappings.h"
 
 #include "model/channel/channel.h"
-#include "model/chlist/chlist.h"
+#include "model/channel/chlist.h"
 #include "model/commrules/pdo_number.h"
 #include "model/node/netnode.h"
-#include "model/types/pdo_cob_id.h"
+#include "base/types/pdo_cob_id.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // changed or to which PDOs may be added: made when the device file lacks them,
 // trimmed to their mapped count, and removed again when unused.
 
-#include "model/types/index_sub_index.h"
+#include "base/types/index_sub_index.h"
 
 #include <cstdint>
 #include <functional>

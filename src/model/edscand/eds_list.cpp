@@ -2,9 +2,9 @@
 
 #include "model/edscand/eds_list.h"
 
-#include "frame/filenames/directory_bases.h"
-#include "frame/reports/report.h"
-#include "model/memini/memini.h"
+#include "base/filenames/directory_bases.h"
+#include "base/reports/report.h"
+#include "base/memini/memini.h"
 #include "model/modular/node_modules.h"
 
 #include <algorithm>

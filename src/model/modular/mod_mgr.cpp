@@ -2,7 +2,7 @@
 
 #include "model/modular/mod_mgr.h"
 
-#include "frame/gconfig/comment_lines.h"
+#include "base/gconfig/comment_lines.h"
 #include "model/modular/module_objects.h"
 #include "model/node/netnode.h"
 

@@ -2,11 +2,11 @@
 
 #include "model/modular/module_objects.h"
 
-#include "frame/filenames/file_lookup.h"
+#include "base/filenames/file_lookup.h"
 #include "model/channel/channel.h"
 #include "model/channel/channel_env.h"
-#include "model/chlist/chlist.h"
-#include "model/memini/memini.h"
+#include "model/channel/chlist.h"
+#include "base/memini/memini.h"
 #include "model/modular/node_modules.h"
 #include "model/node/netnode.h"
 #include "model/node/node_env.h"

@@ -4,7 +4,7 @@
 // when the selection of plugged modules changes, and the PDOs that come from
 // modules.
 
-#include "model/types/index_sub_index.h"
+#include "base/types/index_sub_index.h"
 
 #include <string>
 

@@ -1,13 +1,14 @@
 // Mapping entries that follow the network variables they map.
 
 #include "model/netvars/dyn_map_list.h"
+#include "model/channel/channel_report.h"
 
-#include "frame/lang/resstr.h"
-#include "frame/reports/report.h"
+#include "base/lang/resstr.h"
+#include "base/reports/report.h"
 #include "model/channel/channel.h"
-#include "model/chlist/chlist.h"
+#include "model/channel/chlist.h"
 #include "model/node/netnode.h"
-#include "model/types/pdo_cob_id.h"
+#include "base/types/pdo_cob_id.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -81,7 +82,7 @@ VDynMapList::VDynMapList(VNetNode& node) : mNode(node) {
             if (cob == nullptr || !VPDOCobId(cob->GetValue().GetParameterValue()).IsValid())
                 continue;
             mError = true;
-            gReport.AddNode(&node);
+            ReportNode(gReport, &node);
             gReport.Add(1, ": PDO " + Hex("%lX", obj->GetIndex()) + "H inconsistent\n");
             gReport.Add(0, std::string(VResStr(kResMapsMissingBefore).GetText()) +
                                Hex("%lX", key.GetIndex()) + " " + Hex("%lX", key.GetSubIndex()) +
@@ -137,7 +138,7 @@ VDynMapList::~VDynMapList() {
         if (const uint32_t dummy = DummyOfSize(size)) {
             e.mMapping->GetValue().SetParameterValue(Hex("0x%08lx", dummy));
         } else {
-            gReport.AddNode(&mNode);
+            ReportNode(gReport, &mNode);
             gReport.Add(1, ": PDO " + Hex("%lX", e.mMapping->GetIndex()) + "H entry " +
                                std::to_string(e.mMapping->GetSubIndex()) +
                                " removed: its variable moved and no dummy entry has " +

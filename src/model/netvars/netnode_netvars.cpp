@@ -1,17 +1,18 @@
 // The node's network variables: creating and placing them, their names, packing
 // them again, mapping-entry lookups and the process-image listing.
 
-#include "editor/typetables/typetables.h"
-#include "frame/lang/resstr.h"
-#include "frame/reports/report.h"
+#include "base/typetables/typetables.h"
+#include "model/channel/channel_report.h"
+#include "base/lang/resstr.h"
+#include "base/reports/report.h"
 #include "model/channel/channel.h"
-#include "model/chlist/chlist.h"
+#include "model/channel/chlist.h"
 #include "model/netvars/dyn_map_list.h"
 #include "model/netvars/netvar_description.h"
 #include "model/netvars/netvar_names.h"
 #include "model/netvars/netvar_services.h"
 #include "model/node/netnode.h"
-#include "model/types/ignore_case.h"
+#include "base/types/ignore_case.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -284,7 +285,7 @@ void VNetNode::ArrangeNetVars() {
     size_t moves = 0;
     while (MoveFirstMisplaced(*this, maps, segmentScheme))
         if (++moves > limit) {
-            gReport.AddNode(this);
+            ReportNode(gReport, this);
             gReport.Add(1, ": network variables could not be arranged\n");
             break;
         }
@@ -404,7 +405,7 @@ void VNetNode::ReportProcessImage() {
                    std::to_string(off >> kBoolBitShift);
         return Format("0x%lX", off);
     };
-    gReport.AddNode(this);
+    ReportNode(gReport, this);
     gReport.Add(0, "\nSorted by index:\n");
     std::vector<VChannel*> channels = DynamicChannels(*this);
     {

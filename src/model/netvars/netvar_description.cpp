@@ -4,7 +4,7 @@
 
 #include "model/channel/channel_env.h"
 #include "model/channel/channel_value.h"
-#include "model/memini/memini.h"
+#include "base/memini/memini.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,7 +2,7 @@
 
 #include "model/netvars/netvar_names.h"
 
-#include "frame/util/str_util.h"
+#include "base/util/str_util.h"
 
 namespace {
 

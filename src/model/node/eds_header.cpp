@@ -1,6 +1,6 @@
 #include "model/node/eds_header.h"
 
-#include "model/memini/memini.h"
+#include "base/memini/memini.h"
 #include "model/node/netnode.h"
 
 #include <cstdio>

@@ -1,16 +1,16 @@
 #include "model/node/netnode.h"
 
-#include "frame/filenames/directory_bases.h"
-#include "frame/filenames/file_lookup.h"
-#include "frame/filenames/file_name.h"
-#include "frame/filenames/path_functions.h"
-#include "frame/gconfig/comment_lines.h"
-#include "frame/lang/resstr.h"
-#include "frame/msgbox/debuglog.h"
-#include "frame/progressbar/progressbar.h"
+#include "base/filenames/directory_bases.h"
+#include "base/filenames/file_lookup.h"
+#include "base/filenames/file_name.h"
+#include "base/filenames/path_functions.h"
+#include "base/gconfig/comment_lines.h"
+#include "base/lang/resstr.h"
+#include "base/diag/debuglog.h"
+#include "base/seams/progress.h"
 #include "model/channel/channel.h"
-#include "model/chlist/chlist.h"
-#include "model/memini/memini.h"
+#include "model/channel/chlist.h"
+#include "base/memini/memini.h"
 #include "model/modular/node_modules.h"
 #include "model/node/object_sections.h"
 
@@ -198,7 +198,7 @@ int VNetNode::LoadFile(const std::string& fileName) {
     for (int kind = kObjectListMandatory; kind <= kObjectListManufacturer; ++kind)
         if (VSection* s = file->FindSection(ObjectListSectionName(kind)))
             total += std::clamp<int32_t>(s->GetInt("SupportedObjects", 0), 0, kMaxListedObjects);
-    gProgressStack.Push(static_cast<double>(total), 1, total < kProgressThreshold);
+    Progress().Push(static_cast<double>(total), 1, total < kProgressThreshold);
 
     mHeader->Read(file);
     GetPossibleModules().Read(file);
@@ -234,8 +234,8 @@ int VNetNode::LoadFile(const std::string& fileName) {
         ReadDynamicChannels(file);
 
     MemIniFree(file);
-    gProgressStack.Pop();
-    gProgressStack.Step();
+    Progress().Pop();
+    Progress().Step();
     Pump();
     return mLoadStatus == VNodeLoadStatus::kLoaded ? 1 : 0;
 }
@@ -244,7 +244,7 @@ int VNetNode::StoreFile(const std::string& fileName) {
     if (fileName.empty())
         return 0;
     int count = mObjects->GetCount();
-    gProgressStack.Push(count, 1, count < kProgressThreshold);
+    Progress().Push(count, 1, count < kProgressThreshold);
     Pump();
     VMemIniFile* file = MemIniOpen(fileName, kMemIniWritable);
     Pump();
@@ -292,8 +292,8 @@ int VNetNode::StoreFile(const std::string& fileName) {
         ShowMessage("Error writing " + fileName + (why.empty() ? "" : "\n" + why));
     }
     Pump();
-    gProgressStack.Pop();
-    gProgressStack.Step();
+    Progress().Pop();
+    Progress().Step();
     return written ? 1 : 0;
 }
 

@@ -5,13 +5,13 @@
 // The object sections of the device files and the node's object access are in
 // object_sections.cpp (object_sections.h holds their helpers).
 
-#include "frame/msgbox/checkobj.h"
+#include "base/diag/checkobj.h"
 #include "model/channel/channel_owner.h"
 #include "model/node/eds_header.h"
 #include "model/node/menu_command.h"
 #include "model/node/node_env.h"
-#include "model/types/index_sub_index.h"
-#include "model/types/node_id.h"
+#include "base/types/index_sub_index.h"
+#include "base/types/node_id.h"
 
 #include <cstdint>
 #include <memory>

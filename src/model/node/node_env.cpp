@@ -1,8 +1,8 @@
 #include "model/node/node_env.h"
 
-#include "frame/filenames/directory_bases.h"
-#include "frame/gconfig/global_configuration.h"
-#include "frame/msgbox/msgbox.h"
+#include "base/filenames/directory_bases.h"
+#include "base/gconfig/global_configuration.h"
+#include "base/seams/msgbox.h"
 
 #include <filesystem>
 #include <system_error>

@@ -2,13 +2,13 @@
 
 #include "model/node/object_sections.h"
 
-#include "frame/msgbox/assertion.h"
-#include "frame/progressbar/progressbar.h"
+#include "base/diag/assertion.h"
+#include "base/seams/progress.h"
 #include "model/channel/channel.h"
 #include "model/channel/value_text.h"
-#include "model/memini/memini.h"
+#include "base/memini/memini.h"
 #include "model/node/netnode.h"
-#include "model/types/int_text.h"
+#include "base/types/int_text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -452,7 +452,7 @@ int VNetNode::ReadObjectSection(VMemIniFile* file, int kind, uint32_t& rxCount, 
         n = std::clamp(n, 0, kMaxListedObjects);
     }
     for (int32_t i = 1; i <= n; ++i) {
-        gProgressStack.Step();
+        Progress().Step();
         std::string key = std::to_string(i);
         int32_t index = list->GetInt(key, 0);
         if (index == 0) {
@@ -638,7 +638,7 @@ int VNetNode::WriteObjectSection(VMemIniFile* file, int kind) {
         std::snprintf(text, sizeof text, "0x%04x", static_cast<unsigned>(obj->GetIndex()));
         list->SetString(std::to_string(++i), text);
         WriteOneObject(*file, *obj);
-        gProgressStack.Step();
+        Progress().Step();
         list = file->GetSection(listName);
     }
     list->SetInt("SupportedObjects", i, false);

@@ -2,7 +2,7 @@
 // Helpers of the object sections of device files: section names, the
 // AccessType key and the iterator over a node's objects.
 
-#include "model/chlist/chlist.h"
+#include "model/channel/chlist.h"
 
 #include <cstdint>
 #include <string>

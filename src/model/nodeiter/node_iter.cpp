@@ -2,8 +2,8 @@
 
 #include "model/nodeiter/node_iter.h"
 
-#include "frame/gconfig/global_configuration.h"
-#include "frame/msgbox/assertion.h"
+#include "base/gconfig/global_configuration.h"
+#include "base/diag/assertion.h"
 #include "model/channel/channel.h"
 #include "model/channel/channel_env.h"
 

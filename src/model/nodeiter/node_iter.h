@@ -4,7 +4,7 @@
 // walks over a node's objects that the PDO link dialogs offer, driven by the
 // channel and node filter of the global configuration.
 
-#include "model/chlist/chlist.h"
+#include "model/channel/chlist.h"
 
 #include <cstdint>
 #include <functional>

@@ -6,6 +6,8 @@
 // number in that range is moved to a free block; every function of the ui layer
 // takes and gives the program's number.
 
+#include "base/seams/msgbox_ids.h"
+
 namespace ui {
 
 /// First and last id the toolkit keeps for itself.
@@ -26,32 +28,30 @@ constexpr int PartId(int wxid) {
                : wxid;
 }
 
-/// Button answers of dialogs and message boxes, as the program's code compares them.
-constexpr int kIdOk = 1;
-constexpr int kIdCancel = 2;
-constexpr int kIdAbort = 3;
-constexpr int kIdRetry = 4;
-constexpr int kIdIgnore = 5;
-constexpr int kIdYes = 6;
-constexpr int kIdNo = 7;
-constexpr int kIdHelp = 9;
-
-/// Message-box style word: buttons (low four bits), icon, default button, modality.
-constexpr unsigned kMbOk = 0x0;
-constexpr unsigned kMbOkCancel = 0x1;
-constexpr unsigned kMbAbortRetryIgnore = 0x2;
-constexpr unsigned kMbYesNoCancel = 0x3;
-constexpr unsigned kMbYesNo = 0x4;
-constexpr unsigned kMbRetryCancel = 0x5;
-constexpr unsigned kMbButtonMask = 0xF;
-constexpr unsigned kMbIconHand = 0x10;
-constexpr unsigned kMbIconQuestion = 0x20;
-constexpr unsigned kMbIconExclamation = 0x30;
-constexpr unsigned kMbIconAsterisk = 0x40;
-constexpr unsigned kMbIconMask = 0xF0;
-constexpr unsigned kMbDefButton2 = 0x100;
-constexpr unsigned kMbDefButton3 = 0x200;
-constexpr unsigned kMbDefButtonMask = 0xF00;
-constexpr unsigned kMbTaskModal = 0x2000;
+/// Button answers and message-box style words (see base/seams/msgbox_ids.h).
+using msgbox::kIdOk;
+using msgbox::kIdCancel;
+using msgbox::kIdAbort;
+using msgbox::kIdRetry;
+using msgbox::kIdIgnore;
+using msgbox::kIdYes;
+using msgbox::kIdNo;
+using msgbox::kIdHelp;
+using msgbox::kMbOk;
+using msgbox::kMbOkCancel;
+using msgbox::kMbAbortRetryIgnore;
+using msgbox::kMbYesNoCancel;
+using msgbox::kMbYesNo;
+using msgbox::kMbRetryCancel;
+using msgbox::kMbButtonMask;
+using msgbox::kMbIconHand;
+using msgbox::kMbIconQuestion;
+using msgbox::kMbIconExclamation;
+using msgbox::kMbIconAsterisk;
+using msgbox::kMbIconMask;
+using msgbox::kMbDefButton2;
+using msgbox::kMbDefButton3;
+using msgbox::kMbDefButtonMask;
+using msgbox::kMbTaskModal;
 
 } // namespace ui

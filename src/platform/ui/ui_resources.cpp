@@ -1,5 +1,6 @@
 #include "platform/ui/ui_resources.h"
 
+#include "base/lang/restext.h"
 #include "platform/ui/ui_ids.h"
 #include "platform/ui/ui_pch.h"
 
@@ -15,7 +16,6 @@ constexpr const char* kStringTableName = "strings.txt";
 
 struct ArchiveState {
     std::filesystem::path path;
-    std::map<int, std::string> strings;
     bool open = false;
     bool xrcLoaded = false;
 };
@@ -23,70 +23,6 @@ struct ArchiveState {
 ArchiveState& State() {
     static ArchiveState s;
     return s;
-}
-
-/// Decodes the C-style escapes of a string-table text.
-std::string Unescape(const std::string& in) {
-    std::string out;
-    for (size_t i = 0; i < in.size(); ++i) {
-        char c = in[i];
-        if (c != '\\' || i + 1 >= in.size()) {
-            out += c;
-            continue;
-        }
-        char n = in[++i];
-        switch (n) {
-        case 'n':
-            out += '\n';
-            break;
-        case 't':
-            out += '\t';
-            break;
-        case 'r':
-            out += '\r';
-            break;
-        case '\\':
-            out += '\\';
-            break;
-        case '"':
-            out += '"';
-            break;
-        case 's':
-            out += ' ';
-            break;
-        default:
-            out += '\\';
-            out += n;
-            break;
-        }
-    }
-    return out;
-}
-
-/// Parses "number text" lines; '#' starts a comment line. False on a bad line.
-bool ParseStringTable(const std::string& data, std::map<int, std::string>& table) {
-    size_t pos = 0;
-    while (pos < data.size()) {
-        size_t end = data.find('\n', pos);
-        if (end == std::string::npos)
-            end = data.size();
-        std::string line = data.substr(pos, end - pos);
-        pos = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        size_t first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line[first] == '#')
-            continue;
-        char* stop = nullptr;
-        long id = std::strtol(line.c_str() + first, &stop, 10);
-        if (stop == line.c_str() + first)
-            return false;
-        size_t textStart = stop - line.c_str();
-        if (textStart < line.size() && (line[textStart] == ' ' || line[textStart] == '\t'))
-            ++textStart;
-        table[static_cast<int>(id)] = Unescape(line.substr(textStart));
-    }
-    return true;
 }
 
 /// Reads one member of a zip archive into `out`.
@@ -140,7 +76,7 @@ bool OpenResourceArchive(const std::filesystem::path& file) {
         return false;
     ArchiveState& s = State();
     s.path = file;
-    s.strings = std::move(table);
+    SetResourceTexts(std::move(table));
     s.open = true;
     if (wxTheApp) {
         static bool sHandlers = false;
@@ -158,6 +94,7 @@ void CloseResourceArchive() {
     if (s.xrcLoaded)
         wxXmlResource::Get()->Unload(ArchiveUrl(s.path));
     s = ArchiveState{};
+    ClearResourceTexts();
 }
 
 void DetachResourceArchiveFromToolkit() {
@@ -176,12 +113,7 @@ std::filesystem::path ResourceArchivePath() {
 }
 
 bool FindResourceString(int id, std::string& text) {
-    const auto& table = State().strings;
-    auto it = table.find(id);
-    if (it == table.end())
-        return false;
-    text = it->second;
-    return true;
+    return FindResourceText(id, text);
 }
 
 void ConvertMenuIds(wxMenu* menu) {

@@ -82,21 +82,7 @@ bool TestAutoCloseRequested() {
 }
 
 int DefaultMessageBoxAnswer(unsigned style) {
-    static const int kButtons[][3] = {
-        {kIdOk, kIdOk, kIdOk},            // OK
-        {kIdOk, kIdCancel, kIdCancel},    // OK, Cancel
-        {kIdAbort, kIdRetry, kIdIgnore},  // Abort, Retry, Ignore
-        {kIdYes, kIdNo, kIdCancel},       // Yes, No, Cancel
-        {kIdYes, kIdNo, kIdNo},           // Yes, No
-        {kIdRetry, kIdCancel, kIdCancel}, // Retry, Cancel
-    };
-    unsigned kind = style & kMbButtonMask;
-    if (kind > kMbRetryCancel)
-        kind = kMbOk;
-    unsigned def = (style & kMbDefButtonMask) >> 8;
-    if (def > 2)
-        def = 0;
-    return kButtons[kind][def];
+    return msgbox::DefaultAnswer(style);
 }
 
 } // namespace ui

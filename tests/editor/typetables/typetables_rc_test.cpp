@@ -1,6 +1,6 @@
 // The language-dependent names come from the open resource archive.
 
-#include "editor/typetables/typetables.h"
+#include "base/typetables/typetables.h"
 #include "platform/ui/ui_resources.h"
 
 #include "ui_test_support.h"

@@ -7,7 +7,7 @@
 #include "frame/app/sdi_dec_frame.h"
 #include "frame/app/zel_app.h"
 #include "frame/app/zel_window.h"
-#include "frame/gconfig/global_configuration.h"
+#include "base/gconfig/global_configuration.h"
 #include "frame/help/help_app.h"
 #include "frame/lang/rcloader.h"
 #include "frame/winman/box_registry.h"

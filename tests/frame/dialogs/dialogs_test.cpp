@@ -7,7 +7,7 @@
 #include "frame/dialogs/size_grid_dialog.h"
 #include "frame/dialogs/tg_button.h"
 #include "frame/dialogs/vwindow.h"
-#include "frame/gconfig/global_configuration.h"
+#include "base/gconfig/global_configuration.h"
 #include "platform/grid/grid.h"
 #include "platform/system/sys_profile.h"
 #include "platform/ui/ui_command.h"

@@ -2,9 +2,9 @@
 
 #include "frame/gconfig/status_bar_fields.h"
 
-#include "frame/gconfig/gconfig_texts.h"
-#include "frame/gconfig/global_configuration.h"
-#include "frame/lang/resstr.h"
+#include "base/gconfig/gconfig_texts.h"
+#include "base/gconfig/global_configuration.h"
+#include "base/lang/resstr.h"
 #include "platform/ui/ui_resources.h"
 #include "platform/ui/ui_statusbar.h"
 

@@ -2,7 +2,7 @@
 // chain, country codes, resource strings and the help book.
 
 #include "frame/lang/rcloader.h"
-#include "frame/lang/resstr.h"
+#include "base/lang/resstr.h"
 #include "platform/system/sys_dirs.h"
 #include "platform/system/sys_profile.h"
 #include "platform/ui/ui_ids.h"

@@ -1,9 +1,9 @@
 // The central message box, assertions with the debug log and the object marker.
 
-#include "frame/msgbox/assertion.h"
-#include "frame/msgbox/checkobj.h"
-#include "frame/msgbox/debuglog.h"
-#include "frame/msgbox/msgbox.h"
+#include "base/diag/assertion.h"
+#include "base/diag/checkobj.h"
+#include "base/diag/debuglog.h"
+#include "base/seams/msgbox.h"
 #include "platform/ui/ui_app.h"
 #include "platform/ui/ui_dialog.h"
 #include "platform/ui/ui_ids.h"
@@ -150,7 +150,7 @@ TEST_F(MessageBoxTest, ObjectMarkerLiveDestroyedAndUnwritable) {
     EXPECT_EQ('B', static_cast<char>(bytes[1]));
     EXPECT_FALSE(m->Check());
     ASSERT_EQ(1u, hook.Boxes().size());
-    EXPECT_EQ(0, hook.Boxes()[0].text.rfind("Assertion failed: 0, file frame/msgbox/checkobj", 0));
+    EXPECT_EQ(0, hook.Boxes()[0].text.rfind("Assertion failed: 0, file base/diag/checkobj", 0));
 
     // Foreign bytes are not a live object either.
     std::memset(storage, 0, sizeof storage);

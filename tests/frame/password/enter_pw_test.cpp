@@ -2,8 +2,8 @@
 
 #include "frame/password/enter_pw.h"
 
-#include "frame/password/prj_password.h"
-#include "model/memini/memini.h"
+#include "base/password/prj_password.h"
+#include "base/memini/memini.h"
 #include "platform/ui/ui_dialog.h"
 #include "platform/ui/ui_ids.h"
 #include "platform/ui/ui_resources.h"

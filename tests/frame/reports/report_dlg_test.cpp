@@ -3,10 +3,10 @@
 // kept from one showing to the next.
 
 #include "frame/dialogs/dialog_placement.h"
-#include "frame/gconfig/global_configuration.h"
-#include "frame/reports/report.h"
+#include "base/gconfig/global_configuration.h"
+#include "base/reports/report.h"
 #include "frame/reports/report_dlg.h"
-#include "frame/reports/report_text.h"
+#include "base/reports/report_text.h"
 #include "platform/ui/ui_ids.h"
 
 #include "test_env.h"
@@ -52,7 +52,7 @@ bool PumpUntil(const std::function<bool()>& done) {
 TEST(ReportDialog, EmptyReportIsShownOnlyWhenForced) {
     zeltest::ScriptedHook hook;
     VReport r;
-    EXPECT_TRUE(r.Show(false));
+    EXPECT_TRUE(ShowReportDialog(r, false));
     EXPECT_TRUE(hook.Dialogs().empty());
 
     std::string seen = "unset";
@@ -63,7 +63,7 @@ TEST(ReportDialog, EmptyReportIsShownOnlyWhenForced) {
         d.PressButton(ui::kIdOk);
         return ui::kIdOk;
     });
-    EXPECT_TRUE(r.Show(true));
+    EXPECT_TRUE(ShowReportDialog(r, true));
     EXPECT_EQ(hook.Dialogs(), (std::vector<int>{kDlgReportForced}));
     EXPECT_EQ(seen, "");
 }
@@ -85,7 +85,7 @@ TEST(ReportDialog, ShowsTheTextReadOnlyAndReportsTheAnswer) {
         seen.title = d.GetTitle().ToStdString();
         return ui::kIdCancel;
     });
-    EXPECT_FALSE(r.Show(false));
+    EXPECT_FALSE(ShowReportDialog(r, false));
     EXPECT_EQ(hook.Dialogs(), (std::vector<int>{kDlgReportFindings}));
     EXPECT_EQ(seen.text, "first line\n\tindented\nlast");
     EXPECT_FALSE(seen.editable);
@@ -95,7 +95,7 @@ TEST(ReportDialog, ShowsTheTextReadOnlyAndReportsTheAnswer) {
         d.PressButton(ui::kIdOk);
         return ui::kIdCancel;
     });
-    EXPECT_TRUE(r.Show(false, nullptr, 5016)); // a dialog resource of the caller's choice
+    EXPECT_TRUE(ShowReportDialog(r, false, nullptr, 5016)); // a dialog resource of the caller's choice
     EXPECT_EQ(hook.Dialogs().back(), 5016);
 }
 
@@ -182,7 +182,7 @@ TEST(ReportDialog, ModalShowingStoresThePlacement) {
     });
     VReport r;
     r.Add(0, "x");
-    EXPECT_TRUE(r.Show(false));
+    EXPECT_TRUE(ShowReportDialog(r, false));
     EXPECT_TRUE(LoadPlacement(PlacementKey(kDlgReportFindings)));
 }
 
@@ -229,7 +229,7 @@ TEST(ReportDialog, CaptionFromTheResources) {
     });
     VReport r;
     r.Add(0, "x");
-    r.Show(true);
+    ShowReportDialog(r, true);
     EXPECT_EQ(title, "Report");
 }
 

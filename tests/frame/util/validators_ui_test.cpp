@@ -2,7 +2,7 @@
 // text keeps the dialog open and tells why through the central message box,
 // an accepted one lets OK close it; typed characters are checked one by one.
 
-#include "frame/lang/resstr.h"
+#include "base/lang/resstr.h"
 #include "frame/util/filter_validator.h"
 #include "frame/util/hexdec_validator.h"
 #include "frame/util/node_range_validator.h"

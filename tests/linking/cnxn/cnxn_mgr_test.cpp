@@ -2,7 +2,7 @@
 // iterators, the list order after changes, and the nodes' PDO marks.
 
 #include "link_fakes.h"
-#include "frame/reports/report.h"
+#include "base/reports/report.h"
 #include "linking/cnxn/cnxn_mgr.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Rebuilding the links from the nodes' PDO objects.
 
-#include "frame/reports/report.h"
+#include "base/reports/report.h"
 #include "link_fakes.h"
 #include "linking/cnxn/cnxn_mgr.h"
 #include "linking/netaccess/pdo_objects.h"

@@ -1,7 +1,7 @@
 // The identifier table: keys, the allocation rules by class, kept and fixed
 // identifiers, the predefined set, and identifiers reserved in DBT.INI.
 
-#include "frame/reports/report.h"
+#include "base/reports/report.h"
 #include "link_fakes.h"
 #include "linking/cobid/cobid_table.h"
 #include "linking/cobid/dbt_file.h"

@@ -4,7 +4,7 @@
 #include "link_fakes.h"
 #include "linking/cobid/cobid_table.h"
 #include "linking/cobid/dbt_file.h"
-#include "model/memini/memini.h"
+#include "base/memini/memini.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>

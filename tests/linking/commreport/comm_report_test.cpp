@@ -1,7 +1,7 @@
 // The communication report of a node after a recalculation. The language texts
 // are not loaded here, so only the program's own pieces of text show.
 
-#include "frame/reports/report.h"
+#include "base/reports/report.h"
 #include "linking/cnxn/cnxn_mgr.h"
 #include "linking/commreport/comm_report.h"
 #include "map_fakes.h"

@@ -5,7 +5,7 @@
 #include "fake_owner.h"
 #include "linking/netaccess/link_network.h"
 #include "model/channel/channel.h"
-#include "model/chlist/chlist.h"
+#include "model/channel/chlist.h"
 
 #include <cstdio>
 #include <memory>

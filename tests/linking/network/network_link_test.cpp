@@ -6,15 +6,15 @@
 // a DCF and loaded again, the links are rebuilt from the reloaded nodes, and a
 // second recalculation must leave every PDO object and every link as it was.
 
-#include "frame/lang/rcloader.h"
-#include "frame/reports/report.h"
+#include "source_texts.h"
+#include "base/reports/report.h"
 #include "linking/cnxn/cnxn_mgr.h"
 #include "linking/netaccess/link_network.h"
 #include "linking/nodelink/node_link.h"
 #include "linking/recalc/recalc.h"
 #include "model/channel/channel.h"
 #include "model/channel/channel_value.h"
-#include "model/chlist/chlist.h"
+#include "model/channel/chlist.h"
 #include "model/node/netnode.h"
 #include "test_env.h"
 
@@ -233,10 +233,8 @@ class NetworkLinking : public ::testing::TestWithParam<NetworkCase> {
 protected:
     void SetUp() override {
         ZEL_REQUIRE_SHARED_EDS();
-        // The report texts come from the built resource archive.
-        RcResetForTesting();
-        RcSetProgramDirectoryForTesting(zeltest::BinDir());
-        mTexts = std::make_unique<VUseRcInit>("test");
+        // The report texts are the program's own.
+        mTexts = std::make_unique<zeltest::SourceTexts>();
         InstallPdoLinking();
         SetLinkNetwork(&mNetwork);
         SetLinkProjectDirectory([this] { return mProject.path(); });
@@ -261,7 +259,6 @@ protected:
         SetLinkQuestionHandler({});
         SetLinkMessageHandler({});
         mTexts.reset();
-        RcSetProgramDirectoryForTesting({});
     }
 
     /// Loads the case's files as nodes 1, 2, ...
@@ -413,7 +410,7 @@ protected:
                 }
     }
 
-    std::unique_ptr<VUseRcInit> mTexts;
+    std::unique_ptr<zeltest::SourceTexts> mTexts;
     zeltest::TempDir mProject;
     std::set<uint32_t> mReserved;
     TestNetwork mNetwork;

@@ -2,12 +2,12 @@
 // VNetNode, the channel filter asks the connection manager, new default PDOs
 // get their COB-IDs from the identifier table.
 
-#include "frame/reports/report.h"
+#include "base/reports/report.h"
 #include "linking/cnxn/cnxn_mgr.h"
 #include "linking/nodelink/node_link.h"
 #include "linking/pdomap/map_struct.h"
 #include "model/channel/channel.h"
-#include "model/chlist/chlist.h"
+#include "model/channel/chlist.h"
 #include "model/defpdo/dyna_mappings.h"
 #include "model/node/netnode.h"
 

@@ -1,7 +1,7 @@
 // The identifier steps of the PDO map: allocation with the partners' wishes,
 // resolution, and keeping the identifiers the nodes already use.
 
-#include "frame/reports/report.h"
+#include "base/reports/report.h"
 #include "linking/cnxn/cnxn_mgr.h"
 #include "map_fakes.h"
 #include "test_env.h"

@@ -1,6 +1,6 @@
 // The PDO map's reading, lookups and searches for PDOs.
 
-#include "frame/reports/report.h"
+#include "base/reports/report.h"
 #include "linking/cnxn/cnxn_mgr.h"
 #include "map_fakes.h"
 

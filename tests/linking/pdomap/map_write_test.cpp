@@ -1,6 +1,6 @@
 // Writing the PDO map back into a node.
 
-#include "frame/reports/report.h"
+#include "base/reports/report.h"
 #include "linking/cnxn/cnxn_mgr.h"
 #include "map_fakes.h"
 

@@ -1,7 +1,7 @@
 // The recalculation end to end on fake nodes: links placed into PDOs, one key
 // per PDO pair, identifiers allocated, the objects written back.
 
-#include "frame/reports/report.h"
+#include "base/reports/report.h"
 #include "linking/cnxn/cnxn_mgr.h"
 #include "linking/recalc/recalc.h"
 #include "map_fakes.h"

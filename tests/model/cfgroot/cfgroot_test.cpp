@@ -2,20 +2,26 @@
 
 #include "model/cfgroot/cfgroot.h"
 
-#include "platform/ui/ui_testhook.h"
+#include "base/seams/msgbox.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-/// Answers and counts the assertion messages of the root's defaults.
-class CountingHook : public ui::TestHook {
+/// Answers and counts the assertion messages of the root's defaults while it lives.
+class CountingShower {
 public:
-    int AnswerMessageBox(const ui::MessageBoxRequest& r) override {
-        mTexts.push_back(r.text);
-        return 1;
+    CountingShower() {
+        mOld = SetMessageShower([this](const VMessage& m) {
+            mTexts.push_back(m.text);
+            return 1;
+        });
     }
+    ~CountingShower() { SetMessageShower(std::move(mOld)); }
     std::vector<std::string> mTexts;
+
+private:
+    VMessageShower mOld;
 };
 
 /// A configuration with a scripted menu.
@@ -87,8 +93,7 @@ TEST(ConfigurationRoot, NoEntriesAndNotDeletableGivesNoMenu) {
 }
 
 TEST(ConfigurationRoot, RootDefaultsReportAndReturnTheirResults) {
-    CountingHook hook;
-    ui::SetTestHook(&hook);
+    CountingShower hook;
     FakeConfiguration c;
     EXPECT_FALSE(c.HasReceiveCnxnToActive());
     EXPECT_FALSE(c.HasSendCnxnToActive());
@@ -103,7 +108,6 @@ TEST(ConfigurationRoot, RootDefaultsReportAndReturnTheirResults) {
     EXPECT_TRUE(c.OnMenuCommand(2));
     EXPECT_EQ(c.mCommand2, 1);
     EXPECT_EQ(hook.mTexts.size(), 3u);
-    ui::SetTestHook(nullptr);
 }
 
 TEST(ConfigurationRoot, MenuItemFlags) {

@@ -2,10 +2,10 @@
 
 #include "fake_owner.h"
 
-#include "frame/gconfig/global_configuration.h"
+#include "base/gconfig/global_configuration.h"
 #include "model/channel/channel_env.h"
 
-#include "frame/msgbox/assertion.h"
+#include "base/diag/assertion.h"
 
 #include <gtest/gtest.h>
 

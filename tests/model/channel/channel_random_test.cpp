@@ -4,7 +4,7 @@
 #include "fake_owner.h"
 
 #include "model/channel/value_text.h"
-#include "model/memini/memini.h"
+#include "base/memini/memini.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "fake_owner.h"
 #include "test_env.h"
 
-#include "model/memini/memini.h"
+#include "base/memini/memini.h"
 
 #include <gtest/gtest.h>
 

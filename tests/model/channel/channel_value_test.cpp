@@ -5,9 +5,9 @@
 
 #include "model/channel/channel_value.h"
 #include "model/channel/value_text.h"
-#include "model/memini/memini.h"
+#include "base/memini/memini.h"
 
-#include "frame/msgbox/assertion.h"
+#include "base/diag/assertion.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "model/channel/channel.h"
 #include "model/channel/sdo_transfer.h"
-#include "model/chlist/chlist.h"
+#include "model/channel/chlist.h"
 
 #include <string>
 #include <vector>

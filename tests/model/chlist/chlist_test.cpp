@@ -3,7 +3,7 @@
 
 #include "fake_owner.h"
 
-#include "frame/reports/report.h"
+#include "base/reports/report.h"
 
 #include <gtest/gtest.h>
 

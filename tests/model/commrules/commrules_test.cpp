@@ -2,7 +2,7 @@
 
 #include "model/commrules/pdo_number.h"
 
-#include "frame/gconfig/global_configuration.h"
+#include "base/gconfig/global_configuration.h"
 #include "model/node/netnode.h"
 #include "node_builder.h"
 

@@ -3,7 +3,7 @@
 #include "model/defpdo/dyna_mappings.h"
 
 #include "model/channel/channel.h"
-#include "model/chlist/chlist.h"
+#include "model/channel/chlist.h"
 #include "model/node/netnode.h"
 #include "node_builder.h"
 #include "test_env.h"

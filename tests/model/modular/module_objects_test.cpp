@@ -7,8 +7,8 @@
 
 #include "model/channel/channel.h"
 #include "model/channel/channel_env.h"
-#include "model/chlist/chlist.h"
-#include "model/memini/memini.h"
+#include "model/channel/chlist.h"
+#include "base/memini/memini.h"
 #include "model/node/netnode.h"
 #include "model/node/node_env.h"
 #include "node_builder.h"

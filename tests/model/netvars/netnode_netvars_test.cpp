@@ -6,10 +6,10 @@
 #include "model/netvars/netvar_description.h"
 #include "model/netvars/netvar_services.h"
 
-#include "frame/reports/report.h"
+#include "base/reports/report.h"
 #include "model/channel/channel.h"
 #include "model/channel/channel_env.h"
-#include "model/chlist/chlist.h"
+#include "model/channel/chlist.h"
 #include "model/node/netnode.h"
 #include "model/node/node_env.h"
 #include "node_builder.h"

@@ -4,7 +4,7 @@
 #include "model/netvars/netvar_names.h"
 
 #include "model/channel/channel_env.h"
-#include "model/memini/memini.h"
+#include "base/memini/memini.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "node_fixture.h"
 
 #include "model/channel/channel.h"
-#include "model/chlist/chlist.h"
+#include "model/channel/chlist.h"
 
 #include <gmock/gmock.h>
 

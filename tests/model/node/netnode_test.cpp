@@ -3,8 +3,8 @@
 #include "node_fixture.h"
 
 #include "model/channel/channel.h"
-#include "model/chlist/chlist.h"
-#include "model/memini/memini.h"
+#include "model/channel/chlist.h"
+#include "base/memini/memini.h"
 
 #include <gmock/gmock.h>
 

@@ -1,7 +1,7 @@
 #include "node_fixture.h"
 
 #include "model/channel/channel.h"
-#include "model/chlist/chlist.h"
+#include "model/channel/chlist.h"
 #include "model/node/object_sections.h"
 
 #include <cstdio>

@@ -4,7 +4,7 @@
 
 #include "node_fixture.h"
 
-#include "model/chlist/chlist.h"
+#include "model/channel/chlist.h"
 
 #include <gmock/gmock.h>
 

@@ -4,8 +4,8 @@
 #include "node_fixture.h"
 
 #include "model/channel/channel.h"
-#include "model/chlist/chlist.h"
-#include "model/memini/memini.h"
+#include "model/channel/chlist.h"
+#include "base/memini/memini.h"
 #include "model/node/object_sections.h"
 
 #include <gmock/gmock.h>

@@ -3,7 +3,7 @@
 #include "model/nodeiter/node_iter.h"
 
 #include "fake_owner.h"
-#include "frame/gconfig/global_configuration.h"
+#include "base/gconfig/global_configuration.h"
 #include "model/channel/channel_env.h"
 
 #include <gtest/gtest.h>

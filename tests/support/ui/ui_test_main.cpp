@@ -1,6 +1,7 @@
 // Entry of display test programs: a private system directory as for every test,
 // the toolkit started with a plain application object, and a quiet log.
 
+#include "frame/msgbox/app_msgbox.h"
 #include "platform/ui/ui_app.h"
 #include "test_env.h"
 
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
     zeltest::PrivateSystemDir systemDir;
     // Listing the tests needs no display.
     bool listing = ::testing::GTEST_FLAG(list_tests);
+    // Messages go to the application's message box, as in the programs.
+    InstallAppMessageBox();
     int rc = 0;
     if (listing) {
         rc = RUN_ALL_TESTS();

@@ -1,0 +1,46 @@
+#include "base/gconfig/gconfig_texts.h"
+
+namespace {
+
+std::function<std::string(int)>& Lookup() {
+    static std::function<std::string(int)> lookup;
+    return lookup;
+}
+
+} // namespace
+
+std::string GConfigDefaultText(int id) {
+    switch (id) {
+    case kTextFilterMode0:
+        return "Filter: inputs";
+    case kTextFilterMode1:
+        return "Filter: standard";
+    case kTextFilterMode2:
+        return "Filter: all";
+    case kTextFilterModeX:
+        return "Filter: ?";
+    case kTextMatchSizeOn:
+        return "Match: data type";
+    case kTextMatchSizeOff:
+        return "Match: bit length";
+    case kTextProjectOptions:
+        return "Project Options";
+    case kTextProgramOptions:
+        return "Program Options";
+    default:
+        return std::string();
+    }
+}
+
+std::string GConfigText(int id) {
+    if (Lookup()) {
+        std::string t = Lookup()(id);
+        if (!t.empty())
+            return t;
+    }
+    return GConfigDefaultText(id);
+}
+
+void SetGConfigTextLookup(std::function<std::string(int)> lookup) {
+    Lookup() = std::move(lookup);
+}

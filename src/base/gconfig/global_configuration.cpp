@@ -1,0 +1,97 @@
+#include "base/gconfig/global_configuration.h"
+
+#include "base/memini/memini.h"
+#include "platform/system/sys_dirs.h"
+#include "platform/system/sys_profile.h"
+
+namespace {
+
+VGlobalConfiguration gTheConfiguration;
+
+constexpr const char* kCanInterfaceSection = "CanInterface";
+constexpr const char* kCanInterfaceKey = "File";
+
+} // namespace
+
+VGlobalConfiguration* const gGlobalConfiguration = &gTheConfiguration;
+
+VGlobalConfiguration::VGlobalConfiguration() = default;
+
+void VGlobalConfiguration::SetApplicationIniProvider(
+    std::function<std::filesystem::path()> provider) {
+    mAppIni = std::move(provider);
+}
+
+std::filesystem::path VGlobalConfiguration::GetApplicationIni() const {
+    if (mAppIni)
+        return mAppIni();
+    return sys::CurrentDirectory() / kDefaultApplicationIni;
+}
+
+void VGlobalConfiguration::RefreshNodeBoxes() const {
+    if (mRefreshBoxes)
+        mRefreshBoxes();
+}
+
+bool VGlobalConfiguration::Store(VMemIniFile& ini) {
+    mNetConfig.Store(ini);
+    mFilter.Store(ini);
+    bool ok = mDisplay.Store(GetApplicationIni());
+    mConcise.Write(ini);
+    ini.GetSection(VSigdexOptions::kSection)
+        ->SetString(VSigdexOptions::kKey, mSigdex.mFixLink ? "1" : "0");
+    ok = mPassword.Store(ini) && ok;
+    return ok;
+}
+
+void VGlobalConfiguration::Load(VMemIniFile& ini) {
+    mNetConfig.Load(ini);
+    mFilter.Load(ini);
+    mDisplay.Load(GetApplicationIni());
+    RefreshNodeBoxes();
+    mConcise.Read(ini);
+    VSection* s = ini.FindSection(VSigdexOptions::kSection);
+    mSigdex.mFixLink = s ? s->GetInt(VSigdexOptions::kKey, 1) != 0 : true;
+    mPassword.Load(ini);
+}
+
+void VGlobalConfiguration::Apply() {
+    mFilter.UpdateStatusTexts();
+    mNetConfig.UpdateStatusText();
+}
+
+void VGlobalConfiguration::SetStatusBar(VStatusFieldHost* host) {
+    if (host == nullptr)
+        return;
+    mFilter.InsertStatusFields(host);
+    mNetConfig.InsertStatusGadget(host);
+}
+
+std::string gGetCanInterfaceFile() {
+    return sys::ProfileGetString(kCanInterfaceSection, kCanInterfaceKey, "",
+                                 gGlobalConfiguration->GetApplicationIni());
+}
+
+size_t gGetCanInterfaceFile(char* buffer, size_t size) {
+    if (buffer == nullptr || size == 0)
+        return 0;
+    std::string path = gGetCanInterfaceFile();
+    size_t n = path.size() < size - 1 ? path.size() : size - 1;
+    path.copy(buffer, n);
+    buffer[n] = '\0';
+    return n;
+}
+
+void gWriteProjectDatabase(const std::function<void(const std::string& file)>& exporter,
+                           const std::filesystem::path& projectDir,
+                           const std::filesystem::path& programDir) {
+    if (!exporter)
+        return;
+    const std::filesystem::path saved = sys::CurrentDirectory();
+    for (const auto& dir : {projectDir, programDir}) {
+        if (dir.empty() || !sys::SetCurrentDirectory(dir))
+            continue;
+        exporter((dir / VGlobalConfiguration::kProjectDatabaseFile).string());
+    }
+    sys::SetCurrentDirectory(saved);
+}

@@ -1,0 +1,153 @@
+#!/usr/bin/env python3
+"""Checks the layer table of the README against the sources and build files.
+
+Fails when a source includes a header of a higher layer, when code below the
+user-interface layer includes a toolkit header, when a library links a library
+of a higher layer, or when libraries link each other in a circle.
+
+usage: check_layers.py SOURCE_DIR [--expect FILE]
+  --expect FILE: succeed exactly when the problems found are the lines of FILE
+                 (the checker's own test over a tree with known faults)
+"""
+
+import os
+import re
+import sys
+
+TOOLKIT_LAYER = 5  # the first layer that may see wxWidgets
+
+
+def read_layers(readme):
+    """[(folder, layer)] from the README's layer table, longest folder first."""
+    rows = []
+    in_table = False
+    for line in open(readme, encoding="utf-8"):
+        if line.startswith("### Layers"):
+            in_table = True
+            continue
+        if in_table and line.startswith("#"):
+            break
+        m = re.match(r"\|\s*(\d+)\s*\|([^|]*)\|", line)
+        if in_table and m:
+            for folder in m.group(2).split(","):
+                rows.append((folder.strip().rstrip("/"), int(m.group(1))))
+    if not rows:
+        sys.exit("no layer table found in " + readme)
+    return sorted(rows, key=lambda r: -len(r[0]))
+
+
+def layer_of(path, layers):
+    for folder, layer in layers:
+        if path == folder or path.startswith(folder + "/"):
+            return layer
+    return None
+
+
+def sources(root):
+    for dirpath, _, files in os.walk(os.path.join(root, "src")):
+        for name in sorted(files):
+            if name.endswith((".h", ".cpp")) or name == "CMakeLists.txt":
+                yield os.path.relpath(os.path.join(dirpath, name), root)
+
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
+
+
+def check_includes(root, layers, problems):
+    for path in sources(root):
+        if path.endswith("CMakeLists.txt"):
+            continue
+        own = layer_of(path, layers)
+        if own is None:
+            problems.append(f"{path}: folder has no layer in the README's table")
+            continue
+        text = open(os.path.join(root, path), encoding="utf-8", errors="replace").read()
+        for kind, header in INCLUDE.findall(text):
+            if header.startswith("wx/") and own < TOOLKIT_LAYER:
+                problems.append(f"{path} (layer {own}) includes the toolkit header <{header}>")
+            if kind != '"':
+                continue
+            target = layer_of("src/" + header, layers)
+            if target is not None and target > own:
+                problems.append(f"{path} (layer {own}) includes {header} (layer {target})")
+
+
+def read_libraries(root, layers):
+    """{target: (layer, folder, [linked targets])} of the libraries under src/."""
+    libs = {}
+    links = {}
+    for path in sources(root):
+        if not path.endswith("CMakeLists.txt"):
+            continue
+        text = re.sub(r"#[^\n]*", "", open(os.path.join(root, path), encoding="utf-8").read())
+        folder = os.path.dirname(path)
+        for name in re.findall(r"add_(?:library|executable)\(\s*([\w-]+)", text):
+            libs[name] = (layer_of(path, layers), folder)
+        for name, args in re.findall(r"target_link_libraries\(\s*([\w-]+)([^)]*)\)", text):
+            links.setdefault(name, []).extend(
+                w for w in args.split() if w not in ("PUBLIC", "PRIVATE", "INTERFACE"))
+    return libs, links
+
+
+def check_links(root, layers, problems):
+    libs, links = read_libraries(root, layers)
+    for name, targets in links.items():
+        if name not in libs:
+            continue
+        own, folder = libs[name]
+        for t in targets:
+            if t in libs and libs[t][0] is not None and own is not None and libs[t][0] > own:
+                problems.append(f"{name} ({folder}, layer {own}) links {t} "
+                                f"({libs[t][1]}, layer {libs[t][0]})")
+            if t == "zel_wx" and own is not None and own < TOOLKIT_LAYER:
+                problems.append(f"{name} ({folder}, layer {own}) links the toolkit")
+    # circles: depth-first search over the project's own libraries
+    graph = {n: [t for t in links.get(n, []) if t in libs] for n in libs}
+    state = {}
+
+    def visit(node, trail):
+        state[node] = 1
+        for nxt in graph[node]:
+            if state.get(nxt) == 1:
+                cycle = trail[trail.index(nxt):] + [nxt] if nxt in trail else [node, nxt]
+                problems.append("libraries link in a circle: " + " -> ".join(cycle))
+            elif nxt not in state:
+                visit(nxt, trail + [nxt])
+        state[node] = 2
+
+    for n in sorted(graph):
+        if n not in state:
+            visit(n, [n])
+
+
+def main():
+    args = sys.argv[1:]
+    expected = None
+    if "--expect" in args:
+        i = args.index("--expect")
+        expected = [l.rstrip("\n") for l in open(args[i + 1], encoding="utf-8") if l.strip()]
+        del args[i:i + 2]
+    root = args[0] if args else "."
+    layers = read_layers(os.path.join(root, "README.md"))
+    problems = []
+    check_includes(root, layers, problems)
+    check_links(root, layers, problems)
+    for p in problems:
+        print(p)
+    if expected is not None:
+        missing = [e for e in expected if e not in problems]
+        extra = [p for p in problems if p not in expected]
+        for e in missing:
+            print("not found: " + e)
+        for p in extra:
+            print("not expected: " + p)
+        return 1 if missing or extra else 0
+    if problems:
+        print(f"{len(problems)} layering problem(s)")
+        return 1
+    print("layers kept")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
