@@ -1,0 +1,74 @@
+#pragma once
+// Object indexes and index ranges of the CANopen communication profile that
+// the device model, the PDO linking and the master library all name.
+
+#include <cstdint>
+
+namespace canopen {
+
+// ---- communication profile objects ----
+constexpr uint16_t kIdxDeviceType = 0x1000;
+constexpr uint16_t kIdxErrorRegister = 0x1001;
+constexpr uint16_t kIdxStatusRegister = 0x1002;
+constexpr uint16_t kIdxPreDefinedError = 0x1003;
+constexpr uint16_t kIdxNumberOfPdos = 0x1004; ///< number of PDOs supported (old profile)
+constexpr uint16_t kIdxCobIdSync = 0x1005;
+constexpr uint16_t kIdxCommCyclePeriod = 0x1006;
+constexpr uint16_t kIdxSyncWindowLength = 0x1007;
+constexpr uint16_t kIdxDeviceName = 0x1008;
+constexpr uint16_t kIdxHardwareVersion = 0x1009;
+constexpr uint16_t kIdxSoftwareVersion = 0x100A;
+constexpr uint16_t kIdxNodeId = 0x100B;
+constexpr uint16_t kIdxGuardTime = 0x100C;
+constexpr uint16_t kIdxLifeTimeFactor = 0x100D;
+constexpr uint16_t kIdxCobIdGuarding = 0x100E;
+constexpr uint16_t kIdxStoreParameters = 0x1010;
+constexpr uint16_t kIdxRestoreParameters = 0x1011;
+constexpr uint16_t kIdxCobIdTime = 0x1012;
+constexpr uint16_t kIdxCobIdEmcy = 0x1014;
+constexpr uint16_t kIdxInhibitTimeEmcy = 0x1015;
+constexpr uint16_t kIdxConsumerHeartbeat = 0x1016;
+constexpr uint16_t kIdxProducerHeartbeat = 0x1017;
+constexpr uint16_t kIdxIdentity = 0x1018;
+constexpr uint16_t kIdxModuleId = 0x1027; ///< the ids of the modules of a modular device
+
+// ---- SDO parameter objects ----
+constexpr uint16_t kIdxSdoServerFirst = 0x1200;
+constexpr uint16_t kIdxSdoServerLast = 0x127F;
+constexpr uint16_t kIdxSdoClientFirst = 0x1280;
+constexpr uint16_t kIdxSdoClientLast = 0x12FF;
+
+// ---- PDO communication and mapping objects ----
+constexpr uint16_t kIdxRxPdoCommFirst = 0x1400;
+constexpr uint16_t kIdxRxPdoCommLast = 0x15FF;
+constexpr uint16_t kIdxRxPdoMapFirst = 0x1600;
+constexpr uint16_t kIdxRxPdoMapLast = 0x17FF;
+constexpr uint16_t kIdxTxPdoCommFirst = 0x1800;
+constexpr uint16_t kIdxTxPdoCommLast = 0x19FF;
+constexpr uint16_t kIdxTxPdoMapFirst = 0x1A00;
+constexpr uint16_t kIdxTxPdoMapLast = 0x1BFF;
+/// All PDO parameter objects: receive and transmit, communication and mapping.
+constexpr uint16_t kIdxPdoParamFirst = kIdxRxPdoCommFirst;
+constexpr uint16_t kIdxPdoParamLast = kIdxTxPdoMapLast;
+/// Distance from a PDO's communication object to its mapping object.
+constexpr uint16_t kPdoMapOffset = kIdxRxPdoMapFirst - kIdxRxPdoCommFirst;
+/// Number of PDOs of one direction (512).
+constexpr uint16_t kPdoCountMax = kIdxRxPdoCommLast - kIdxRxPdoCommFirst + 1;
+
+// ---- network management objects of a master ----
+constexpr uint16_t kIdxNmtStartup = 0x1F80;
+constexpr uint16_t kIdxSlaveAssignment = 0x1F81;
+
+/// True for an index of the given inclusive range.
+constexpr bool InRange(uint16_t index, uint16_t first, uint16_t last) {
+    return index >= first && index <= last;
+}
+constexpr bool IsRxPdoComm(uint16_t i) { return InRange(i, kIdxRxPdoCommFirst, kIdxRxPdoCommLast); }
+constexpr bool IsRxPdoMap(uint16_t i) { return InRange(i, kIdxRxPdoMapFirst, kIdxRxPdoMapLast); }
+constexpr bool IsTxPdoComm(uint16_t i) { return InRange(i, kIdxTxPdoCommFirst, kIdxTxPdoCommLast); }
+constexpr bool IsTxPdoMap(uint16_t i) { return InRange(i, kIdxTxPdoMapFirst, kIdxTxPdoMapLast); }
+constexpr bool IsPdoComm(uint16_t i) { return IsRxPdoComm(i) || IsTxPdoComm(i); }
+constexpr bool IsPdoMap(uint16_t i) { return IsRxPdoMap(i) || IsTxPdoMap(i); }
+constexpr bool IsPdoParam(uint16_t i) { return InRange(i, kIdxPdoParamFirst, kIdxPdoParamLast); }
+
+} // namespace canopen
