@@ -218,7 +218,8 @@ TEST_F(GlobalConfigurationTest, DisplayOptionsFromTheApplicationIni) {
 
 TEST_F(GlobalConfigurationTest, StatusFieldsAndTexts) {
     VGlobalConfiguration& g = *gGlobalConfiguration;
-    FakeStatusBar bar;
+    // The configuration keeps its host for the rest of the run, as with the program's bar.
+    static FakeStatusBar bar;
     bar.AddTextField(30); // an existing field stays first
     g.SetStatusBar(&bar);
     g.SetStatusBar(nullptr);

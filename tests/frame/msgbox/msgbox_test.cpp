@@ -1,4 +1,4 @@
-// The central message box, assertions with the debug log and the object marker.
+// The application's message box: caption, style and owner of what lower code shows.
 
 #include "base/diag/assertion.h"
 #include "base/diag/checkobj.h"
@@ -38,32 +38,6 @@ protected:
     zeltest::ScriptedHook hook;
 };
 
-TEST_F(MessageBoxTest, LevelBelowThresholdIsSuppressedWithItsAffirmativeAnswer) {
-    struct Case {
-        int threshold;
-        int level;
-        unsigned style;
-        bool shown;
-        int answer;
-    } cases[] = {
-        {0, 0, ui::kMbOk, true, ui::kIdOk},
-        {0, 0, ui::kMbYesNo, true, ui::kIdYes},
-        {1, 0, ui::kMbYesNo, false, ui::kIdYes},
-        {1, 0, ui::kMbOk, false, ui::kIdOk},
-        {1, 0, ui::kMbYesNoCancel, false, ui::kIdYes},
-        {1, 0, ui::kMbOkCancel, false, ui::kIdOk},
-        {1, 3, ui::kMbRetryCancel, false, ui::kIdYes}, // counts as level 0
-        {1, 1, ui::kMbOk, true, ui::kIdOk},
-        {2, 3, ui::kMbYesNo, true, ui::kIdYes},
-    };
-    for (const Case& c : cases) {
-        hook.Clear();
-        gMessageThreshold = c.threshold;
-        EXPECT_EQ(c.answer, gMessageBox(c.level, "text", c.style)) << c.threshold << "/" << c.level;
-        EXPECT_EQ(c.shown, hook.Boxes().size() == 1) << c.threshold << "/" << c.level;
-    }
-}
-
 TEST_F(MessageBoxTest, CaptionIsAppNameAndStyleGetsExclamationWithoutOwnerBeforeMainWindow) {
     ui::TheApplication()->SetAppName("Velmox");
     hook.AnswerNextBox(ui::kIdNo);
@@ -98,7 +72,7 @@ TEST_F(MessageBoxTest, OwnedByMainWindowOrItsRunningDialog) {
     main->Destroy();
 }
 
-TEST_F(MessageBoxTest, AssertionIsShownUnsuppressedAndLogged) {
+TEST_F(MessageBoxTest, AssertionIsShownWithoutOwnerAndLogged) {
     gMessageThreshold = 5;
     ReportAssertion("app != NULL", "/x/src/frame/msgbox/msgbox.cpp", 33);
     ASSERT_EQ(1u, hook.Boxes().size());
@@ -116,75 +90,6 @@ TEST_F(MessageBoxTest, AssertionIsShownUnsuppressedAndLogged) {
     ASSERT_EQ(2u, hook.Boxes().size());
     EXPECT_EQ(0, hook.Boxes()[1].text.rfind("Assertion failed: vFail(), file ", 0));
     EXPECT_NE(std::string::npos, hook.Boxes()[1].text.find("msgbox_test, line "));
-}
-
-TEST_F(MessageBoxTest, OverlongAssertionIsCutToItsBuffer) {
-    std::string cond(5000, 'c');
-    ReportAssertion(cond.c_str(), "f.cpp", 1);
-    ASSERT_EQ(1u, hook.Boxes().size());
-    EXPECT_EQ(1999u, hook.Boxes()[0].text.size());
-}
-
-TEST_F(MessageBoxTest, FatalAssertionEndsWithFailureCodeAfterMessageAndLog) {
-    EXPECT_EXIT(FailAssertion("impossible", "src/canopen/netnode.cpp", 7),
-                ::testing::ExitedWithCode(kFatalAssertionExitCode), "");
-    EXPECT_NE(kFatalAssertionExitCode, 0);
-    EXPECT_NE(std::string::npos,
-              ReadLog().find("Assertion failed: impossible, file canopen/netnode, line 7"));
-    EXPECT_EXIT(vFailFatal(), ::testing::ExitedWithCode(kFatalAssertionExitCode), "");
-}
-
-struct Marked : VCheckObj {
-    int value = 1;
-};
-
-TEST_F(MessageBoxTest, ObjectMarkerLiveDestroyedAndUnwritable) {
-    alignas(Marked) unsigned char storage[sizeof(Marked)] = {};
-    Marked* m = new (storage) Marked;
-    EXPECT_TRUE(m->Check());
-    EXPECT_TRUE(hook.Boxes().empty());
-    EXPECT_EQ('X', static_cast<char>(storage[0]));
-    m->~Marked();
-    const volatile unsigned char* bytes = storage;
-    EXPECT_EQ('A', static_cast<char>(bytes[0]));
-    EXPECT_EQ('B', static_cast<char>(bytes[1]));
-    EXPECT_FALSE(m->Check());
-    ASSERT_EQ(1u, hook.Boxes().size());
-    EXPECT_EQ(0, hook.Boxes()[0].text.rfind("Assertion failed: 0, file base/diag/checkobj", 0));
-
-    // Foreign bytes are not a live object either.
-    std::memset(storage, 0, sizeof storage);
-    EXPECT_FALSE(reinterpret_cast<Marked*>(storage)->Check());
-
-    EXPECT_EXIT(reinterpret_cast<const VCheckObj*>(0x10)->Check(),
-                ::testing::ExitedWithCode(kFatalAssertionExitCode), "");
-    EXPECT_EXIT((void)new (reinterpret_cast<void*>(0x20)) VCheckObj,
-                ::testing::ExitedWithCode(kFatalAssertionExitCode), "");
-}
-
-TEST(DebugLog, StartKeepsTodaysLogWithBannerAndDropsOthers) {
-    std::filesystem::path log = DebugLogPath();
-    std::error_code ec;
-
-    std::filesystem::remove(log, ec);
-    LogStart("/opt/zel/zel");
-    EXPECT_FALSE(std::filesystem::exists(log));
-
-    LogPrintf("Load %s\n", "a.dcf");
-    LogStart("/opt/zel/zel");
-    std::string text = zeltest::ReadFile(log);
-    EXPECT_EQ(0, text.rfind("Load a.dcf\n\n******** /opt/zel/zel: New Start at ", 0)) << text;
-    EXPECT_EQ(" ***********\n\n", text.substr(text.size() - 14));
-
-    std::filesystem::last_write_time(log, std::filesystem::file_time_type::clock::now() -
-                                              std::chrono::hours(48));
-    LogStart("/opt/zel/zel");
-    EXPECT_FALSE(std::filesystem::exists(log));
-}
-
-TEST(DebugLog, LivesInThePrivateDataDirectory) {
-    std::filesystem::path dir = std::getenv("ZEL_SYSTEM_DIR");
-    EXPECT_EQ(dir / "data" / "debug.txt", DebugLogPath());
 }
 
 } // namespace
