@@ -30,3 +30,10 @@ function(zel_add_gtest name)
     DISCOVERY_TIMEOUT 120
     PROPERTIES TIMEOUT 300)
 endfunction()
+
+# zel_add_test_command(NAME COMMAND...)
+# A test that runs a command rather than the cases of a test program.
+function(zel_add_test_command name)
+  add_test(NAME ${name} COMMAND ${ARGN})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+endfunction()

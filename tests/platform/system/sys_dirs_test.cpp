@@ -8,14 +8,20 @@
 
 TEST(Directories, WindowsDirectoryFollowsTheEnvironment) {
     zeltest::TempDir dir;
-    ::setenv("ZEL_SYSTEM_DIR", (dir / "sys").c_str(), 1);
-    EXPECT_EQ(sys::WindowsDirectory(), dir / "sys");
-    EXPECT_TRUE(std::filesystem::is_directory(dir / "sys"));
-    EXPECT_EQ(sys::SystemIniPath(), dir / "sys" / "WIN.INI");
-
-    ::unsetenv("ZEL_SYSTEM_DIR");
-    ::setenv("XDG_CONFIG_HOME", (dir / "cfg").c_str(), 1);
-    EXPECT_EQ(sys::WindowsDirectory(), dir / "cfg" / "trelvandor");
+    {
+        zeltest::ScopedEnv system("ZEL_SYSTEM_DIR", (dir / "sys").c_str());
+        EXPECT_EQ(sys::WindowsDirectory(), dir / "sys");
+        EXPECT_TRUE(std::filesystem::is_directory(dir / "sys"));
+        EXPECT_EQ(sys::SystemIniPath(), dir / "sys" / "WIN.INI");
+    }
+    zeltest::ScopedEnv noSystem("ZEL_SYSTEM_DIR", nullptr);
+    {
+        zeltest::ScopedEnv config("XDG_CONFIG_HOME", (dir / "cfg").c_str());
+        EXPECT_EQ(sys::WindowsDirectory(), dir / "cfg" / "trelvandor");
+    }
+    zeltest::ScopedEnv noConfig("XDG_CONFIG_HOME", nullptr);
+    zeltest::ScopedEnv home("HOME", (dir / "home").c_str());
+    EXPECT_EQ(sys::WindowsDirectory(), dir / "home" / ".config" / "trelvandor");
 }
 
 TEST(Directories, TempDirectoryIsPrivate) {
@@ -43,10 +49,10 @@ TEST(Directories, CountryCodeFromSystemIniThenLocale) {
     };
     for (const auto& c : cases) {
         zeltest::TempDir dir;
-        ::setenv("ZEL_SYSTEM_DIR", dir.path().c_str(), 1);
-        ::unsetenv("LC_ALL");
-        ::unsetenv("LC_MESSAGES");
-        ::setenv("LANG", c.lang, 1);
+        zeltest::ScopedEnv system("ZEL_SYSTEM_DIR", dir.path().c_str());
+        zeltest::ScopedEnv all("LC_ALL", nullptr);
+        zeltest::ScopedEnv messages("LC_MESSAGES", nullptr);
+        zeltest::ScopedEnv lang("LANG", c.lang);
         if (c.iniValue) {
             ASSERT_TRUE(sys::ProfileWriteString("intl", "iCountry", std::string(c.iniValue),
                                                 sys::SystemIniPath()));

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -44,21 +45,85 @@ const char* Place(const char* var, const char* builtIn) {
     return env && *env ? env : builtIn;
 }
 
-} // namespace
+fs::path gPrivateRoot;
 
-PrivateSystemDir::PrivateSystemDir() {
-    if (std::getenv("ZEL_SYSTEM_DIR"))
-        return;
-    mMade = fs::temp_directory_path() / ("zeltest-sys-" + std::to_string(::getpid()));
-    fs::create_directories(mMade);
-    ::setenv("ZEL_SYSTEM_DIR", mMade.c_str(), 1);
+// A writable directory named by TMPDIR, else /tmp: where the private root is made.
+fs::path UsableTempBase() {
+    const char* base = std::getenv("TMPDIR");
+    if (base && *base && ::access(base, W_OK | X_OK) == 0) {
+        std::error_code ec;
+        if (fs::is_directory(base, ec))
+            return base;
+    }
+    return "/tmp";
 }
 
-PrivateSystemDir::~PrivateSystemDir() {
-    if (mMade.empty())
-        return;
+} // namespace
+
+PrivateEnvironment::PrivateEnvironment() {
+    std::string tmpl = (UsableTempBase() / "zeltest-env-XXXXXX").string();
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    if (!::mkdtemp(name.data()))
+        throw std::runtime_error("cannot create the private test directory " + tmpl);
+    mRoot = name.data();
+    gPrivateRoot = mRoot;
+
+    // Each place is made here, so none depends on the program creating it first.
+    const struct {
+        const char* var;
+        const char* below;
+    } places[] = {
+        {"HOME", "home"},
+        {"XDG_CONFIG_HOME", "home/.config"},
+        {"XDG_DATA_HOME", "home/.local/share"},
+        {"XDG_STATE_HOME", "home/.local/state"},
+        {"XDG_CACHE_HOME", "home/.cache"},
+        {"ZEL_SYSTEM_DIR", "sys"},
+        {"TMPDIR", "tmp"},
+    };
+    for (const auto& place : places) {
+        fs::path dir = mRoot / place.below;
+        fs::create_directories(dir);
+        ::setenv(place.var, dir.c_str(), 1);
+    }
+
+    // One locale for every run: the caller's language and territory settings (and
+    // warnings about locales that are not installed) stay out of the tests and of the
+    // programs they start. Tests of locale handling set their own.
+    for (const char* var : {"LC_ALL", "LC_CTYPE", "LC_NUMERIC", "LC_TIME", "LC_COLLATE",
+                            "LC_MONETARY", "LC_MESSAGES", "LC_PAPER", "LC_NAME", "LC_ADDRESS",
+                            "LC_TELEPHONE", "LC_MEASUREMENT", "LC_IDENTIFICATION", "LANGUAGE"})
+        ::unsetenv(var);
+    ::setenv("LANG", "C.UTF-8", 1);
+}
+
+PrivateEnvironment::~PrivateEnvironment() {
+    gPrivateRoot.clear();
     std::error_code ec;
-    fs::remove_all(mMade, ec);
+    fs::remove_all(mRoot, ec);
+}
+
+const fs::path& PrivateRoot() {
+    return gPrivateRoot;
+}
+
+ScopedEnv::ScopedEnv(const char* name, const char* value) : mName(name) {
+    const char* old = std::getenv(name);
+    mHadOld = old != nullptr;
+    if (old)
+        mOld = old;
+    if (value)
+        ::setenv(name, value, 1);
+    else
+        ::unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (mHadOld)
+        ::setenv(mName.c_str(), mOld.c_str(), 1);
+    else
+        ::unsetenv(mName.c_str());
 }
 
 fs::path SharedEdsDir() {

@@ -23,17 +23,39 @@ private:
     std::filesystem::path mPath;
 };
 
-/// Gives the test program a private system directory (ZEL_SYSTEM_DIR) unless the caller
-/// chose one, and removes it again at the end. Every test entry holds one.
-class PrivateSystemDir {
+/// Gives the test program private places of its own, whatever the caller's environment
+/// holds: a system directory (ZEL_SYSTEM_DIR), a home with its configuration, data, cache
+/// and state directories (HOME, XDG_*), a temporary directory (TMPDIR) and the plain
+/// C.UTF-8 locale. Everything lies below one fresh directory that is removed at the end.
+/// Every test entry holds one.
+class PrivateEnvironment {
 public:
-    PrivateSystemDir();
-    ~PrivateSystemDir();
-    PrivateSystemDir(const PrivateSystemDir&) = delete;
-    PrivateSystemDir& operator=(const PrivateSystemDir&) = delete;
+    PrivateEnvironment();
+    ~PrivateEnvironment();
+    PrivateEnvironment(const PrivateEnvironment&) = delete;
+    PrivateEnvironment& operator=(const PrivateEnvironment&) = delete;
 
 private:
-    std::filesystem::path mMade;
+    std::filesystem::path mRoot;
+};
+
+/// The directory below which the test program's private places lie; empty before the
+/// test entry made them.
+const std::filesystem::path& PrivateRoot();
+
+/// Sets (or with nullptr removes) an environment variable for the lifetime of the object
+/// and puts the previous value back after.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string mName;
+    std::string mOld;
+    bool mHadOld;
 };
 
 /// Directory of the shared real device files, or empty when it is absent.

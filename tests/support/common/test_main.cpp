@@ -1,5 +1,6 @@
-// Entry of every test program that needs no display. Each program gets a
-// private system directory, so no test touches the user's own settings.
+// Entry of every test program that needs no display. Each program gets private
+// places of its own (system directory, home, temporary directory, locale), so no
+// test touches the user's own settings or depends on them.
 
 #include "test_env.h"
 
@@ -13,6 +14,6 @@ __attribute__((weak)) bool IsNodeEdition() {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    zeltest::PrivateSystemDir systemDir;
+    zeltest::PrivateEnvironment privateEnvironment;
     return RUN_ALL_TESTS();
 }

@@ -1,4 +1,4 @@
-// Entry of display test programs: a private system directory as for every test,
+// Entry of display test programs: private places as for every test,
 // the toolkit started with a plain application object, and a quiet log.
 
 #include "frame/msgbox/app_msgbox.h"
@@ -38,7 +38,7 @@ __attribute__((weak)) ui::Application* CreateTestApplication() {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    zeltest::PrivateSystemDir systemDir;
+    zeltest::PrivateEnvironment privateEnvironment;
     // Listing the tests needs no display.
     bool listing = ::testing::GTEST_FLAG(list_tests);
     // Messages go to the application's message box, as in the programs.
