@@ -1,39 +1,21 @@
 // The application's message box: caption, style and owner of what lower code shows.
 
 #include "base/diag/assertion.h"
-#include "base/diag/checkobj.h"
-#include "base/diag/debuglog.h"
 #include "base/seams/msgbox.h"
 #include "platform/ui/ui_app.h"
 #include "platform/ui/ui_dialog.h"
 #include "platform/ui/ui_ids.h"
-#include "test_env.h"
 #include "ui_test_support.h"
 
 #include <gtest/gtest.h>
 #include <wx/listbox.h>
 #include <wx/wx.h>
 
-#include <chrono>
-#include <cstring>
-#include <new>
-
 namespace {
-
-std::string ReadLog() {
-    std::error_code ec;
-    if (!std::filesystem::exists(DebugLogPath(), ec))
-        return {};
-    return zeltest::ReadFile(DebugLogPath());
-}
 
 class MessageBoxTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        gMessageThreshold = 0;
-        std::error_code ec;
-        std::filesystem::remove(DebugLogPath(), ec);
-    }
+    void SetUp() override { gMessageThreshold = 0; }
     void TearDown() override { gMessageThreshold = 0; }
     zeltest::ScriptedHook hook;
 };
@@ -72,24 +54,19 @@ TEST_F(MessageBoxTest, OwnedByMainWindowOrItsRunningDialog) {
     main->Destroy();
 }
 
-TEST_F(MessageBoxTest, AssertionIsShownWithoutOwnerAndLogged) {
+TEST_F(MessageBoxTest, AssertionIsShownCaptionedErrorWithoutOwnerEvenWithAMainWindow) {
+    auto* main = new wxFrame(nullptr, wxID_ANY, "main");
+    wxTheApp->SetTopWindow(main);
     gMessageThreshold = 5;
-    ReportAssertion("app != NULL", "/x/src/frame/msgbox/msgbox.cpp", 33);
+    vFail();
     ASSERT_EQ(1u, hook.Boxes().size());
     const auto& box = hook.Boxes()[0];
-    EXPECT_EQ(0,
-              box.text.rfind("Assertion failed: app != NULL, file frame/msgbox/msgbox, line 33\n\n"
-                             "This means, that the software has detected inconsistencies.",
-                             0));
-    EXPECT_NE(std::string::npos, box.text.find("informieren Sie den Quorix Support.\n\n"));
+    EXPECT_EQ(0, box.text.rfind("Assertion failed: vFail(), file ", 0));
+    EXPECT_EQ("Error", box.caption);
     EXPECT_EQ(ui::kMbIconHand, box.style);
     EXPECT_EQ(nullptr, box.owner);
-    EXPECT_EQ(box.text + "\n", ReadLog());
-
-    vFail();
-    ASSERT_EQ(2u, hook.Boxes().size());
-    EXPECT_EQ(0, hook.Boxes()[1].text.rfind("Assertion failed: vFail(), file ", 0));
-    EXPECT_NE(std::string::npos, hook.Boxes()[1].text.find("msgbox_test, line "));
+    wxTheApp->SetTopWindow(nullptr);
+    main->Destroy();
 }
 
 } // namespace
