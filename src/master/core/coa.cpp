@@ -4,6 +4,7 @@
 
 #include "include/canopen/canopen_defs.h"
 #include "libs/qbxdrv/qbxdrv.h"
+#include "master/core/bytes_le.h"
 #include "master/core/canq.h"
 #include "master/core/coalss.h"
 #include "master/core/coatimer.h"
@@ -67,35 +68,18 @@ CoaEvent gRing[kCoaEventRingSize];
 constexpr const char* kFallbackDriverName = "QUORIX";
 constexpr uint32_t kDriverTypeRefused = 3;
 constexpr uint32_t kDriverErrRefusedType = 11;
-constexpr uint16_t kBootUpLength = 1;
-constexpr uint16_t kNmtMinLength = 2;
-constexpr uint16_t kEmcyMinLength = 2;
-constexpr uint16_t kLssFrameLength = 8;
+/// Bytes 0-1 of an emergency frame: the emergency error code.
+constexpr uint16_t kEmcyCodeLength = 2;
 constexpr uint16_t kFirstEmcyId = kCobEmcyBase + kMinNodeId;
 constexpr uint16_t kLastEmcyId = kCobEmcyBase + kMaxNodeId;
-constexpr uint8_t kStateMask = 0x7F;
-constexpr unsigned kToggleShift = 7;
 /// Buffer taken for a download to object 0x3001 that does not indicate its size.
 constexpr uint32_t kUnsizedFileDownload = 64u * 1024u;
 
-// Objects of the tool's own dictionary.
-constexpr uint16_t kObjDeviceType = 0x1000;
-constexpr uint16_t kObjErrorRegister = 0x1001;
-constexpr uint16_t kObjDeviceName = 0x1008;
-constexpr uint16_t kObjHardwareVersion = 0x1009;
-constexpr uint16_t kObjSoftwareVersion = 0x100A;
-constexpr uint16_t kObjNodeId = 0x100B;
-constexpr uint16_t kObjStoreLoaded = 0x100F;
-constexpr uint16_t kObjIdentity = 0x1018;
-constexpr uint16_t kObjServerSdo = 0x1200;
-constexpr uint16_t kObjMasterClaim = 0x1F10;
-constexpr uint16_t kObjFileName = 0x3000;
-constexpr uint16_t kObjFileData = 0x3001;
-constexpr uint32_t kIdentityEntries = 1;
+// Values of the tool's own dictionary.
+constexpr uint8_t kIdentityEntries = kSubIdentityVendor;
 constexpr uint32_t kIdentityVendor = 5;
-constexpr uint32_t kServerSdoEntries = 2;
-constexpr uint8_t kServerSdoLastSub = 2;
-constexpr uint32_t kStoreLoadedValue = 1;
+constexpr uint32_t kServerSdoEntries = kSubSdoCobIdTx;
+constexpr uint32_t kSdoCountValue = 1; ///< one server SDO
 constexpr uint32_t kClaimProbeRunning = 3;
 // Claim value: bit 0 another master; bits 1-2 the claim kind.
 constexpr uint32_t kClaimOtherMaster = 0x01;
@@ -123,18 +107,6 @@ int LibraryError() {
     nm_GetLastError(&e);
     gCoa.error = e;
     return 0;
-}
-
-void PutU32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-uint32_t GetU32(const uint8_t* p, uint32_t n) {
-    uint32_t v = 0;
-    for (uint32_t i = 0; i < n && i < 4; ++i)
-        v |= uint32_t(p[i]) << (8 * i);
-    return v;
 }
 
 void FreeBuffer(VCoaNode& n) {
@@ -169,7 +141,7 @@ void SendBootUp() {
     uint8_t b = kNmtStateBootUp;
     gCoa.ownToggle = 0;
     gCoa.ownState = kNmtStatePreOperational;
-    SendL2(kCobErrCtlBase + OwnId(), 0, kBootUpLength, &b);
+    SendL2(kCobErrCtlBase + OwnId(), 0, kErrCtlFrameLength, &b);
 }
 
 // ---- start-up probe and claim ----
@@ -211,8 +183,8 @@ VCoaNode& Own() {
 
 /// Refuses a request of the own server: the abort code becomes the node's data.
 int Refuse(uint32_t abortCode) {
-    uint8_t b[4];
-    PutU32(b, abortCode);
+    uint8_t b[kLe32Bytes];
+    PutLe32(b, abortCode);
     coa_SetNodeBuffer(OwnId(), b, sizeof b);
     return 0;
 }
@@ -224,8 +196,8 @@ int Answer(const void* data, uint32_t length) {
 }
 
 int AnswerU32(uint32_t v) {
-    uint8_t b[4];
-    PutU32(b, v);
+    uint8_t b[kLe32Bytes];
+    PutLe32(b, v);
     return Answer(b, sizeof b);
 }
 
@@ -320,7 +292,7 @@ int OwnRead() {
         return AnswerU32(0);
     case kObjErrorRegister: {
         uint8_t zero = 0;
-        return Answer(&zero, 1);
+        return Answer(&zero, sizeof zero);
     }
     case kObjDeviceName:
         return AnswerText(gConfig.deviceName);
@@ -333,22 +305,20 @@ int OwnRead() {
         return AnswerText(gConfig.softwareVersion);
     case kObjNodeId:
         return AnswerU32(OwnId());
-    case kObjStoreLoaded:
-        return AnswerU32(kStoreLoadedValue);
+    case kObjSdoCount:
+        return AnswerU32(kSdoCountValue);
     case kObjIdentity:
-        if (b.subIndex == 0) {
-            uint8_t n = kIdentityEntries;
-            return Answer(&n, 1);
-        }
-        if (b.subIndex == 1)
+        if (b.subIndex == kSubCount)
+            return Answer(&kIdentityEntries, sizeof kIdentityEntries);
+        if (b.subIndex == kSubIdentityVendor)
             return AnswerU32(kIdentityVendor);
         return Refuse(kAbortNoSubIndex);
     case kObjServerSdo:
-        if (b.subIndex == 0)
+        if (b.subIndex == kSubCount)
             return AnswerU32(kServerSdoEntries);
-        if (b.subIndex == 1)
+        if (b.subIndex == kSubSdoCobIdRx)
             return AnswerU32(kCobSdoRxBase + OwnId());
-        if (b.subIndex == 2)
+        if (b.subIndex == kSubSdoCobIdTx)
             return AnswerU32(kCobSdoTxBase + OwnId());
         return Refuse(kAbortNoSubIndex);
     case kObjMasterClaim:
@@ -373,11 +343,11 @@ int OwnCheck() {
     case kObjHardwareVersion:
     case kObjSoftwareVersion:
     case kObjNodeId:
-    case kObjStoreLoaded:
+    case kObjSdoCount:
     case kObjIdentity:
         return Refuse(kAbortUnsupportedAccess);
     case kObjServerSdo:
-        return Refuse(b.subIndex <= kServerSdoLastSub ? kAbortUnsupportedAccess : kAbortNoSubIndex);
+        return Refuse(b.subIndex <= kSubSdoCobIdTx ? kAbortUnsupportedAccess : kAbortNoSubIndex);
     case kObjMasterClaim:
         if (!gCoa.probeTimer || length > kCoaInlineBuffer)
             return Refuse(kAbortStoreState);
@@ -431,7 +401,7 @@ int OwnWrite() {
     case kObjMasterClaim:
         if (length > kCoaInlineBuffer)
             return Refuse(kAbortStoreState);
-        return Claim(GetU32(b.data, length));
+        return Claim(GetLe32(b.data, length));
     case kObjFileName: {
         std::string name(reinterpret_cast<const char*>(b.data),
                          strnlen(reinterpret_cast<const char*>(b.data), length));
@@ -489,9 +459,9 @@ void OnGuardEvent(uint32_t status, int slot) {
 }
 
 void OnNmt(const L2Frame& f) {
-    if (f.length < kNmtMinLength || (f.flags & kCanMsgRemote))
+    if (f.length < kNmtFrameLength || (f.flags & kCanMsgRemote))
         return;
-    if (f.data[1] != 0 && f.data[1] != OwnId())
+    if (f.data[1] != kNmtAllNodes && f.data[1] != OwnId())
         return;
     switch (f.data[0]) {
     case kNmtStart:
@@ -523,9 +493,9 @@ void OnLayer2Frame(int32_t) {
     if (own && f.id == uint32_t(kCobErrCtlBase + own)) {
         if (!(f.flags & kCanMsgRemote))
             return;
-        uint8_t b =
-            static_cast<uint8_t>(gCoa.ownToggle << kToggleShift | (gCoa.ownState & kStateMask));
-        SendL2(kCobErrCtlBase + own, 0, 1, &b);
+        uint8_t b = static_cast<uint8_t>((gCoa.ownToggle ? kGuardToggleBit : 0) |
+                                         (gCoa.ownState & kNmtStateMask));
+        SendL2(kCobErrCtlBase + own, 0, kErrCtlFrameLength, &b);
         gCoa.ownToggle ^= 1;
         return;
     }
@@ -534,9 +504,9 @@ void OnLayer2Frame(int32_t) {
         return;
     }
     if (f.id >= kFirstEmcyId && f.id <= kLastEmcyId) {
-        if (f.length < kEmcyMinLength || (f.flags & kCanMsgRemote))
+        if (f.length < kEmcyCodeLength || (f.flags & kCanMsgRemote))
             return;
-        uint32_t code = uint32_t(f.data[0]) | uint32_t(f.data[1]) << 8;
+        uint32_t code = GetLe32(f.data, kEmcyCodeLength);
         coa_PostEvent(static_cast<uint16_t>(f.id - kCobEmcyBase), kCoaEvEmergency, code);
         return;
     }
@@ -784,8 +754,8 @@ int coa_GetSdoState(uint8_t node) {
 int coa_AbortSdo(uint8_t node) {
     if (!ValidNode(node) || !gCoa.nodes[node].channel)
         return CoreError(kCoaErrSdoBusy);
-    uint8_t b[4];
-    PutU32(b, kAbortGeneral);
+    uint8_t b[kLe32Bytes];
+    PutLe32(b, kAbortGeneral);
     coa_SetNodeBuffer(node, b, sizeof b);
     if (!nm_SdoAbort(gCoa.nodes[node].channel))
         return LibraryError();
@@ -814,7 +784,7 @@ int coa_SetNodeBuffer(uint8_t node, const uint8_t* data, uint32_t length) {
         uint8_t* p = new (std::nothrow) uint8_t[length];
         if (!p) {
             FreeBuffer(n);
-            PutU32(n.inlineBuffer, kAbortGeneral);
+            PutLe32(n.inlineBuffer, kAbortGeneral);
             if (n.sdo.length == 0)
                 n.sdo.length = kCoaInlineBuffer;
             n.sdo.length = std::min(n.sdo.length, n.sdo.size);
@@ -982,7 +952,7 @@ void coa_PostEvent(uint16_t node, uint32_t type, uint32_t subCode) {
         // Only an abort of the node leaves its code in the buffer; a transfer the tool aborted
         // for a protocol fault keeps transfer data there and reports the engine's code.
         if (subCode == kCoaSdoAborted && result == kSdoErrAbortByPeer)
-            gCoa.error = {kErrClassSdoAbort, GetU32(n.sdo.data, std::min(n.sdo.length, 4u))};
+            gCoa.error = {kErrClassSdoAbort, GetLe32(n.sdo.data, n.sdo.length)};
         else
             gCoa.error = {kErrClassSdo, result};
     } else {
