@@ -56,7 +56,7 @@ constexpr uint16_t kObjNodeId = 0x100B;            ///< node id (older profiles)
 constexpr uint16_t kObjSdoCount = 0x100F;          ///< number of SDOs supported (older profiles)
 constexpr uint16_t kObjProducerHeartbeat = 0x1017; ///< producer heartbeat time in ms
 constexpr uint16_t kObjIdentity = 0x1018;
-constexpr uint16_t kObjServerSdo = 0x1200; ///< parameters of the first server SDO
+constexpr uint16_t kObjServerSdo = 0x1200;   ///< parameters of the first server SDO
 constexpr uint16_t kObjMasterClaim = 0x1F10; ///< claim of the master role while a master starts up
 // Objects of a configuration master's own dictionary in the manufacturer area.
 constexpr uint16_t kObjFileName = 0x3000; ///< name of the file that kObjFileData reads and writes
@@ -74,7 +74,8 @@ constexpr unsigned kSdoExpeditedData = 4; ///< data bytes of an expedited transf
 // Byte positions of initiate and abort frames: command, index (2 bytes), sub-index, data.
 constexpr unsigned kSdoIndexByte = 1;
 constexpr unsigned kSdoSubIndexByte = 3;
-constexpr unsigned kSdoDataByte = 4; ///< expedited data, indicated size or abort code
+constexpr unsigned kSdoDataByte = 4;        ///< expedited data, indicated size or abort code
+constexpr unsigned kSdoSegmentDataByte = 1; ///< first data byte of a segment frame
 
 constexpr uint8_t kSdoCommandMask = 0xE0; ///< command specifier bits of byte 0
 // client command specifiers (ccs << 5)

@@ -33,7 +33,7 @@ VChannelState ChannelState(uint8_t node) {
     if (!HasChannel(node))
         return VChannelState::None;
     return sdo_State(gCoa.nodes[node].channel) == kSdoStRunning ? VChannelState::Busy
-                                                                 : VChannelState::Ready;
+                                                                : VChannelState::Ready;
 }
 
 /// Opens the node's channel if it was requested and is not open yet, and posts event 4; false

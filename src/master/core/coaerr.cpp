@@ -116,10 +116,14 @@ constexpr uint32_t AbortClass(uint32_t code) {
 
 // SDO abort codes by their group, each named by one code of it.
 constexpr VCodeRes kAbortGroup[] = {
-    {AbortGroup(kAbortToggle), 5414},           {AbortGroup(kAbortTimeout), 5415},
-    {AbortGroup(kAbortUnsupportedAccess), 5416}, {AbortGroup(kAbortNoObject), 5417},
-    {AbortGroup(kAbortNoMap), 5418},             {AbortGroup(kAbortHardware), 5419},
-    {AbortGroup(kAbortTypeLength), 5420},        {AbortGroup(kAbortNoSubIndex), 5421},
+    {AbortGroup(kAbortToggle), 5414},
+    {AbortGroup(kAbortTimeout), 5415},
+    {AbortGroup(kAbortUnsupportedAccess), 5416},
+    {AbortGroup(kAbortNoObject), 5417},
+    {AbortGroup(kAbortNoMap), 5418},
+    {AbortGroup(kAbortHardware), 5419},
+    {AbortGroup(kAbortTypeLength), 5420},
+    {AbortGroup(kAbortNoSubIndex), 5421},
     {AbortGroup(kAbortGeneral), 5422},
 };
 
