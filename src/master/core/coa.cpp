@@ -46,8 +46,6 @@ int SendL2(uint32_t id, uint16_t flags, uint16_t length, const uint8_t* data) {
 
 namespace {
 
-constexpr uint32_t kDriverTypeRefused = 3;
-constexpr uint32_t kDriverErrRefusedType = 11;
 /// Bytes 0-1 of an emergency frame: the emergency error code.
 constexpr uint16_t kEmcyCodeLength = 2;
 constexpr uint16_t kFirstEmcyId = kCobEmcyBase + kMinNodeId;
@@ -174,7 +172,7 @@ int coa_Init(uint32_t kbit, uint16_t sdoTimeoutMs, const char* appName, uint32_t
     }
     if (qbxDriverType() == kDriverTypeRefused) {
         coa_Exit();
-        coa_SetLastError({kErrClassDriver, kDriverErrRefusedType});
+        coa_SetLastError({kErrClassDriver, kDriverErrTypeRefused});
         return 0;
     }
     coa_SetLastError(kErrorPairOk);

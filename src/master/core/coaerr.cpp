@@ -22,8 +22,6 @@ struct VCodeText {
     const char* text;
 };
 
-constexpr uint32_t kDriverCodeTypeDependent = 11;
-constexpr uint32_t kDriverTypeSpecial = 3;
 constexpr int kResDriverCode11Special = 5362;
 constexpr int kResDriverCode11 = 5363;
 
@@ -259,8 +257,8 @@ CoaText Generic(uint32_t cls, uint32_t code) {
 }
 
 CoaText DriverText(uint32_t code, uint32_t driverType) {
-    if (code == kDriverCodeTypeDependent)
-        return Resource(driverType == kDriverTypeSpecial ? kResDriverCode11Special
+    if (code == kDriverErrTypeRefused)
+        return Resource(driverType == kDriverTypeRefused ? kResDriverCode11Special
                                                          : kResDriverCode11);
     if (const VCodeRes* r = Find(kDriverRes, code))
         return Resource(r->resourceId);
