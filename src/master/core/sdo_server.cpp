@@ -59,76 +59,73 @@ void ConfirmDownload(const VSdoChannel& c, VSdoObject object) {
     SendInitiate(c, kSdoScsInitDownload, object, nullptr, 0);
 }
 
+/// A client's initiate request, taken into the channel's buffer.
+struct VServerRequest {
+    uint16_t ch;
+    VSdoObject object;
+    SdoData& buffer;
+    const uint8_t* frame;
+};
+
 /// A segmented download: the user checks it with the indicated size (0 when none), then the
 /// segments are awaited.
-void StartSegmentedDownload(VSdoTransfer* t, uint16_t ch, const uint8_t* f) {
-    VSdoChannel& c = gSdo.channels[ch];
-    VSdoObject object = FrameObject(f);
-    SdoData* b = TakeRequest(ch, object, kSdoStServerDownloadRequest);
-    if (!b)
-        return;
+void StartSegmentedDownload(VSdoTransfer* t, const VServerRequest& r) {
+    const uint8_t* f = r.frame;
     uint32_t size = (f[0] & kSdoSizeBit) ? GetLe32(f + kSdoDataByte) : 0;
-    b->length = size;
-    if (!UserAccepts(ch, object))
+    r.buffer.length = size;
+    if (!UserAccepts(r.ch, r.object))
         return;
-    StartTransfer(*t, ch, VTransferState::ServerDownload, size);
+    StartTransfer(*t, r.ch, VTransferState::ServerDownload, size);
+    VSdoChannel& c = gSdo.channels[r.ch];
     c.status = kSdoStRunning;
-    ConfirmDownload(c, object);
+    ConfirmDownload(c, r.object);
 }
 
 /// An expedited download: checked, taken and confirmed at once.
-void TakeExpeditedDownload(uint16_t ch, const uint8_t* f) {
-    VSdoChannel& c = gSdo.channels[ch];
-    VSdoObject object = FrameObject(f);
-    SdoData* taken = TakeRequest(ch, object, kSdoStServerDownloadRequest);
-    if (!taken)
-        return;
-    SdoData& b = *taken;
-    uint32_t n = ExpeditedLength(f[0]);
+void TakeExpeditedDownload(const VServerRequest& r) {
+    VSdoChannel& c = gSdo.channels[r.ch];
+    SdoData& b = r.buffer;
+    uint32_t n = ExpeditedLength(r.frame[0]);
     b.length = n;
-    if (!UserAccepts(ch, object))
+    if (!UserAccepts(r.ch, r.object))
         return;
     if (!b.data || b.size < n) {
         c.error = {kErrClassSdo, kErrNoMemory};
-        Refuse(ch, object);
+        Refuse(r.ch, r.object);
         return;
     }
-    std::memcpy(b.data, f + kSdoDataByte, n);
+    std::memcpy(b.data, r.frame + kSdoDataByte, n);
     b.length = n;
     c.status = kSdoStServerDownloadDone;
-    if (!UserAccepts(ch, object))
+    if (!UserAccepts(r.ch, r.object))
         return;
     c.status = kSdoStIdle;
-    ConfirmDownload(c, object);
+    ConfirmDownload(c, r.object);
 }
 
 /// An upload: the user puts the value into the buffer; up to 4 bytes go expedited, more (and an
 /// empty value) segmented.
-void StartUpload(VSdoTransfer* t, uint16_t ch, const uint8_t* f) {
-    VSdoChannel& c = gSdo.channels[ch];
-    VSdoObject object = FrameObject(f);
-    SdoData* taken = TakeRequest(ch, object, kSdoStServerUploadRequest);
-    if (!taken)
-        return;
-    SdoData& b = *taken;
-    if (!UserAccepts(ch, object))
+void StartUpload(VSdoTransfer* t, const VServerRequest& r) {
+    VSdoChannel& c = gSdo.channels[r.ch];
+    SdoData& b = r.buffer;
+    if (!UserAccepts(r.ch, r.object))
         return;
     if (!b.data || b.length > b.size) {
         c.error = {kErrClassSdo, kErrNoMemory};
-        Refuse(ch, object);
+        Refuse(r.ch, r.object);
         return;
     }
     uint32_t n = b.length;
     if (n >= 1 && n <= kSdoExpeditedData) {
-        SendInitiate(c, ExpeditedCommand(kSdoScsInitUpload, n), object, b.data, n);
+        SendInitiate(c, ExpeditedCommand(kSdoScsInitUpload, n), r.object, b.data, n);
         c.status = kSdoStServerUploadDone;
-        Callback(ch);
+        Callback(r.ch);
         c.status = kSdoStIdle;
         return;
     }
-    StartTransfer(*t, ch, VTransferState::ServerUpload, n);
+    StartTransfer(*t, r.ch, VTransferState::ServerUpload, n);
     c.status = kSdoStRunning;
-    SendSizeInitiate(c, kSdoScsInitUpload, object, n);
+    SendSizeInitiate(c, kSdoScsInitUpload, r.object, n);
 }
 
 /// A new initiate request while a transfer runs is a protocol fault; any other command but the
@@ -161,14 +158,23 @@ void OnServerRequest(uint16_t ch, const uint8_t* f) {
         Refuse(ch, FrameObject(f));
         return;
     }
-    if (command == kSdoCcsInitDownload && (f[0] & kSdoExpeditedBit))
-        TakeExpeditedDownload(ch, f);
-    else if (command == kSdoCcsInitDownload)
-        StartSegmentedDownload(slot, ch, f);
-    else if (command == kSdoCcsInitUpload)
-        StartUpload(slot, ch, f);
+    VSdoObject object = FrameObject(f);
+    if (command != kSdoCcsInitDownload && command != kSdoCcsInitUpload) {
+        SendAbort(c, object, kAbortCommand);
+        return;
+    }
+    bool upload = command == kSdoCcsInitUpload;
+    SdoData* b =
+        TakeRequest(ch, object, upload ? kSdoStServerUploadRequest : kSdoStServerDownloadRequest);
+    if (!b)
+        return;
+    VServerRequest request{ch, object, *b, f};
+    if (upload)
+        StartUpload(slot, request);
+    else if (f[0] & kSdoExpeditedBit)
+        TakeExpeditedDownload(request);
     else
-        SendAbort(c, FrameObject(f), kAbortCommand);
+        StartSegmentedDownload(slot, request);
 }
 
 void OnServerDownloadSegment(VSdoTransfer* t, uint16_t ch, const uint8_t* f) {
