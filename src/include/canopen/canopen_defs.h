@@ -1,7 +1,7 @@
 #pragma once
 // CANopen protocol constants shared by the master library, the online tools and
-// the simulated nodes of the tests: identifiers, NMT commands and states, SDO
-// command specifiers and abort codes.
+// the simulated nodes of the tests: identifiers and COB-ID bits, NMT commands
+// and states, object indexes, SDO command specifiers and abort codes.
 
 #include <cstdint>
 
@@ -18,10 +18,17 @@ constexpr uint16_t kCobLssSlave = 0x7E4;    ///< LSS slave to master
 constexpr uint16_t kCobLssMaster = 0x7E5;   ///< LSS master to slave
 constexpr uint16_t kCobMaxStandard = 0x7FF; ///< highest 11-bit identifier
 
+// Bits of a COB-ID entry in the dictionary (PDO, SDO and EMCY parameters).
+constexpr uint32_t kCobIdInvalid = 0x80000000; ///< bit 31: the object is not valid (not used)
+constexpr uint32_t kCobIdNoRtr = 0x40000000;   ///< bit 30: no remote frames for this PDO
+constexpr uint32_t kCobIdFrame29 = 0x20000000; ///< bit 29: 29-bit identifier
+
 constexpr uint8_t kMinNodeId = 1;
 constexpr uint8_t kMaxNodeId = 127;
 
 // ---- NMT ----
+constexpr uint16_t kNmtFrameLength = 2; ///< byte 0 command, byte 1 node id
+constexpr uint8_t kNmtAllNodes = 0;     ///< node id of an NMT command to every node
 constexpr uint8_t kNmtStart = 0x01;
 constexpr uint8_t kNmtStop = 0x02;
 constexpr uint8_t kNmtEnterPreOperational = 0x80;
@@ -33,12 +40,42 @@ constexpr uint8_t kNmtStateBootUp = 0x00;
 constexpr uint8_t kNmtStateStopped = 0x04;
 constexpr uint8_t kNmtStateOperational = 0x05;
 constexpr uint8_t kNmtStatePreOperational = 0x7F;
+constexpr uint8_t kNmtStateMask = 0x7F; ///< state bits of a guarding answer
 constexpr uint8_t kGuardToggleBit = 0x80;
+/// Data length of boot-up, guarding answer and heartbeat frames: the state byte. A guarding
+/// request is a remote frame of the same length.
+constexpr uint16_t kErrCtlFrameLength = 1;
+
+// ---- object dictionary ----
+constexpr uint16_t kObjDeviceType = 0x1000;
+constexpr uint16_t kObjErrorRegister = 0x1001;
+constexpr uint16_t kObjDeviceName = 0x1008;        ///< manufacturer device name
+constexpr uint16_t kObjHardwareVersion = 0x1009;   ///< manufacturer hardware version
+constexpr uint16_t kObjSoftwareVersion = 0x100A;   ///< manufacturer software version
+constexpr uint16_t kObjNodeId = 0x100B;            ///< node id (older profiles)
+constexpr uint16_t kObjSdoCount = 0x100F;          ///< number of SDOs supported (older profiles)
+constexpr uint16_t kObjProducerHeartbeat = 0x1017; ///< producer heartbeat time in ms
+constexpr uint16_t kObjIdentity = 0x1018;
+constexpr uint16_t kObjServerSdo = 0x1200;   ///< parameters of the first server SDO
+constexpr uint16_t kObjMasterClaim = 0x1F10; ///< claim of the master role while a master starts up
+// Objects of a configuration master's own dictionary in the manufacturer area.
+constexpr uint16_t kObjFileName = 0x3000; ///< name of the file that kObjFileData reads and writes
+constexpr uint16_t kObjFileData = 0x3001; ///< contents of that file
+
+constexpr uint8_t kSubCount = 0;          ///< sub-index 0 of a record: its number of entries
+constexpr uint8_t kSubIdentityVendor = 1; ///< vendor id of kObjIdentity
+constexpr uint8_t kSubSdoCobIdRx = 1;     ///< SDO parameter: COB-ID client to server
+constexpr uint8_t kSubSdoCobIdTx = 2;     ///< SDO parameter: COB-ID server to client
 
 // ---- SDO ----
 constexpr unsigned kSdoFrameLength = 8;
 constexpr unsigned kSdoSegmentData = 7;   ///< data bytes of one segment
 constexpr unsigned kSdoExpeditedData = 4; ///< data bytes of an expedited transfer
+// Byte positions of initiate and abort frames: command, index (2 bytes), sub-index, data.
+constexpr unsigned kSdoIndexByte = 1;
+constexpr unsigned kSdoSubIndexByte = 3;
+constexpr unsigned kSdoDataByte = 4;        ///< expedited data, indicated size or abort code
+constexpr unsigned kSdoSegmentDataByte = 1; ///< first data byte of a segment frame
 
 constexpr uint8_t kSdoCommandMask = 0xE0; ///< command specifier bits of byte 0
 // client command specifiers (ccs << 5)
@@ -68,12 +105,16 @@ constexpr uint8_t kSdoSegUnusedMask = 0x07;
 constexpr uint32_t kAbortToggle = 0x05030000;
 constexpr uint32_t kAbortTimeout = 0x05040000;
 constexpr uint32_t kAbortCommand = 0x05040001;
+constexpr uint32_t kAbortBlockSize = 0x05040002;
+constexpr uint32_t kAbortSequence = 0x05040003;
+constexpr uint32_t kAbortCrc = 0x05040004;
 constexpr uint32_t kAbortOutOfMemory = 0x05040005;
 constexpr uint32_t kAbortUnsupportedAccess = 0x06010000;
 constexpr uint32_t kAbortWriteOnly = 0x06010001;
 constexpr uint32_t kAbortReadOnly = 0x06010002;
 constexpr uint32_t kAbortNoObject = 0x06020000;
 constexpr uint32_t kAbortNoMap = 0x06040041;
+constexpr uint32_t kAbortMapLength = 0x06040042;
 constexpr uint32_t kAbortParamIncompatible = 0x06040043;
 constexpr uint32_t kAbortIncompatible = 0x06040047;
 constexpr uint32_t kAbortHardware = 0x06060000;
@@ -82,10 +123,15 @@ constexpr uint32_t kAbortLengthHigh = 0x06070012;
 constexpr uint32_t kAbortLengthLow = 0x06070013;
 constexpr uint32_t kAbortNoSubIndex = 0x06090011;
 constexpr uint32_t kAbortValueRange = 0x06090030;
+constexpr uint32_t kAbortValueHigh = 0x06090031;
+constexpr uint32_t kAbortValueLow = 0x06090032;
+constexpr uint32_t kAbortValueMinMax = 0x06090036;
+constexpr uint32_t kAbortResource = 0x060A0023;
 constexpr uint32_t kAbortGeneral = 0x08000000;
 constexpr uint32_t kAbortStore = 0x08000020;
 constexpr uint32_t kAbortStoreLocal = 0x08000021;
 constexpr uint32_t kAbortStoreState = 0x08000022;
 constexpr uint32_t kAbortNoDictionary = 0x08000023;
+constexpr uint32_t kAbortNoData = 0x08000024;
 
 } // namespace canopen

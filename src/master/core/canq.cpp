@@ -2,6 +2,7 @@
 
 #include "master/core/canq.h"
 
+#include "include/canopen/canopen_defs.h"
 #include "libs/qbxdrv/qbxdrv.h"
 
 #include <cstring>
@@ -21,6 +22,9 @@ struct VCanqState {
 };
 
 VCanqState gCanq;
+
+/// Guarding and boot-up frames carry less data than this.
+constexpr uint16_t kGuardLengthBelow = 3;
 
 CqQueue* Queue(int index) {
     return cq_Queue(index);
@@ -47,11 +51,11 @@ void PutErrorFrame(uint32_t code) {
 bool LengthAccepted(uint8_t type, uint16_t length) {
     switch (type) {
     case kRxTypeGuard:
-        return length < 3;
+        return length < kGuardLengthBelow;
     case kRxTypePdo:
-        return length <= 8;
+        return length <= kQbxMaxLength;
     case kRxTypeSdo:
-        return length == 8;
+        return length == canopen::kSdoFrameLength;
     case kRxTypeMonitor:
         return length == 0;
     default:

@@ -2,10 +2,13 @@
 
 #include "master/core/coaerr.h"
 
+#include "include/canopen/canopen_defs.h"
 #include "master/core/guard.h"
 
 #include <cstdio>
 #include <iterator>
+
+using namespace canopen;
 
 namespace {
 
@@ -19,8 +22,6 @@ struct VCodeText {
     const char* text;
 };
 
-constexpr uint32_t kDriverCodeTypeDependent = 11;
-constexpr uint32_t kDriverTypeSpecial = 3;
 constexpr int kResDriverCode11Special = 5362;
 constexpr int kResDriverCode11 = 5363;
 
@@ -68,50 +69,67 @@ struct VAbortEntry {
     const char* text;
 };
 constexpr VAbortEntry kAbortExact[] = {
-    {0x05030000, 5414, nullptr},
-    {0x05040000, 5415, nullptr},
-    {0x05040001, 5396, nullptr},
-    {0x05040002, 0, "Invalid block size (block mode only)."},
-    {0x05040003, 0, " Invalid sequence number (block mode only)."},
-    {0x05040004, 0, " CRC error (block mode only)."},
-    {0x05040005, 0, " Out of memory."},
-    {0x06010000, 5416, nullptr},
-    {0x06010001, 0, "Attempt to read a write only object."},
-    {0x06010002, 0, "Attempt to write a read only object."},
-    {0x06020000, 5417, nullptr},
-    {0x06040041, 5398, nullptr},
-    {0x06040042, 5399, nullptr},
-    {0x06040043, 5400, nullptr},
-    {0x06040047, 5401, nullptr},
-    {0x06060000, 5419, nullptr},
-    {0x06070010, 5402, nullptr},
-    {0x06070012, 5403, nullptr},
-    {0x06070013, 5404, nullptr},
-    {0x06090011, 5405, nullptr},
-    {0x06090030, 5406, nullptr},
-    {0x06090031, 5407, nullptr},
-    {0x06090032, 5408, nullptr},
-    {0x06090036, 5409, nullptr},
-    {0x060A0023, 5423, nullptr},
-    {0x08000000, 5422, nullptr},
-    {0x08000020, 5410, nullptr},
-    {0x08000021, 5411, nullptr},
-    {0x08000022, 5412, nullptr},
-    {0x08000023, 5413, nullptr},
-    {0x08000024, 5424, nullptr},
+    {kAbortToggle, 5414, nullptr},
+    {kAbortTimeout, 5415, nullptr},
+    {kAbortCommand, 5396, nullptr},
+    {kAbortBlockSize, 0, "Invalid block size (block mode only)."},
+    {kAbortSequence, 0, " Invalid sequence number (block mode only)."},
+    {kAbortCrc, 0, " CRC error (block mode only)."},
+    {kAbortOutOfMemory, 0, " Out of memory."},
+    {kAbortUnsupportedAccess, 5416, nullptr},
+    {kAbortWriteOnly, 0, "Attempt to read a write only object."},
+    {kAbortReadOnly, 0, "Attempt to write a read only object."},
+    {kAbortNoObject, 5417, nullptr},
+    {kAbortNoMap, 5398, nullptr},
+    {kAbortMapLength, 5399, nullptr},
+    {kAbortParamIncompatible, 5400, nullptr},
+    {kAbortIncompatible, 5401, nullptr},
+    {kAbortHardware, 5419, nullptr},
+    {kAbortTypeLength, 5402, nullptr},
+    {kAbortLengthHigh, 5403, nullptr},
+    {kAbortLengthLow, 5404, nullptr},
+    {kAbortNoSubIndex, 5405, nullptr},
+    {kAbortValueRange, 5406, nullptr},
+    {kAbortValueHigh, 5407, nullptr},
+    {kAbortValueLow, 5408, nullptr},
+    {kAbortValueMinMax, 5409, nullptr},
+    {kAbortResource, 5423, nullptr},
+    {kAbortGeneral, 5422, nullptr},
+    {kAbortStore, 5410, nullptr},
+    {kAbortStoreLocal, 5411, nullptr},
+    {kAbortStoreState, 5412, nullptr},
+    {kAbortNoDictionary, 5413, nullptr},
+    {kAbortNoData, 5424, nullptr},
 };
 
-// SDO abort codes by their upper 16 bits.
+/// The group of an abort code: its upper 16 bits.
+constexpr uint32_t AbortGroup(uint32_t code) {
+    return code >> 16;
+}
+
+/// The class of an abort code: its top byte.
+constexpr uint32_t AbortClass(uint32_t code) {
+    return code >> 24;
+}
+
+// SDO abort codes by their group, each named by one code of it.
 constexpr VCodeRes kAbortGroup[] = {
-    {0x0503, 5414}, {0x0504, 5415}, {0x0601, 5416}, {0x0602, 5417}, {0x0604, 5418},
-    {0x0606, 5419}, {0x0607, 5420}, {0x0609, 5421}, {0x0800, 5422},
+    {AbortGroup(kAbortToggle), 5414},
+    {AbortGroup(kAbortTimeout), 5415},
+    {AbortGroup(kAbortUnsupportedAccess), 5416},
+    {AbortGroup(kAbortNoObject), 5417},
+    {AbortGroup(kAbortNoMap), 5418},
+    {AbortGroup(kAbortHardware), 5419},
+    {AbortGroup(kAbortTypeLength), 5420},
+    {AbortGroup(kAbortNoSubIndex), 5421},
+    {AbortGroup(kAbortGeneral), 5422},
 };
 
-// SDO abort codes by their top byte.
+// SDO abort codes by their class, each named by one code of it.
 constexpr VCodeText kAbortClass[] = {
-    {0x05, "Service Error: 0x"},
-    {0x06, "Access Error: 0x"},
-    {0x08, "Other error: 0x"},
+    {AbortClass(kAbortToggle), "Service Error: 0x"},
+    {AbortClass(kAbortUnsupportedAccess), "Access Error: 0x"},
+    {AbortClass(kAbortGeneral), "Other error: 0x"},
 };
 constexpr const char* kAbortRemote = "Remote error: 0x";
 
@@ -239,8 +257,8 @@ CoaText Generic(uint32_t cls, uint32_t code) {
 }
 
 CoaText DriverText(uint32_t code, uint32_t driverType) {
-    if (code == kDriverCodeTypeDependent)
-        return Resource(driverType == kDriverTypeSpecial ? kResDriverCode11Special
+    if (code == kDriverErrTypeRefused)
+        return Resource(driverType == kDriverTypeRefused ? kResDriverCode11Special
                                                          : kResDriverCode11);
     if (const VCodeRes* r = Find(kDriverRes, code))
         return Resource(r->resourceId);
@@ -252,9 +270,9 @@ CoaText DriverText(uint32_t code, uint32_t driverType) {
 CoaText AbortText(uint32_t code) {
     if (const VAbortEntry* e = Find(kAbortExact, code))
         return e->resourceId ? Resource(e->resourceId) : Fixed(e->text);
-    if (const VCodeRes* r = Find(kAbortGroup, code >> 16))
+    if (const VCodeRes* r = Find(kAbortGroup, AbortGroup(code)))
         return Resource(r->resourceId);
-    const VCodeText* c = Find(kAbortClass, code >> 24);
+    const VCodeText* c = Find(kAbortClass, AbortClass(code));
     return Fixed(std::string(c ? c->text : kAbortRemote) + Hex(code, 8));
 }
 

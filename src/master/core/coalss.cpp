@@ -26,7 +26,6 @@ struct VLssState {
 
 VLssState gLss;
 
-constexpr uint16_t kLssLength = 8;
 constexpr uint8_t kLssBitTimingTable = 0;
 constexpr uint32_t kNoTimerCode = kCoaErrNoMemory;
 
@@ -36,12 +35,12 @@ void Pause() {
 
 /// Sends one LSS frame: specifier, then up to seven parameter bytes.
 bool Send(uint8_t specifier, std::initializer_list<uint8_t> bytes = {}) {
-    uint8_t d[kLssLength] = {specifier};
+    uint8_t d[kLssFrameLength] = {specifier};
     size_t i = 1;
     for (uint8_t b : bytes)
-        if (i < kLssLength)
+        if (i < kLssFrameLength)
             d[i++] = b;
-    return coa_SendFrame(kCobLssMaster, 0, kLssLength, d) != 0;
+    return coa_SendFrame(kCobLssMaster, 0, kLssFrameLength, d) != 0;
 }
 
 bool SendU32(uint8_t specifier, uint32_t v) {

@@ -20,6 +20,7 @@ constexpr uint8_t kLssSelectProduct = 0x41;
 constexpr uint8_t kLssSelectRevision = 0x42;
 constexpr uint8_t kLssSelectSerial = 0x43;
 constexpr uint8_t kLssSelectiveAnswer = 0x44;
+constexpr uint16_t kLssFrameLength = 8; ///< every LSS frame: specifier and seven bytes
 constexpr uint8_t kLssModeWaiting = 0;
 constexpr uint8_t kLssModeConfiguration = 1;
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -31,7 +32,8 @@ void CopyElement(uint8_t* dst, const uint8_t* src) {
     uint16_t length;
     std::memcpy(&length, src + offsetof(CanMsg, length), sizeof length);
     std::memcpy(dst, src, kCanMsgHeaderSize);
-    std::memcpy(dst + kCanMsgHeaderSize, src + kCanMsgHeaderSize, std::min<uint16_t>(length, 8));
+    std::memcpy(dst + kCanMsgHeaderSize, src + kCanMsgHeaderSize,
+                std::min<uint16_t>(length, sizeof(CanMsg::data)));
 }
 
 } // namespace
@@ -40,7 +42,7 @@ CqQueue* cq_Create(unsigned capacity, unsigned elementSize, int index, CqNotifyF
     if (index < 0 || index >= kCqQueueCount)
         return nullptr;
     if (capacity == 0 || capacity > kCqCapacity || elementSize < kCqElementSize ||
-        elementSize > 0xFF || capacity * elementSize > kCqBufferSize)
+        elementSize > UINT8_MAX || capacity * elementSize > kCqBufferSize)
         return nullptr;
     CqQueue& q = gQueues.control[index];
     q.buffer = gQueues.buffers[index];

@@ -46,6 +46,11 @@ constexpr uint32_t kErrTimerUnavailable = 812;
 constexpr uint32_t kErrHandleMismatch = 813;
 constexpr uint32_t kErrNullPointer = 831;
 
+// The driver type the master core refuses to run on (qbxDriverType), and the driver code (class
+// 1100) it reports then; the text of that code depends on the driver type.
+constexpr uint32_t kDriverTypeRefused = 3;
+constexpr uint32_t kDriverErrTypeRefused = 11;
+
 // Codes of the master core (class 30999).
 constexpr uint32_t kCoaErrNoNodeId = 1;
 constexpr uint32_t kCoaErrParameter = 2;

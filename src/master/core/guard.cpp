@@ -39,10 +39,6 @@ struct VNgState {
 
 VNgState gNg;
 
-constexpr uint16_t kGuardRequestLength = 1;
-constexpr uint16_t kNmtFrameLength = 2;
-constexpr uint8_t kStateMask = 0x7F;
-
 uint16_t Now16() {
     return static_cast<uint16_t>(mclk_TickCount());
 }
@@ -83,7 +79,7 @@ bool SendRequest(const VNgSlot& s) {
     CanMsg m{};
     m.id = kCobErrCtlBase + s.node;
     m.flags = kCanMsgRemote;
-    m.length = kGuardRequestLength;
+    m.length = kErrCtlFrameLength;
     return canq_Send(&m) == 0;
 }
 
@@ -100,14 +96,14 @@ void TakeAnswer(const CanMsg& m) {
     uint8_t byte = m.data[0];
     // A boot-up frame shares the identifier but answers no request: the node was reset and
     // starts its toggle again at 0.
-    if ((byte & kStateMask) == kNmtStateBootUp) {
+    if ((byte & kNmtStateMask) == kNmtStateBootUp) {
         s.toggle = 0;
         s.resync = 0;
         return;
     }
     s.missed = 0;
     s.waiting = 0;
-    s.reported = byte & kStateMask;
+    s.reported = byte & kNmtStateMask;
     uint8_t toggle = (byte & kGuardToggleBit) ? 1 : 0;
     // After a missed answer the master cannot know whether the node toggled for it.
     if (s.resync) {
@@ -290,7 +286,7 @@ int ng_SendNmt(int slot, uint32_t command) {
     default:
         return ModuleError(kErrClassGuard, kErrNoCommState);
     }
-    uint8_t node = 0;
+    uint8_t node = kNmtAllNodes;
     if (slot != 0) {
         VNgSlot* s = Slot(slot);
         if (!s)

@@ -6,6 +6,7 @@
 // callback. Functions return 1 for success and 0 for failure (or a slot),
 // leaving an ErrorPair in the slot or the module (class 200 unless noted).
 
+#include "include/canopen/canopen_defs.h"
 #include "master/core/errorpair.h"
 
 #include <cstdint>
@@ -28,12 +29,13 @@ constexpr uint32_t kNgCmdResetNode = 6;
 constexpr uint32_t kNgCmdResetComm = 7;
 constexpr uint32_t kNgCmdPreOperational = 127;
 
-/// NMT states as the slots hold them.
-constexpr uint32_t kNgStateStopped = 4;
-constexpr uint32_t kNgStateOperational = 5;
+/// NMT states as the slots hold them (those of guarding answers), and two numbers for the resets
+/// that the state texts name.
+constexpr uint32_t kNgStateStopped = canopen::kNmtStateStopped;
+constexpr uint32_t kNgStateOperational = canopen::kNmtStateOperational;
 constexpr uint32_t kNgStateReset = 6;
 constexpr uint32_t kNgStateResetComm = 7;
-constexpr uint32_t kNgStatePreOperational = 127;
+constexpr uint32_t kNgStatePreOperational = canopen::kNmtStatePreOperational;
 
 /// Called with the slot number whenever the slot's guard status changed.
 using NgCallback = void (*)(int slot);
