@@ -3,6 +3,8 @@
 // the simulated nodes of the tests: identifiers and COB-ID bits, NMT commands
 // and states, object indexes, SDO command specifiers and abort codes.
 
+#include "include/canopen/object_index.h"
+
 #include <cstdint>
 
 namespace canopen {
@@ -46,24 +48,9 @@ constexpr uint8_t kGuardToggleBit = 0x80;
 /// request is a remote frame of the same length.
 constexpr uint16_t kErrCtlFrameLength = 1;
 
-// ---- object dictionary ----
-constexpr uint16_t kObjDeviceType = 0x1000;
-constexpr uint16_t kObjErrorRegister = 0x1001;
-constexpr uint16_t kObjDeviceName = 0x1008;        ///< manufacturer device name
-constexpr uint16_t kObjHardwareVersion = 0x1009;   ///< manufacturer hardware version
-constexpr uint16_t kObjSoftwareVersion = 0x100A;   ///< manufacturer software version
-constexpr uint16_t kObjNodeId = 0x100B;            ///< node id (older profiles)
-constexpr uint16_t kObjSdoCount = 0x100F;          ///< number of SDOs supported (older profiles)
-constexpr uint16_t kObjProducerHeartbeat = 0x1017; ///< producer heartbeat time in ms
-constexpr uint16_t kObjIdentity = 0x1018;
-constexpr uint16_t kObjServerSdo = 0x1200;   ///< parameters of the first server SDO
-constexpr uint16_t kObjMasterClaim = 0x1F10; ///< claim of the master role while a master starts up
-// Objects of a configuration master's own dictionary in the manufacturer area.
-constexpr uint16_t kObjFileName = 0x3000; ///< name of the file that kObjFileData reads and writes
-constexpr uint16_t kObjFileData = 0x3001; ///< contents of that file
-
+// ---- object dictionary (indexes in object_index.h) ----
 constexpr uint8_t kSubCount = 0;          ///< sub-index 0 of a record: its number of entries
-constexpr uint8_t kSubIdentityVendor = 1; ///< vendor id of kObjIdentity
+constexpr uint8_t kSubIdentityVendor = 1; ///< vendor id of kIdxIdentity
 constexpr uint8_t kSubSdoCobIdRx = 1;     ///< SDO parameter: COB-ID client to server
 constexpr uint8_t kSubSdoCobIdTx = 2;     ///< SDO parameter: COB-ID server to client
 

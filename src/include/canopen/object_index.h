@@ -18,10 +18,11 @@ constexpr uint16_t kIdxSyncWindowLength = 0x1007;
 constexpr uint16_t kIdxDeviceName = 0x1008;
 constexpr uint16_t kIdxHardwareVersion = 0x1009;
 constexpr uint16_t kIdxSoftwareVersion = 0x100A;
-constexpr uint16_t kIdxNodeId = 0x100B;
+constexpr uint16_t kIdxNodeId = 0x100B; ///< node id (older profiles)
 constexpr uint16_t kIdxGuardTime = 0x100C;
 constexpr uint16_t kIdxLifeTimeFactor = 0x100D;
 constexpr uint16_t kIdxCobIdGuarding = 0x100E;
+constexpr uint16_t kIdxSdoCount = 0x100F; ///< number of SDOs supported (older profiles)
 constexpr uint16_t kIdxStoreParameters = 0x1010;
 constexpr uint16_t kIdxRestoreParameters = 0x1011;
 constexpr uint16_t kIdxCobIdTime = 0x1012;
@@ -54,6 +55,12 @@ constexpr uint16_t kIdxPdoParamLast = kIdxTxPdoMapLast;
 constexpr uint16_t kPdoMapOffset = kIdxRxPdoMapFirst - kIdxRxPdoCommFirst;
 /// Number of PDOs of one direction (512).
 constexpr uint16_t kPdoCountMax = kIdxRxPdoCommLast - kIdxRxPdoCommFirst + 1;
+
+// ---- objects of a configuration master ----
+constexpr uint16_t kIdxMasterClaim = 0x1F10; ///< claim of the master role while a master starts up
+/// The tool's own dictionary in the manufacturer area: a file by name and its contents.
+constexpr uint16_t kIdxFileName = 0x3000;
+constexpr uint16_t kIdxFileData = 0x3001;
 
 // ---- network management objects of a master ----
 constexpr uint16_t kIdxNmtStartup = 0x1F80;

@@ -6,7 +6,7 @@
 // its end comes as event 8 for the node:
 //
 //     coa_RequestSdoChannel(5);
-//     coa_SdoUpload(5, canopen::kObjDeviceType, 0); // later: event 8, data in coa_NodeBuffer(5)
+//     coa_SdoUpload(5, canopen::kIdxDeviceType, 0); // later: event 8, data in coa_NodeBuffer(5)
 //
 // The public part is declared in coa.h.
 

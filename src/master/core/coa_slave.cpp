@@ -153,32 +153,32 @@ namespace coacore {
 int ReadOwnObject() {
     const SdoData& b = Own().sdo;
     switch (b.index) {
-    case kObjDeviceType:
+    case kIdxDeviceType:
         return AnswerU32(0);
-    case kObjErrorRegister: {
+    case kIdxErrorRegister: {
         uint8_t zero = 0;
         return Answer(&zero, sizeof zero);
     }
-    case kObjDeviceName:
+    case kIdxDeviceName:
         return AnswerText(gSettings.deviceName);
-    case kObjHardwareVersion: {
+    case kIdxHardwareVersion: {
         NmDriverVersion v{};
         nm_GetDriverVersion(&v);
         return AnswerText(v.name && *v.name ? v.name : kFallbackDriverName);
     }
-    case kObjSoftwareVersion:
+    case kIdxSoftwareVersion:
         return AnswerText(gSettings.softwareVersion);
-    case kObjNodeId:
+    case kIdxNodeId:
         return AnswerU32(OwnId());
-    case kObjSdoCount:
+    case kIdxSdoCount:
         return AnswerU32(kSdoCountValue);
-    case kObjIdentity:
+    case kIdxIdentity:
         if (b.subIndex == kSubCount)
             return Answer(&kIdentityEntries, sizeof kIdentityEntries);
         if (b.subIndex == kSubIdentityVendor)
             return AnswerU32(kIdentityVendor);
         return Refuse(kAbortNoSubIndex);
-    case kObjServerSdo:
+    case kIdxSdoServerFirst:
         if (b.subIndex == kSubCount)
             return AnswerU32(kServerSdoEntries);
         if (b.subIndex == kSubSdoCobIdRx)
@@ -186,11 +186,11 @@ int ReadOwnObject() {
         if (b.subIndex == kSubSdoCobIdTx)
             return AnswerU32(kCobSdoTxBase + OwnId());
         return Refuse(kAbortNoSubIndex);
-    case kObjMasterClaim:
+    case kIdxMasterClaim:
         return AnswerU32(ProbeRunning() ? kClaimProbeRunning : 0);
-    case kObjFileName:
+    case kIdxFileName:
         return AnswerText(gSlave.fileName);
-    case kObjFileData:
+    case kIdxFileData:
         return ReadFileObject();
     default:
         return Refuse(kAbortNoObject);
@@ -201,28 +201,28 @@ int CheckOwnDownload() {
     const SdoData& b = Own().sdo;
     uint32_t length = b.length;
     switch (b.index) {
-    case kObjDeviceType:
-    case kObjErrorRegister:
-    case kObjDeviceName:
-    case kObjHardwareVersion:
-    case kObjSoftwareVersion:
-    case kObjNodeId:
-    case kObjSdoCount:
-    case kObjIdentity:
+    case kIdxDeviceType:
+    case kIdxErrorRegister:
+    case kIdxDeviceName:
+    case kIdxHardwareVersion:
+    case kIdxSoftwareVersion:
+    case kIdxNodeId:
+    case kIdxSdoCount:
+    case kIdxIdentity:
         return Refuse(kAbortUnsupportedAccess);
-    case kObjServerSdo:
+    case kIdxSdoServerFirst:
         return Refuse(b.subIndex <= kSubSdoCobIdTx ? kAbortUnsupportedAccess : kAbortNoSubIndex);
-    case kObjMasterClaim:
+    case kIdxMasterClaim:
         if (!ProbeRunning() || length > kCoaInlineBuffer)
             return Refuse(kAbortStoreState);
         return 1;
-    case kObjFileName:
+    case kIdxFileName:
         if (gSlave.fileDirectory.empty())
             return Refuse(kAbortStoreLocal);
         if (length > kCoaMaxFileName)
             return Refuse(kAbortLengthHigh);
         return SizeOwnBuffer(kCoaMaxFileName + 1, length);
-    case kObjFileData:
+    case kIdxFileData:
         if (!HaveFile())
             return Refuse(kAbortStoreState);
         if (length > kCoaMaxFileSize)
@@ -237,15 +237,15 @@ int WriteOwnObject() {
     const SdoData& b = Own().sdo;
     uint32_t length = std::min(b.length, b.size);
     switch (b.index) {
-    case kObjMasterClaim:
+    case kIdxMasterClaim:
         if (length > kCoaInlineBuffer)
             return Refuse(kAbortStoreState);
         if (uint32_t abortCode = Claim(GetLe32(b.data, length)))
             return Refuse(abortCode);
         return 1;
-    case kObjFileName:
+    case kIdxFileName:
         return WriteFileName(b, length);
-    case kObjFileData:
+    case kIdxFileData:
         return WriteFileObject();
     default:
         return Refuse(kAbortIncompatible);
