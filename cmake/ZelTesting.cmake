@@ -25,7 +25,9 @@ endfunction()
 # zel_add_gtest(NAME SOURCES ... [LIBS ...] [MAIN target])
 # Builds one test program and registers each of its test cases with CTest.
 # Discovery runs at test time, so programs that need a display are listed
-# under the same display as they run.
+# under the same display as they run. Parameterised cases are named by their
+# suffix alone: a printed parameter may hold addresses, which would give the
+# case a new name in every run.
 function(zel_add_gtest name)
   cmake_parse_arguments(T "" "MAIN" "SOURCES;LIBS" ${ARGN})
   if(NOT T_MAIN)
@@ -47,6 +49,7 @@ function(zel_add_gtest name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
+    NO_PRETTY_VALUES
     PROPERTIES TIMEOUT 300 LABELS ${label})
 endfunction()
 
