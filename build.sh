@@ -73,7 +73,7 @@ sanitize() {
     run_tests "$SANITIZE_BUILD_DIR"
     return
   fi
-  # Only the layers' test programs and what they link, not the user interface.
+  # Only these layers' test programs and the libraries they link.
   local targets=() labels=()
   for layer in "${SANITIZE_LAYERS[@]}"; do
     if ninja -C "$SANITIZE_BUILD_DIR" -t query "zel_tests_$layer" >/dev/null 2>&1; then
