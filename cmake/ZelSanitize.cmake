@@ -13,8 +13,9 @@ if(ZEL_SANITIZE)
                       -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 
-  # The leaks of the toolkit's own caches (fonts, themes, accessibility, type
-  # system) are not the project's; the file lists them by library.
+  # The toolkit's own leaks (fontconfig's font caches, the pixbufs that
+  # wxWidgets' GTK port drops) are not the project's; the file names them by
+  # library or allocating toolkit function.
   set(ZEL_LSAN_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/tools/sanitizer/lsan.supp)
   # GLib hands out memory from its own slices unless told otherwise; with
   # plain malloc the sanitizers see every block.
