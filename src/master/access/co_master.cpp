@@ -9,10 +9,11 @@
 #include <wx/weakref.h>
 
 namespace {
-/// The status bar may go before the access object does.
+/// The status bar may go before the access object does. Never destroyed: the
+/// access object is deleted at program exit and still looks at it then.
 wxWeakRef<ui::StatusBar>& GadgetBar() {
-    static wxWeakRef<ui::StatusBar> s;
-    return s;
+    static auto* s = new wxWeakRef<ui::StatusBar>;
+    return *s;
 }
 } // namespace
 

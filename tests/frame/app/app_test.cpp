@@ -343,7 +343,8 @@ void ReportRegistrationsFromHandler() {
     }
 }
 
-void FaultInsideHandler() {
+// The fault is the point, so the undefined-behaviour checker lets it happen.
+__attribute__((no_sanitize("undefined"))) void FaultInsideHandler() {
     ReportRegistrationsFromHandler();
     volatile int* p = nullptr;
     *p = 1;

@@ -113,10 +113,12 @@ TEST(BoxRegistry, ChildDestroyTellsEveryBoxWithCodeOne) {
 
 TEST(BoxRegistry, BoxDeletedWhileNotifiedIsNotToldAgain) {
     std::vector<Seen> log;
+    // Declared before the boxes: c's destruction at the end still tells a,
+    // whose handler reads it.
+    bool deleted = false;
     RecordingBox a(1, log);
     auto* b = new RecordingBox(2, log);
     RecordingBox c(3, log);
-    bool deleted = false;
     a.onNotify = [&] {
         if (!deleted) {
             deleted = true;

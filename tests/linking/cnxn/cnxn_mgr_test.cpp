@@ -54,11 +54,11 @@ protected:
     linktest::MessageRecorder messages;
     FakeNode *n3, *n5, *n7;
     VChannel *a3, *b3, *a5, *b5, *c5, *a7, *c7;
+    int deleted = 0; ///< counted by CountedCnxn; outlives the links mgr deletes at the end
     VCnxnMgr mgr;
 };
 
 TEST_F(CnxnMgrTest, ReverseDuplicateIsDeletedAndTheStoredLinkReturned) {
-    int deleted = 0;
     VCnxn* ab = mgr.Add(new CountedCnxn(a3, a5, &deleted));
     ASSERT_NE(nullptr, ab);
     VCnxn* again = mgr.Add(new CountedCnxn(a5, a3, &deleted));

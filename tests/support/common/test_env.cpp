@@ -96,6 +96,10 @@ PrivateEnvironment::PrivateEnvironment() {
                             "LC_TELEPHONE", "LC_MEASUREMENT", "LC_IDENTIFICATION", "LANGUAGE"})
         ::unsetenv(var);
     ::setenv("LANG", "C.UTF-8", 1);
+
+    // Display tests keep off the caller's accessibility bus (and the toolkit does
+    // not start its bridge to it).
+    ::setenv("NO_AT_BRIDGE", "1", 1);
 }
 
 PrivateEnvironment::~PrivateEnvironment() {
