@@ -6,6 +6,10 @@
 
 namespace canopen {
 
+// ---- data type definitions (also the dummy entries of PDO mappings) ----
+constexpr uint16_t kIdxDataTypeFirst = 0x0001;
+constexpr uint16_t kIdxDataTypeLast = 0x0FFF;
+
 // ---- communication profile objects ----
 constexpr uint16_t kIdxDeviceType = 0x1000;
 constexpr uint16_t kIdxErrorRegister = 0x1001;
@@ -56,19 +60,49 @@ constexpr uint16_t kPdoMapOffset = kIdxRxPdoMapFirst - kIdxRxPdoCommFirst;
 constexpr uint16_t kPdoCountMax = kIdxRxPdoCommLast - kIdxRxPdoCommFirst + 1;
 
 // ---- network management objects of a master ----
+constexpr uint16_t kIdxSdoManager = 0x1F00; ///< SDO manager: dynamic SDO connections
+constexpr uint16_t kIdxStoreDcf = 0x1F20;   ///< DCFs stored in the device
+constexpr uint16_t kIdxConciseDcf = 0x1F22; ///< concise DCFs of the network's nodes
 constexpr uint16_t kIdxNmtStartup = 0x1F80;
 constexpr uint16_t kIdxSlaveAssignment = 0x1F81;
+
+// ---- the object dictionary's areas ----
+constexpr uint16_t kIdxManufacturerFirst = 0x2000;
+constexpr uint16_t kIdxManufacturerLast = 0x5FFF;
+
+// ---- device profiles (the low 16 bits of the device type, object 0x1000) ----
+constexpr uint32_t kDeviceProfileMask = 0xFFFF;
+constexpr uint32_t kProfileProgrammable = 302; ///< programmable devices
+constexpr uint32_t kProfileIec1131 = 405;      ///< IEC 1131 interface
+/// The device profile number of a device type.
+constexpr uint32_t DeviceProfileOf(uint32_t deviceType) {
+    return deviceType & kDeviceProfileMask;
+}
 
 /// True for an index of the given inclusive range.
 constexpr bool InRange(uint16_t index, uint16_t first, uint16_t last) {
     return index >= first && index <= last;
 }
-constexpr bool IsRxPdoComm(uint16_t i) { return InRange(i, kIdxRxPdoCommFirst, kIdxRxPdoCommLast); }
-constexpr bool IsRxPdoMap(uint16_t i) { return InRange(i, kIdxRxPdoMapFirst, kIdxRxPdoMapLast); }
-constexpr bool IsTxPdoComm(uint16_t i) { return InRange(i, kIdxTxPdoCommFirst, kIdxTxPdoCommLast); }
-constexpr bool IsTxPdoMap(uint16_t i) { return InRange(i, kIdxTxPdoMapFirst, kIdxTxPdoMapLast); }
-constexpr bool IsPdoComm(uint16_t i) { return IsRxPdoComm(i) || IsTxPdoComm(i); }
-constexpr bool IsPdoMap(uint16_t i) { return IsRxPdoMap(i) || IsTxPdoMap(i); }
-constexpr bool IsPdoParam(uint16_t i) { return InRange(i, kIdxPdoParamFirst, kIdxPdoParamLast); }
+constexpr bool IsRxPdoComm(uint16_t i) {
+    return InRange(i, kIdxRxPdoCommFirst, kIdxRxPdoCommLast);
+}
+constexpr bool IsRxPdoMap(uint16_t i) {
+    return InRange(i, kIdxRxPdoMapFirst, kIdxRxPdoMapLast);
+}
+constexpr bool IsTxPdoComm(uint16_t i) {
+    return InRange(i, kIdxTxPdoCommFirst, kIdxTxPdoCommLast);
+}
+constexpr bool IsTxPdoMap(uint16_t i) {
+    return InRange(i, kIdxTxPdoMapFirst, kIdxTxPdoMapLast);
+}
+constexpr bool IsPdoComm(uint16_t i) {
+    return IsRxPdoComm(i) || IsTxPdoComm(i);
+}
+constexpr bool IsPdoMap(uint16_t i) {
+    return IsRxPdoMap(i) || IsTxPdoMap(i);
+}
+constexpr bool IsPdoParam(uint16_t i) {
+    return InRange(i, kIdxPdoParamFirst, kIdxPdoParamLast);
+}
 
 } // namespace canopen

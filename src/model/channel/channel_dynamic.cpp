@@ -9,13 +9,11 @@ constexpr uint16_t kDefaultDynamicBase = 0x5000;
 constexpr uint16_t kDefaultDynamicLast = 0x5FFF;
 constexpr uint16_t kProfile405DynamicBase = 0xA000;
 constexpr uint16_t kProfile405DynamicLast = 0xAFFF;
-constexpr uint32_t kProfile405 = 405;
-constexpr uint32_t kProfileMask = 0xFFFF;
 constexpr uint32_t kSubIndexesPerIndex = 254;
 constexpr uint32_t kBoolBitShift = 12;
 
 bool IsProfile405(const VChannelOwner* node) {
-    return (node->GetDeviceProfile() & kProfileMask) == kProfile405;
+    return node->HasDeviceProfile(canopen::kProfileIec1131);
 }
 
 uint16_t DefaultBase(const VChannelOwner* node) {

@@ -22,15 +22,29 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using canopen::DataType;
+
 constexpr size_t kMaxOctetBytes = 255;
 constexpr uint32_t kMaxIntBytes = 4; // the integer path carries one 32-bit number
 
-bool IsIntegerPathType(uint32_t t) {
-    return t <= 7 || t == 16 || t == 17 || t == 22 || t == 23 || t == 32 || t == 33;
+// The integers of at most 32 bits and the PDO parameter records, sent and read back as
+// one 32-bit number.
+bool IsThirtyTwoBitNumberType(uint32_t t) {
+    return t == Code(DataType::Integer24) || t == Code(DataType::Integer32Second) ||
+           t == Code(DataType::Unsigned24) || t == Code(DataType::Unsigned32Second) ||
+           t == Code(DataType::PdoCommParameter) || t == Code(DataType::PdoMapping);
 }
 
+// Types downloaded as a number: BOOLEAN, the integers of at most 32 bits, the PDO
+// parameter records, and the codes below BOOLEAN.
+bool IsIntegerPathType(uint32_t t) {
+    return t <= Code(DataType::Unsigned32) || IsThirtyTwoBitNumberType(t);
+}
+
+// Types whose uploaded bytes read as an unsigned number.
 bool IsUnsignedUploadType(uint32_t t) {
-    return (t >= 1 && t <= 7) || t == 16 || t == 17 || t == 22 || t == 23 || t == 32 || t == 33;
+    return (t >= Code(DataType::Boolean) && t <= Code(DataType::Unsigned32)) ||
+           IsThirtyTwoBitNumberType(t);
 }
 
 bool ParseFloatText(const std::string& text, float& out) {
@@ -184,16 +198,17 @@ bool VChannel::DownloadValue(const VChannel* channel, bool fromDeviceValue, bool
     if (IsIntegerPathType(type)) {
         const uint32_t n = static_cast<uint32_t>(ParseIntStrict(text, ok));
         // Never more bytes than the 32-bit number holds, whatever the type claims.
-        length = type == kVTBoolean ? 1 : std::min(GetBitLength(type) / 8, kMaxIntBytes);
+        length =
+            type == Code(DataType::Boolean) ? 1 : std::min(GetBitLength(type) / 8, kMaxIntBytes);
         ok = ok && FitsBytes(text, length);
         for (uint32_t i = 0; i < length; ++i)
             buffer[i] = static_cast<uint8_t>(n >> (8 * i));
-    } else if (type == kVTReal32) {
+    } else if (type == Code(DataType::Real32)) {
         float f = 0;
         ok = ParseFloatText(text, f);
         std::memcpy(buffer, &f, sizeof f);
         length = sizeof f;
-    } else if (type == kVTOctetString) {
+    } else if (type == Code(DataType::OctetString)) {
         length = static_cast<uint32_t>(HexTextToBytes(text.c_str(), buffer, sizeof buffer, ok));
     } else if (IsInt64Type(type)) {
         VInt64 v;
@@ -237,12 +252,12 @@ void VChannel::StoreUploadedValue(VChannel* channel, const SdoData& data, bool t
             std::snprintf(buf, sizeof buf, "0x%lx",
                           static_cast<unsigned long>(BytesToULong(data.mData, length)));
             text = buf;
-        } else if (type == kVTReal32) {
+        } else if (type == Code(DataType::Real32)) {
             float f = 0;
             if (length == sizeof f)
                 std::memcpy(&f, data.mData, sizeof f);
             text = Real32Text(f);
-        } else if (type == kVTOctetString) {
+        } else if (type == Code(DataType::OctetString)) {
             text = BytesToHexString(data.mData, length);
         } else if (IsInt64Type(type)) {
             VInt64 v;

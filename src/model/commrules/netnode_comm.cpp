@@ -9,29 +9,41 @@
 #include "model/commrules/pdo_number.h"
 #include "model/node/netnode.h"
 #include "base/types/pdo_cob_id.h"
+#include "base/types/pdo_transmission_type.h"
+#include "include/canopen/canopen_defs.h"
+#include "include/canopen/object_index.h"
 
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 namespace {
 
-constexpr uint32_t kProfileMask = 0xFFFF;
-constexpr uint32_t kProfileProgrammable = 302;
-constexpr uint32_t kProfile405 = 405;
+using canopen::AccessType;
+using canopen::DataType;
+
 constexpr uint32_t kFirstEventType = 241;
 constexpr uint32_t kLastEventType = 253;
-constexpr uint32_t kAsyncManufacturer = 254;
-constexpr uint32_t kAsyncProfile = 255;
 constexpr uint32_t kLastSyncType = 240;
-constexpr uint32_t kUnsigned32 = 7;
-constexpr uint32_t kTempMarkAddedForCommit = 2;   ///< dropped when the changes are kept
-constexpr uint32_t kTempMarkAddedForRevert = 1;   ///< dropped when the changes are undone
-constexpr uint32_t kObjFlagCreated = 0x40000000u; ///< bit 30: made by the program
+constexpr uint32_t kTempMarkAddedForCommit = 2; ///< dropped when the changes are kept
+constexpr uint32_t kTempMarkAddedForRevert = 1; ///< dropped when the changes are undone
 constexpr uint32_t kCobIdCompareMask = VPDOCobId::kIdMask | VPDOCobId::kFrame29;
 
-bool DummyAllowed(const VNetNode& node, int k) {
-    return (node.GetHeader()->mDummyUsage & (1u << (k - 1))) != 0;
+/// The device file lets the dummy entry of the data type be mapped: DummyUsage has bit
+/// (code - 1) set.
+bool DummyAllowed(const VNetNode& node, uint32_t typeCode) {
+    return (node.GetHeader()->mDummyUsage & (1u << (typeCode - 1))) != 0;
+}
+
+/// The mapping value of the first allowed dummy entry among the types (all of `bits` bits):
+/// the type's index, sub-index 0 and the bits; 0 when none is allowed.
+uint32_t FirstAllowedDummy(const VNetNode& node, uint32_t bits,
+                           std::initializer_list<DataType> types) {
+    for (DataType type : types)
+        if (DummyAllowed(node, Code(type)))
+            return Code(type) << 16 | bits;
+    return 0;
 }
 
 std::string Hex(uint32_t v) {
@@ -65,10 +77,10 @@ void SetSyncObject(VNetNode& node, uint16_t index, uint32_t value, const char* n
     VChannel* ch = node.FindObject(index, 0, false);
     if (ch == nullptr)
         return;
-    ch->SetObjectType(kOTVar);
-    ch->SetValue(kUnsigned32, std::to_string(value));
+    ch->SetObjectType(canopen::ObjectCode::Var);
+    ch->SetValue(DataType::Unsigned32, std::to_string(value));
     ch->SetPdoMapping(0);
-    ch->SetAccessType(kAccessRW);
+    ch->SetAccessType(AccessType::ReadWrite);
     ch->SetIndexSubIndex(index, 0, false);
     ch->SetName(name);
 }
@@ -114,16 +126,16 @@ int CountObjectsIn(const VNetNode& node, uint16_t first, uint16_t last) {
 } // namespace
 
 bool VNetNode::IsCANopenDevice() const {
-    return mHeader->mL2EDS == 0 && FindObject(commidx::kDeviceType, 0, false) != nullptr;
+    return mHeader->mL2EDS == 0 && FindObject(canopen::kIdxDeviceType, 0, false) != nullptr;
 }
 
 bool VNetNode::HasDcfObjects() const {
-    return FindObject(commidx::kDcfStore, 0, false) != nullptr ||
-           FindObject(commidx::kDcfConcise, 0, false) != nullptr;
+    return FindObject(canopen::kIdxStoreDcf, 0, false) != nullptr ||
+           FindObject(canopen::kIdxConciseDcf, 0, false) != nullptr;
 }
 
 bool VNetNode::HasManagerObjects() const {
-    return FindObject(commidx::kManagerObject, 0, false) != nullptr || HasDcfObjects();
+    return FindObject(canopen::kIdxSdoManager, 0, false) != nullptr || HasDcfObjects();
 }
 
 bool VNetNode::SupportsTransmissionType(uint32_t type, bool transmit) const {
@@ -131,7 +143,8 @@ bool VNetNode::SupportsTransmissionType(uint32_t type, bool transmit) const {
         return true;
     VPDONumber n;
     n.ReadFromNode(*this);
-    if (type == kAsyncManufacturer || type == kAsyncProfile)
+    if (type == VPDOTransmissionType::kAsyncManufacturer ||
+        type == VPDOTransmissionType::kAsyncProfile)
         return (transmit ? n.mTxAsync : n.mRxAsync) != 0;
     if (type <= kLastSyncType)
         return (transmit ? n.mTxSync : n.mRxSync) != 0;
@@ -141,21 +154,21 @@ bool VNetNode::SupportsTransmissionType(uint32_t type, bool transmit) const {
 bool VNetNode::CanAddPdos() const {
     if (MapFac().GetFac() == kCONoMap || IsPdoParamLocked())
         return false;
-    const uint32_t profile = GetDeviceProfile() & kProfileMask;
-    if (SupportsDynamicChannels() || profile == kProfileProgrammable || profile == kProfile405)
+    if (SupportsDynamicChannels() || HasDeviceProfile(canopen::kProfileProgrammable) ||
+        HasDeviceProfile(canopen::kProfileIec1131))
         return true;
     if (!mHeader->mCompactPdoGiven)
         return false;
     VPDONumber n;
     n.ReadFromNode(*this);
-    const int rx = CountObjectsIn(*this, commidx::kRxPdoCommFirst, commidx::kRxPdoCommLast);
-    const int tx = CountObjectsIn(*this, commidx::kTxPdoCommFirst, commidx::kTxPdoCommLast);
+    const int rx = CountObjectsIn(*this, canopen::kIdxRxPdoCommFirst, canopen::kIdxRxPdoCommLast);
+    const int tx = CountObjectsIn(*this, canopen::kIdxTxPdoCommFirst, canopen::kIdxTxPdoCommLast);
     return !(rx >= n.mRxTotal && tx >= n.mTxTotal);
 }
 
 bool VNetNode::UsesDummyMapping() const {
     for (int k = 1; k <= kEdsDummyCount; ++k)
-        if (DummyAllowed(*this, k))
+        if (DummyAllowed(*this, static_cast<uint32_t>(k)))
             return true;
     return false;
 }
@@ -163,19 +176,13 @@ bool VNetNode::UsesDummyMapping() const {
 uint32_t VNetNode::GetDummyEntry(uint32_t bits) const {
     switch (bits) {
     case 1:
-        return DummyAllowed(*this, 1) ? dummymap::kBool : 0;
+        return FirstAllowedDummy(*this, bits, {DataType::Boolean});
     case 8:
-        return DummyAllowed(*this, 5)   ? dummymap::kUnsigned8
-               : DummyAllowed(*this, 2) ? dummymap::kInt8
-                                        : 0;
+        return FirstAllowedDummy(*this, bits, {DataType::Unsigned8, DataType::Integer8});
     case 16:
-        return DummyAllowed(*this, 6)   ? dummymap::kUnsigned16
-               : DummyAllowed(*this, 3) ? dummymap::kInt16
-                                        : 0;
+        return FirstAllowedDummy(*this, bits, {DataType::Unsigned16, DataType::Integer16});
     case 32:
-        return DummyAllowed(*this, 7)   ? dummymap::kUnsigned32
-               : DummyAllowed(*this, 4) ? dummymap::kInt32
-                                        : 0;
+        return FirstAllowedDummy(*this, bits, {DataType::Unsigned32, DataType::Integer32});
     default:
         return 0;
     }
@@ -203,19 +210,19 @@ void VNetNode::ApplySyncTiming() {
     const VGlobalNetConfig& net = gGlobalConfiguration->GetNetConfig();
     if (!net.GetGlobalSync())
         return;
-    SetSyncObject(*this, commidx::kCommCyclePeriod, net.GetComCycle(),
+    SetSyncObject(*this, canopen::kIdxCommCyclePeriod, net.GetComCycle(),
                   "Communication Cycle Period");
-    SetSyncObject(*this, commidx::kSyncWindowLength, net.GetSyncWndLen(), "Sync.Window Length");
+    SetSyncObject(*this, canopen::kIdxSyncWindowLength, net.GetSyncWndLen(), "Sync.Window Length");
 }
 
 bool VNetNode::GetGuardingCobId(uint32_t& cobId, bool* differs, std::string* text, bool write) {
-    return GetDefaultCobId(*this, cobId, differs, text, write, commidx::kGuardingBase,
-                           commidx::kGuardingCobId);
+    return GetDefaultCobId(*this, cobId, differs, text, write, canopen::kCobErrCtlBase,
+                           canopen::kIdxCobIdGuarding);
 }
 
 bool VNetNode::GetEmcyCobId(uint32_t& cobId, bool* differs, std::string* text, bool write) {
-    return GetDefaultCobId(*this, cobId, differs, text, write, commidx::kEmcyBase,
-                           commidx::kEmcyCobId);
+    return GetDefaultCobId(*this, cobId, differs, text, write, canopen::kCobEmcyBase,
+                           canopen::kIdxCobIdEmcy);
 }
 
 bool VNetNode::ResetGuardingCobId() {
@@ -230,8 +237,8 @@ bool VNetNode::ResetEmcyCobId() {
 
 bool VNetNode::FindPdoByCobId(const VChannel* channel, uint32_t cobId, int position,
                               bool receiveSide) const {
-    const uint16_t first = receiveSide ? commidx::kRxPdoCommFirst : commidx::kTxPdoCommFirst;
-    const uint16_t last = receiveSide ? commidx::kRxPdoCommLast : commidx::kTxPdoCommLast;
+    const uint16_t first = receiveSide ? canopen::kIdxRxPdoCommFirst : canopen::kIdxTxPdoCommFirst;
+    const uint16_t last = receiveSide ? canopen::kIdxRxPdoCommLast : canopen::kIdxTxPdoCommLast;
     mObjects->Sort();
     for (int i = 0; i < mObjects->GetSlotCount(); ++i) {
         VChannel* obj = mObjects->GetSlot(i);
@@ -248,9 +255,9 @@ bool VNetNode::FindPdoByCobId(const VChannel* channel, uint32_t cobId, int posit
 }
 
 bool VNetNode::PdoMapsChannelAt(uint16_t commIndex, int position, const VChannel* channel) const {
-    const uint32_t mapIndex = uint32_t{commIndex} + commidx::kCommToMapping;
-    if (mapIndex > 0xFFFF || !commidx::IsPdoMapping(static_cast<uint16_t>(mapIndex)) ||
-        position < 0 || position > 0xFF)
+    const uint32_t mapIndex = uint32_t{commIndex} + canopen::kPdoMapOffset;
+    if (mapIndex > 0xFFFF || !canopen::IsPdoMap(static_cast<uint16_t>(mapIndex)) || position < 0 ||
+        position > 0xFF)
         return false;
     VChannel* entry =
         FindObject(static_cast<uint16_t>(mapIndex), static_cast<uint8_t>(position), true);
@@ -290,7 +297,7 @@ bool VNetNode::HasObjectChanges() const {
         const uint32_t f = c->GetObjFlags();
         if (c->GetTempMark() != 0 ||
             c->GetValue().GetParameterValue() != c->GetValue().GetDeviceValue() ||
-            ((f & kObjFlagCreated) != 0) != ((f & kObjFlagPdoInUse) != 0))
+            ((f & kObjFlagMadeByProgram) != 0) != ((f & kObjFlagPdoInUse) != 0))
             changed = true;
     });
     return changed;

@@ -9,27 +9,28 @@
 #include "model/channel/chlist.h"
 #include "model/node/netnode.h"
 #include "base/types/pdo_cob_id.h"
+#include "include/canopen/data_type.h"
+#include "include/canopen/object_index.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace {
 
-constexpr uint16_t kRxMapFirst = 0x1600, kRxMapLast = 0x17FF;
-constexpr uint16_t kTxMapFirst = 0x1A00, kTxMapLast = 0x1BFF;
-constexpr uint16_t kCommToMapping = 0x200;
-constexpr uint16_t kLastDataTypeIndex = 0x0FFF;
+using canopen::DataType;
+
 constexpr int kResMapsMissingBefore = 3878;
 constexpr int kResMapsMissingAfter = 3879;
 
-/// Dummy entries by size: the CANopen data type of that size is the dummy's index.
+/// Dummy entries by size: the unsigned CANopen data type of that size is the dummy's index.
 struct Dummy {
     uint32_t bits;
-    uint32_t value;
+    DataType type;
 };
 constexpr Dummy kDummies[] = {
-    {1, 0x00010001},  {8, 0x00050008},  {16, 0x00060010}, {24, 0x00160018}, {32, 0x00070020},
-    {40, 0x00180028}, {48, 0x00190030}, {56, 0x001A0038}, {64, 0x001B0040},
+    {1, DataType::Boolean},     {8, DataType::Unsigned8},   {16, DataType::Unsigned16},
+    {24, DataType::Unsigned24}, {32, DataType::Unsigned32}, {40, DataType::Unsigned40},
+    {48, DataType::Unsigned48}, {56, DataType::Unsigned56}, {64, DataType::Unsigned64},
 };
 
 std::string Hex(const char* fmt, uint32_t v) {
@@ -38,16 +39,12 @@ std::string Hex(const char* fmt, uint32_t v) {
     return buf;
 }
 
-bool IsMapping(uint16_t i) {
-    return (i >= kRxMapFirst && i <= kRxMapLast) || (i >= kTxMapFirst && i <= kTxMapLast);
-}
-
 } // namespace
 
 uint32_t VDynMapList::DummyOfSize(uint32_t bits) {
     for (const Dummy& d : kDummies)
         if (d.bits == bits)
-            return d.value;
+            return Code(d.type) << 16 | d.bits;
     return 0;
 }
 
@@ -55,7 +52,7 @@ VDynMapList::VDynMapList(VNetNode& node) : mNode(node) {
     const VChannelList* list = node.GetObjects();
     for (int i = 0; i < list->GetSlotCount(); ++i) {
         VChannel* obj = list->GetSlot(i);
-        if (obj == nullptr || !IsMapping(obj->GetIndex()) || obj->GetElements() == nullptr)
+        if (obj == nullptr || !canopen::IsPdoMap(obj->GetIndex()) || obj->GetElements() == nullptr)
             continue;
         const VChannelList* subs = obj->GetElements();
         for (int k = 0; k < subs->GetSlotCount(); ++k) {
@@ -76,9 +73,9 @@ VDynMapList::VDynMapList(VNetNode& node) : mNode(node) {
                                         v});
                 continue;
             }
-            if (key.GetIndex() <= kLastDataTypeIndex)
+            if (key.GetIndex() <= canopen::kIdxDataTypeLast)
                 continue;
-            VChannel* cob = node.FindObject(obj->GetIndex() - kCommToMapping, 1, true);
+            VChannel* cob = node.FindObject(obj->GetIndex() - canopen::kPdoMapOffset, 1, true);
             if (cob == nullptr || !VPDOCobId(cob->GetValue().GetParameterValue()).IsValid())
                 continue;
             mError = true;

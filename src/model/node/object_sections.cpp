@@ -9,6 +9,7 @@
 #include "base/memini/memini.h"
 #include "model/node/netnode.h"
 #include "base/types/int_text.h"
+#include "include/canopen/object_index.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,7 +17,13 @@
 
 namespace {
 
-constexpr const char* kAccessNames[] = {"rw", "wo", "ro", "const", "rwr", "rww"};
+using canopen::AccessType;
+using canopen::DataType;
+using canopen::ObjectCode;
+
+/// The access types as device files spell them, by code.
+constexpr const char* kAccessNames[canopen::kAccessTypeCount] = {"rw",    "wo",  "ro",
+                                                                 "const", "rwr", "rww"};
 constexpr size_t kMaxObjectName = 98;
 constexpr size_t kMaxSubObjectName = 99;
 constexpr int kMaxSubIndexTried = 255; // sub-indices 0..255 are searched for sub-objects
@@ -24,19 +31,6 @@ constexpr int kMaxSubObjects = 256;    // an object has at most one per sub-inde
 constexpr int32_t kMaxCompactSubObjects = 254;
 constexpr int32_t kMaxListedObjects = 0x10000;
 constexpr int32_t kMaxObjectLinks = 0x10000;
-constexpr uint32_t kObjFlagMemoryMark = 0x40000000u; // kept in memory only
-constexpr uint16_t kIndexErrorRegister = 0x1003;
-constexpr uint16_t kIndexCobIdEmcy = 0x1004;
-constexpr uint16_t kIndexSyncWindow = 0x1006;
-constexpr uint16_t kIndexGuardTime = 0x100C;
-constexpr uint16_t kIndexLifeTime = 0x100D;
-constexpr uint16_t kIndexStoreParameters = 0x1010;
-constexpr uint16_t kIndexRestoreParameters = 0x1011;
-constexpr uint16_t kPdoParamFirst = 0x1400, kPdoParamLast = 0x1BFF;
-constexpr uint16_t kRxPdoCommFirst = 0x1400, kRxPdoCommLast = 0x15FF;
-constexpr uint16_t kTxPdoCommFirst = 0x1800, kTxPdoCommLast = 0x19FF;
-constexpr uint16_t kRxPdoMapFirst = 0x1600, kRxPdoMapLast = 0x17FF;
-constexpr uint16_t kTxPdoMapFirst = 0x1A00, kTxPdoMapLast = 0x1BFF;
 constexpr uint8_t kLastMappingSubIndex = 254;
 constexpr const char* kNrOfObjectsName = "NrOfObjects";
 
@@ -62,8 +56,8 @@ std::vector<VChannel*> SortedSubObjects(const VChannel* ch) {
 
 /// True for the data types whose values may hold a "$NODEID" expression.
 bool TakesExpression(uint32_t dataType) {
-    return dataType != kVTVisibleString && dataType != kVTOctetString && dataType != 11 &&
-           dataType != kVTDomain;
+    return dataType != Code(DataType::VisibleString) && dataType != Code(DataType::OctetString) &&
+           dataType != Code(DataType::UnicodeString) && dataType != Code(DataType::Domain);
 }
 
 /// True when the key holds a text that does not read as a number.
@@ -135,8 +129,13 @@ struct VObjectKeys {
     }
 };
 
+/// ObjFlags without the bits kept in memory only.
+uint32_t StoredObjFlags(const VChannel& ch) {
+    return ch.GetObjFlags() & ~kObjFlagMadeByProgram;
+}
+
 void ClearMemoryMark(VChannel& ch) {
-    ch.SetObjFlags(ch.GetObjFlags() & ~kObjFlagMemoryMark);
+    ch.SetObjFlags(StoredObjFlags(ch));
 }
 
 void WriteObjFlags(VSection* s, uint32_t flags) {
@@ -158,8 +157,8 @@ bool CanWriteCompact(const VChannel& obj, const std::vector<VChannel*>& subs) {
     if (gNetNodeEnv.mAllowCompact && !gNetNodeEnv.mAllowCompact())
         return false;
     uint16_t index = obj.GetIndex();
-    if (index == kIndexCobIdEmcy || index == kIndexStoreParameters ||
-        index == kIndexRestoreParameters || (index >= kPdoParamFirst && index <= kPdoParamLast))
+    if (index == canopen::kIdxNumberOfPdos || index == canopen::kIdxStoreParameters ||
+        index == canopen::kIdxRestoreParameters || canopen::IsPdoParam(index))
         return false;
     if (subs.size() < 2 || subs.front()->GetSubIndex() != 0)
         return false;
@@ -170,18 +169,17 @@ bool CanWriteCompact(const VChannel& obj, const std::vector<VChannel*>& subs) {
     const VChannel* sub0 = subs.front();
     const VChannelValue& v0 = sub0->GetValue();
     std::string countText = std::to_string(count);
-    if (sub0->IsWritable() || sub0->GetAccessType() != kAccessRO ||
-        sub0->GetName() != kNrOfObjectsName || v0.GetObjectType() != kOTVar ||
-        v0.GetDataType() != kVTUnsigned8 || v0.GetDefaultValue() != countText ||
+    if (sub0->IsWritable() || !sub0->HasAccessType(AccessType::ReadOnly) ||
+        sub0->GetName() != kNrOfObjectsName || v0.GetObjectType() != Code(ObjectCode::Var) ||
+        v0.GetDataType() != Code(DataType::Unsigned8) || v0.GetDefaultValue() != countText ||
         v0.GetParameterValue() != countText || sub0->GetPdoMapping() != 0 ||
-        (sub0->GetObjFlags() & ~kObjFlagMemoryMark) != 0 || !v0.GetLowLimit().empty() ||
-        !v0.GetHighLimit().empty())
+        StoredObjFlags(*sub0) != 0 || !v0.GetLowLimit().empty() || !v0.GetHighLimit().empty())
         return false;
 
     const VChannelValue& ov = obj.GetValue();
     if (ov.GetDataType() != lv.GetDataType() || ov.GetDefaultValue() != lv.GetDefaultValue() ||
         obj.GetAccessType() != last->GetAccessType() ||
-        (obj.GetObjFlags() & ~kObjFlagMemoryMark) != (last->GetObjFlags() & ~kObjFlagMemoryMark))
+        StoredObjFlags(obj) != StoredObjFlags(*last))
         return false;
 
     const VChannel* prev = nullptr;
@@ -200,15 +198,15 @@ bool CanWriteCompact(const VChannel& obj, const std::vector<VChannel*>& subs) {
                 v.Compare(v.GetDefaultValue(), pv.GetDefaultValue()) != 0 ||
                 sub->GetAccessType() != prev->GetAccessType() ||
                 sub->GetPdoMapping() != prev->GetPdoMapping() ||
-                (sub->GetObjFlags() & ~kObjFlagMemoryMark) !=
-                    (prev->GetObjFlags() & ~kObjFlagMemoryMark))
+                StoredObjFlags(*sub) != StoredObjFlags(*prev))
                 return false;
         }
         if (sub->GetName() != obj.GetName() + std::to_string(k))
             return false;
         // What the reader gives every element: the last one's type, default and limits.
-        if (v.GetObjectType() != kOTVar || v.GetDefaultValue() != lv.GetDefaultValue() ||
-            v.GetLowLimit() != lv.GetLowLimit() || v.GetHighLimit() != lv.GetHighLimit())
+        if (v.GetObjectType() != Code(ObjectCode::Var) ||
+            v.GetDefaultValue() != lv.GetDefaultValue() || v.GetLowLimit() != lv.GetLowLimit() ||
+            v.GetHighLimit() != lv.GetHighLimit())
             return false;
         prev = sub;
     }
@@ -218,7 +216,7 @@ bool CanWriteCompact(const VChannel& obj, const std::vector<VChannel*>& subs) {
 } // namespace
 
 const char* GetAccessTypeName(int32_t type) {
-    if (type < 0 || type >= static_cast<int32_t>(std::size(kAccessNames)))
+    if (type < 0 || type >= canopen::kAccessTypeCount)
         return nullptr;
     return kAccessNames[type];
 }
@@ -233,7 +231,7 @@ int32_t AccessTypeOf(const VEntry* e, int32_t current) {
         value.resize(kMaxObjectName);
     if (value.empty())
         return current;
-    for (int32_t t = 0; t < static_cast<int32_t>(std::size(kAccessNames)); ++t)
+    for (int32_t t = 0; t < canopen::kAccessTypeCount; ++t)
         if (MemIniNamesEqual(value, kAccessNames[t]))
             return t;
     return VObjectKeys::Int(e, current);
@@ -358,7 +356,7 @@ void VNetNode::InsertObject(VChannel* object) {
     if (parent == nullptr) {
         parent = new VChannel(this);
         parent->SetIndexSubIndex(object->GetIndex(), 0, false);
-        parent->SetObjectType(kOTArray);
+        parent->SetObjectType(ObjectCode::Array);
         parent->SetName("Array");
         parent->SetPdoMapping(0);
         AddObject(parent);
@@ -412,8 +410,7 @@ void VNetNode::RemoveSurplusMappingEntries() {
         if (obj == nullptr || !HasSubObjects(obj))
             continue;
         uint16_t index = obj->GetIndex();
-        if (!((index >= kRxPdoMapFirst && index <= kRxPdoMapLast) ||
-              (index >= kTxPdoMapFirst && index <= kTxPdoMapLast)))
+        if (!canopen::IsPdoMap(index))
             continue;
         VChannel* sub0 = GetSubObject(obj, 0);
         if (sub0 == nullptr)
@@ -487,9 +484,9 @@ void VNetNode::ReadOneObject(VMemIniFile& file, uint16_t index, uint32_t& rxCoun
         AddLoadProblem("object [" + ObjectSectionName(index) + "] has no ParameterName");
         return;
     }
-    if (index >= kRxPdoCommFirst && index <= kRxPdoCommLast)
+    if (canopen::IsRxPdoComm(index))
         ++rxCount;
-    if (index >= kTxPdoCommFirst && index <= kTxPdoCommLast)
+    if (canopen::IsTxPdoComm(index))
         ++txCount;
 
     VChannel* obj = nullptr;
@@ -504,7 +501,8 @@ void VNetNode::ReadOneObject(VMemIniFile& file, uint16_t index, uint32_t& rxCoun
     obj->SetIndexSubIndex(index, 0, false);
     obj->SetPdoMapping(VObjectKeys::Bool(keys.mPdoMapping, true) ? 1 : 0);
     obj->SetObjFlags(static_cast<uint32_t>(VObjectKeys::Int(keys.mObjFlags, 0)));
-    if (index == kIndexSyncWindow || index == kIndexGuardTime || index == kIndexLifeTime)
+    if (index == canopen::kIdxCommCyclePeriod || index == canopen::kIdxGuardTime ||
+        index == canopen::kIdxLifeTimeFactor)
         obj->GetValue().SetDeviceState(0);
 
     VObjectLinks& links = obj->GetLinks();
@@ -552,11 +550,12 @@ void VNetNode::ReadOneObject(VMemIniFile& file, uint16_t index, uint32_t& rxCoun
             auto* ch = new VChannel(this);
             ch->SetName(subName);
             ch->GetValue().ReadFromSection(ss, mNodeId);
-            ch->SetAccessType(AccessTypeOf(subKeys.mAccess, kAccessRO));
+            ch->SetAccessType(AccessTypeOf(subKeys.mAccess, Code(AccessType::ReadOnly)));
             ch->SetIndexSubIndex(index, sub, true);
             ch->SetPdoMapping(VObjectKeys::Bool(subKeys.mPdoMapping, true) ? 1 : 0);
-            bool command =
-                (index == kIndexStoreParameters || index == kIndexRestoreParameters) && sub > 0;
+            bool command = (index == canopen::kIdxStoreParameters ||
+                            index == canopen::kIdxRestoreParameters) &&
+                           sub > 0;
             ch->SetObjFlags(
                 static_cast<uint32_t>(VObjectKeys::Int(subKeys.mObjFlags, command ? 1 : 0)));
             obj->AddElement(ch);
@@ -581,11 +580,11 @@ void VNetNode::ReadOneObject(VMemIniFile& file, uint16_t index, uint32_t& rxCoun
             std::string countText = std::to_string(compact);
             auto* sub0 = new VChannel(this);
             sub0->SetName(kNrOfObjectsName);
-            sub0->GetValue().SetObjectType(kOTVar);
-            sub0->GetValue().SetDataType(kVTUnsigned8);
+            sub0->GetValue().SetObjectType(ObjectCode::Var);
+            sub0->GetValue().SetDataType(DataType::Unsigned8);
             sub0->GetValue().SetDefaultValue(countText);
             sub0->GetValue().SetParameterValue(countText);
-            sub0->SetAccessType(kAccessRO);
+            sub0->SetAccessType(AccessType::ReadOnly);
             sub0->SetIndexSubIndex(index, 0, true);
             sub0->SetPdoMapping(0);
             sub0->SetObjFlags(0);
@@ -595,7 +594,7 @@ void VNetNode::ReadOneObject(VMemIniFile& file, uint16_t index, uint32_t& rxCoun
                 auto* ch = new VChannel(this);
                 ch->SetName(obj->GetName() + std::to_string(k));
                 VChannelValue& v = ch->GetValue();
-                v.SetObjectType(kOTVar);
+                v.SetObjectType(ObjectCode::Var);
                 v.SetDataType(ov.GetDataType());
                 v.SetDefaultValue(ov.GetDefaultValue());
                 v.SetLowLimit(ov.GetLowLimit());

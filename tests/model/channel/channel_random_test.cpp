@@ -14,6 +14,8 @@
 
 namespace {
 
+using canopen::DataType;
+
 using zeltest::FakeOwner;
 using zeltest::FakeSdo;
 
@@ -52,7 +54,7 @@ TEST(ChannelRandom, TextsAndUploads) {
         ASSERT_EQ(sdo.mCalls.size(), 1u);
         // Numbers go with at most 8 bytes, octet strings with at most 255; texts as they are.
         const bool number = type <= 8 || (type >= 16 && type <= 27) || type == 32 || type == 33;
-        if (number || type == kVTOctetString) {
+        if (number || type == Code(DataType::OctetString)) {
             ASSERT_LE(sdo.mCalls[0].data.size(), number ? 8u : 255u) << type << " '" << text << "'";
         }
 
@@ -63,7 +65,7 @@ TEST(ChannelRandom, TextsAndUploads) {
         VChannel::StoreUploadedValue(ch.get(), {bytes.data(), uint32_t(bytes.size())}, true,
                                      changed);
         const std::string& stored = ch->GetValue().GetDeviceValue();
-        if (type == kVTOctetString) {
+        if (type == Code(DataType::OctetString)) {
             ASSERT_EQ(stored.size(), 2 * bytes.size());
         }
         ASSERT_LE(stored.size(), 2 * bytes.size() + 64);
