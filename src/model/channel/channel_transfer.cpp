@@ -7,6 +7,7 @@
 #include "model/channel/value_text.h"
 #include "base/types/int64.h"
 #include "base/types/int_text.h"
+#include "base/util/hex.h"
 
 #include <algorithm>
 #include <cctype>
@@ -247,11 +248,8 @@ void VChannel::StoreUploadedValue(VChannel* channel, const SdoData& data, bool t
 
     std::string text;
     if (length > 0) {
-        char buf[64];
         if (IsUnsignedUploadType(type)) {
-            std::snprintf(buf, sizeof buf, "0x%lx",
-                          static_cast<unsigned long>(BytesToULong(data.mData, length)));
-            text = buf;
+            text = HexPrefixed(BytesToULong(data.mData, length));
         } else if (type == Code(DataType::Real32)) {
             float f = 0;
             if (length == sizeof f)

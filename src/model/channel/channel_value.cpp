@@ -7,8 +7,7 @@
 #include "base/memini/memini.h"
 #include "base/types/ignore_case.h"
 #include "base/types/int64.h"
-
-#include <cstdio>
+#include "base/util/hex.h"
 
 namespace {
 
@@ -95,9 +94,7 @@ void VChannelValue::SetTypedValue(uint32_t type, const std::string& text) {
 }
 
 void VChannelValue::SetHexValue(uint32_t n) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%lx", static_cast<unsigned long>(n));
-    mParameterValue = buf;
+    mParameterValue = HexPrefixed(n);
 }
 
 int32_t VChannelValue::GetParameterValueAsInt(bool& ok) const {

@@ -3,6 +3,7 @@
 
 #include "base/gconfig/global_configuration.h"
 #include "base/util/str_util.h"
+#include "base/util/hex.h"
 #include "model/channel/channel.h"
 #include "model/channel/value_text.h"
 #include "model/channel/chlist.h"
@@ -13,7 +14,6 @@
 #include "include/canopen/canopen_defs.h"
 #include "include/canopen/object_index.h"
 
-#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <vector>
@@ -44,12 +44,6 @@ uint32_t FirstAllowedDummy(const VNetNode& node, uint32_t bits,
         if (DummyAllowed(node, Code(type)))
             return Code(type) << 16 | bits;
     return 0;
-}
-
-std::string Hex(uint32_t v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%lx", static_cast<unsigned long>(v));
-    return buf;
 }
 
 /// Every entry of the node, objects before their sub-objects.
@@ -109,7 +103,7 @@ bool GetDefaultCobId(VNetNode& node, uint32_t& cobId, bool* differs, std::string
     if (text)
         *text = present;
     if (write)
-        ch->GetValue().SetParameterValue(Hex(cobId));
+        ch->GetValue().SetParameterValue(HexPrefixed(cobId));
     return true;
 }
 

@@ -7,10 +7,10 @@
 #include "model/commrules/pdo_number.h"
 #include "model/node/netnode.h"
 #include "base/types/pdo_cob_id.h"
+#include "base/util/hex.h"
 #include "include/canopen/object_index.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 std::function<uint32_t(uint16_t, uint16_t, uint32_t)> gDefaultPdoCobIdAllocator;
@@ -39,12 +39,6 @@ VChannel* MakeEntry(VNetNode& node, uint16_t index, int sub, const char* name, A
     return ch;
 }
 
-std::string Hex(uint32_t v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%lx", static_cast<unsigned long>(v));
-    return buf;
-}
-
 /// The communication object of a default PDO with its sub-objects.
 void MakeCommObject(VNetNode& node, uint16_t index, bool receive) {
     VChannel* obj =
@@ -57,8 +51,8 @@ void MakeCommObject(VNetNode& node, uint16_t index, bool receive) {
     uint32_t cob = VPDOCobId::kInvalid;
     if (gDefaultPdoCobIdAllocator)
         cob = gDefaultPdoCobIdAllocator(node.GetNodeId().GetId(), index, VPDOCobId::kInvalid);
-    node.InsertObject(
-        MakeEntry(node, index, 1, "COB-ID", AccessType::ReadWrite, DataType::Unsigned32, Hex(cob)));
+    node.InsertObject(MakeEntry(node, index, 1, "COB-ID", AccessType::ReadWrite,
+                                DataType::Unsigned32, HexPrefixed(cob)));
     if (node.IsCompactPdoBitSet(kCompactBitTransType))
         node.InsertObject(MakeEntry(node, index, 2, "TransmissionType", AccessType::ReadWrite,
                                     DataType::Unsigned8, "255"));

@@ -5,12 +5,12 @@
 #include "base/filenames/directory_bases.h"
 #include "base/reports/report.h"
 #include "base/memini/memini.h"
+#include "base/util/hex.h"
 #include "model/modular/node_modules.h"
 #include "include/canopen/object_index.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -31,15 +31,11 @@ std::string Upper(std::string s) {
 }
 
 std::string ObjectSection(uint16_t index) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%x", index);
-    return buf;
+    return HexLower(index);
 }
 
 std::string SubSection(uint16_t index, uint8_t sub) {
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "%xsub%x", index, sub);
-    return buf;
+    return HexLower(index) + "sub" + HexLower(sub);
 }
 
 std::string ObjectOrSubSection(uint16_t index, uint8_t sub) {

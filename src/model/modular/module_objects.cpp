@@ -3,6 +3,7 @@
 #include "model/modular/module_objects.h"
 
 #include "base/filenames/file_lookup.h"
+#include "base/util/hex.h"
 #include "model/channel/channel.h"
 #include "model/channel/channel_env.h"
 #include "model/channel/chlist.h"
@@ -14,7 +15,6 @@
 #include "include/canopen/object_index.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
@@ -34,12 +34,6 @@ constexpr int32_t kNoExtendLimit = 254;
 constexpr int kMaxFixedSubIndex = 255;
 constexpr int kMaxMappingEntries = 64;
 constexpr size_t kMaxNameLength = 254;
-
-std::string Hex(uint32_t v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%lx", static_cast<unsigned long>(v));
-    return buf;
-}
 
 void ShowMessage(const std::string& text) {
     if (gNetNodeEnv.mShowMessage)
@@ -311,7 +305,7 @@ void ApplyExtendPlan(VNetNode& node, VMemIniFile* ini, const ExtendPlan& plan,
         count->GetValue().SetDataType(DataType::Unsigned8);
         node.InsertObject(count);
     }
-    count->GetValue().SetParameterValue(Hex(plan.limit));
+    count->GetValue().SetParameterValue(HexPrefixed(plan.limit));
 }
 
 } // namespace
@@ -416,7 +410,7 @@ void ClipPdoMappingsToObjects(VNetNode& node) {
                 accepted = ok && node.FindObjectAt(key) != nullptr;
             }
             if (!accepted) {
-                count->GetValue().SetParameterValue(Hex(static_cast<uint32_t>(k - 1)));
+                count->GetValue().SetParameterValue(HexPrefixed(static_cast<uint32_t>(k - 1)));
                 break;
             }
         }

@@ -9,11 +9,11 @@
 #include "model/channel/chlist.h"
 #include "model/node/netnode.h"
 #include "base/types/pdo_cob_id.h"
+#include "base/util/hex.h"
 #include "include/canopen/data_type.h"
 #include "include/canopen/object_index.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -32,12 +32,6 @@ constexpr Dummy kDummies[] = {
     {24, DataType::Unsigned24}, {32, DataType::Unsigned32}, {40, DataType::Unsigned40},
     {48, DataType::Unsigned48}, {56, DataType::Unsigned56}, {64, DataType::Unsigned64},
 };
-
-std::string Hex(const char* fmt, uint32_t v) {
-    char buf[24];
-    std::snprintf(buf, sizeof buf, fmt, static_cast<unsigned long>(v));
-    return buf;
-}
 
 } // namespace
 
@@ -80,9 +74,9 @@ VDynMapList::VDynMapList(VNetNode& node) : mNode(node) {
                 continue;
             mError = true;
             ReportNode(gReport, &node);
-            gReport.Add(1, ": PDO " + Hex("%lX", obj->GetIndex()) + "H inconsistent\n");
+            gReport.Add(1, ": PDO " + HexUpper(obj->GetIndex()) + "H inconsistent\n");
             gReport.Add(0, std::string(VResStr(kResMapsMissingBefore).GetText()) +
-                               Hex("%lX", key.GetIndex()) + " " + Hex("%lX", key.GetSubIndex()) +
+                               HexUpper(key.GetIndex()) + " " + HexUpper(key.GetSubIndex()) +
                                VResStr(kResMapsMissingAfter).GetText());
             gReport.NewLine();
         }
@@ -126,17 +120,16 @@ VDynMapList::~VDynMapList() {
     for (Entry& e : mEntries) {
         if (e.mTarget != nullptr) {
             const VIndexSubIndex& k = e.mTarget->GetIndexSubIndex();
-            e.mMapping->GetValue().SetParameterValue(
-                Hex("0x%lx",
-                    uint32_t{k.GetIndex()} << 16 | uint32_t{k.GetSubIndex()} << 8 | e.mBitLength));
+            e.mMapping->GetValue().SetParameterValue(HexPrefixed(
+                uint32_t{k.GetIndex()} << 16 | uint32_t{k.GetSubIndex()} << 8 | e.mBitLength));
             continue;
         }
         const uint32_t size = (e.mOldValue & 0xFF) != 0 ? (e.mOldValue & 0xFF) : e.mBitLength;
         if (const uint32_t dummy = DummyOfSize(size)) {
-            e.mMapping->GetValue().SetParameterValue(Hex("0x%08lx", dummy));
+            e.mMapping->GetValue().SetParameterValue(HexPrefixed(dummy, 8));
         } else {
             ReportNode(gReport, &mNode);
-            gReport.Add(1, ": PDO " + Hex("%lX", e.mMapping->GetIndex()) + "H entry " +
+            gReport.Add(1, ": PDO " + HexUpper(e.mMapping->GetIndex()) + "H entry " +
                                std::to_string(e.mMapping->GetSubIndex()) +
                                " removed: its variable moved and no dummy entry has " +
                                std::to_string(size) + " bits\n");

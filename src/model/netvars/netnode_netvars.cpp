@@ -13,10 +13,10 @@
 #include "model/netvars/netvar_services.h"
 #include "model/node/netnode.h"
 #include "base/types/ignore_case.h"
+#include "base/util/hex.h"
 #include "include/canopen/object_index.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <vector>
@@ -32,12 +32,6 @@ constexpr uint32_t kFarMove = 32;
 constexpr uint32_t kBoolBitShift = 12;
 constexpr uint32_t kBoolByteMask = 0xFFF;
 constexpr uint32_t kProcessImageBytes = 2048;
-
-std::string Format(const char* fmt, unsigned long v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, fmt, v);
-    return buf;
-}
 
 void ForEachEntry(const VChannelList* list, const std::function<void(VChannel*)>& f) {
     if (list == nullptr)
@@ -245,11 +239,11 @@ bool VNetNode::PlaceNetVar(VChannel* entry) {
     }
     const uint8_t highest = std::max(sub, HighestSubIndex(*array));
     if (VChannel* count = array->FindElementBySubIndex(0)) {
-        count->GetValue().SetParameterValue(Format("%lu", highest));
+        count->GetValue().SetParameterValue(std::to_string(highest));
     } else {
         VChannel* c = MakeEntry(*this, static_cast<uint16_t>(index), 0, "NrOfElements",
                                 Code(DataType::Unsigned8), ObjectCode::Var);
-        c->GetValue().SetParameterValue(Format("%lu", highest));
+        c->GetValue().SetParameterValue(std::to_string(highest));
         InsertObject(c);
     }
     std::string name;
@@ -263,11 +257,11 @@ bool VNetNode::PlaceNetVar(VChannel* entry) {
 void VNetNode::UpdateNrOfElements(VChannel& array) {
     const uint8_t highest = HighestSubIndex(array);
     if (VChannel* count = array.FindElementBySubIndex(0)) {
-        count->GetValue().SetParameterValue(Format("%lu", highest));
+        count->GetValue().SetParameterValue(std::to_string(highest));
     } else if (highest != 0) {
         VChannel* c = MakeEntry(*this, array.GetIndex(), 0, "NrOfElements",
                                 Code(DataType::Unsigned8), ObjectCode::Var);
-        c->GetValue().SetParameterValue(Format("%lu", highest));
+        c->GetValue().SetParameterValue(std::to_string(highest));
         InsertObject(c);
     }
 }
@@ -412,9 +406,9 @@ void VNetNode::ReportProcessImage() {
     auto offsetText = [](const VChannel* c) {
         const uint32_t off = VChannel::GetDynamicOffset(c);
         if (IsBoolean(c))
-            return Format("0x%lX", off & kBoolByteMask) + " Bit " +
+            return HexPrefixedUpper(off & kBoolByteMask) + " Bit " +
                    std::to_string(off >> kBoolBitShift);
-        return Format("0x%lX", off);
+        return HexPrefixedUpper(off);
     };
     ReportNode(gReport, this);
     gReport.Add(0, "\nSorted by index:\n");
@@ -445,7 +439,7 @@ void VNetNode::ReportProcessImage() {
                     byOffset[off].push_back(c);
             }
         for (auto& [off, list] : byOffset) {
-            gReport.Add(0, Format("0x%lX", off) + ": ");
+            gReport.Add(0, HexPrefixedUpper(off) + ": ");
             for (VChannel* c : list) {
                 ReportChannel(*c, false);
                 gReport.Add(0, std::string(" ") + GetDataTypeName(c->GetDataType()));

@@ -8,6 +8,7 @@
 #include "base/lang/resstr.h"
 #include "base/diag/debuglog.h"
 #include "base/seams/progress.h"
+#include "base/util/hex.h"
 #include "model/channel/channel.h"
 #include "model/channel/chlist.h"
 #include "base/memini/memini.h"
@@ -206,12 +207,8 @@ int VNetNode::LoadFile(const std::string& fileName) {
         if (file->FindSection(ObjectListSectionName(kObjectListMandatory)) == nullptr)
             AddLoadProblem("the file has no [MandatoryObjects] section");
         for (uint16_t index : {canopen::kIdxDeviceType, canopen::kIdxErrorRegister})
-            if (FindObject(index, 0, false) == nullptr) {
-                char text[64];
-                std::snprintf(text, sizeof text, "mandatory object 0x%04X is missing",
-                              static_cast<unsigned>(index));
-                AddLoadProblem(text);
-            }
+            if (FindObject(index, 0, false) == nullptr)
+                AddLoadProblem("mandatory object " + HexPrefixedUpper(index, 4) + " is missing");
     }
     mHeader->mRxPdoParamsFound = rx;
     mHeader->mTxPdoParamsFound = tx;

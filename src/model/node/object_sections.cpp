@@ -9,10 +9,10 @@
 #include "base/memini/memini.h"
 #include "model/node/netnode.h"
 #include "base/types/int_text.h"
+#include "base/util/hex.h"
 #include "include/canopen/object_index.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <unordered_set>
 
 namespace {
@@ -251,16 +251,11 @@ void WriteAccessType(VSection* section, int32_t type) {
 }
 
 std::string ObjectSectionName(uint16_t index) {
-    char name[16];
-    std::snprintf(name, sizeof name, "%x", static_cast<unsigned>(index));
-    return name;
+    return HexLower(index);
 }
 
 std::string SubObjectSectionName(uint16_t index, uint8_t subIndex) {
-    char name[24];
-    std::snprintf(name, sizeof name, "%xsub%x", static_cast<unsigned>(index),
-                  static_cast<unsigned>(subIndex));
-    return name;
+    return HexLower(index) + "sub" + HexLower(subIndex);
 }
 
 std::string CompactValueSectionName(uint16_t index) {
@@ -633,9 +628,7 @@ int VNetNode::WriteObjectSection(VMemIniFile* file, int kind) {
     while (VChannel* obj = it.Next()) {
         if (obj->GetObjectClass() != kind)
             continue;
-        char text[16];
-        std::snprintf(text, sizeof text, "0x%04x", static_cast<unsigned>(obj->GetIndex()));
-        list->SetString(std::to_string(++i), text);
+        list->SetString(std::to_string(++i), HexPrefixed(obj->GetIndex(), 4));
         WriteOneObject(*file, *obj);
         Progress().Step();
         list = file->GetSection(listName);
@@ -680,12 +673,8 @@ void VNetNode::WriteOneObject(VMemIniFile& file, VChannel& obj) {
     if (links.GetUsed() > 0 && file.FindSection(ObjectLinksSectionName(index)) == nullptr) {
         VSection* ls = file.GetSection(ObjectLinksSectionName(index));
         ls->SetInt("ObjectLinks", static_cast<int64_t>(links.GetUsed()), false);
-        for (size_t j = 0; j < links.GetUsed(); ++j) {
-            char text[16];
-            std::snprintf(text, sizeof text, "0x%04X",
-                          static_cast<unsigned>(links.Get(j).GetIndex()));
-            ls->SetString(std::to_string(j + 1), text);
-        }
+        for (size_t j = 0; j < links.GetUsed(); ++j)
+            ls->SetString(std::to_string(j + 1), HexPrefixedUpper(links.Get(j).GetIndex(), 4));
         sec = file.GetSection(ObjectSectionName(index));
     }
     if (!hasSubs)
