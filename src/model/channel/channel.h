@@ -19,6 +19,20 @@
 
 class VChannelList;
 
+/// How VChannel::DownloadValue sends an entry's value.
+struct VDownloadOptions {
+    bool fromDeviceValue = false; ///< send the device value instead of the configured one
+    bool force = false;           ///< send a text that does not read as a value of its type too
+    bool wait = false;            ///< wait for the end of the transfer, else only start it
+    bool mode = false;            ///< the access object's transfer mode of a waiting download
+};
+
+/// What VChannel::DownloadValue did.
+struct VDownloadResult {
+    bool sent = false;     ///< the transfer succeeded (or, not waiting, started)
+    bool readable = false; ///< the text read as a value of the entry's type
+};
+
 /// The codes of canopen::AccessType under the names the PDO linking compares stored codes
 /// with.
 constexpr int32_t kAccessRW = canopen::Code(canopen::AccessType::ReadWrite);
@@ -171,14 +185,13 @@ public:
 
     // --- device transfer
     /// Sends the configured value (or the device value) to the node by SDO download.
-    /// `ok` tells whether the text could be read; unreadable texts are sent only with
-    /// `force`. Without an SDO access (argument null and none wired) nothing is sent.
-    static bool DownloadValue(const VChannel* channel, bool fromDeviceValue, bool& ok, bool force,
-                              bool wait, bool mode, VSdoTransfer* sdo = nullptr);
+    /// Unreadable texts are sent only with `force`. Without an SDO access (argument null and
+    /// none wired) nothing is sent.
+    static VDownloadResult DownloadValue(const VChannel* channel, const VDownloadOptions& options,
+                                         VSdoTransfer* sdo = nullptr);
     /// Stores the bytes of an SDO upload into the configured value (or the device value);
-    /// `changed` tells whether the stored text changed.
-    static void StoreUploadedValue(VChannel* channel, const SdoData& data, bool toDeviceValue,
-                                   bool& changed);
+    /// true when the stored text (or the DOMAIN file) changed.
+    static bool StoreUploadedValue(VChannel* channel, const SdoData& data, bool toDeviceValue);
 
 private:
     std::string mName;

@@ -113,28 +113,29 @@ bool ReadWholeFile(const fs::path& path, std::string& out) {
     return true;
 }
 
-// Writes an uploaded DOMAIN into the file its entry names. Reports failures to the user.
-void StoreDomainFile(const std::string& name, const uint8_t* data, uint32_t length, bool& changed) {
+// Writes an uploaded DOMAIN into the file its entry names; true when the file's content
+// changed. Reports failures to the user.
+bool StoreDomainFile(const std::string& name, const uint8_t* data, uint32_t length) {
     const fs::path path = ResolveDomainFile(ChannelDomainDirectory(), name);
     if (path.empty()) {
         ChannelShowMessage("Error creating file " + name);
-        return;
+        return false;
     }
     std::string before;
     const bool existed = ReadWholeFile(path, before);
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) {
         ChannelShowMessage("Error creating file " + name);
-        return;
+        return false;
     }
     bool good = length == 0 || std::fwrite(data, 1, length, f) == length;
     good = (std::fclose(f) == 0) && good;
     if (!good) {
         ChannelShowMessage("Error writing file " + name);
-        return;
+        return false;
     }
-    changed = !existed || before.size() != length ||
-              (length > 0 && std::memcmp(before.data(), data, length) != 0);
+    return !existed || before.size() != length ||
+           (length > 0 && std::memcmp(before.data(), data, length) != 0);
 }
 
 } // namespace
@@ -170,32 +171,35 @@ fs::path ResolveDomainFile(const fs::path& base, const std::string& name) {
     return full;
 }
 
-bool VChannel::DownloadValue(const VChannel* channel, bool fromDeviceValue, bool& ok, bool force,
-                             bool wait, bool mode, VSdoTransfer* sdo) {
-    ok = false;
+VDownloadResult VChannel::DownloadValue(const VChannel* channel, const VDownloadOptions& options,
+                                        VSdoTransfer* sdo) {
+    VDownloadResult result;
     if (channel == nullptr)
-        return false;
+        return result;
     if (sdo == nullptr)
         sdo = gChannelEnv.mSdo;
     const VChannelValue& value = channel->GetValue();
-    const std::string& text = fromDeviceValue ? value.GetDeviceValue() : value.GetParameterValue();
+    const std::string& text =
+        options.fromDeviceValue ? value.GetDeviceValue() : value.GetParameterValue();
     const uint16_t node = channel->GetOwner() ? channel->GetOwner()->GetNodeId().GetId() : 0;
     const uint16_t index = channel->GetIndex();
     const uint8_t sub = channel->GetSubIndex();
     const uint32_t type = value.GetDataType();
 
     if (value.GetObjectType() == kOTFileDomain) {
-        ok = true;
+        result.readable = true;
         if (sdo == nullptr)
-            return false;
+            return result;
         const std::string file = DomainReadPath(text);
-        return wait ? sdo->SdoDownloadFile(node, index, sub, file, mode)
-                    : sdo->StartSdoDownloadFile(node, index, sub, file);
+        result.sent = options.wait ? sdo->SdoDownloadFile(node, index, sub, file, options.mode)
+                                   : sdo->StartSdoDownloadFile(node, index, sub, file);
+        return result;
     }
 
     uint8_t buffer[kMaxOctetBytes + 1] = {};
     const uint8_t* data = buffer;
     uint32_t length = 0;
+    bool ok = false;
     if (IsIntegerPathType(type)) {
         const uint32_t n = static_cast<uint32_t>(ParseIntStrict(text, ok));
         // Never more bytes than the 32-bit number holds, whatever the type claims.
@@ -222,29 +226,25 @@ bool VChannel::DownloadValue(const VChannel* channel, bool fromDeviceValue, bool
         data = reinterpret_cast<const uint8_t*>(text.data());
         length = static_cast<uint32_t>(text.size());
     }
-    if (!ok && !force)
-        return false;
-    if (sdo == nullptr)
-        return false;
-    return wait ? sdo->SdoDownload(node, index, sub, data, length, mode)
-                : sdo->StartSdoDownload(node, index, sub, data, length);
+    result.readable = ok;
+    if ((!ok && !options.force) || sdo == nullptr)
+        return result;
+    result.sent = options.wait ? sdo->SdoDownload(node, index, sub, data, length, options.mode)
+                               : sdo->StartSdoDownload(node, index, sub, data, length);
+    return result;
 }
 
-void VChannel::StoreUploadedValue(VChannel* channel, const SdoData& data, bool toDeviceValue,
-                                  bool& changed) {
-    changed = false;
+bool VChannel::StoreUploadedValue(VChannel* channel, const SdoData& data, bool toDeviceValue) {
     if (channel == nullptr)
-        return;
+        return false;
     VChannelValue& value = channel->GetValue();
     const std::string before = toDeviceValue ? value.GetDeviceValue() : value.GetParameterValue();
     const uint32_t length = data.mData ? data.mLength : 0;
     const uint32_t type = value.GetDataType();
 
     // The file of a DOMAIN keeps its name; an empty upload makes it an empty file.
-    if (value.GetObjectType() == kOTFileDomain) {
-        StoreDomainFile(before, data.mData, length, changed);
-        return;
-    }
+    if (value.GetObjectType() == kOTFileDomain)
+        return StoreDomainFile(before, data.mData, length);
 
     std::string text;
     if (length > 0) {
@@ -271,5 +271,5 @@ void VChannel::StoreUploadedValue(VChannel* channel, const SdoData& data, bool t
         value.SetDeviceValue(text);
     else
         value.SetParameterValue(text);
-    changed = text != before;
+    return text != before;
 }

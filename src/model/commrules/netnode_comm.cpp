@@ -79,31 +79,30 @@ void SetSyncObject(VNetNode& node, uint16_t index, uint32_t value, const char* n
     ch->SetName(name);
 }
 
-bool GetDefaultCobId(VNetNode& node, uint32_t& cobId, bool* differs, std::string* text, bool write,
-                     uint32_t base, uint16_t index) {
-    cobId = VPDOCobId::kInvalid;
-    if (differs)
-        *differs = false;
-    if (text)
-        text->clear();
+/// The default COB-ID base + node id of the object at `index` and what the object holds.
+VDefaultCobId DefaultCobIdOf(const VNetNode& node, uint32_t base, uint16_t index) {
+    VDefaultCobId result;
     const uint16_t id = node.GetNodeId().GetId();
     if (id == 0)
-        return false;
-    cobId = (base + id) & VPDOCobId::kId11Mask;
-    VChannel* ch = node.FindObject(index, 0, false);
+        return result;
+    result.cobId = (base + id) & VPDOCobId::kId11Mask;
+    const VChannel* ch = node.FindObject(index, 0, false);
     if (ch == nullptr)
+        return result;
+    result.found = true;
+    RemoveWhitespace(ch->GetValue().GetParameterValue(), result.present);
+    bool ok = false;
+    const int32_t v = ParseIntStrict(result.present, ok);
+    result.differs = !ok || static_cast<uint32_t>(v) != result.cobId;
+    return result;
+}
+
+/// The object at `index` takes the default COB-ID; false without node id or object.
+bool ResetDefaultCobId(VNetNode& node, uint32_t base, uint16_t index) {
+    const VDefaultCobId d = DefaultCobIdOf(node, base, index);
+    if (!d.found)
         return false;
-    std::string present;
-    RemoveWhitespace(ch->GetValue().GetParameterValue(), present);
-    if (differs) {
-        bool ok = false;
-        const int32_t v = ParseIntStrict(present, ok);
-        *differs = !ok || static_cast<uint32_t>(v) != cobId;
-    }
-    if (text)
-        *text = present;
-    if (write)
-        ch->GetValue().SetParameterValue(HexPrefixed(cobId));
+    node.FindObject(index, 0, false)->GetValue().SetParameterValue(HexPrefixed(d.cobId));
     return true;
 }
 
@@ -182,7 +181,7 @@ uint32_t VNetNode::GetDummyEntry(uint32_t bits) const {
     }
 }
 
-uint32_t VNetNode::GetDummyForGap(uint32_t gapBits, uint32_t& size) const {
+VDummyFill VNetNode::GetDummyForGap(uint32_t gapBits) const {
     struct Try {
         uint32_t bits;
         uint32_t above; // the gap must be larger than this
@@ -191,13 +190,10 @@ uint32_t VNetNode::GetDummyForGap(uint32_t gapBits, uint32_t& size) const {
     for (const Try& t : kTries) {
         if (gapBits <= t.above)
             continue;
-        if (uint32_t e = GetDummyEntry(t.bits)) {
-            size = t.bits;
-            return e;
-        }
+        if (uint32_t e = GetDummyEntry(t.bits))
+            return {e, t.bits};
     }
-    size = 0;
-    return 0;
+    return {};
 }
 
 void VNetNode::ApplySyncTiming() {
@@ -209,24 +205,20 @@ void VNetNode::ApplySyncTiming() {
     SetSyncObject(*this, canopen::kIdxSyncWindowLength, net.GetSyncWndLen(), "Sync.Window Length");
 }
 
-bool VNetNode::GetGuardingCobId(uint32_t& cobId, bool* differs, std::string* text, bool write) {
-    return GetDefaultCobId(*this, cobId, differs, text, write, canopen::kCobErrCtlBase,
-                           canopen::kIdxCobIdGuarding);
+VDefaultCobId VNetNode::GetGuardingCobId() const {
+    return DefaultCobIdOf(*this, canopen::kCobErrCtlBase, canopen::kIdxCobIdGuarding);
 }
 
-bool VNetNode::GetEmcyCobId(uint32_t& cobId, bool* differs, std::string* text, bool write) {
-    return GetDefaultCobId(*this, cobId, differs, text, write, canopen::kCobEmcyBase,
-                           canopen::kIdxCobIdEmcy);
+VDefaultCobId VNetNode::GetEmcyCobId() const {
+    return DefaultCobIdOf(*this, canopen::kCobEmcyBase, canopen::kIdxCobIdEmcy);
 }
 
 bool VNetNode::ResetGuardingCobId() {
-    uint32_t c = 0;
-    return GetGuardingCobId(c, nullptr, nullptr, true);
+    return ResetDefaultCobId(*this, canopen::kCobErrCtlBase, canopen::kIdxCobIdGuarding);
 }
 
 bool VNetNode::ResetEmcyCobId() {
-    uint32_t c = 0;
-    return GetEmcyCobId(c, nullptr, nullptr, true);
+    return ResetDefaultCobId(*this, canopen::kCobEmcyBase, canopen::kIdxCobIdEmcy);
 }
 
 bool VNetNode::FindPdoByCobId(const VChannel* channel, uint32_t cobId, int position,

@@ -75,7 +75,8 @@ uint8_t HighestSubIndex(const VChannel& array) {
 /// The dynamic channels of the node in node order (mappable entries, into sub-objects).
 std::vector<VChannel*> DynamicChannels(VNetNode& node) {
     std::vector<VChannel*> v;
-    VChannelListIter it(node.GetObjects(), false, true, true, true);
+    VChannelListIter it(node.GetObjects(),
+                        {.recurse = true, .onlyMappable = true, .withParents = true});
     while (VChannel* c = it.Next())
         if (VChannel::IsDynamicChannel(c))
             v.push_back(c);

@@ -198,10 +198,13 @@ int VNetNode::LoadFile(const std::string& fileName) {
     GetPossibleModules().Read(file);
     GetSelectedModules().Read(file, GetPossibleModules().GetCount());
 
-    uint32_t rx = 0, tx = 0;
+    VPdoCommCount pdos;
     mLoadIndex.clear();
-    for (int kind = kObjectListMandatory; kind <= kObjectListManufacturer; ++kind)
-        ReadObjectSection(file, kind, rx, tx);
+    for (int kind = kObjectListMandatory; kind <= kObjectListManufacturer; ++kind) {
+        const VPdoCommCount read = ReadObjectSection(file, kind);
+        pdos.rx += read.rx;
+        pdos.tx += read.tx;
+    }
     mLoadIndex.clear();
     if (mLoadStatus == VNodeLoadStatus::kLoaded && mHeader->mL2EDS == 0) {
         if (file->FindSection(ObjectListSectionName(kObjectListMandatory)) == nullptr)
@@ -210,8 +213,8 @@ int VNetNode::LoadFile(const std::string& fileName) {
             if (FindObject(index, 0, false) == nullptr)
                 AddLoadProblem("mandatory object " + HexPrefixedUpper(index, 4) + " is missing");
     }
-    mHeader->mRxPdoParamsFound = rx;
-    mHeader->mTxPdoParamsFound = tx;
+    mHeader->mRxPdoParamsFound = pdos.rx;
+    mHeader->mTxPdoParamsFound = pdos.tx;
     ComputePdoSubMask();
     mHeader->mFileName = fileName;
     ReadTools(*file);

@@ -279,9 +279,8 @@ const char* ObjectListSectionName(int kind) {
     }
 }
 
-VNetNodeChListIterator::VNetNodeChListIterator(const VNetNode& node, bool limit, bool recurse,
-                                               bool onlyMappable, bool withParents)
-    : mIter(node.GetObjects(), limit, recurse, onlyMappable, withParents) {}
+VNetNodeChListIterator::VNetNodeChListIterator(const VNetNode& node, const VChannelWalk& walk)
+    : mIter(node.GetObjects(), walk) {}
 
 // ---------------------------------------------------------------------------
 // Object access
@@ -427,13 +426,14 @@ void VNetNode::RemoveSurplusMappingEntries() {
 // ---------------------------------------------------------------------------
 // Reading
 
-int VNetNode::ReadObjectSection(VMemIniFile* file, int kind, uint32_t& rxCount, uint32_t& txCount) {
+VPdoCommCount VNetNode::ReadObjectSection(VMemIniFile* file, int kind) {
+    VPdoCommCount read;
     const char* listName = ObjectListSectionName(kind);
     if (listName == nullptr)
         FailAssertion("vFail()", __FILE__, __LINE__);
     VSection* list = file ? file->FindSection(listName) : nullptr;
     if (list == nullptr)
-        return 1;
+        return read;
     int32_t n = list->GetInt("SupportedObjects", 0);
     if (IsUnreadableNumber(list, "SupportedObjects"))
         AddLoadProblem(std::string(listName) + ": SupportedObjects " +
@@ -459,17 +459,22 @@ int VNetNode::ReadObjectSection(VMemIniFile* file, int kind, uint32_t& rxCount, 
                            " is not an object index");
             continue;
         }
-        ReadOneObject(*file, static_cast<uint16_t>(index), rxCount, txCount);
+        const auto objectIndex = static_cast<uint16_t>(index);
+        if (!ReadOneObject(*file, objectIndex))
+            continue;
+        if (canopen::IsRxPdoComm(objectIndex))
+            ++read.rx;
+        if (canopen::IsTxPdoComm(objectIndex))
+            ++read.tx;
     }
-    return 1;
+    return read;
 }
 
-void VNetNode::ReadOneObject(VMemIniFile& file, uint16_t index, uint32_t& rxCount,
-                             uint32_t& txCount) {
+bool VNetNode::ReadOneObject(VMemIniFile& file, uint16_t index) {
     VSection* sec = file.FindSection(ObjectSectionName(index));
     if (sec == nullptr) {
         AddLoadProblem("object [" + ObjectSectionName(index) + "] is listed but missing");
-        return;
+        return false;
     }
     VObjectKeys keys(*sec);
     std::string name = VObjectKeys::Text(keys.mName);
@@ -477,12 +482,8 @@ void VNetNode::ReadOneObject(VMemIniFile& file, uint16_t index, uint32_t& rxCoun
         name.resize(kMaxObjectName);
     if (name.empty()) {
         AddLoadProblem("object [" + ObjectSectionName(index) + "] has no ParameterName");
-        return;
+        return false;
     }
-    if (canopen::IsRxPdoComm(index))
-        ++rxCount;
-    if (canopen::IsTxPdoComm(index))
-        ++txCount;
 
     VChannel* obj = nullptr;
     if (auto it = mLoadIndex.find(index); it != mLoadIndex.end())
@@ -610,6 +611,7 @@ void VNetNode::ReadOneObject(VMemIniFile& file, uint16_t index, uint32_t& rxCoun
     }
     if (HasSubObjects(obj))
         obj->SetPdoMapping(0);
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -624,7 +626,7 @@ int VNetNode::WriteObjectSection(VMemIniFile* file, int kind) {
     VSection* list = file->GetSection(listName);
     int32_t oldCount = list->GetInt("SupportedObjects", 0);
     int32_t i = 0;
-    VNetNodeChListIterator it(*this, false, false, false, true);
+    VNetNodeChListIterator it(*this, {.withParents = true});
     while (VChannel* obj = it.Next()) {
         if (obj->GetObjectClass() != kind)
             continue;

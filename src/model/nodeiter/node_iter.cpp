@@ -132,8 +132,8 @@ int32_t EffectiveFilterSpace() {
 
 VNodeChIter::VNodeChIter(VChannelOwner* node)
     : mMode(EffectiveFilterMode()),
-      mIter(node ? const_cast<VChannelList*>(node->GetObjectList()) : nullptr, true, true, true,
-            true) {}
+      mIter(node ? const_cast<VChannelList*>(node->GetObjectList()) : nullptr,
+            {.limit = true, .recurse = true, .onlyMappable = true, .withParents = true}) {}
 
 VChannel* VNodeChIter::Next() {
     while (VChannel* c = mIter.Next())

@@ -99,9 +99,8 @@ TEST(ChannelSharedEds, ValueKeysRoundTrip) {
             VChannel ch(&node);
             ch.SetIndexSubIndex(index, static_cast<uint8_t>(sub < 0 ? 0 : sub), sub >= 0);
             ch = first;
-            bool ok = false;
             sdo.mCalls.clear();
-            VChannel::DownloadValue(&ch, false, ok, true, true, false, &sdo);
+            VChannel::DownloadValue(&ch, {.force = true, .wait = true}, &sdo);
             const uint32_t type = first.GetDataType();
             if (!sdo.mCalls.empty() && first.GetObjectType() != kOTFileDomain &&
                 type != Code(DataType::VisibleString) && type != Code(DataType::OctetString) &&
