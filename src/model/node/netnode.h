@@ -190,8 +190,6 @@ public:
 private:
     void ReadTools(VMemIniFile& file);
     void WriteTools(VMemIniFile& file);
-    /// Reads one listed object with its sub-objects; false when the file does not describe it.
-    bool ReadOneObject(VMemIniFile& file, uint16_t index);
     void WriteOneObject(VMemIniFile& file, VChannel& object);
     void AddLoadProblem(std::string text);
 
