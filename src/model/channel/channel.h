@@ -180,8 +180,11 @@ public:
     /// Gives a dynamic channel the key for the process-image position and returns the
     /// next free position.
     static uint32_t PlaceInDynamicSegment(VChannel* channel, uint32_t position);
-    /// Byte offset in the process image (for BOOLEAN: byte | bit << 12).
+    /// Byte offset in the process image (for BOOLEAN: byte | bit << kDynamicBitShift).
     static uint32_t GetDynamicOffset(const VChannel* channel);
+    /// Where a BOOLEAN's dynamic offset holds its bit, and the mask of its byte.
+    static constexpr uint32_t kDynamicBitShift = 12;
+    static constexpr uint32_t kDynamicByteMask = (1u << kDynamicBitShift) - 1;
 
     // --- device transfer
     /// Sends the configured value (or the device value) to the node by SDO download.

@@ -145,6 +145,16 @@ void VChannelList::Report() const {
     Report(gReport);
 }
 
+void ForEachEntry(const VChannelList* list, const std::function<void(VChannel*)>& f) {
+    if (list == nullptr)
+        return;
+    for (int i = 0; i < list->GetSlotCount(); ++i)
+        if (VChannel* c = list->GetSlot(i)) {
+            f(c);
+            ForEachEntry(c->GetElements(), f);
+        }
+}
+
 VChannelListIter::VChannelListIter(VChannelList* list, const VChannelWalk& walk)
     : mRecurse(walk.recurse), mOnlyMappable(walk.onlyMappable), mLimit(walk.limit), mList(list),
       mWithParents(walk.withParents) {

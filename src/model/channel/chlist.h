@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class VChannel;
@@ -59,6 +60,10 @@ private:
     size_t mFirstFree = 0; ///< no empty slot below this one
     bool mSorted = true;
 };
+
+/// Calls `f` for every entry of the list and of the lists below it, each object before its
+/// sub-objects, in slot order (the list is not sorted for it).
+void ForEachEntry(const VChannelList* list, const std::function<void(VChannel*)>& f);
 
 /// What a walk over an object list visits.
 struct VChannelWalk {

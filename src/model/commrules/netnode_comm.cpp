@@ -46,17 +46,6 @@ uint32_t FirstAllowedDummy(const VNetNode& node, uint32_t bits,
     return 0;
 }
 
-/// Every entry of the node, objects before their sub-objects.
-void ForEachEntry(const VChannelList* list, const std::function<void(VChannel*)>& f) {
-    if (list == nullptr)
-        return;
-    for (int i = 0; i < list->GetSlotCount(); ++i)
-        if (VChannel* c = list->GetSlot(i)) {
-            f(c);
-            ForEachEntry(c->GetElements(), f);
-        }
-}
-
 /// The first entry carrying the mark, or null.
 VChannel* FindMarked(const VChannelList* list, uint32_t mark) {
     VChannel* found = nullptr;

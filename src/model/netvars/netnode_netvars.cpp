@@ -29,19 +29,7 @@ using canopen::ObjectCode;
 constexpr uint8_t kLastVarSubIndex = 254;
 constexpr int kResInconsistentMapping = 3898;
 constexpr uint32_t kFarMove = 32;
-constexpr uint32_t kBoolBitShift = 12;
-constexpr uint32_t kBoolByteMask = 0xFFF;
 constexpr uint32_t kProcessImageBytes = 2048;
-
-void ForEachEntry(const VChannelList* list, const std::function<void(VChannel*)>& f) {
-    if (list == nullptr)
-        return;
-    for (int i = 0; i < list->GetSlotCount(); ++i)
-        if (VChannel* c = list->GetSlot(i)) {
-            f(c);
-            ForEachEntry(c->GetElements(), f);
-        }
-}
 
 VChannel* MakeEntry(VNetNode& node, uint16_t index, int sub, const char* name, uint32_t type,
                     ObjectCode objectType) {
@@ -407,8 +395,8 @@ void VNetNode::ReportProcessImage() {
     auto offsetText = [](const VChannel* c) {
         const uint32_t off = VChannel::GetDynamicOffset(c);
         if (IsBoolean(c))
-            return HexPrefixedUpper(off & kBoolByteMask) + " Bit " +
-                   std::to_string(off >> kBoolBitShift);
+            return HexPrefixedUpper(off & VChannel::kDynamicByteMask) + " Bit " +
+                   std::to_string(off >> VChannel::kDynamicBitShift);
         return HexPrefixedUpper(off);
     };
     ReportNode(gReport, this);
@@ -435,7 +423,7 @@ void VNetNode::ReportProcessImage() {
             if (VChannel::IsSender(c, nullptr) == (pass == 0)) {
                 uint32_t off = VChannel::GetDynamicOffset(c);
                 if (IsBoolean(c))
-                    off &= kBoolByteMask;
+                    off &= VChannel::kDynamicByteMask;
                 if (off < kProcessImageBytes)
                     byOffset[off].push_back(c);
             }
@@ -446,7 +434,7 @@ void VNetNode::ReportProcessImage() {
                 gReport.Add(0, std::string(" ") + GetDataTypeName(c->GetDataType()));
                 if (IsBoolean(c))
                     gReport.Add(0, " Bit " + std::to_string(VChannel::GetDynamicOffset(c) >>
-                                                            kBoolBitShift));
+                                                            VChannel::kDynamicBitShift));
                 gReport.Add(0, ", ");
             }
             gReport.NewLine();
