@@ -164,7 +164,8 @@ bool MoveFirstMisplaced(VNetNode& node, VDynMapList& maps, bool segmentScheme) {
 
 std::function<void()> gShowNetVarReport;
 
-VChannel* VNetNode::CreateNetVar(const std::string& name, uint32_t dataType, int32_t accessType) {
+VChannel* VNetNode::CreateNetVar(const std::string& name, uint32_t dataType,
+                                 canopen::AccessType accessType) {
     auto* ch = new VChannel(this);
     ch->SetName(name);
     ch->GetValue().SetDataType(dataType);

@@ -13,6 +13,7 @@
 #include "base/types/index_sub_index.h"
 #include "base/types/node_id.h"
 #include "base/types/pdo_cob_id.h"
+#include "include/canopen/access_type.h"
 
 #include <cstdint>
 #include <memory>
@@ -233,7 +234,8 @@ public:
     /// Two segments of one direction whose process-image offsets are less than 2 apart.
     bool SegmentsOverlap() const;
     /// A new mappable VAR of the node, placed in its segment; null when it cannot be placed.
-    VChannel* CreateNetVar(const std::string& name, uint32_t dataType, int32_t accessType);
+    VChannel* CreateNetVar(const std::string& name, uint32_t dataType,
+                           canopen::AccessType accessType);
     /// A new counterpart of the template, placed; null when the node makes no variables.
     VChannel* CreateNetVarFrom(const VChannel& templ);
     /// Gives the entry a free address of its segment and inserts it; false when full.
