@@ -120,8 +120,9 @@ TEST(NetVars, MappingFollowsAShortMoveAndBecomesADummyAfterAFarOne) {
         VChannel* moved = node.FindObject(0xA040, 1, true);
         ASSERT_NE(moved, nullptr) << std::hex << c.from;
         EXPECT_EQ(moved->GetName(), "v");
-        if (c.from == 0xA043)
+        if (c.from == 0xA043) {
             EXPECT_EQ(moved, v); // kept, not copied
+        }
         EXPECT_EQ(node.FindObject(c.from, 1, true), nullptr);
         EXPECT_EQ(Mapping(node, 1), c.mapping);
         EXPECT_EQ(Mapping(node, 2), "0x00050008"); // the PDO layout stays
