@@ -60,8 +60,8 @@ constexpr uint16_t kPdoMapOffset = kIdxRxPdoMapFirst - kIdxRxPdoCommFirst;
 constexpr uint16_t kPdoCountMax = kIdxRxPdoCommLast - kIdxRxPdoCommFirst + 1;
 
 // ---- network management objects of a master ----
-constexpr uint16_t kIdxSdoManager = 0x1F00; ///< SDO manager: dynamic SDO connections
-constexpr uint16_t kIdxStoreDcf = 0x1F20;   ///< DCFs stored in the device
+constexpr uint16_t kIdxSdoManager = 0x1F00; ///< the SDO manager's object
+constexpr uint16_t kIdxStoreDcf = 0x1F20;   ///< DCFs of the network's nodes, stored
 constexpr uint16_t kIdxConciseDcf = 0x1F22; ///< concise DCFs of the network's nodes
 constexpr uint16_t kIdxNmtStartup = 0x1F80;
 constexpr uint16_t kIdxSlaveAssignment = 0x1F81;
@@ -75,34 +75,18 @@ constexpr uint32_t kDeviceProfileMask = 0xFFFF;
 constexpr uint32_t kProfileProgrammable = 302; ///< programmable devices
 constexpr uint32_t kProfileIec1131 = 405;      ///< IEC 1131 interface
 /// The device profile number of a device type.
-constexpr uint32_t DeviceProfileOf(uint32_t deviceType) {
-    return deviceType & kDeviceProfileMask;
-}
+constexpr uint32_t DeviceProfileOf(uint32_t deviceType) { return deviceType & kDeviceProfileMask; }
 
 /// True for an index of the given inclusive range.
 constexpr bool InRange(uint16_t index, uint16_t first, uint16_t last) {
     return index >= first && index <= last;
 }
-constexpr bool IsRxPdoComm(uint16_t i) {
-    return InRange(i, kIdxRxPdoCommFirst, kIdxRxPdoCommLast);
-}
-constexpr bool IsRxPdoMap(uint16_t i) {
-    return InRange(i, kIdxRxPdoMapFirst, kIdxRxPdoMapLast);
-}
-constexpr bool IsTxPdoComm(uint16_t i) {
-    return InRange(i, kIdxTxPdoCommFirst, kIdxTxPdoCommLast);
-}
-constexpr bool IsTxPdoMap(uint16_t i) {
-    return InRange(i, kIdxTxPdoMapFirst, kIdxTxPdoMapLast);
-}
-constexpr bool IsPdoComm(uint16_t i) {
-    return IsRxPdoComm(i) || IsTxPdoComm(i);
-}
-constexpr bool IsPdoMap(uint16_t i) {
-    return IsRxPdoMap(i) || IsTxPdoMap(i);
-}
-constexpr bool IsPdoParam(uint16_t i) {
-    return InRange(i, kIdxPdoParamFirst, kIdxPdoParamLast);
-}
+constexpr bool IsRxPdoComm(uint16_t i) { return InRange(i, kIdxRxPdoCommFirst, kIdxRxPdoCommLast); }
+constexpr bool IsRxPdoMap(uint16_t i) { return InRange(i, kIdxRxPdoMapFirst, kIdxRxPdoMapLast); }
+constexpr bool IsTxPdoComm(uint16_t i) { return InRange(i, kIdxTxPdoCommFirst, kIdxTxPdoCommLast); }
+constexpr bool IsTxPdoMap(uint16_t i) { return InRange(i, kIdxTxPdoMapFirst, kIdxTxPdoMapLast); }
+constexpr bool IsPdoComm(uint16_t i) { return IsRxPdoComm(i) || IsTxPdoComm(i); }
+constexpr bool IsPdoMap(uint16_t i) { return IsRxPdoMap(i) || IsTxPdoMap(i); }
+constexpr bool IsPdoParam(uint16_t i) { return InRange(i, kIdxPdoParamFirst, kIdxPdoParamLast); }
 
 } // namespace canopen
