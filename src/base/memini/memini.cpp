@@ -5,13 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "base/filenames/file_lookup.h"
 #include "base/types/int_text.h"
+#include "base/util/hex.h"
 #include "platform/system/sys_profile.h"
 
 namespace {
@@ -107,13 +107,9 @@ bool ReadInt32(std::string_view text, int32_t& out) {
 }
 
 std::string IntText(int64_t value, bool hex) {
-    char buf[32];
     if (hex)
-        std::snprintf(buf, sizeof buf, "0x%" PRIx32,
-                      static_cast<uint32_t>(static_cast<uint64_t>(value)));
-    else
-        std::snprintf(buf, sizeof buf, "%" PRId64, value);
-    return buf;
+        return HexPrefixed(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+    return std::to_string(value);
 }
 
 constexpr int kUtf16Le = 1;

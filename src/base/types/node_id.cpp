@@ -1,17 +1,14 @@
 #include "base/types/node_id.h"
 
 #include "base/types/int_text.h"
-
-#include <cstdio>
+#include "base/util/hex.h"
 
 bool gShowNodeIdHex = false;
 
 std::string VNodeId::Format(bool hex) const {
     if (mId == kNone)
         return std::string();
-    char buf[16];
-    std::snprintf(buf, sizeof buf, hex ? "0x%x" : "%d", static_cast<unsigned>(mId));
-    return buf;
+    return hex ? HexPrefixed(mId) : std::to_string(mId);
 }
 
 std::string VNodeId::GetText() const {

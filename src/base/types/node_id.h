@@ -1,6 +1,8 @@
 #pragma once
 // A CANopen node id.
 
+#include "include/canopen/canopen_defs.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,9 +14,9 @@ extern bool gShowNodeIdHex;
 /// A CANopen node number; valid ids are 1..127, 0 means "no node id".
 class VNodeId {
 public:
-    static constexpr uint16_t kNone = 0;       ///< no node id
-    static constexpr uint16_t kMinValid = 1;   ///< lowest valid node id
-    static constexpr uint16_t kMaxValid = 127; ///< highest valid node id
+    static constexpr uint16_t kNone = 0;                       ///< no node id
+    static constexpr uint16_t kMinValid = canopen::kMinNodeId; ///< lowest valid node id
+    static constexpr uint16_t kMaxValid = canopen::kMaxNodeId; ///< highest valid node id
 
     /// A node id holding `id`.
     constexpr VNodeId(uint16_t id = kNone) : mId(id) {}

@@ -9,6 +9,21 @@
 
 namespace {
 
+using canopen::AccessType;
+using canopen::DataType;
+using canopen::ObjectCode;
+
+/// The row key of a code.
+constexpr int32_t Key(ObjectCode code) {
+    return static_cast<int32_t>(canopen::Code(code));
+}
+constexpr int32_t Key(DataType type) {
+    return static_cast<int32_t>(canopen::Code(type));
+}
+constexpr int32_t Key(AccessType type) {
+    return canopen::Code(type);
+}
+
 // English names of the language-dependent rows; the resource texts replace
 // them once the language library has been loaded.
 constexpr std::array<const char*, kObjectTypeRows> kObjectTypeNames = {
@@ -20,57 +35,57 @@ constexpr std::array<const char*, kDataTypeResourceRows> kDataTypeNames = {
     "TimeDiff", "BitString", "Domain",    "PDOCommParam", "PDOMapping"};
 
 std::array<VTypeTableRow, kObjectTypeRows> sObjectTypes = {{
-    {0, kObjectTypeNames[0]},
-    {2, kObjectTypeNames[1]},
-    {5, kObjectTypeNames[2]},
-    {6, kObjectTypeNames[3]},
-    {7, kObjectTypeNames[4]},
-    {8, kObjectTypeNames[5]},
-    {9, kObjectTypeNames[6]},
+    {Key(ObjectCode::Null), kObjectTypeNames[0]},
+    {Key(ObjectCode::Domain), kObjectTypeNames[1]},
+    {Key(ObjectCode::DefType), kObjectTypeNames[2]},
+    {Key(ObjectCode::DefStruct), kObjectTypeNames[3]},
+    {Key(ObjectCode::Var), kObjectTypeNames[4]},
+    {Key(ObjectCode::Array), kObjectTypeNames[5]},
+    {Key(ObjectCode::Record), kObjectTypeNames[6]},
     {kObjectTypeFileDomain, kObjectTypeNames[7]},
 }};
 
 std::array<VTypeTableRow, kDataTypeRows> sDataTypes = {{
-    {0x01, kDataTypeNames[0]},
-    {0x02, kDataTypeNames[1]},
-    {0x03, kDataTypeNames[2]},
-    {0x04, kDataTypeNames[3]},
-    {0x05, kDataTypeNames[4]},
-    {0x06, kDataTypeNames[5]},
-    {0x07, kDataTypeNames[6]},
-    {0x08, kDataTypeNames[7]},
-    {0x09, kDataTypeNames[8]},
-    {0x0A, kDataTypeNames[9]},
-    {0x0B, kDataTypeNames[10]},
-    {0x0C, kDataTypeNames[11]},
-    {0x0D, kDataTypeNames[12]},
-    {0x0E, kDataTypeNames[13]},
-    {0x0F, kDataTypeNames[14]},
-    {0x20, kDataTypeNames[15]},
-    {0x21, kDataTypeNames[16]},
-    {0x10, "Int24"},
-    {0x11, "Int32_2"},
-    {0x12, "Int40"},
-    {0x13, "Int48"},
-    {0x14, "Int56"},
-    {0x15, "Int64"},
-    {0x16, "UInt24"},
-    {0x17, "UInt32_2"},
-    {0x18, "UInt40"},
-    {0x19, "UInt48"},
-    {0x1A, "UInt56"},
-    {0x1B, "UInt64"},
-    {0x22, "SDOParameter"},
-    {0x23, "Identity"},
+    {Key(DataType::Boolean), kDataTypeNames[0]},
+    {Key(DataType::Integer8), kDataTypeNames[1]},
+    {Key(DataType::Integer16), kDataTypeNames[2]},
+    {Key(DataType::Integer32), kDataTypeNames[3]},
+    {Key(DataType::Unsigned8), kDataTypeNames[4]},
+    {Key(DataType::Unsigned16), kDataTypeNames[5]},
+    {Key(DataType::Unsigned32), kDataTypeNames[6]},
+    {Key(DataType::Real32), kDataTypeNames[7]},
+    {Key(DataType::VisibleString), kDataTypeNames[8]},
+    {Key(DataType::OctetString), kDataTypeNames[9]},
+    {Key(DataType::UnicodeString), kDataTypeNames[10]},
+    {Key(DataType::TimeOfDay), kDataTypeNames[11]},
+    {Key(DataType::TimeDifference), kDataTypeNames[12]},
+    {Key(DataType::BitString), kDataTypeNames[13]},
+    {Key(DataType::Domain), kDataTypeNames[14]},
+    {Key(DataType::PdoCommParameter), kDataTypeNames[15]},
+    {Key(DataType::PdoMapping), kDataTypeNames[16]},
+    {Key(DataType::Integer24), "Int24"},
+    {Key(DataType::Integer32Second), "Int32_2"},
+    {Key(DataType::Integer40), "Int40"},
+    {Key(DataType::Integer48), "Int48"},
+    {Key(DataType::Integer56), "Int56"},
+    {Key(DataType::Integer64), "Int64"},
+    {Key(DataType::Unsigned24), "UInt24"},
+    {Key(DataType::Unsigned32Second), "UInt32_2"},
+    {Key(DataType::Unsigned40), "UInt40"},
+    {Key(DataType::Unsigned48), "UInt48"},
+    {Key(DataType::Unsigned56), "UInt56"},
+    {Key(DataType::Unsigned64), "UInt64"},
+    {Key(DataType::SdoParameter), "SDOParameter"},
+    {Key(DataType::Identity), "Identity"},
 }};
 
 constexpr std::array<VTypeTableRow, kAccessTypeRows> kAccessTypes = {{
-    {0, "RW"},
-    {1, "WO"},
-    {2, "RO"},
-    {3, "Const"},
-    {4, "RWR"},
-    {5, "RWW"},
+    {Key(AccessType::ReadWrite), "RW"},
+    {Key(AccessType::WriteOnly), "WO"},
+    {Key(AccessType::ReadOnly), "RO"},
+    {Key(AccessType::Const), "Const"},
+    {Key(AccessType::ReadWriteRead), "RWR"},
+    {Key(AccessType::ReadWriteWrite), "RWW"},
 }};
 
 // Loaded resource texts; they live until program end, the rows point at them.

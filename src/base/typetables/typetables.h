@@ -3,6 +3,9 @@
 // code, CANopen data type, access type) into the names the user sees, and
 // back. This is the one place where such a number becomes a name.
 
+#include "include/canopen/access_type.h"
+#include "include/canopen/data_type.h"
+
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -18,9 +21,11 @@ struct VTypeTableRow {
 constexpr int32_t kObjectTypeFileDomain = 255;
 
 /// Codes a name lookup falls back to when the text names no row.
-constexpr int32_t kDefaultObjectType = 7; // VAR
-constexpr int32_t kDefaultDataType = 5;   // UNSIGNED8
-constexpr int32_t kDefaultAccessType = 0; // rw
+constexpr int32_t kDefaultObjectType =
+    static_cast<int32_t>(canopen::Code(canopen::ObjectCode::Var));
+constexpr int32_t kDefaultDataType =
+    static_cast<int32_t>(canopen::Code(canopen::DataType::Unsigned8));
+constexpr int32_t kDefaultAccessType = canopen::Code(canopen::AccessType::ReadWrite);
 
 /// Resource numbers of the language-dependent names.
 constexpr int kResObjectTypeFirst = 3570; // 3570..3577, one per object-type row
@@ -28,7 +33,7 @@ constexpr int kResDataTypeFirst = 3578;   // 3578..3594, the first 17 data-type 
 constexpr int kObjectTypeRows = 8;
 constexpr int kDataTypeRows = 31;
 constexpr int kDataTypeResourceRows = 17;
-constexpr int kAccessTypeRows = 6;
+constexpr int kAccessTypeRows = canopen::kAccessTypeCount;
 
 /// Rows of the object-type table in display order (combo boxes fill from it).
 std::span<const VTypeTableRow> GetObjectTypeTable();

@@ -12,3 +12,10 @@ std::string HexLower(uint32_t value);
 std::string HexUpper(uint32_t value);
 /// Lower-case digits after "0x": 0x1a2f -> "0x1a2f".
 std::string HexPrefixed(uint32_t value);
+/// Lower-case digits after "0x", at least `digits` (0..8) of them, zeros in front:
+/// (0x1a, 4) -> "0x001a".
+std::string HexPrefixed(uint32_t value, int digits);
+/// Upper-case digits after "0x": 0x1a2f -> "0x1A2F".
+std::string HexPrefixedUpper(uint32_t value);
+/// Upper-case digits after "0x", at least `digits` of them: (0x1a, 4) -> "0x001A".
+std::string HexPrefixedUpper(uint32_t value, int digits);

@@ -19,4 +19,7 @@ constexpr int32_t Code(AccessType type) {
     return static_cast<int32_t>(type);
 }
 
+/// Number of named access types: the codes 0 .. kAccessTypeCount - 1.
+constexpr int32_t kAccessTypeCount = 6;
+
 } // namespace canopen

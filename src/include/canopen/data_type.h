@@ -20,14 +20,19 @@ enum class DataType : uint16_t {
     UnicodeString = 0x000B,
     TimeOfDay = 0x000C,
     TimeDifference = 0x000D,
+    BitString = 0x000E, ///< a bit string in this program's type table
     Domain = 0x000F,
     Integer24 = 0x0010,
     Real64 = 0x0011,
+    /// This program reads code 0x11 as a second 32-bit signed integer ("Int32_2").
+    Integer32Second = 0x0011,
     Integer40 = 0x0012,
     Integer48 = 0x0013,
     Integer56 = 0x0014,
     Integer64 = 0x0015,
     Unsigned24 = 0x0016,
+    /// This program reads code 0x17 as a second 32-bit unsigned integer ("UInt32_2").
+    Unsigned32Second = 0x0017,
     Unsigned40 = 0x0018,
     Unsigned48 = 0x0019,
     Unsigned56 = 0x001A,
@@ -42,6 +47,10 @@ enum class DataType : uint16_t {
 constexpr uint32_t Code(DataType type) {
     return static_cast<uint32_t>(type);
 }
+
+/// Codes between UNSIGNED64 and the PDO parameter records that name no type.
+constexpr uint32_t kDataTypeReservedFirst = 0x001C;
+constexpr uint32_t kDataTypeReservedLast = 0x001F;
 
 /// Object codes (ObjectType= in device files).
 enum class ObjectCode : uint8_t {

@@ -6,6 +6,10 @@
 
 namespace canopen {
 
+// ---- data type definitions (also the dummy entries of PDO mappings) ----
+constexpr uint16_t kIdxDataTypeFirst = 0x0001;
+constexpr uint16_t kIdxDataTypeLast = 0x0FFF;
+
 // ---- communication profile objects ----
 constexpr uint16_t kIdxDeviceType = 0x1000;
 constexpr uint16_t kIdxErrorRegister = 0x1001;
@@ -63,8 +67,22 @@ constexpr uint16_t kIdxFileName = 0x3000;
 constexpr uint16_t kIdxFileData = 0x3001;
 
 // ---- network management objects of a master ----
+constexpr uint16_t kIdxSdoManager = 0x1F00; ///< the SDO manager's object
+constexpr uint16_t kIdxStoreDcf = 0x1F20;   ///< DCFs of the network's nodes, stored
+constexpr uint16_t kIdxConciseDcf = 0x1F22; ///< concise DCFs of the network's nodes
 constexpr uint16_t kIdxNmtStartup = 0x1F80;
 constexpr uint16_t kIdxSlaveAssignment = 0x1F81;
+
+// ---- the object dictionary's areas ----
+constexpr uint16_t kIdxManufacturerFirst = 0x2000;
+constexpr uint16_t kIdxManufacturerLast = 0x5FFF;
+
+// ---- device profiles (the low 16 bits of the device type, object 0x1000) ----
+constexpr uint32_t kDeviceProfileMask = 0xFFFF;
+constexpr uint32_t kProfileProgrammable = 302; ///< programmable devices
+constexpr uint32_t kProfileIec1131 = 405;      ///< IEC 1131 interface
+/// The device profile number of a device type.
+constexpr uint32_t DeviceProfileOf(uint32_t deviceType) { return deviceType & kDeviceProfileMask; }
 
 /// True for an index of the given inclusive range.
 constexpr bool InRange(uint16_t index, uint16_t first, uint16_t last) {

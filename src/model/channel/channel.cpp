@@ -6,13 +6,11 @@
 #include "base/diag/assertion.h"
 #include "model/channel/chlist.h"
 #include "base/types/ignore_case.h"
+#include "include/canopen/object_index.h"
 
 namespace {
 
-constexpr uint16_t kFirstPdoParamIndex = 0x1400;
-constexpr uint16_t kLastPdoParamIndex = 0x1BFF;
-constexpr uint16_t kFirstManufacturerIndex = 0x2000;
-constexpr uint16_t kLastManufacturerIndex = 0x5FFF;
+using canopen::AccessType;
 
 // True when the key appears in the links of the entry or of any entry below it.
 bool ListLinksTo(const VChannelList* list, const VIndexSubIndex& key) {
@@ -98,9 +96,10 @@ VChannel* VChannel::FindElementBySubIndex(uint8_t sub) const {
 
 int VChannel::GetObjectClass() const {
     const uint16_t index = GetIndex();
-    if (index == 0x1000 || index == 0x1001 || index == 0x1018)
+    if (index == canopen::kIdxDeviceType || index == canopen::kIdxErrorRegister ||
+        index == canopen::kIdxIdentity)
         return kObjectClassMandatory;
-    if (index >= kFirstManufacturerIndex && index <= kLastManufacturerIndex)
+    if (canopen::InRange(index, canopen::kIdxManufacturerFirst, canopen::kIdxManufacturerLast))
         return kObjectClassManufacturer;
     return kObjectClassOptional;
 }
@@ -111,7 +110,7 @@ bool VChannel::IsChangeable() const {
     if (mOwner == nullptr)
         return true;
     const uint16_t index = GetIndex();
-    if (index >= kFirstPdoParamIndex && index <= kLastPdoParamIndex)
+    if (canopen::IsPdoParam(index))
         return !mOwner->IsPdoParamLocked();
     return !mOwner->IsObjectLocked();
 }
@@ -126,23 +125,23 @@ void VChannel::MakeCounterpart(const VChannel& other) {
     const VChannelOwner* node = other.GetOwner();
     mName = (node ? node->GetNetVarPrefix() : std::string()) + other.mName +
             (node ? node->GetNetVarSuffix() : std::string());
-    switch (other.mAccessType) {
-    case kAccessRW:
-    case kAccessRO:
-    case kAccessConst:
-    case kAccessRWR:
-        mAccessType = kAccessWO;
+    switch (other.GetAccess()) {
+    case AccessType::ReadWrite:
+    case AccessType::ReadOnly:
+    case AccessType::Const:
+    case AccessType::ReadWriteRead:
+        SetAccessType(AccessType::WriteOnly);
         break;
-    case kAccessWO:
-    case kAccessRWW:
-        mAccessType = kAccessRO;
+    case AccessType::WriteOnly:
+    case AccessType::ReadWriteWrite:
+        SetAccessType(AccessType::ReadOnly);
         break;
     default:
         ReportAssertion("access type of counterpart", __FILE__, __LINE__);
-        mAccessType = kAccessRW;
+        SetAccessType(AccessType::ReadWrite);
         break;
     }
-    mValue.SetObjectType(kOTVar);
+    mValue.SetObjectType(canopen::ObjectCode::Var);
     mPdoMapping = 1;
     mValue.SetLowLimit(other.mValue.GetLowLimit());
     mValue.SetHighLimit(other.mValue.GetHighLimit());

@@ -11,6 +11,7 @@
 #include "model/channel/sdo_transfer.h"
 #include "base/types/index_sub_index.h"
 #include "base/types/object_links.h"
+#include "include/canopen/access_type.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -18,18 +19,36 @@
 
 class VChannelList;
 
-/// Access types of an entry.
-constexpr int32_t kAccessRW = 0;
-constexpr int32_t kAccessWO = 1;
-constexpr int32_t kAccessRO = 2;
-constexpr int32_t kAccessConst = 3;
-constexpr int32_t kAccessRWR = 4;
-constexpr int32_t kAccessRWW = 5;
+/// How VChannel::DownloadValue sends an entry's value.
+struct VDownloadOptions {
+    bool fromDeviceValue = false; ///< send the device value instead of the configured one
+    bool force = false;           ///< send a text that does not read as a value of its type too
+    bool wait = false;            ///< wait for the end of the transfer, else only start it
+    bool mode = false;            ///< the access object's transfer mode of a waiting download
+};
+
+/// What VChannel::DownloadValue did.
+struct VDownloadResult {
+    bool sent = false;     ///< the transfer succeeded (or, not waiting, started)
+    bool readable = false; ///< the text read as a value of the entry's type
+};
+
+/// The codes of canopen::AccessType under the names the PDO linking compares stored codes
+/// with.
+constexpr int32_t kAccessRW = canopen::Code(canopen::AccessType::ReadWrite);
+constexpr int32_t kAccessWO = canopen::Code(canopen::AccessType::WriteOnly);
+constexpr int32_t kAccessRO = canopen::Code(canopen::AccessType::ReadOnly);
+constexpr int32_t kAccessConst = canopen::Code(canopen::AccessType::Const);
+constexpr int32_t kAccessRWR = canopen::Code(canopen::AccessType::ReadWriteRead);
+constexpr int32_t kAccessRWW = canopen::Code(canopen::AccessType::ReadWriteWrite);
 
 /// Bits of ObjFlags.
 constexpr uint32_t kObjFlagNoDownload = 0x00000001u; ///< not written by a configuration download
 constexpr uint32_t kObjFlagModulePdo = 0x20000000u;  ///< module PDO mark
-constexpr uint32_t kObjFlagPdoInUse = 0x80000000u;   ///< PDO-in-use mark of PDO linking
+/// Made by the program, not read from the device file; kept in memory only (cleared when
+/// the entry is written to a file).
+constexpr uint32_t kObjFlagMadeByProgram = 0x40000000u;
+constexpr uint32_t kObjFlagPdoInUse = 0x80000000u; ///< PDO-in-use mark of PDO linking
 
 /// Sections of the device file an object is written to.
 constexpr int kObjectClassMandatory = 0;
@@ -69,10 +88,21 @@ public:
     void SetIndexSubIndex(const VIndexSubIndex& key) { mKey = key; }
 
     // --- access and flags
+    /// The access type as stored: the code of a canopen::AccessType, or any other number a
+    /// device file gave.
     int32_t GetAccessType() const { return mAccessType; }
-    void SetAccessType(int32_t type) { mAccessType = type; }
+    void SetAccessType(int32_t code) { mAccessType = code; }
+    void SetAccessType(canopen::AccessType type) { mAccessType = canopen::Code(type); }
+    /// The access type as the enumeration; a number without a name matches no enumerator.
+    canopen::AccessType GetAccess() const { return static_cast<canopen::AccessType>(mAccessType); }
+    bool HasAccessType(canopen::AccessType type) const {
+        return mAccessType == canopen::Code(type);
+    }
     /// Access type neither ro nor const.
-    bool IsWritable() const { return mAccessType != kAccessRO && mAccessType != kAccessConst; }
+    bool IsWritable() const {
+        return !HasAccessType(canopen::AccessType::ReadOnly) &&
+               !HasAccessType(canopen::AccessType::Const);
+    }
     uint32_t GetObjFlags() const { return mObjFlags; }
     void SetObjFlags(uint32_t flags) { mObjFlags = flags; }
     /// ObjFlags bit 0: not written during a configuration download.
@@ -95,10 +125,14 @@ public:
     uint32_t GetDataType() const { return mValue.GetDataType(); }
     uint32_t GetObjectType() const { return mValue.GetObjectType(); }
     void SetObjectType(uint32_t type) { mValue.SetObjectType(type); }
+    void SetObjectType(canopen::ObjectCode code) { mValue.SetObjectType(code); }
     VChannelValue& GetValue() { return mValue; }
     const VChannelValue& GetValue() const { return mValue; }
     /// Sets the data type and the configured value.
     void SetValue(uint32_t type, const std::string& text) { mValue.SetTypedValue(type, text); }
+    void SetValue(canopen::DataType type, const std::string& text) {
+        mValue.SetTypedValue(canopen::Code(type), text);
+    }
 
     // --- sub-objects
     /// The list of sub-objects (null until the first one is added).
@@ -146,26 +180,28 @@ public:
     /// Gives a dynamic channel the key for the process-image position and returns the
     /// next free position.
     static uint32_t PlaceInDynamicSegment(VChannel* channel, uint32_t position);
-    /// Byte offset in the process image (for BOOLEAN: byte | bit << 12).
+    /// Byte offset in the process image (for BOOLEAN: byte | bit << kDynamicBitShift).
     static uint32_t GetDynamicOffset(const VChannel* channel);
+    /// Where a BOOLEAN's dynamic offset holds its bit, and the mask of its byte.
+    static constexpr uint32_t kDynamicBitShift = 12;
+    static constexpr uint32_t kDynamicByteMask = (1u << kDynamicBitShift) - 1;
 
     // --- device transfer
     /// Sends the configured value (or the device value) to the node by SDO download.
-    /// `ok` tells whether the text could be read; unreadable texts are sent only with
-    /// `force`. Without an SDO access (argument null and none wired) nothing is sent.
-    static bool DownloadValue(const VChannel* channel, bool fromDeviceValue, bool& ok, bool force,
-                              bool wait, bool mode, VSdoTransfer* sdo = nullptr);
+    /// Unreadable texts are sent only with `force`. Without an SDO access (argument null and
+    /// none wired) nothing is sent.
+    static VDownloadResult DownloadValue(const VChannel* channel, const VDownloadOptions& options,
+                                         VSdoTransfer* sdo = nullptr);
     /// Stores the bytes of an SDO upload into the configured value (or the device value);
-    /// `changed` tells whether the stored text changed.
-    static void StoreUploadedValue(VChannel* channel, const SdoData& data, bool toDeviceValue,
-                                   bool& changed);
+    /// true when the stored text (or the DOMAIN file) changed.
+    static bool StoreUploadedValue(VChannel* channel, const SdoData& data, bool toDeviceValue);
 
 private:
     std::string mName;
     uint32_t mObjFlags = 0;
     VObjectLinks mLinks;
     VChannelOwner* mOwner = nullptr;
-    int32_t mAccessType = kAccessRO;
+    int32_t mAccessType = canopen::Code(canopen::AccessType::ReadOnly);
     VChannelValue mValue;
     VIndexSubIndex mKey;
     VChannelList* mElements = nullptr;

@@ -9,13 +9,10 @@ constexpr uint16_t kDefaultDynamicBase = 0x5000;
 constexpr uint16_t kDefaultDynamicLast = 0x5FFF;
 constexpr uint16_t kProfile405DynamicBase = 0xA000;
 constexpr uint16_t kProfile405DynamicLast = 0xAFFF;
-constexpr uint32_t kProfile405 = 405;
-constexpr uint32_t kProfileMask = 0xFFFF;
 constexpr uint32_t kSubIndexesPerIndex = 254;
-constexpr uint32_t kBoolBitShift = 12;
 
 bool IsProfile405(const VChannelOwner* node) {
-    return (node->GetDeviceProfile() & kProfileMask) == kProfile405;
+    return node->HasDeviceProfile(canopen::kProfileIec1131);
 }
 
 uint16_t DefaultBase(const VChannelOwner* node) {
@@ -121,6 +118,6 @@ uint32_t VChannel::GetDynamicOffset(const VChannel* channel) {
         (channel->GetIndex() - base) * kSubIndexesPerIndex + channel->GetSubIndex() - 1;
     const uint32_t bits = GetBitLength(channel->GetDataType());
     if (bits == 1)
-        return (d >> 3) | ((d & 7) << kBoolBitShift);
+        return (d >> 3) | ((d & 7) << kDynamicBitShift);
     return bits * d / 8;
 }

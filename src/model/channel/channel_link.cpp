@@ -8,11 +8,12 @@
 
 namespace {
 
-constexpr int kAccessTypes = 6;
+using canopen::AccessType;
+using canopen::kAccessTypeCount;
 
 // Can an entry of access type [a] be linked with one of access type [b]?
-// Order of rows and columns: rw, wo, ro, const, rwr, rww.
-constexpr bool kLinkable[kAccessTypes][kAccessTypes] = {
+// Rows and columns by access type code: rw, wo, ro, const, rwr, rww.
+constexpr bool kLinkable[kAccessTypeCount][kAccessTypeCount] = {
     /* rw    */ {false, true, true, true, true, true},
     /* wo    */ {true, false, true, true, true, false},
     /* ro    */ {true, true, false, false, false, true},
@@ -21,8 +22,9 @@ constexpr bool kLinkable[kAccessTypes][kAccessTypes] = {
     /* rww   */ {true, false, true, true, true, false},
 };
 
-bool IsConsumerOnly(int32_t access) {
-    return access == kAccessWO || access == kAccessRWW;
+bool IsConsumerOnly(const VChannel& channel) {
+    return channel.HasAccessType(AccessType::WriteOnly) ||
+           channel.HasAccessType(AccessType::ReadWriteWrite);
 }
 
 } // namespace
@@ -30,13 +32,13 @@ bool IsConsumerOnly(int32_t access) {
 bool VChannel::IsSender(const VChannel* channel, const VChannel* partner) {
     if (channel == nullptr)
         return false;
-    switch (channel->GetAccessType()) {
-    case kAccessRO:
-    case kAccessConst:
-    case kAccessRWR:
+    switch (channel->GetAccess()) {
+    case AccessType::ReadOnly:
+    case AccessType::Const:
+    case AccessType::ReadWriteRead:
         return true;
-    case kAccessRW:
-        return partner != nullptr && IsConsumerOnly(partner->GetAccessType());
+    case AccessType::ReadWrite:
+        return partner != nullptr && IsConsumerOnly(*partner);
     default:
         return false;
     }
@@ -63,7 +65,7 @@ bool VChannel::CannotConnect(const VChannel* a, const VChannel* b) {
         return true;
     const int32_t ta = a->GetAccessType();
     const int32_t tb = b->GetAccessType();
-    if (ta < 0 || ta >= kAccessTypes || tb < 0 || tb >= kAccessTypes) {
+    if (ta < 0 || ta >= kAccessTypeCount || tb < 0 || tb >= kAccessTypeCount) {
         ReportAssertion("vFail()", __FILE__, __LINE__);
         return true;
     }

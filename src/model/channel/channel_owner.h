@@ -3,6 +3,7 @@
 // The node class implements this interface; tests use small fakes.
 
 #include "base/types/node_id.h"
+#include "include/canopen/object_index.h"
 
 #include <cstdint>
 #include <string>
@@ -52,4 +53,8 @@ public:
     virtual uint16_t GetLowestSegmentIndex() const { return 0x5000; }
     /// The device type (object 0x1000); its low 16 bits are the device profile.
     virtual uint32_t GetDeviceProfile() const { return 0; }
+    /// True when the device type names that device profile (canopen::kProfileIec1131, ...).
+    bool HasDeviceProfile(uint32_t profile) const {
+        return canopen::DeviceProfileOf(GetDeviceProfile()) == profile;
+    }
 };

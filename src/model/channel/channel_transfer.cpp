@@ -7,6 +7,7 @@
 #include "model/channel/value_text.h"
 #include "base/types/int64.h"
 #include "base/types/int_text.h"
+#include "base/util/hex.h"
 
 #include <algorithm>
 #include <cctype>
@@ -22,15 +23,29 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using canopen::DataType;
+
 constexpr size_t kMaxOctetBytes = 255;
 constexpr uint32_t kMaxIntBytes = 4; // the integer path carries one 32-bit number
 
-bool IsIntegerPathType(uint32_t t) {
-    return t <= 7 || t == 16 || t == 17 || t == 22 || t == 23 || t == 32 || t == 33;
+// The integers of at most 32 bits and the PDO parameter records, sent and read back as
+// one 32-bit number.
+bool IsThirtyTwoBitNumberType(uint32_t t) {
+    return t == Code(DataType::Integer24) || t == Code(DataType::Integer32Second) ||
+           t == Code(DataType::Unsigned24) || t == Code(DataType::Unsigned32Second) ||
+           t == Code(DataType::PdoCommParameter) || t == Code(DataType::PdoMapping);
 }
 
+// Types downloaded as a number: BOOLEAN, the integers of at most 32 bits, the PDO
+// parameter records, and the codes below BOOLEAN.
+bool IsIntegerPathType(uint32_t t) {
+    return t <= Code(DataType::Unsigned32) || IsThirtyTwoBitNumberType(t);
+}
+
+// Types whose uploaded bytes read as an unsigned number.
 bool IsUnsignedUploadType(uint32_t t) {
-    return (t >= 1 && t <= 7) || t == 16 || t == 17 || t == 22 || t == 23 || t == 32 || t == 33;
+    return (t >= Code(DataType::Boolean) && t <= Code(DataType::Unsigned32)) ||
+           IsThirtyTwoBitNumberType(t);
 }
 
 bool ParseFloatText(const std::string& text, float& out) {
@@ -98,28 +113,29 @@ bool ReadWholeFile(const fs::path& path, std::string& out) {
     return true;
 }
 
-// Writes an uploaded DOMAIN into the file its entry names. Reports failures to the user.
-void StoreDomainFile(const std::string& name, const uint8_t* data, uint32_t length, bool& changed) {
+// Writes an uploaded DOMAIN into the file its entry names; true when the file's content
+// changed. Reports failures to the user.
+bool StoreDomainFile(const std::string& name, const uint8_t* data, uint32_t length) {
     const fs::path path = ResolveDomainFile(ChannelDomainDirectory(), name);
     if (path.empty()) {
         ChannelShowMessage("Error creating file " + name);
-        return;
+        return false;
     }
     std::string before;
     const bool existed = ReadWholeFile(path, before);
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) {
         ChannelShowMessage("Error creating file " + name);
-        return;
+        return false;
     }
     bool good = length == 0 || std::fwrite(data, 1, length, f) == length;
     good = (std::fclose(f) == 0) && good;
     if (!good) {
         ChannelShowMessage("Error writing file " + name);
-        return;
+        return false;
     }
-    changed = !existed || before.size() != length ||
-              (length > 0 && std::memcmp(before.data(), data, length) != 0);
+    return !existed || before.size() != length ||
+           (length > 0 && std::memcmp(before.data(), data, length) != 0);
 }
 
 } // namespace
@@ -155,45 +171,49 @@ fs::path ResolveDomainFile(const fs::path& base, const std::string& name) {
     return full;
 }
 
-bool VChannel::DownloadValue(const VChannel* channel, bool fromDeviceValue, bool& ok, bool force,
-                             bool wait, bool mode, VSdoTransfer* sdo) {
-    ok = false;
+VDownloadResult VChannel::DownloadValue(const VChannel* channel, const VDownloadOptions& options,
+                                        VSdoTransfer* sdo) {
+    VDownloadResult result;
     if (channel == nullptr)
-        return false;
+        return result;
     if (sdo == nullptr)
         sdo = gChannelEnv.mSdo;
     const VChannelValue& value = channel->GetValue();
-    const std::string& text = fromDeviceValue ? value.GetDeviceValue() : value.GetParameterValue();
+    const std::string& text =
+        options.fromDeviceValue ? value.GetDeviceValue() : value.GetParameterValue();
     const uint16_t node = channel->GetOwner() ? channel->GetOwner()->GetNodeId().GetId() : 0;
     const uint16_t index = channel->GetIndex();
     const uint8_t sub = channel->GetSubIndex();
     const uint32_t type = value.GetDataType();
 
     if (value.GetObjectType() == kOTFileDomain) {
-        ok = true;
+        result.readable = true;
         if (sdo == nullptr)
-            return false;
+            return result;
         const std::string file = DomainReadPath(text);
-        return wait ? sdo->SdoDownloadFile(node, index, sub, file, mode)
-                    : sdo->StartSdoDownloadFile(node, index, sub, file);
+        result.sent = options.wait ? sdo->SdoDownloadFile(node, index, sub, file, options.mode)
+                                   : sdo->StartSdoDownloadFile(node, index, sub, file);
+        return result;
     }
 
     uint8_t buffer[kMaxOctetBytes + 1] = {};
     const uint8_t* data = buffer;
     uint32_t length = 0;
+    bool ok = false;
     if (IsIntegerPathType(type)) {
         const uint32_t n = static_cast<uint32_t>(ParseIntStrict(text, ok));
         // Never more bytes than the 32-bit number holds, whatever the type claims.
-        length = type == kVTBoolean ? 1 : std::min(GetBitLength(type) / 8, kMaxIntBytes);
+        length =
+            type == Code(DataType::Boolean) ? 1 : std::min(GetBitLength(type) / 8, kMaxIntBytes);
         ok = ok && FitsBytes(text, length);
         for (uint32_t i = 0; i < length; ++i)
             buffer[i] = static_cast<uint8_t>(n >> (8 * i));
-    } else if (type == kVTReal32) {
+    } else if (type == Code(DataType::Real32)) {
         float f = 0;
         ok = ParseFloatText(text, f);
         std::memcpy(buffer, &f, sizeof f);
         length = sizeof f;
-    } else if (type == kVTOctetString) {
+    } else if (type == Code(DataType::OctetString)) {
         length = static_cast<uint32_t>(HexTextToBytes(text.c_str(), buffer, sizeof buffer, ok));
     } else if (IsInt64Type(type)) {
         VInt64 v;
@@ -206,43 +226,36 @@ bool VChannel::DownloadValue(const VChannel* channel, bool fromDeviceValue, bool
         data = reinterpret_cast<const uint8_t*>(text.data());
         length = static_cast<uint32_t>(text.size());
     }
-    if (!ok && !force)
-        return false;
-    if (sdo == nullptr)
-        return false;
-    return wait ? sdo->SdoDownload(node, index, sub, data, length, mode)
-                : sdo->StartSdoDownload(node, index, sub, data, length);
+    result.readable = ok;
+    if ((!ok && !options.force) || sdo == nullptr)
+        return result;
+    result.sent = options.wait ? sdo->SdoDownload(node, index, sub, data, length, options.mode)
+                               : sdo->StartSdoDownload(node, index, sub, data, length);
+    return result;
 }
 
-void VChannel::StoreUploadedValue(VChannel* channel, const SdoData& data, bool toDeviceValue,
-                                  bool& changed) {
-    changed = false;
+bool VChannel::StoreUploadedValue(VChannel* channel, const SdoData& data, bool toDeviceValue) {
     if (channel == nullptr)
-        return;
+        return false;
     VChannelValue& value = channel->GetValue();
     const std::string before = toDeviceValue ? value.GetDeviceValue() : value.GetParameterValue();
     const uint32_t length = data.mData ? data.mLength : 0;
     const uint32_t type = value.GetDataType();
 
     // The file of a DOMAIN keeps its name; an empty upload makes it an empty file.
-    if (value.GetObjectType() == kOTFileDomain) {
-        StoreDomainFile(before, data.mData, length, changed);
-        return;
-    }
+    if (value.GetObjectType() == kOTFileDomain)
+        return StoreDomainFile(before, data.mData, length);
 
     std::string text;
     if (length > 0) {
-        char buf[64];
         if (IsUnsignedUploadType(type)) {
-            std::snprintf(buf, sizeof buf, "0x%lx",
-                          static_cast<unsigned long>(BytesToULong(data.mData, length)));
-            text = buf;
-        } else if (type == kVTReal32) {
+            text = HexPrefixed(BytesToULong(data.mData, length));
+        } else if (type == Code(DataType::Real32)) {
             float f = 0;
             if (length == sizeof f)
                 std::memcpy(&f, data.mData, sizeof f);
             text = Real32Text(f);
-        } else if (type == kVTOctetString) {
+        } else if (type == Code(DataType::OctetString)) {
             text = BytesToHexString(data.mData, length);
         } else if (IsInt64Type(type)) {
             VInt64 v;
@@ -258,5 +271,5 @@ void VChannel::StoreUploadedValue(VChannel* channel, const SdoData& data, bool t
         value.SetDeviceValue(text);
     else
         value.SetParameterValue(text);
-    changed = text != before;
+    return text != before;
 }

@@ -7,10 +7,12 @@
 #include "base/memini/memini.h"
 #include "base/types/ignore_case.h"
 #include "base/types/int64.h"
-
-#include <cstdio>
+#include "base/util/hex.h"
 
 namespace {
+
+using canopen::DataType;
+using canopen::ObjectCode;
 
 constexpr const char* kKeyObjectType = "ObjectType";
 constexpr const char* kKeyDataType = "DataType";
@@ -21,41 +23,44 @@ constexpr const char* kKeyParameterValue = "ParameterValue";
 constexpr const char* kKeyLowLimit = "LowLimit";
 constexpr const char* kKeyHighLimit = "HighLimit";
 
-// Data types whose configured value may hold a "$NODEID" expression.
+// Data types whose configured value may hold a "$NODEID" expression: the integers of at
+// most 32 bits.
 bool TakesNodeIdExpression(uint32_t t) {
-    return (t >= 2 && t <= 7) || t == 16 || t == 17 || t == 22 || t == 23;
+    return (t >= Code(DataType::Integer8) && t <= Code(DataType::Unsigned32)) ||
+           t == Code(DataType::Integer24) || t == Code(DataType::Integer32Second) ||
+           t == Code(DataType::Unsigned24) || t == Code(DataType::Unsigned32Second);
 }
 
 } // namespace
 
 uint32_t GetBitLength(uint32_t dataType) {
     switch (dataType) {
-    case 1:
+    case Code(DataType::Boolean):
         return 1;
-    case 2:
-    case 5:
+    case Code(DataType::Integer8):
+    case Code(DataType::Unsigned8):
         return 8;
-    case 3:
-    case 6:
+    case Code(DataType::Integer16):
+    case Code(DataType::Unsigned16):
         return 16;
-    case 4:
-    case 7:
-    case 8:
-    case 17:
-    case 23:
-    case 33:
+    case Code(DataType::Integer32):
+    case Code(DataType::Unsigned32):
+    case Code(DataType::Real32):
+    case Code(DataType::Integer32Second):
+    case Code(DataType::Unsigned32Second):
+    case Code(DataType::PdoMapping):
         return 32;
-    case 16:
-    case 22:
+    case Code(DataType::Integer24):
+    case Code(DataType::Unsigned24):
         return 24;
-    case 18:
-    case 24:
+    case Code(DataType::Integer40):
+    case Code(DataType::Unsigned40):
         return 40;
-    case 19:
-    case 25:
+    case Code(DataType::Integer48):
+    case Code(DataType::Unsigned48):
         return 48;
-    case 20:
-    case 26:
+    case Code(DataType::Integer56):
+    case Code(DataType::Unsigned56):
         return 56;
     default:
         return 64;
@@ -63,11 +68,13 @@ uint32_t GetBitLength(uint32_t dataType) {
 }
 
 bool IsInt64Type(uint32_t dataType) {
-    return (dataType >= 18 && dataType <= 21) || (dataType >= 24 && dataType <= 27);
+    return (dataType >= Code(DataType::Integer40) && dataType <= Code(DataType::Integer64)) ||
+           (dataType >= Code(DataType::Unsigned40) && dataType <= Code(DataType::Unsigned64));
 }
 
 bool IsSignedIntegerType(uint32_t dataType) {
-    return (dataType >= 2 && dataType <= 4) || (dataType >= 16 && dataType <= 21);
+    return (dataType >= Code(DataType::Integer8) && dataType <= Code(DataType::Integer32)) ||
+           (dataType >= Code(DataType::Integer24) && dataType <= Code(DataType::Integer64));
 }
 
 void VChannelValue::SetDataType(uint32_t type) {
@@ -78,7 +85,7 @@ void VChannelValue::SetDataType(uint32_t type) {
 void VChannelValue::SetObjectType(uint32_t type) {
     mObjectType = type;
     if (type == kOTFileDomain)
-        mDataType = kVTDomain;
+        mDataType = Code(DataType::Domain);
 }
 
 void VChannelValue::SetTypedValue(uint32_t type, const std::string& text) {
@@ -87,9 +94,7 @@ void VChannelValue::SetTypedValue(uint32_t type, const std::string& text) {
 }
 
 void VChannelValue::SetHexValue(uint32_t n) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%lx", static_cast<unsigned long>(n));
-    mParameterValue = buf;
+    mParameterValue = HexPrefixed(n);
 }
 
 int32_t VChannelValue::GetParameterValueAsInt(bool& ok) const {
@@ -110,30 +115,29 @@ int VChannelValue::Compare(const std::string& a, const std::string& b) const {
     if (gTextEquals(a, b))
         return 0;
     const uint32_t ot = mObjectType;
-    if (!(ot == kOTNull || (ot >= kOTDefType && ot <= kOTRecord)))
+    if (!(ot == Code(ObjectCode::Null) ||
+          (ot >= Code(ObjectCode::DefType) && ot <= Code(ObjectCode::Record))))
         return -1;
     const uint32_t t = mDataType;
-    if (t > 35)
+    if (t > Code(DataType::Identity))
+        return -1;
+    if (t >= canopen::kDataTypeReservedFirst && t <= canopen::kDataTypeReservedLast)
         return -1;
     switch (t) {
-    case 8:
-    case 10:
-    case 14: {
+    case Code(DataType::Real32):
+    case Code(DataType::OctetString):
+    case Code(DataType::BitString): {
         VIgnoreCase ignoreCase;
         return gTextEquals(a, b) ? 0 : 1;
     }
-    case 15:
-    case 28:
-    case 29:
-    case 30:
-    case 31:
+    case Code(DataType::Domain):
         return -1;
-    case 9:
-    case 11:
-    case 12:
-    case 13:
-    case 34:
-    case 35:
+    case Code(DataType::VisibleString):
+    case Code(DataType::UnicodeString):
+    case Code(DataType::TimeOfDay):
+    case Code(DataType::TimeDifference):
+    case Code(DataType::SdoParameter):
+    case Code(DataType::Identity):
         return 1;
     default:
         break;
@@ -154,9 +158,9 @@ int VChannelValue::Compare(const std::string& a, const std::string& b) const {
 
 void VChannelValue::ReadFromSection(const VSection* section, VNodeId nodeId) {
     if (section != nullptr) {
-        mObjectType = static_cast<uint32_t>(section->GetInt(kKeyObjectType, kOTVar));
+        mObjectType = static_cast<uint32_t>(section->GetInt(kKeyObjectType, Code(ObjectCode::Var)));
         SetDataType(static_cast<uint32_t>(section->GetInt(kKeyDataType, 0)));
-        if (mObjectType == kOTDomain && mDataType == kVTDomain) {
+        if (mObjectType == Code(ObjectCode::Domain) && mDataType == Code(DataType::Domain)) {
             std::string file = section->GetValueText(kKeyDownloadFile);
             if (file.empty())
                 file = section->GetValueText(kKeyUploadFile);
@@ -174,7 +178,7 @@ void VChannelValue::ReadFromSection(const VSection* section, VNodeId nodeId) {
         mLowLimit = section->GetValueText(kKeyLowLimit);
         mHighLimit = section->GetValueText(kKeyHighLimit);
     } else {
-        mObjectType = kOTVar;
+        mObjectType = Code(ObjectCode::Var);
         mDataType = 0;
         mParameterValue.clear();
         mDefaultValue.clear();
@@ -189,8 +193,8 @@ void VChannelValue::WriteToSection(VSection* section) const {
     if (section == nullptr)
         FailAssertion("section", __FILE__, __LINE__);
     if (mObjectType == kOTFileDomain) {
-        section->SetString(kKeyObjectType, "2");
-        section->SetString(kKeyDataType, "15");
+        section->SetString(kKeyObjectType, std::to_string(Code(ObjectCode::Domain)));
+        section->SetString(kKeyDataType, std::to_string(Code(DataType::Domain)));
         section->SetString(kKeyDownloadFile, mParameterValue);
         section->SetString(kKeyUploadFile, mParameterValue);
     } else {

@@ -4,26 +4,20 @@
 
 #include "base/diag/checkobj.h"
 #include "base/types/node_id.h"
+#include "base/typetables/typetables.h"
+#include "include/canopen/data_type.h"
 
 #include <cstdint>
 #include <string>
 
 class VSection;
 
-/// CANopen object codes and data types the entry treats specially.
-constexpr uint32_t kOTNull = 0;
-constexpr uint32_t kOTDomain = 2;
-constexpr uint32_t kOTDefType = 5;
-constexpr uint32_t kOTVar = 7;
-constexpr uint32_t kOTArray = 8;
-constexpr uint32_t kOTRecord = 9;
-constexpr uint32_t kOTFileDomain = 255; ///< a DOMAIN whose content lies in a file
-constexpr uint32_t kVTBoolean = 1;
-constexpr uint32_t kVTUnsigned8 = 5;
-constexpr uint32_t kVTReal32 = 8;
-constexpr uint32_t kVTVisibleString = 9;
-constexpr uint32_t kVTOctetString = 10;
-constexpr uint32_t kVTDomain = 15;
+/// The object code of a DOMAIN whose content lies in a file (this program's own code).
+constexpr uint32_t kOTFileDomain = static_cast<uint32_t>(kObjectTypeFileDomain);
+/// The codes of canopen::ObjectCode under the names the PDO linking uses.
+constexpr uint32_t kOTVar = canopen::Code(canopen::ObjectCode::Var);
+constexpr uint32_t kOTArray = canopen::Code(canopen::ObjectCode::Array);
+constexpr uint32_t kOTRecord = canopen::Code(canopen::ObjectCode::Record);
 
 /// Bits of a CANopen data type (64 for unknown types).
 uint32_t GetBitLength(uint32_t dataType);
@@ -43,9 +37,11 @@ public:
     uint32_t GetDataType() const { return mDataType; }
     /// Sets the data type and clears the configured value.
     void SetDataType(uint32_t type);
+    void SetDataType(canopen::DataType type) { SetDataType(canopen::Code(type)); }
     uint32_t GetObjectType() const { return mObjectType; }
     /// Sets the object type; 255 (DOMAIN in a file) also sets the data type DOMAIN.
     void SetObjectType(uint32_t type);
+    void SetObjectType(canopen::ObjectCode code) { SetObjectType(canopen::Code(code)); }
     /// Sets the data type and then the configured value.
     void SetTypedValue(uint32_t type, const std::string& text);
 

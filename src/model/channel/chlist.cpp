@@ -145,10 +145,19 @@ void VChannelList::Report() const {
     Report(gReport);
 }
 
-VChannelListIter::VChannelListIter(VChannelList* list, bool limit, bool recurse, bool onlyMappable,
-                                   bool withParents)
-    : mRecurse(recurse), mOnlyMappable(onlyMappable), mLimit(limit), mList(list),
-      mWithParents(withParents) {
+void ForEachEntry(const VChannelList* list, const std::function<void(VChannel*)>& f) {
+    if (list == nullptr)
+        return;
+    for (int i = 0; i < list->GetSlotCount(); ++i)
+        if (VChannel* c = list->GetSlot(i)) {
+            f(c);
+            ForEachEntry(c->GetElements(), f);
+        }
+}
+
+VChannelListIter::VChannelListIter(VChannelList* list, const VChannelWalk& walk)
+    : mRecurse(walk.recurse), mOnlyMappable(walk.onlyMappable), mLimit(walk.limit), mList(list),
+      mWithParents(walk.withParents) {
     if (mList != nullptr)
         mList->Sort();
 }
@@ -201,7 +210,8 @@ VChannel* VChannelListIter::NextRecursive() {
         VChannelList* elements = top->GetElements();
         if (elements == nullptr || elements->GetCount() == 0)
             return top;
-        mNested = new VChannelListIter(elements, false, false, mOnlyMappable, true);
+        mNested =
+            new VChannelListIter(elements, {.onlyMappable = mOnlyMappable, .withParents = true});
         if (mLimit) {
             mCurrentLimit = kUnknownLimit;
             const VChannel* sub0 = top->FindElementBySubIndex(0);

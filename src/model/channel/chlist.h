@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class VChannel;
@@ -60,16 +61,31 @@ private:
     bool mSorted = true;
 };
 
+/// Calls `f` for every entry of the list and of the lists below it, each object before its
+/// sub-objects, in slot order (the list is not sorted for it).
+void ForEachEntry(const VChannelList* list, const std::function<void(VChannel*)>& f);
+
+/// What a walk over an object list visits.
+struct VChannelWalk {
+    /// Sub-objects above the count that a read-only sub-index 0 announces are skipped.
+    bool limit = false;
+    /// Sub-objects are visited.
+    bool recurse = false;
+    /// Entries without the PDO-mapping flag are skipped (their sub-objects are still visited).
+    bool onlyMappable = false;
+    /// An object comes before its sub-objects.
+    bool withParents = false;
+};
+
 /// Walks a VChannelList in key order, optionally into the sub-objects.
 class VChannelListIter {
 public:
-    /// Sorts the list and starts at its first slot. `limit`: sub-objects above the count
-    /// that a read-only sub-index 0 announces are skipped; `recurse`: sub-objects are
-    /// visited; `onlyMappable`: entries without the PDO-mapping flag are skipped (their
-    /// sub-objects are still visited); `withParents`: an object comes before its
-    /// sub-objects.
+    /// Sorts the list and starts at its first slot.
+    VChannelListIter(VChannelList* list, const VChannelWalk& walk);
+    /// The same with the four choices of VChannelWalk one by one, in its order.
     VChannelListIter(VChannelList* list, bool limit, bool recurse, bool onlyMappable,
-                     bool withParents);
+                     bool withParents)
+        : VChannelListIter(list, VChannelWalk{limit, recurse, onlyMappable, withParents}) {}
     virtual ~VChannelListIter();
     VChannelListIter(const VChannelListIter&) = delete;
     VChannelListIter& operator=(const VChannelListIter&) = delete;

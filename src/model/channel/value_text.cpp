@@ -6,9 +6,9 @@
 #include "base/types/ignore_case.h"
 #include "base/types/node_id.h"
 #include "base/types/int_text.h"
+#include "base/util/hex.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -104,13 +104,11 @@ bool EvalNodeIdExpression(std::string& text, uint16_t nodeId) {
     if (m < 0)
         m += kTwoPow32;
     const uint32_t bits = static_cast<uint32_t>(m);
-    char buf[32];
     if (sawHex)
-        std::snprintf(buf, sizeof buf, "0x%lx", static_cast<unsigned long>(bits));
+        text = HexPrefixed(bits);
     else if (t >= -2147483648.0 && t <= 2147483647.0)
-        std::snprintf(buf, sizeof buf, "%ld", static_cast<long>(static_cast<int32_t>(t)));
+        text = std::to_string(static_cast<int32_t>(t));
     else
-        std::snprintf(buf, sizeof buf, "%lu", static_cast<unsigned long>(bits));
-    text = buf;
+        text = std::to_string(bits);
     return true;
 }

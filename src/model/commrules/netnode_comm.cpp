@@ -3,52 +3,47 @@
 
 #include "base/gconfig/global_configuration.h"
 #include "base/util/str_util.h"
+#include "base/util/hex.h"
 #include "model/channel/channel.h"
 #include "model/channel/value_text.h"
 #include "model/channel/chlist.h"
 #include "model/commrules/pdo_number.h"
 #include "model/node/netnode.h"
 #include "base/types/pdo_cob_id.h"
+#include "base/types/pdo_transmission_type.h"
+#include "include/canopen/canopen_defs.h"
+#include "include/canopen/object_index.h"
 
-#include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 namespace {
 
-constexpr uint32_t kProfileMask = 0xFFFF;
-constexpr uint32_t kProfileProgrammable = 302;
-constexpr uint32_t kProfile405 = 405;
+using canopen::AccessType;
+using canopen::DataType;
+
 constexpr uint32_t kFirstEventType = 241;
 constexpr uint32_t kLastEventType = 253;
-constexpr uint32_t kAsyncManufacturer = 254;
-constexpr uint32_t kAsyncProfile = 255;
 constexpr uint32_t kLastSyncType = 240;
-constexpr uint32_t kUnsigned32 = 7;
-constexpr uint32_t kTempMarkAddedForCommit = 2;   ///< dropped when the changes are kept
-constexpr uint32_t kTempMarkAddedForRevert = 1;   ///< dropped when the changes are undone
-constexpr uint32_t kObjFlagCreated = 0x40000000u; ///< bit 30: made by the program
+constexpr uint32_t kTempMarkAddedForCommit = 2; ///< dropped when the changes are kept
+constexpr uint32_t kTempMarkAddedForRevert = 1; ///< dropped when the changes are undone
 constexpr uint32_t kCobIdCompareMask = VPDOCobId::kIdMask | VPDOCobId::kFrame29;
 
-bool DummyAllowed(const VNetNode& node, int k) {
-    return (node.GetHeader()->mDummyUsage & (1u << (k - 1))) != 0;
+/// The device file lets the dummy entry of the data type be mapped: DummyUsage has bit
+/// (code - 1) set.
+bool DummyAllowed(const VNetNode& node, uint32_t typeCode) {
+    return (node.GetHeader()->mDummyUsage & (1u << (typeCode - 1))) != 0;
 }
 
-std::string Hex(uint32_t v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%lx", static_cast<unsigned long>(v));
-    return buf;
-}
-
-/// Every entry of the node, objects before their sub-objects.
-void ForEachEntry(const VChannelList* list, const std::function<void(VChannel*)>& f) {
-    if (list == nullptr)
-        return;
-    for (int i = 0; i < list->GetSlotCount(); ++i)
-        if (VChannel* c = list->GetSlot(i)) {
-            f(c);
-            ForEachEntry(c->GetElements(), f);
-        }
+/// The mapping value of the first allowed dummy entry among the types (all of `bits` bits):
+/// the type's index, sub-index 0 and the bits; 0 when none is allowed.
+uint32_t FirstAllowedDummy(const VNetNode& node, uint32_t bits,
+                           std::initializer_list<DataType> types) {
+    for (DataType type : types)
+        if (DummyAllowed(node, Code(type)))
+            return Code(type) << 16 | bits;
+    return 0;
 }
 
 /// The first entry carrying the mark, or null.
@@ -65,39 +60,38 @@ void SetSyncObject(VNetNode& node, uint16_t index, uint32_t value, const char* n
     VChannel* ch = node.FindObject(index, 0, false);
     if (ch == nullptr)
         return;
-    ch->SetObjectType(kOTVar);
-    ch->SetValue(kUnsigned32, std::to_string(value));
+    ch->SetObjectType(canopen::ObjectCode::Var);
+    ch->SetValue(DataType::Unsigned32, std::to_string(value));
     ch->SetPdoMapping(0);
-    ch->SetAccessType(kAccessRW);
+    ch->SetAccessType(AccessType::ReadWrite);
     ch->SetIndexSubIndex(index, 0, false);
     ch->SetName(name);
 }
 
-bool GetDefaultCobId(VNetNode& node, uint32_t& cobId, bool* differs, std::string* text, bool write,
-                     uint32_t base, uint16_t index) {
-    cobId = VPDOCobId::kInvalid;
-    if (differs)
-        *differs = false;
-    if (text)
-        text->clear();
+/// The default COB-ID base + node id of the object at `index` and what the object holds.
+VDefaultCobId DefaultCobIdOf(const VNetNode& node, uint32_t base, uint16_t index) {
+    VDefaultCobId result;
     const uint16_t id = node.GetNodeId().GetId();
     if (id == 0)
-        return false;
-    cobId = (base + id) & VPDOCobId::kId11Mask;
-    VChannel* ch = node.FindObject(index, 0, false);
+        return result;
+    result.cobId = (base + id) & VPDOCobId::kId11Mask;
+    const VChannel* ch = node.FindObject(index, 0, false);
     if (ch == nullptr)
+        return result;
+    result.found = true;
+    RemoveWhitespace(ch->GetValue().GetParameterValue(), result.present);
+    bool ok = false;
+    const int32_t v = ParseIntStrict(result.present, ok);
+    result.differs = !ok || static_cast<uint32_t>(v) != result.cobId;
+    return result;
+}
+
+/// The object at `index` takes the default COB-ID; false without node id or object.
+bool ResetDefaultCobId(VNetNode& node, uint32_t base, uint16_t index) {
+    const VDefaultCobId d = DefaultCobIdOf(node, base, index);
+    if (!d.found)
         return false;
-    std::string present;
-    RemoveWhitespace(ch->GetValue().GetParameterValue(), present);
-    if (differs) {
-        bool ok = false;
-        const int32_t v = ParseIntStrict(present, ok);
-        *differs = !ok || static_cast<uint32_t>(v) != cobId;
-    }
-    if (text)
-        *text = present;
-    if (write)
-        ch->GetValue().SetParameterValue(Hex(cobId));
+    node.FindObject(index, 0, false)->GetValue().SetParameterValue(HexPrefixed(d.cobId));
     return true;
 }
 
@@ -114,16 +108,16 @@ int CountObjectsIn(const VNetNode& node, uint16_t first, uint16_t last) {
 } // namespace
 
 bool VNetNode::IsCANopenDevice() const {
-    return mHeader->mL2EDS == 0 && FindObject(commidx::kDeviceType, 0, false) != nullptr;
+    return mHeader->mL2EDS == 0 && FindObject(canopen::kIdxDeviceType, 0, false) != nullptr;
 }
 
 bool VNetNode::HasDcfObjects() const {
-    return FindObject(commidx::kDcfStore, 0, false) != nullptr ||
-           FindObject(commidx::kDcfConcise, 0, false) != nullptr;
+    return FindObject(canopen::kIdxStoreDcf, 0, false) != nullptr ||
+           FindObject(canopen::kIdxConciseDcf, 0, false) != nullptr;
 }
 
 bool VNetNode::HasManagerObjects() const {
-    return FindObject(commidx::kManagerObject, 0, false) != nullptr || HasDcfObjects();
+    return FindObject(canopen::kIdxSdoManager, 0, false) != nullptr || HasDcfObjects();
 }
 
 bool VNetNode::SupportsTransmissionType(uint32_t type, bool transmit) const {
@@ -131,7 +125,8 @@ bool VNetNode::SupportsTransmissionType(uint32_t type, bool transmit) const {
         return true;
     VPDONumber n;
     n.ReadFromNode(*this);
-    if (type == kAsyncManufacturer || type == kAsyncProfile)
+    if (type == VPDOTransmissionType::kAsyncManufacturer ||
+        type == VPDOTransmissionType::kAsyncProfile)
         return (transmit ? n.mTxAsync : n.mRxAsync) != 0;
     if (type <= kLastSyncType)
         return (transmit ? n.mTxSync : n.mRxSync) != 0;
@@ -141,21 +136,21 @@ bool VNetNode::SupportsTransmissionType(uint32_t type, bool transmit) const {
 bool VNetNode::CanAddPdos() const {
     if (MapFac().GetFac() == kCONoMap || IsPdoParamLocked())
         return false;
-    const uint32_t profile = GetDeviceProfile() & kProfileMask;
-    if (SupportsDynamicChannels() || profile == kProfileProgrammable || profile == kProfile405)
+    if (SupportsDynamicChannels() || HasDeviceProfile(canopen::kProfileProgrammable) ||
+        HasDeviceProfile(canopen::kProfileIec1131))
         return true;
     if (!mHeader->mCompactPdoGiven)
         return false;
     VPDONumber n;
     n.ReadFromNode(*this);
-    const int rx = CountObjectsIn(*this, commidx::kRxPdoCommFirst, commidx::kRxPdoCommLast);
-    const int tx = CountObjectsIn(*this, commidx::kTxPdoCommFirst, commidx::kTxPdoCommLast);
+    const int rx = CountObjectsIn(*this, canopen::kIdxRxPdoCommFirst, canopen::kIdxRxPdoCommLast);
+    const int tx = CountObjectsIn(*this, canopen::kIdxTxPdoCommFirst, canopen::kIdxTxPdoCommLast);
     return !(rx >= n.mRxTotal && tx >= n.mTxTotal);
 }
 
 bool VNetNode::UsesDummyMapping() const {
     for (int k = 1; k <= kEdsDummyCount; ++k)
-        if (DummyAllowed(*this, k))
+        if (DummyAllowed(*this, static_cast<uint32_t>(k)))
             return true;
     return false;
 }
@@ -163,25 +158,19 @@ bool VNetNode::UsesDummyMapping() const {
 uint32_t VNetNode::GetDummyEntry(uint32_t bits) const {
     switch (bits) {
     case 1:
-        return DummyAllowed(*this, 1) ? dummymap::kBool : 0;
+        return FirstAllowedDummy(*this, bits, {DataType::Boolean});
     case 8:
-        return DummyAllowed(*this, 5)   ? dummymap::kUnsigned8
-               : DummyAllowed(*this, 2) ? dummymap::kInt8
-                                        : 0;
+        return FirstAllowedDummy(*this, bits, {DataType::Unsigned8, DataType::Integer8});
     case 16:
-        return DummyAllowed(*this, 6)   ? dummymap::kUnsigned16
-               : DummyAllowed(*this, 3) ? dummymap::kInt16
-                                        : 0;
+        return FirstAllowedDummy(*this, bits, {DataType::Unsigned16, DataType::Integer16});
     case 32:
-        return DummyAllowed(*this, 7)   ? dummymap::kUnsigned32
-               : DummyAllowed(*this, 4) ? dummymap::kInt32
-                                        : 0;
+        return FirstAllowedDummy(*this, bits, {DataType::Unsigned32, DataType::Integer32});
     default:
         return 0;
     }
 }
 
-uint32_t VNetNode::GetDummyForGap(uint32_t gapBits, uint32_t& size) const {
+VDummyFill VNetNode::GetDummyForGap(uint32_t gapBits) const {
     struct Try {
         uint32_t bits;
         uint32_t above; // the gap must be larger than this
@@ -190,48 +179,41 @@ uint32_t VNetNode::GetDummyForGap(uint32_t gapBits, uint32_t& size) const {
     for (const Try& t : kTries) {
         if (gapBits <= t.above)
             continue;
-        if (uint32_t e = GetDummyEntry(t.bits)) {
-            size = t.bits;
-            return e;
-        }
+        if (uint32_t e = GetDummyEntry(t.bits))
+            return {e, t.bits};
     }
-    size = 0;
-    return 0;
+    return {};
 }
 
 void VNetNode::ApplySyncTiming() {
     const VGlobalNetConfig& net = gGlobalConfiguration->GetNetConfig();
     if (!net.GetGlobalSync())
         return;
-    SetSyncObject(*this, commidx::kCommCyclePeriod, net.GetComCycle(),
+    SetSyncObject(*this, canopen::kIdxCommCyclePeriod, net.GetComCycle(),
                   "Communication Cycle Period");
-    SetSyncObject(*this, commidx::kSyncWindowLength, net.GetSyncWndLen(), "Sync.Window Length");
+    SetSyncObject(*this, canopen::kIdxSyncWindowLength, net.GetSyncWndLen(), "Sync.Window Length");
 }
 
-bool VNetNode::GetGuardingCobId(uint32_t& cobId, bool* differs, std::string* text, bool write) {
-    return GetDefaultCobId(*this, cobId, differs, text, write, commidx::kGuardingBase,
-                           commidx::kGuardingCobId);
+VDefaultCobId VNetNode::GetGuardingCobId() const {
+    return DefaultCobIdOf(*this, canopen::kCobErrCtlBase, canopen::kIdxCobIdGuarding);
 }
 
-bool VNetNode::GetEmcyCobId(uint32_t& cobId, bool* differs, std::string* text, bool write) {
-    return GetDefaultCobId(*this, cobId, differs, text, write, commidx::kEmcyBase,
-                           commidx::kEmcyCobId);
+VDefaultCobId VNetNode::GetEmcyCobId() const {
+    return DefaultCobIdOf(*this, canopen::kCobEmcyBase, canopen::kIdxCobIdEmcy);
 }
 
 bool VNetNode::ResetGuardingCobId() {
-    uint32_t c = 0;
-    return GetGuardingCobId(c, nullptr, nullptr, true);
+    return ResetDefaultCobId(*this, canopen::kCobErrCtlBase, canopen::kIdxCobIdGuarding);
 }
 
 bool VNetNode::ResetEmcyCobId() {
-    uint32_t c = 0;
-    return GetEmcyCobId(c, nullptr, nullptr, true);
+    return ResetDefaultCobId(*this, canopen::kCobEmcyBase, canopen::kIdxCobIdEmcy);
 }
 
 bool VNetNode::FindPdoByCobId(const VChannel* channel, uint32_t cobId, int position,
                               bool receiveSide) const {
-    const uint16_t first = receiveSide ? commidx::kRxPdoCommFirst : commidx::kTxPdoCommFirst;
-    const uint16_t last = receiveSide ? commidx::kRxPdoCommLast : commidx::kTxPdoCommLast;
+    const uint16_t first = receiveSide ? canopen::kIdxRxPdoCommFirst : canopen::kIdxTxPdoCommFirst;
+    const uint16_t last = receiveSide ? canopen::kIdxRxPdoCommLast : canopen::kIdxTxPdoCommLast;
     mObjects->Sort();
     for (int i = 0; i < mObjects->GetSlotCount(); ++i) {
         VChannel* obj = mObjects->GetSlot(i);
@@ -248,9 +230,9 @@ bool VNetNode::FindPdoByCobId(const VChannel* channel, uint32_t cobId, int posit
 }
 
 bool VNetNode::PdoMapsChannelAt(uint16_t commIndex, int position, const VChannel* channel) const {
-    const uint32_t mapIndex = uint32_t{commIndex} + commidx::kCommToMapping;
-    if (mapIndex > 0xFFFF || !commidx::IsPdoMapping(static_cast<uint16_t>(mapIndex)) ||
-        position < 0 || position > 0xFF)
+    const uint32_t mapIndex = uint32_t{commIndex} + canopen::kPdoMapOffset;
+    if (mapIndex > 0xFFFF || !canopen::IsPdoMap(static_cast<uint16_t>(mapIndex)) || position < 0 ||
+        position > 0xFF)
         return false;
     VChannel* entry =
         FindObject(static_cast<uint16_t>(mapIndex), static_cast<uint8_t>(position), true);
@@ -290,7 +272,7 @@ bool VNetNode::HasObjectChanges() const {
         const uint32_t f = c->GetObjFlags();
         if (c->GetTempMark() != 0 ||
             c->GetValue().GetParameterValue() != c->GetValue().GetDeviceValue() ||
-            ((f & kObjFlagCreated) != 0) != ((f & kObjFlagPdoInUse) != 0))
+            ((f & kObjFlagMadeByProgram) != 0) != ((f & kObjFlagPdoInUse) != 0))
             changed = true;
     });
     return changed;

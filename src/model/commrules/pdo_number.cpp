@@ -4,6 +4,7 @@
 
 #include "model/channel/channel.h"
 #include "model/node/netnode.h"
+#include "include/canopen/object_index.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ constexpr ProfileName kProfiles[] = {
 };
 
 uint32_t CountsOf(const VNetNode& node, uint8_t sub) {
-    VChannel* ch = node.FindObject(commidx::kMaxPdoNumber, sub, true);
+    VChannel* ch = node.FindObject(canopen::kIdxNumberOfPdos, sub, true);
     if (ch == nullptr)
         return 0;
     bool ok = false;
@@ -40,7 +41,7 @@ uint32_t CountsOf(const VNetNode& node, uint8_t sub) {
 } // namespace
 
 void VPDONumber::ReadFromNode(const VNetNode& node) {
-    if (node.FindObject(commidx::kMaxPdoNumber, 0, false) == nullptr) {
+    if (node.FindObject(canopen::kIdxNumberOfPdos, 0, false) == nullptr) {
         mRxTotal = mRxSync = mRxAsync = static_cast<int32_t>(node.GetHeader()->mNrOfRxPdo);
         mTxTotal = mTxSync = mTxAsync = static_cast<int32_t>(node.GetHeader()->mNrOfTxPdo);
         return;

@@ -7,27 +7,28 @@
 #include "model/commrules/pdo_number.h"
 #include "model/node/netnode.h"
 #include "base/types/pdo_cob_id.h"
+#include "base/util/hex.h"
+#include "include/canopen/object_index.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 std::function<uint32_t(uint16_t, uint16_t, uint32_t)> gDefaultPdoCobIdAllocator;
 
 namespace {
 
-constexpr uint32_t kTypeUnsigned8 = 5;
-constexpr uint32_t kTypeUnsigned16 = 6;
-constexpr uint32_t kTypeUnsigned32 = 7;
-constexpr uint32_t kTypePdoCommRecord = 32;
-constexpr uint32_t kTypePdoMappingRecord = 33;
+using canopen::AccessType;
+using canopen::DataType;
+using canopen::ObjectCode;
+
 constexpr int kCompactBitTransType = 2;
 constexpr int kCompactBitInhibit = 3;
 constexpr int kCompactBitCompat = 4;
 constexpr int kCompactBitEventTimer = 5;
 
-VChannel* MakeEntry(VNetNode& node, uint16_t index, int sub, const char* name, int32_t access,
-                    uint32_t type, const std::string& value, uint32_t objectType = kOTVar) {
+VChannel* MakeEntry(VNetNode& node, uint16_t index, int sub, const char* name, AccessType access,
+                    DataType type, const std::string& value,
+                    ObjectCode objectType = ObjectCode::Var) {
     auto* ch = new VChannel(&node);
     ch->SetIndexSubIndex(index, static_cast<uint8_t>(sub < 0 ? 0 : sub), sub >= 0);
     ch->SetName(name);
@@ -38,47 +39,47 @@ VChannel* MakeEntry(VNetNode& node, uint16_t index, int sub, const char* name, i
     return ch;
 }
 
-std::string Hex(uint32_t v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%lx", static_cast<unsigned long>(v));
-    return buf;
-}
-
 /// The communication object of a default PDO with its sub-objects.
 void MakeCommObject(VNetNode& node, uint16_t index, bool receive) {
-    VChannel* obj = MakeEntry(node, index, -1, receive ? "RxPDOComPar" : "TxPDOComPar", kAccessRW,
-                              kTypePdoCommRecord, "", kOTRecord);
+    VChannel* obj =
+        MakeEntry(node, index, -1, receive ? "RxPDOComPar" : "TxPDOComPar", AccessType::ReadWrite,
+                  DataType::PdoCommParameter, "", ObjectCode::Record);
     obj->SetObjFlags(obj->GetObjFlags() | kObjFlagMadeByProgram);
     node.InsertObject(obj);
-    node.InsertObject(MakeEntry(node, index, 0, "NrOfEntries", kAccessRO, kTypeUnsigned8, "2"));
+    node.InsertObject(
+        MakeEntry(node, index, 0, "NrOfEntries", AccessType::ReadOnly, DataType::Unsigned8, "2"));
     uint32_t cob = VPDOCobId::kInvalid;
     if (gDefaultPdoCobIdAllocator)
         cob = gDefaultPdoCobIdAllocator(node.GetNodeId().GetId(), index, VPDOCobId::kInvalid);
-    node.InsertObject(MakeEntry(node, index, 1, "COB-ID", kAccessRW, kTypeUnsigned32, Hex(cob)));
+    node.InsertObject(MakeEntry(node, index, 1, "COB-ID", AccessType::ReadWrite,
+                                DataType::Unsigned32, HexPrefixed(cob)));
     if (node.IsCompactPdoBitSet(kCompactBitTransType))
-        node.InsertObject(
-            MakeEntry(node, index, 2, "TransmissionType", kAccessRW, kTypeUnsigned8, "255"));
+        node.InsertObject(MakeEntry(node, index, 2, "TransmissionType", AccessType::ReadWrite,
+                                    DataType::Unsigned8, "255"));
     if (node.IsCompactPdoBitSet(kCompactBitInhibit))
         node.InsertObject(MakeEntry(node, index, 3,
-                                    receive ? "InhibitTime_not_used" : "InhibitTime", kAccessRW,
-                                    kTypeUnsigned16, "0"));
+                                    receive ? "InhibitTime_not_used" : "InhibitTime",
+                                    AccessType::ReadWrite, DataType::Unsigned16, "0"));
     if (node.IsCompactPdoBitSet(kCompactBitCompat))
-        node.InsertObject(
-            MakeEntry(node, index, 4, "CompatibilityEntry", kAccessRW, kTypeUnsigned8, ""));
+        node.InsertObject(MakeEntry(node, index, 4, "CompatibilityEntry", AccessType::ReadWrite,
+                                    DataType::Unsigned8, ""));
     if (node.IsCompactPdoBitSet(kCompactBitEventTimer))
-        node.InsertObject(MakeEntry(node, index, 5, "EventTimer", kAccessRW, kTypeUnsigned16, "0"));
+        node.InsertObject(MakeEntry(node, index, 5, "EventTimer", AccessType::ReadWrite,
+                                    DataType::Unsigned16, "0"));
 }
 
 void MakeMappingObject(VNetNode& node, uint16_t index, bool receive) {
     node.InsertObject(MakeEntry(node, index, -1, receive ? "RxPDOMapping" : "TxPDOMapping",
-                                kAccessRW, kTypePdoMappingRecord, "", kOTRecord));
-    node.InsertObject(
-        MakeEntry(node, index, 0, "NrOfMappedObjects", kAccessRW, kTypeUnsigned8, "0"));
+                                AccessType::ReadWrite, DataType::PdoMapping, "",
+                                ObjectCode::Record));
+    node.InsertObject(MakeEntry(node, index, 0, "NrOfMappedObjects", AccessType::ReadWrite,
+                                DataType::Unsigned8, "0"));
 }
 
 VChannel* MakeMappingEntry(VNetNode& node, uint16_t index, int k) {
     const std::string name = "mappedObj" + std::to_string(k);
-    VChannel* e = MakeEntry(node, index, k, name.c_str(), kAccessRW, kTypeUnsigned32, "0");
+    VChannel* e =
+        MakeEntry(node, index, k, name.c_str(), AccessType::ReadWrite, DataType::Unsigned32, "0");
     e->SetObjFlags(e->GetObjFlags() | kObjFlagMadeByProgram);
     return e;
 }
@@ -132,14 +133,11 @@ bool HasSubObjects(const VChannel& obj) {
 /// whether room is left, so PDOs added earlier can still be cleaned up once every PDO the
 /// node allows exists.
 bool TakesAddedPdos(const VNetNode& node) {
-    constexpr uint32_t kProfileMask = 0xFFFF;
     if (node.MapFac().GetFac() == kCONoMap || node.IsPdoParamLocked())
         return false;
-    const uint32_t profile = node.GetDeviceProfile() & kProfileMask;
-    constexpr uint32_t kProfileProgrammable = 302;
-    constexpr uint32_t kProfile405 = 405;
-    return node.SupportsDynamicChannels() || profile == kProfileProgrammable ||
-           profile == kProfile405 || node.GetHeader()->mCompactPdoGiven != 0;
+    return node.SupportsDynamicChannels() || node.HasDeviceProfile(canopen::kProfileProgrammable) ||
+           node.HasDeviceProfile(canopen::kProfileIec1131) ||
+           node.GetHeader()->mCompactPdoGiven != 0;
 }
 
 std::vector<VChannel*> Objects(const VNetNode& node) {
@@ -158,7 +156,7 @@ bool VDynaMappings::IsDynamic(const VNetNode& node) {
 }
 
 bool VDynaMappings::IsMappingIndex(uint16_t index) {
-    return commidx::IsPdoMapping(index);
+    return canopen::IsPdoMap(index);
 }
 
 bool VDynaMappings::CreateDefaultPdos(VNetNode& node) {
@@ -166,26 +164,28 @@ bool VDynaMappings::CreateDefaultPdos(VNetNode& node) {
         VPDONumber n;
         n.ReadFromNode(node);
         VEDSHeader& h = *node.GetHeader();
-        for (uint32_t i = commidx::kRxPdoCommFirst;
-             static_cast<int64_t>(h.mRxPdoParamsFound) < n.mRxTotal && i <= commidx::kRxPdoCommLast;
+        for (uint32_t i = canopen::kIdxRxPdoCommFirst;
+             static_cast<int64_t>(h.mRxPdoParamsFound) < n.mRxTotal &&
+             i <= canopen::kIdxRxPdoCommLast;
              ++i) {
             const auto index = static_cast<uint16_t>(i);
             if (node.FindObject(index, 0, false) != nullptr)
                 continue;
             MakeCommObject(node, index, true);
-            const auto map = static_cast<uint16_t>(index + commidx::kCommToMapping);
+            const auto map = static_cast<uint16_t>(index + canopen::kPdoMapOffset);
             if (node.FindObject(map, 0, false) == nullptr)
                 MakeMappingObject(node, map, true);
             ++h.mRxPdoParamsFound;
         }
-        for (uint32_t i = commidx::kTxPdoCommFirst;
-             static_cast<int64_t>(h.mTxPdoParamsFound) < n.mTxTotal && i <= commidx::kTxPdoCommLast;
+        for (uint32_t i = canopen::kIdxTxPdoCommFirst;
+             static_cast<int64_t>(h.mTxPdoParamsFound) < n.mTxTotal &&
+             i <= canopen::kIdxTxPdoCommLast;
              ++i) {
             const auto index = static_cast<uint16_t>(i);
             if (node.FindObject(index, 0, false) != nullptr)
                 continue;
             MakeCommObject(node, index, false);
-            const auto map = static_cast<uint16_t>(index + commidx::kCommToMapping);
+            const auto map = static_cast<uint16_t>(index + canopen::kPdoMapOffset);
             if (node.FindObject(map, 0, false) == nullptr)
                 MakeMappingObject(node, map, false);
             ++h.mTxPdoParamsFound;
@@ -254,7 +254,7 @@ bool VDynaMappings::CheckNodePdos(VNetNode& node, bool useDeviceValue) {
         again = false;
         for (VChannel* comm : Objects(node)) {
             const uint16_t index = comm->GetIndex();
-            if (comm->HasSubIndex() || !commidx::IsPdoComm(index) ||
+            if (comm->HasSubIndex() || !canopen::IsPdoComm(index) ||
                 (comm->GetObjFlags() & kObjFlagMadeByProgram) == 0)
                 continue;
             VChannel* cobSub = comm->FindElementBySubIndex(1);
@@ -265,11 +265,12 @@ bool VDynaMappings::CheckNodePdos(VNetNode& node, bool useDeviceValue) {
             if (ok && (cob & VPDOCobId::kInvalid) == 0)
                 continue;
             VChannel* map =
-                node.FindObject(static_cast<uint16_t>(index + commidx::kCommToMapping), 0, false);
+                node.FindObject(static_cast<uint16_t>(index + canopen::kPdoMapOffset), 0, false);
             if (map == nullptr || MappedCount(*map, useDeviceValue) > 0)
                 continue;
             VEDSHeader& h = *node.GetHeader();
-            uint32_t& count = commidx::IsRxComm(index) ? h.mRxPdoParamsFound : h.mTxPdoParamsFound;
+            uint32_t& count =
+                canopen::IsRxPdoComm(index) ? h.mRxPdoParamsFound : h.mTxPdoParamsFound;
             if (count > 0)
                 --count;
             node.RemoveObject(map, true);

@@ -11,9 +11,6 @@
 class VChannel;
 class VNetNode;
 
-/// ObjFlags bit 30: the entry was made by the program, not read from the device file.
-constexpr uint32_t kObjFlagMadeByProgram = 0x40000000u;
-
 /// Allocates the COB-ID of a new default PDO (node id, communication index, wanted value);
 /// PDO linking installs its allocation. Default: the wanted value (not valid).
 extern std::function<uint32_t(uint16_t nodeId, uint16_t commIndex, uint32_t wanted)>

@@ -5,11 +5,12 @@
 #include "base/filenames/directory_bases.h"
 #include "base/reports/report.h"
 #include "base/memini/memini.h"
+#include "base/util/hex.h"
 #include "model/modular/node_modules.h"
+#include "include/canopen/object_index.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -18,11 +19,6 @@ namespace {
 constexpr const char* kParameterName = "ParameterName";
 constexpr const char* kDefaultValue = "DefaultValue";
 constexpr const char* kCountKey = "Count";
-constexpr uint16_t kDeviceTypeIndex = 0x1000;
-constexpr uint16_t kDeviceNameIndex = 0x1008;
-constexpr uint16_t kFirstPdoParam = 0x1400;
-constexpr uint16_t kLastPdoParam = 0x1BFF;
-constexpr uint32_t kProfileMask = 0xFFFF;
 constexpr int32_t kVersionFactor = 1000;
 constexpr const char* kVendorMark = "TAMBROSK";
 
@@ -35,23 +31,15 @@ std::string Upper(std::string s) {
 }
 
 std::string ObjectSection(uint16_t index) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%x", index);
-    return buf;
+    return HexLower(index);
 }
 
 std::string SubSection(uint16_t index, uint8_t sub) {
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "%xsub%x", index, sub);
-    return buf;
+    return HexLower(index) + "sub" + HexLower(sub);
 }
 
 std::string ObjectOrSubSection(uint16_t index, uint8_t sub) {
     return sub != 0 ? SubSection(index, sub) : ObjectSection(index);
-}
-
-bool IsPdoParam(uint16_t index) {
-    return index >= kFirstPdoParam && index <= kLastPdoParam;
 }
 
 /// The value read like "%i" from its start; false when there is no number.
@@ -194,11 +182,11 @@ void VEdsNodeList::ShrinkOnValue(uint16_t index, uint8_t subIndex, uint32_t valu
         if (!keep)
             keep = ModuleHasCount(i, index);
         if (!keep && IsModular(i)) {
-            if (index == kDeviceTypeIndex)
+            if (index == canopen::kIdxDeviceType)
                 keep = ReadInt(f, ObjectSection(index), kDefaultValue, v) &&
-                       (v & kProfileMask) == (value & kProfileMask);
+                       canopen::DeviceProfileOf(v) == canopen::DeviceProfileOf(value);
             else
-                keep = IsPdoParam(index);
+                keep = canopen::IsPdoParam(index);
         }
         if (!keep)
             Drop(i);
@@ -206,14 +194,14 @@ void VEdsNodeList::ShrinkOnValue(uint16_t index, uint8_t subIndex, uint32_t valu
 }
 
 void VEdsNodeList::ShrinkOnString(uint16_t index, const std::string& text, bool narrowOnName) {
-    if (index == kDeviceNameIndex) {
+    if (index == canopen::kIdxDeviceName) {
         mDeviceName = Upper(text);
         if (mDeviceName.empty()) {
-            ShrinkOnExist(kDeviceNameIndex, 0, false, narrowOnName);
+            ShrinkOnExist(canopen::kIdxDeviceName, 0, false, narrowOnName);
             return;
         }
-        ShrinkOnExist(kDeviceNameIndex, 0, true, narrowOnName);
-        const std::string section = ObjectSection(kDeviceNameIndex);
+        ShrinkOnExist(canopen::kIdxDeviceName, 0, true, narrowOnName);
+        const std::string section = ObjectSection(canopen::kIdxDeviceName);
         auto matches = [&](int i) {
             return Upper(MemIniGetText(section, kDefaultValue, GetCandidate(i))) == mDeviceName;
         };
@@ -252,7 +240,7 @@ void VEdsNodeList::ShrinkOnExist(uint16_t index, uint8_t subIndex, bool exists, 
     if (!exists)
         for (int i = 0; i < GetSlotCount(); ++i)
             if (GetCandidate(i) != nullptr && Describes(i, section) &&
-                !(IsModular(i) && IsPdoParam(index)))
+                !(IsModular(i) && canopen::IsPdoParam(index)))
                 Drop(i);
     if (!narrowMixed)
         return;
@@ -264,7 +252,7 @@ void VEdsNodeList::ShrinkOnExist(uint16_t index, uint8_t subIndex, bool exists, 
             continue;
         bool m =
             exists ? (Describes(i, section) || ModuleHasCount(i, index)) : !Describes(i, section);
-        if (IsModular(i) && IsPdoParam(index))
+        if (IsModular(i) && canopen::IsPdoParam(index))
             m = true;
         match[static_cast<size_t>(i)] = m;
         (m ? matching : others) += 1;

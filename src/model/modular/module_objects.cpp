@@ -3,6 +3,7 @@
 #include "model/modular/module_objects.h"
 
 #include "base/filenames/file_lookup.h"
+#include "base/util/hex.h"
 #include "model/channel/channel.h"
 #include "model/channel/channel_env.h"
 #include "model/channel/chlist.h"
@@ -11,9 +12,9 @@
 #include "model/node/netnode.h"
 #include "model/node/node_env.h"
 #include "model/node/object_sections.h"
+#include "include/canopen/object_index.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,26 +24,16 @@
 
 namespace {
 
+using canopen::AccessType;
+using canopen::DataType;
+using canopen::ObjectCode;
+
 constexpr int kMaxListEntries = 1024; ///< keys of a module's object lists read at most
 constexpr uint32_t kMaxSubObjects = 254;
 constexpr int32_t kNoExtendLimit = 254;
 constexpr int kMaxFixedSubIndex = 255;
 constexpr int kMaxMappingEntries = 64;
-constexpr uint32_t kTypeUnsigned8 = 5;
-constexpr uint16_t kRxMapFirst = 0x1600, kRxMapLast = 0x17FF;
-constexpr uint16_t kTxMapFirst = 0x1A00, kTxMapLast = 0x1BFF;
-constexpr uint16_t kCommToMapping = 0x200;
 constexpr size_t kMaxNameLength = 254;
-
-bool IsMapping(uint16_t i) {
-    return (i >= kRxMapFirst && i <= kRxMapLast) || (i >= kTxMapFirst && i <= kTxMapLast);
-}
-
-std::string Hex(uint32_t v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%lx", static_cast<unsigned long>(v));
-    return buf;
-}
 
 void ShowMessage(const std::string& text) {
     if (gNetNodeEnv.mShowMessage)
@@ -226,23 +217,23 @@ void BuildFixedObject(VNetNode& node, VMemIniFile* ini, int m, uint16_t index) {
                 continue;
             VChannel* sub = NewEntry(node, index, k);
             sub->SetName(subName.substr(0, kMaxNameLength));
-            ReadEntry(*sub, ini, ss, kAccessRO, true);
+            ReadEntry(*sub, ini, ss, Code(AccessType::ReadOnly), true);
             obj->AddElement(sub);
             ++found;
         }
     } else if (compact > 0) {
         VChannel* count = NewEntry(node, index, 0);
         count->SetName("NrOfObjects");
-        count->SetObjectType(kOTVar);
-        count->SetValue(kTypeUnsigned8, std::to_string(compact));
+        count->SetObjectType(ObjectCode::Var);
+        count->SetValue(DataType::Unsigned8, std::to_string(compact));
         count->GetValue().SetDefaultValue(std::to_string(compact));
-        count->SetAccessType(kAccessRO);
+        count->SetAccessType(AccessType::ReadOnly);
         count->SetPdoMapping(0);
         obj->AddElement(count);
         for (int k = 1; k <= compact; ++k) {
             VChannel* sub = NewEntry(node, index, k);
             sub->SetName(name + std::to_string(k));
-            sub->SetObjectType(kOTVar);
+            sub->SetObjectType(ObjectCode::Var);
             sub->GetValue().SetDataType(obj->GetDataType());
             sub->GetValue().SetDefaultValue(obj->GetValue().GetDefaultValue());
             sub->GetValue().SetParameterValue(obj->GetValue().GetDefaultValue());
@@ -285,7 +276,7 @@ void ApplyExtendPlan(VNetNode& node, VMemIniFile* ini, const ExtendPlan& plan,
     if (obj == nullptr) {
         obj = NewEntry(node, plan.index, -1);
         obj->SetName(MemIniGetText(plan.templateSection, "ParameterName", ini));
-        obj->SetObjectType(kOTArray);
+        obj->SetObjectType(ObjectCode::Array);
         obj->SetPdoMapping(0);
         node.InsertObject(obj);
     }
@@ -296,7 +287,7 @@ void ApplyExtendPlan(VNetNode& node, VMemIniFile* ini, const ExtendPlan& plan,
         if (isNew)
             sub = NewEntry(node, plan.index, static_cast<int>(k));
         sub->SetName(MemIniGetText(section, "ParameterName", ini) + "_" + std::to_string(k));
-        ReadEntry(*sub, ini, section, kAccessRW, false);
+        ReadEntry(*sub, ini, section, Code(AccessType::ReadWrite), false);
         if (plan.origins[k - 1])
             if (auto it = kept.find(*plan.origins[k - 1]); it != kept.end()) {
                 sub->GetValue().SetParameterValue(it->second.parameter);
@@ -309,12 +300,12 @@ void ApplyExtendPlan(VNetNode& node, VMemIniFile* ini, const ExtendPlan& plan,
     if (count == nullptr) {
         count = NewEntry(node, plan.index, 0);
         count->SetName("NrOfEntries");
-        count->SetAccessType(kAccessRO);
+        count->SetAccessType(AccessType::ReadOnly);
         count->SetPdoMapping(0);
-        count->GetValue().SetDataType(kTypeUnsigned8);
+        count->GetValue().SetDataType(DataType::Unsigned8);
         node.InsertObject(count);
     }
-    count->GetValue().SetParameterValue(Hex(plan.limit));
+    count->GetValue().SetParameterValue(HexPrefixed(plan.limit));
 }
 
 } // namespace
@@ -403,7 +394,7 @@ void ClipPdoMappingsToObjects(VNetNode& node) {
     const VChannelList* list = node.GetObjects();
     for (int i = 0; i < list->GetSlotCount(); ++i) {
         VChannel* obj = list->GetSlot(i);
-        if (obj == nullptr || !IsMapping(obj->GetIndex()))
+        if (obj == nullptr || !canopen::IsPdoMap(obj->GetIndex()))
             continue;
         VChannel* count = obj->FindElementBySubIndex(0);
         if (count == nullptr || count->IsWritable())
@@ -419,7 +410,7 @@ void ClipPdoMappingsToObjects(VNetNode& node) {
                 accepted = ok && node.FindObjectAt(key) != nullptr;
             }
             if (!accepted) {
-                count->GetValue().SetParameterValue(Hex(static_cast<uint32_t>(k - 1)));
+                count->GetValue().SetParameterValue(HexPrefixed(static_cast<uint32_t>(k - 1)));
                 break;
             }
         }
@@ -471,7 +462,7 @@ void MarkModulePdos(VNetNode& node, VMemIniFile* descriptions) {
                 [](VChannel* s) { s->SetObjFlags(s->GetObjFlags() & ~kObjFlagModulePdo); });
     });
     forEach(list, [&](VChannel* obj) {
-        if (!IsMapping(obj->GetIndex()) || obj->GetElements() == nullptr ||
+        if (!canopen::IsPdoMap(obj->GetIndex()) || obj->GetElements() == nullptr ||
             obj->GetElements()->GetCount() == 0)
             return;
         bool modulePdo = true;
@@ -492,7 +483,7 @@ void MarkModulePdos(VNetNode& node, VMemIniFile* descriptions) {
             return;
         auto mark = [](VChannel* s) { s->SetObjFlags(s->GetObjFlags() | kObjFlagModulePdo); };
         forEach(obj->GetElements(), mark);
-        if (VChannel* comm = node.FindObject(obj->GetIndex() - kCommToMapping, 0, false))
+        if (VChannel* comm = node.FindObject(obj->GetIndex() - canopen::kPdoMapOffset, 0, false))
             forEach(comm->GetElements(), mark);
     });
 }

@@ -9,45 +9,36 @@
 #include "model/channel/chlist.h"
 #include "model/node/netnode.h"
 #include "base/types/pdo_cob_id.h"
+#include "base/util/hex.h"
+#include "include/canopen/data_type.h"
+#include "include/canopen/object_index.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
-constexpr uint16_t kRxMapFirst = 0x1600, kRxMapLast = 0x17FF;
-constexpr uint16_t kTxMapFirst = 0x1A00, kTxMapLast = 0x1BFF;
-constexpr uint16_t kCommToMapping = 0x200;
-constexpr uint16_t kLastDataTypeIndex = 0x0FFF;
+using canopen::DataType;
+
 constexpr int kResMapsMissingBefore = 3878;
 constexpr int kResMapsMissingAfter = 3879;
 
-/// Dummy entries by size: the CANopen data type of that size is the dummy's index.
+/// Dummy entries by size: the unsigned CANopen data type of that size is the dummy's index.
 struct Dummy {
     uint32_t bits;
-    uint32_t value;
+    DataType type;
 };
 constexpr Dummy kDummies[] = {
-    {1, 0x00010001},  {8, 0x00050008},  {16, 0x00060010}, {24, 0x00160018}, {32, 0x00070020},
-    {40, 0x00180028}, {48, 0x00190030}, {56, 0x001A0038}, {64, 0x001B0040},
+    {1, DataType::Boolean},     {8, DataType::Unsigned8},   {16, DataType::Unsigned16},
+    {24, DataType::Unsigned24}, {32, DataType::Unsigned32}, {40, DataType::Unsigned40},
+    {48, DataType::Unsigned48}, {56, DataType::Unsigned56}, {64, DataType::Unsigned64},
 };
-
-std::string Hex(const char* fmt, uint32_t v) {
-    char buf[24];
-    std::snprintf(buf, sizeof buf, fmt, static_cast<unsigned long>(v));
-    return buf;
-}
-
-bool IsMapping(uint16_t i) {
-    return (i >= kRxMapFirst && i <= kRxMapLast) || (i >= kTxMapFirst && i <= kTxMapLast);
-}
 
 } // namespace
 
 uint32_t VDynMapList::DummyOfSize(uint32_t bits) {
     for (const Dummy& d : kDummies)
         if (d.bits == bits)
-            return d.value;
+            return Code(d.type) << 16 | d.bits;
     return 0;
 }
 
@@ -55,7 +46,7 @@ VDynMapList::VDynMapList(VNetNode& node) : mNode(node) {
     const VChannelList* list = node.GetObjects();
     for (int i = 0; i < list->GetSlotCount(); ++i) {
         VChannel* obj = list->GetSlot(i);
-        if (obj == nullptr || !IsMapping(obj->GetIndex()) || obj->GetElements() == nullptr)
+        if (obj == nullptr || !canopen::IsPdoMap(obj->GetIndex()) || obj->GetElements() == nullptr)
             continue;
         const VChannelList* subs = obj->GetElements();
         for (int k = 0; k < subs->GetSlotCount(); ++k) {
@@ -76,16 +67,16 @@ VDynMapList::VDynMapList(VNetNode& node) : mNode(node) {
                                         v});
                 continue;
             }
-            if (key.GetIndex() <= kLastDataTypeIndex)
+            if (key.GetIndex() <= canopen::kIdxDataTypeLast)
                 continue;
-            VChannel* cob = node.FindObject(obj->GetIndex() - kCommToMapping, 1, true);
+            VChannel* cob = node.FindObject(obj->GetIndex() - canopen::kPdoMapOffset, 1, true);
             if (cob == nullptr || !VPDOCobId(cob->GetValue().GetParameterValue()).IsValid())
                 continue;
             mError = true;
             ReportNode(gReport, &node);
-            gReport.Add(1, ": PDO " + Hex("%lX", obj->GetIndex()) + "H inconsistent\n");
+            gReport.Add(1, ": PDO " + HexUpper(obj->GetIndex()) + "H inconsistent\n");
             gReport.Add(0, std::string(VResStr(kResMapsMissingBefore).GetText()) +
-                               Hex("%lX", key.GetIndex()) + " " + Hex("%lX", key.GetSubIndex()) +
+                               HexUpper(key.GetIndex()) + " " + HexUpper(key.GetSubIndex()) +
                                VResStr(kResMapsMissingAfter).GetText());
             gReport.NewLine();
         }
@@ -129,17 +120,16 @@ VDynMapList::~VDynMapList() {
     for (Entry& e : mEntries) {
         if (e.mTarget != nullptr) {
             const VIndexSubIndex& k = e.mTarget->GetIndexSubIndex();
-            e.mMapping->GetValue().SetParameterValue(
-                Hex("0x%lx",
-                    uint32_t{k.GetIndex()} << 16 | uint32_t{k.GetSubIndex()} << 8 | e.mBitLength));
+            e.mMapping->GetValue().SetParameterValue(HexPrefixed(
+                uint32_t{k.GetIndex()} << 16 | uint32_t{k.GetSubIndex()} << 8 | e.mBitLength));
             continue;
         }
         const uint32_t size = (e.mOldValue & 0xFF) != 0 ? (e.mOldValue & 0xFF) : e.mBitLength;
         if (const uint32_t dummy = DummyOfSize(size)) {
-            e.mMapping->GetValue().SetParameterValue(Hex("0x%08lx", dummy));
+            e.mMapping->GetValue().SetParameterValue(HexPrefixed(dummy, 8));
         } else {
             ReportNode(gReport, &mNode);
-            gReport.Add(1, ": PDO " + Hex("%lX", e.mMapping->GetIndex()) + "H entry " +
+            gReport.Add(1, ": PDO " + HexUpper(e.mMapping->GetIndex()) + "H entry " +
                                std::to_string(e.mMapping->GetSubIndex()) +
                                " removed: its variable moved and no dummy entry has " +
                                std::to_string(size) + " bits\n");

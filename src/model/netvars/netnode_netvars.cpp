@@ -13,45 +13,26 @@
 #include "model/netvars/netvar_services.h"
 #include "model/node/netnode.h"
 #include "base/types/ignore_case.h"
+#include "base/util/hex.h"
+#include "include/canopen/object_index.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <vector>
 
 namespace {
 
-constexpr uint32_t kProfileMask = 0xFFFF;
-constexpr uint32_t kProfile405 = 405;
-constexpr uint32_t kTypeBoolean = 1;
-constexpr uint32_t kTypeUnsigned8 = 5;
+using canopen::DataType;
+using canopen::ObjectCode;
+
 constexpr uint8_t kLastVarSubIndex = 254;
 constexpr int kResInconsistentMapping = 3898;
-constexpr uint16_t kFirstTxMapping = 0x1800;
 constexpr uint32_t kFarMove = 32;
-constexpr uint32_t kBoolBitShift = 12;
-constexpr uint32_t kBoolByteMask = 0xFFF;
 constexpr uint32_t kProcessImageBytes = 2048;
 
-std::string Format(const char* fmt, unsigned long v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, fmt, v);
-    return buf;
-}
-
-void ForEachEntry(const VChannelList* list, const std::function<void(VChannel*)>& f) {
-    if (list == nullptr)
-        return;
-    for (int i = 0; i < list->GetSlotCount(); ++i)
-        if (VChannel* c = list->GetSlot(i)) {
-            f(c);
-            ForEachEntry(c->GetElements(), f);
-        }
-}
-
 VChannel* MakeEntry(VNetNode& node, uint16_t index, int sub, const char* name, uint32_t type,
-                    uint32_t objectType) {
+                    ObjectCode objectType) {
     auto* ch = new VChannel(&node);
     ch->SetIndexSubIndex(index, static_cast<uint8_t>(sub < 0 ? 0 : sub), sub >= 0);
     ch->SetName(name);
@@ -59,6 +40,15 @@ VChannel* MakeEntry(VNetNode& node, uint16_t index, int sub, const char* name, u
     ch->SetObjectType(objectType);
     ch->SetPdoMapping(0);
     return ch;
+}
+
+/// The segment direction of a PDO's variables: 1 (producers) for a transmit PDO's index.
+uint8_t SegmentDirectionOfPdo(uint16_t pdoIndex) {
+    return pdoIndex > canopen::kIdxTxPdoCommFirst ? 1 : 0;
+}
+
+bool IsBoolean(const VChannel* c) {
+    return c->GetDataType() == Code(DataType::Boolean);
 }
 
 uint8_t HighestSubIndex(const VChannel& array) {
@@ -73,7 +63,8 @@ uint8_t HighestSubIndex(const VChannel& array) {
 /// The dynamic channels of the node in node order (mappable entries, into sub-objects).
 std::vector<VChannel*> DynamicChannels(VNetNode& node) {
     std::vector<VChannel*> v;
-    VChannelListIter it(node.GetObjects(), false, true, true, true);
+    VChannelListIter it(node.GetObjects(),
+                        {.recurse = true, .onlyMappable = true, .withParents = true});
     while (VChannel* c = it.Next())
         if (VChannel::IsDynamicChannel(c))
             v.push_back(c);
@@ -84,12 +75,12 @@ std::vector<VChannel*> DynamicChannels(VNetNode& node) {
 void EnsureArray(VNetNode& node, const VChannel& ch) {
     VChannel* array = node.FindObject(ch.GetIndex(), 0, false);
     if (array == nullptr) {
-        array = MakeEntry(node, ch.GetIndex(), -1, "Array", ch.GetDataType(), kOTArray);
+        array = MakeEntry(node, ch.GetIndex(), -1, "Array", ch.GetDataType(), ObjectCode::Array);
         node.AddObject(array);
     }
     if (array->FindElementBySubIndex(0) == nullptr)
-        node.InsertObject(
-            MakeEntry(node, ch.GetIndex(), 0, "NrOfElements", kTypeUnsigned8, kOTVar));
+        node.InsertObject(MakeEntry(node, ch.GetIndex(), 0, "NrOfElements",
+                                    Code(DataType::Unsigned8), ObjectCode::Var));
 }
 
 /// Takes a variable out of its array by identity: while variables are being moved two of
@@ -173,11 +164,12 @@ bool MoveFirstMisplaced(VNetNode& node, VDynMapList& maps, bool segmentScheme) {
 
 std::function<void()> gShowNetVarReport;
 
-VChannel* VNetNode::CreateNetVar(const std::string& name, uint32_t dataType, int32_t accessType) {
+VChannel* VNetNode::CreateNetVar(const std::string& name, uint32_t dataType,
+                                 canopen::AccessType accessType) {
     auto* ch = new VChannel(this);
     ch->SetName(name);
     ch->GetValue().SetDataType(dataType);
-    ch->SetObjectType(kOTVar);
+    ch->SetObjectType(ObjectCode::Var);
     ch->SetAccessType(accessType);
     ch->SetPdoMapping(1);
     if (!PlaceNetVar(ch)) {
@@ -232,16 +224,16 @@ bool VNetNode::PlaceNetVar(VChannel* entry) {
     VChannel* array = FindObject(static_cast<uint16_t>(index), 0, false);
     if (array == nullptr) {
         array = MakeEntry(*this, static_cast<uint16_t>(index), -1, "NetVarArray",
-                          entry->GetDataType(), kOTArray);
+                          entry->GetDataType(), ObjectCode::Array);
         AddObject(array);
     }
     const uint8_t highest = std::max(sub, HighestSubIndex(*array));
     if (VChannel* count = array->FindElementBySubIndex(0)) {
-        count->GetValue().SetParameterValue(Format("%lu", highest));
+        count->GetValue().SetParameterValue(std::to_string(highest));
     } else {
         VChannel* c = MakeEntry(*this, static_cast<uint16_t>(index), 0, "NrOfElements",
-                                kTypeUnsigned8, kOTVar);
-        c->GetValue().SetParameterValue(Format("%lu", highest));
+                                Code(DataType::Unsigned8), ObjectCode::Var);
+        c->GetValue().SetParameterValue(std::to_string(highest));
         InsertObject(c);
     }
     std::string name;
@@ -255,10 +247,11 @@ bool VNetNode::PlaceNetVar(VChannel* entry) {
 void VNetNode::UpdateNrOfElements(VChannel& array) {
     const uint8_t highest = HighestSubIndex(array);
     if (VChannel* count = array.FindElementBySubIndex(0)) {
-        count->GetValue().SetParameterValue(Format("%lu", highest));
+        count->GetValue().SetParameterValue(std::to_string(highest));
     } else if (highest != 0) {
-        VChannel* c = MakeEntry(*this, array.GetIndex(), 0, "NrOfElements", kTypeUnsigned8, kOTVar);
-        c->GetValue().SetParameterValue(Format("%lu", highest));
+        VChannel* c = MakeEntry(*this, array.GetIndex(), 0, "NrOfElements",
+                                Code(DataType::Unsigned8), ObjectCode::Var);
+        c->GetValue().SetParameterValue(std::to_string(highest));
         InsertObject(c);
     }
 }
@@ -266,7 +259,7 @@ void VNetNode::UpdateNrOfElements(VChannel& array) {
 void VNetNode::ArrangeNetVars() {
     if (!HasNetVars())
         return;
-    const bool segmentScheme = (GetDeviceProfile() & kProfileMask) == kProfile405;
+    const bool segmentScheme = HasDeviceProfile(canopen::kProfileIec1131);
     if (!segmentScheme && !SegmentsOverlap())
         return;
     gReport.Clear();
@@ -322,10 +315,11 @@ uint32_t VNetNode::GetMappedDataType(uint16_t pdoIndex, uint32_t v) const {
     const auto index = static_cast<uint16_t>(v >> 16);
     const auto sub = static_cast<uint8_t>(v >> 8);
     const uint32_t length = v & 0xFF;
-    if (index == 0x1000 || (index >= 0x1002 && index <= 0x1007))
-        return 7;
-    if (index == 0x1001)
-        return 5;
+    if (index == canopen::kIdxDeviceType ||
+        canopen::InRange(index, canopen::kIdxStatusRegister, canopen::kIdxSyncWindowLength))
+        return Code(DataType::Unsigned32);
+    if (index == canopen::kIdxErrorRegister)
+        return Code(DataType::Unsigned8);
     if (sub != 0)
         if (VChannel* obj = FindObject(index, 0, false)) {
             uint32_t common = 0;
@@ -342,27 +336,28 @@ uint32_t VNetNode::GetMappedDataType(uint16_t pdoIndex, uint32_t v) const {
                 return common;
         }
     if (mNetVars)
-        if (uint32_t t = mNetVars->FindTypeForIndex(index, pdoIndex > kFirstTxMapping ? 1 : 0))
+        if (uint32_t t = mNetVars->FindTypeForIndex(index, SegmentDirectionOfPdo(pdoIndex)))
             return t;
+    // Else the unsigned type of the mapped length.
     switch (length) {
     case 1:
-        return 1;
+        return Code(DataType::Boolean);
     case 8:
-        return 5;
+        return Code(DataType::Unsigned8);
     case 16:
-        return 6;
+        return Code(DataType::Unsigned16);
     case 24:
-        return 22;
+        return Code(DataType::Unsigned24);
     case 32:
-        return 7;
+        return Code(DataType::Unsigned32);
     case 40:
-        return 24;
+        return Code(DataType::Unsigned40);
     case 48:
-        return 25;
+        return Code(DataType::Unsigned48);
     case 56:
-        return 26;
+        return Code(DataType::Unsigned56);
     case 64:
-        return 27;
+        return Code(DataType::Unsigned64);
     default:
         return 0;
     }
@@ -372,17 +367,17 @@ bool VNetNode::IsNetVarEntry(uint16_t pdoIndex, uint32_t v) const {
     if (((v >> 8) & 0xFF) == 0 || !mNetVars)
         return false;
     return mNetVars->FindTypeForIndex(static_cast<uint16_t>(v >> 16),
-                                      pdoIndex > kFirstTxMapping ? 1 : 0) != 0;
+                                      SegmentDirectionOfPdo(pdoIndex)) != 0;
 }
 
 uint32_t VNetNode::GetBitLengthAt(const VIndexSubIndex& key, bool& isDummy) const {
     isDummy = false;
     if (VChannel* e = FindObjectAt(key))
         return GetBitLength(e->GetDataType());
-    constexpr uint32_t kDummyBits[] = {0, 1, 8, 16, 32, 8, 16, 32};
-    if (key.GetIndex() >= 1 && key.GetIndex() <= 7) {
+    // The dummy entries: the index of a data type BOOLEAN .. UNSIGNED32.
+    if (key.GetIndex() >= Code(DataType::Boolean) && key.GetIndex() <= Code(DataType::Unsigned32)) {
         isDummy = true;
-        return kDummyBits[key.GetIndex()];
+        return GetBitLength(key.GetIndex());
     }
     if (key.GetSubIndex() == 0)
         return 64;
@@ -400,10 +395,10 @@ void VNetNode::ReportProcessImage() {
     const char* kConsumerLabel = " Output ";
     auto offsetText = [](const VChannel* c) {
         const uint32_t off = VChannel::GetDynamicOffset(c);
-        if (c->GetDataType() == kTypeBoolean)
-            return Format("0x%lX", off & kBoolByteMask) + " Bit " +
-                   std::to_string(off >> kBoolBitShift);
-        return Format("0x%lX", off);
+        if (IsBoolean(c))
+            return HexPrefixedUpper(off & VChannel::kDynamicByteMask) + " Bit " +
+                   std::to_string(off >> VChannel::kDynamicBitShift);
+        return HexPrefixedUpper(off);
     };
     ReportNode(gReport, this);
     gReport.Add(0, "\nSorted by index:\n");
@@ -428,19 +423,19 @@ void VNetNode::ReportProcessImage() {
         for (VChannel* c : channels)
             if (VChannel::IsSender(c, nullptr) == (pass == 0)) {
                 uint32_t off = VChannel::GetDynamicOffset(c);
-                if (c->GetDataType() == kTypeBoolean)
-                    off &= kBoolByteMask;
+                if (IsBoolean(c))
+                    off &= VChannel::kDynamicByteMask;
                 if (off < kProcessImageBytes)
                     byOffset[off].push_back(c);
             }
         for (auto& [off, list] : byOffset) {
-            gReport.Add(0, Format("0x%lX", off) + ": ");
+            gReport.Add(0, HexPrefixedUpper(off) + ": ");
             for (VChannel* c : list) {
                 ReportChannel(*c, false);
                 gReport.Add(0, std::string(" ") + GetDataTypeName(c->GetDataType()));
-                if (c->GetDataType() == kTypeBoolean)
+                if (IsBoolean(c))
                     gReport.Add(0, " Bit " + std::to_string(VChannel::GetDynamicOffset(c) >>
-                                                            kBoolBitShift));
+                                                            VChannel::kDynamicBitShift));
                 gReport.Add(0, ", ");
             }
             gReport.NewLine();

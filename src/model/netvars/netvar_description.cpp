@@ -5,6 +5,7 @@
 #include "model/channel/channel_env.h"
 #include "model/channel/channel_value.h"
 #include "base/memini/memini.h"
+#include "include/canopen/data_type.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,6 +14,8 @@
 
 namespace {
 
+using canopen::DataType;
+
 constexpr const char* kSection = "DynamicChannels";
 constexpr uint16_t kProfile405Span = 0x3F;
 constexpr uint32_t kOverlapUnknown = 0;
@@ -20,26 +23,41 @@ constexpr uint32_t kOverlapYes = 1;
 constexpr uint32_t kOverlapNo = 2;
 constexpr size_t kMaxDirLength = 98;
 
+constexpr uint8_t kProducer = 1; ///< the direction of producer segments
+constexpr uint8_t kConsumer = 0;
+
 struct DefaultSegment {
     uint8_t dir;
-    uint32_t type;
+    DataType type;
     uint16_t index;
 };
 
 constexpr DefaultSegment kDefaultTable[] = {
-    {1, 1, 0x5020}, {1, 5, 0x5000}, {1, 6, 0x5100}, {1, 7, 0x5120},
-    {0, 1, 0x5220}, {0, 5, 0x5200}, {0, 6, 0x5300}, {0, 7, 0x5320},
+    {kProducer, DataType::Boolean, 0x5020},    {kProducer, DataType::Unsigned8, 0x5000},
+    {kProducer, DataType::Unsigned16, 0x5100}, {kProducer, DataType::Unsigned32, 0x5120},
+    {kConsumer, DataType::Boolean, 0x5220},    {kConsumer, DataType::Unsigned8, 0x5200},
+    {kConsumer, DataType::Unsigned16, 0x5300}, {kConsumer, DataType::Unsigned32, 0x5320},
 };
 
 constexpr DefaultSegment kProfile405Table[] = {
-    {1, 1, 0xA080},  {1, 2, 0xA000},  {1, 5, 0xA040},  {1, 3, 0xA0C0},  {1, 6, 0xA100},
-    {1, 16, 0xA140}, {1, 22, 0xA180}, {1, 4, 0xA1C0},  {1, 7, 0xA200},  {1, 18, 0xA2C0},
-    {1, 24, 0xA280}, {1, 19, 0xA340}, {1, 25, 0xA300}, {1, 20, 0xA3C0}, {1, 26, 0xA380},
-    {1, 21, 0xA400}, {1, 27, 0xA440}, {1, 8, 0xA240},  {0, 1, 0xA500},  {0, 2, 0xA480},
-    {0, 5, 0xA4C0},  {0, 3, 0xA540},  {0, 6, 0xA580},  {0, 16, 0xA5C0}, {0, 22, 0xA600},
-    {0, 4, 0xA640},  {0, 7, 0xA680},  {0, 18, 0xA740}, {0, 24, 0xA700}, {0, 19, 0xA7C0},
-    {0, 25, 0xA780}, {0, 20, 0xA840}, {0, 26, 0xA800}, {0, 21, 0xA880}, {0, 27, 0xA8C0},
-    {0, 8, 0xA6C0},
+    {kProducer, DataType::Boolean, 0xA080},    {kProducer, DataType::Integer8, 0xA000},
+    {kProducer, DataType::Unsigned8, 0xA040},  {kProducer, DataType::Integer16, 0xA0C0},
+    {kProducer, DataType::Unsigned16, 0xA100}, {kProducer, DataType::Integer24, 0xA140},
+    {kProducer, DataType::Unsigned24, 0xA180}, {kProducer, DataType::Integer32, 0xA1C0},
+    {kProducer, DataType::Unsigned32, 0xA200}, {kProducer, DataType::Integer40, 0xA2C0},
+    {kProducer, DataType::Unsigned40, 0xA280}, {kProducer, DataType::Integer48, 0xA340},
+    {kProducer, DataType::Unsigned48, 0xA300}, {kProducer, DataType::Integer56, 0xA3C0},
+    {kProducer, DataType::Unsigned56, 0xA380}, {kProducer, DataType::Integer64, 0xA400},
+    {kProducer, DataType::Unsigned64, 0xA440}, {kProducer, DataType::Real32, 0xA240},
+    {kConsumer, DataType::Boolean, 0xA500},    {kConsumer, DataType::Integer8, 0xA480},
+    {kConsumer, DataType::Unsigned8, 0xA4C0},  {kConsumer, DataType::Integer16, 0xA540},
+    {kConsumer, DataType::Unsigned16, 0xA580}, {kConsumer, DataType::Integer24, 0xA5C0},
+    {kConsumer, DataType::Unsigned24, 0xA600}, {kConsumer, DataType::Integer32, 0xA640},
+    {kConsumer, DataType::Unsigned32, 0xA680}, {kConsumer, DataType::Integer40, 0xA740},
+    {kConsumer, DataType::Unsigned40, 0xA700}, {kConsumer, DataType::Integer48, 0xA7C0},
+    {kConsumer, DataType::Unsigned48, 0xA780}, {kConsumer, DataType::Integer56, 0xA840},
+    {kConsumer, DataType::Unsigned56, 0xA800}, {kConsumer, DataType::Integer64, 0xA880},
+    {kConsumer, DataType::Unsigned64, 0xA8C0}, {kConsumer, DataType::Real32, 0xA6C0},
 };
 
 std::string Numbered(const char* key, int k) {
@@ -53,7 +71,7 @@ uint8_t DirectionOf(std::string dir) {
     dir = dir.substr(0, kMaxDirLength);
     for (char& c : dir)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return dir == "wo" || dir == "rww" ? 0 : 1;
+    return dir == "wo" || dir == "rww" ? kConsumer : kProducer;
 }
 
 /// Range text "%i-%i": two numbers give both bounds, one gives first = last, none 0x5000.
@@ -131,11 +149,11 @@ void VNetVarDescription::InstallDefault(bool profile405) {
     Clear();
     if (profile405) {
         for (const DefaultSegment& d : kProfile405Table)
-            mSegments[mCount++] = {d.dir, d.type, d.index,
+            mSegments[mCount++] = {d.dir, Code(d.type), d.index,
                                    static_cast<uint16_t>(d.index + kProfile405Span), 0};
     } else {
         for (const DefaultSegment& d : kDefaultTable)
-            mSegments[mCount++] = {d.dir, d.type, d.index, d.index, 0};
+            mSegments[mCount++] = {d.dir, Code(d.type), d.index, d.index, 0};
     }
     Sort();
 }

@@ -8,11 +8,13 @@
 #include "base/lang/resstr.h"
 #include "base/diag/debuglog.h"
 #include "base/seams/progress.h"
+#include "base/util/hex.h"
 #include "model/channel/channel.h"
 #include "model/channel/chlist.h"
 #include "base/memini/memini.h"
 #include "model/modular/node_modules.h"
 #include "model/node/object_sections.h"
+#include "include/canopen/object_index.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,14 +27,6 @@ namespace {
 constexpr const char* kCommentsSection = "Comments";
 constexpr const char* kToolsSection = "Tools";
 constexpr const char* kManufacturerSections = "ManufacturerSections";
-constexpr const char* kConnectedModules = "ConnectedModules";
-constexpr uint16_t kIndexDeviceType = 0x1000;
-constexpr uint16_t kIndexErrorRegister = 0x1001;
-constexpr uint16_t kIndexStoreParameters = 0x1010;
-constexpr uint16_t kIndexRestoreParameters = 0x1011;
-constexpr uint16_t kIndexNodeId = 0x100B;
-constexpr uint16_t kRxPdoCommFirst = 0x1400, kRxPdoCommLast = 0x15FF;
-constexpr uint16_t kTxPdoCommFirst = 0x1800, kTxPdoCommLast = 0x19FF;
 constexpr uint8_t kLastCommandSubIndex = 127;
 constexpr int kProgressThreshold = 60;         // fewer items show no progress bar
 constexpr int kCompactPdoBits = 32;            // sub-indices a PDO sub-index mask covers
@@ -136,7 +130,7 @@ bool VNetNode::SupportsDynamicChannels() const {
 }
 
 uint32_t VNetNode::GetDeviceProfile() const {
-    VChannel* ch = FindObject(kIndexDeviceType, 0, false);
+    VChannel* ch = FindObject(canopen::kIdxDeviceType, 0, false);
     if (ch == nullptr)
         return 0;
     bool ok = false;
@@ -204,31 +198,30 @@ int VNetNode::LoadFile(const std::string& fileName) {
     GetPossibleModules().Read(file);
     GetSelectedModules().Read(file, GetPossibleModules().GetCount());
 
-    uint32_t rx = 0, tx = 0;
+    VPdoCommCount pdos;
     mLoadIndex.clear();
-    for (int kind = kObjectListMandatory; kind <= kObjectListManufacturer; ++kind)
-        ReadObjectSection(file, kind, rx, tx);
+    for (int kind = kObjectListMandatory; kind <= kObjectListManufacturer; ++kind) {
+        const VPdoCommCount read = ReadObjectSection(file, kind);
+        pdos.rx += read.rx;
+        pdos.tx += read.tx;
+    }
     mLoadIndex.clear();
     if (mLoadStatus == VNodeLoadStatus::kLoaded && mHeader->mL2EDS == 0) {
         if (file->FindSection(ObjectListSectionName(kObjectListMandatory)) == nullptr)
             AddLoadProblem("the file has no [MandatoryObjects] section");
-        for (uint16_t index : {kIndexDeviceType, kIndexErrorRegister})
-            if (FindObject(index, 0, false) == nullptr) {
-                char text[64];
-                std::snprintf(text, sizeof text, "mandatory object 0x%04X is missing",
-                              static_cast<unsigned>(index));
-                AddLoadProblem(text);
-            }
+        for (uint16_t index : {canopen::kIdxDeviceType, canopen::kIdxErrorRegister})
+            if (FindObject(index, 0, false) == nullptr)
+                AddLoadProblem("mandatory object " + HexPrefixedUpper(index, 4) + " is missing");
     }
-    mHeader->mRxPdoParamsFound = rx;
-    mHeader->mTxPdoParamsFound = tx;
+    mHeader->mRxPdoParamsFound = pdos.rx;
+    mHeader->mTxPdoParamsFound = pdos.tx;
     ComputePdoSubMask();
     mHeader->mFileName = fileName;
     ReadTools(*file);
     mComment = gconfig::ReadCommentLines(kCommentsSection, *file);
 
     if (mNodeId.GetId() != 0)
-        if (VChannel* id = FindObject(kIndexNodeId, 0, false))
+        if (VChannel* id = FindObject(canopen::kIdxNodeId, 0, false))
             id->GetValue().SetParameterValue(std::to_string(mNodeId.GetId()));
     if (SupportsDynamicChannels())
         ReadDynamicChannels(file);
@@ -259,7 +252,7 @@ int VNetNode::StoreFile(const std::string& fileName) {
     }
 
     // Store and restore commands are never kept in the DCF.
-    for (uint16_t index : {kIndexStoreParameters, kIndexRestoreParameters}) {
+    for (uint16_t index : {canopen::kIdxStoreParameters, canopen::kIdxRestoreParameters}) {
         VChannel* obj = FindObject(index, 0, false);
         VChannelList* subs = obj ? obj->GetElements() : nullptr;
         for (int i = 0; subs && i < subs->GetSlotCount(); ++i) {
@@ -275,7 +268,7 @@ int VNetNode::StoreFile(const std::string& fileName) {
     WriteTools(*file);
     // SupportedModules stays as the device file has it; a device without modules gets no
     // ConnectedModules section.
-    if (HasSupportedModules() || file->FindSection(kConnectedModules) != nullptr)
+    if (HasSupportedModules() || file->FindSection(modkeys::kConnectedModules) != nullptr)
         GetSelectedModules().Write(file);
     gconfig::WriteCommentLines(mComment, kCommentsSection, *file);
     mHeader->mLastEDS = mLastEDS;
@@ -414,8 +407,7 @@ void VNetNode::ComputePdoSubMask() {
         if (obj == nullptr || obj->GetElements() == nullptr)
             continue;
         uint16_t index = obj->GetIndex();
-        if (!((index >= kRxPdoCommFirst && index <= kRxPdoCommLast) ||
-              (index >= kTxPdoCommFirst && index <= kTxPdoCommLast)))
+        if (!canopen::IsPdoComm(index))
             continue;
         VChannelList* subs = obj->GetElements();
         for (int k = 0; k < subs->GetSlotCount(); ++k) {

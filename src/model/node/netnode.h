@@ -12,6 +12,8 @@
 #include "model/node/node_env.h"
 #include "base/types/index_sub_index.h"
 #include "base/types/node_id.h"
+#include "base/types/pdo_cob_id.h"
+#include "include/canopen/access_type.h"
 
 #include <cstdint>
 #include <memory>
@@ -36,6 +38,27 @@ constexpr int kMaxNodeTools = 5;
 constexpr int kObjectListMandatory = 0;
 constexpr int kObjectListOptional = 1;
 constexpr int kObjectListManufacturer = 2;
+
+/// The PDO communication objects met while reading object lists.
+struct VPdoCommCount {
+    uint32_t rx = 0; ///< receive PDOs (0x1400..0x15FF)
+    uint32_t tx = 0; ///< transmit PDOs (0x1800..0x19FF)
+};
+
+/// A node's default guarding or emergency COB-ID and what its object holds.
+struct VDefaultCobId {
+    bool found = false; ///< the node has a node id and the object
+    /// The default, 0x700 or 0x80 + node id; without node id the not-valid bit alone.
+    uint32_t cobId = VPDOCobId::kInvalid;
+    bool differs = false; ///< the object's value does not read as the default
+    std::string present;  ///< the object's value without white space
+};
+
+/// The dummy entry that fills a gap of a PDO mapping.
+struct VDummyFill {
+    uint32_t mapping = 0; ///< the dummy's mapping value, 0 when none fits
+    uint32_t bits = 0;    ///< the bits it fills
+};
 
 /// How the last LoadFile ended.
 enum class VNodeLoadStatus {
@@ -159,16 +182,15 @@ public:
     void RemoveObject(VChannel* object, bool destroy);
     /// Removes the changeable sub-objects of PDO mapping objects above the count of sub 0.
     void RemoveSurplusMappingEntries();
-    /// Reads one object list (kind 0 mandatory, 1 optional, 2 manufacturer); counts the PDO
-    /// communication objects met. 1 when done.
-    int ReadObjectSection(VMemIniFile* file, int kind, uint32_t& rxCount, uint32_t& txCount);
+    /// Reads one object list (kind 0 mandatory, 1 optional, 2 manufacturer); returns the PDO
+    /// communication objects it read.
+    VPdoCommCount ReadObjectSection(VMemIniFile* file, int kind);
     /// Writes the objects of one list kind. 1 when done.
     int WriteObjectSection(VMemIniFile* file, int kind);
 
 private:
     void ReadTools(VMemIniFile& file);
     void WriteTools(VMemIniFile& file);
-    void ReadOneObject(VMemIniFile& file, uint16_t index, uint32_t& rxCount, uint32_t& txCount);
     void WriteOneObject(VMemIniFile& file, VChannel& object);
     void AddLoadProblem(std::string text);
 
@@ -212,7 +234,8 @@ public:
     /// Two segments of one direction whose process-image offsets are less than 2 apart.
     bool SegmentsOverlap() const;
     /// A new mappable VAR of the node, placed in its segment; null when it cannot be placed.
-    VChannel* CreateNetVar(const std::string& name, uint32_t dataType, int32_t accessType);
+    VChannel* CreateNetVar(const std::string& name, uint32_t dataType,
+                           canopen::AccessType accessType);
     /// A new counterpart of the template, placed; null when the node makes no variables.
     VChannel* CreateNetVarFrom(const VChannel& templ);
     /// Gives the entry a free address of its segment and inserts it; false when full.
@@ -254,15 +277,15 @@ public:
     bool UsesDummyMapping() const;
     /// The dummy mapping value for 1, 8, 16 or 32 bits, or 0.
     uint32_t GetDummyEntry(uint32_t bits) const;
-    /// The largest allowed dummy entry that fits the gap; 0 and size 0 when none.
-    uint32_t GetDummyForGap(uint32_t gapBits, uint32_t& size) const;
+    /// The largest allowed dummy entry that fits the gap (mapping 0 and 0 bits when none).
+    VDummyFill GetDummyForGap(uint32_t gapBits) const;
     /// Objects 0x1006 and 0x1007 from the network settings' SYNC timing.
     void ApplySyncTiming();
     /// The default guarding (0x700 + id, object 0x100E) and emergency (0x80 + id, object
-    /// 0x1014) COB-IDs; `differs` and `text` tell about the object's present value; with
-    /// `write` the object takes the default. False without node id or object.
-    bool GetGuardingCobId(uint32_t& cobId, bool* differs, std::string* text, bool write);
-    bool GetEmcyCobId(uint32_t& cobId, bool* differs, std::string* text, bool write);
+    /// 0x1014) COB-IDs and what the objects hold.
+    VDefaultCobId GetGuardingCobId() const;
+    VDefaultCobId GetEmcyCobId() const;
+    /// The object takes the default COB-ID; false without node id or object.
     bool ResetGuardingCobId();
     bool ResetEmcyCobId();
     /// The PDO with that valid COB-ID (receive or transmit side) maps the channel at the

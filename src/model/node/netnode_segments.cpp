@@ -3,11 +3,6 @@
 #include "model/netvars/netvar_description.h"
 #include "model/node/netnode.h"
 
-namespace {
-constexpr uint32_t kProfileMask = 0xFFFF;
-constexpr uint32_t kProfile405 = 405;
-} // namespace
-
 VNetVarDescription& VNetNode::GetNetVarDescription() {
     if (!mNetVars)
         mNetVars = std::make_shared<VNetVarDescription>();
@@ -34,6 +29,6 @@ int VNetNode::ReadDynamicChannels(VMemIniFile* file) {
     VNetVarDescription& d = GetNetVarDescription();
     const int n = d.Read(file);
     if (n == 0)
-        d.InstallDefault((GetDeviceProfile() & kProfileMask) == kProfile405);
+        d.InstallDefault(HasDeviceProfile(canopen::kProfileIec1131));
     return n;
 }

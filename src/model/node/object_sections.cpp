@@ -1,4 +1,5 @@
-// The object sections of device files and the node's object access.
+// The object sections of device files: reading a node's object lists with their
+// sub-objects, compact forms and links, writing them back; and the node's object access.
 
 #include "model/node/object_sections.h"
 
@@ -9,14 +10,26 @@
 #include "base/memini/memini.h"
 #include "model/node/netnode.h"
 #include "base/types/int_text.h"
+#include "base/util/hex.h"
+#include "include/canopen/object_index.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
-constexpr const char* kAccessNames[] = {"rw", "wo", "ro", "const", "rwr", "rww"};
+using canopen::AccessType;
+using canopen::DataType;
+using canopen::ObjectCode;
+
+/// The access types as device files spell them, by code.
+constexpr const char* kAccessNames[canopen::kAccessTypeCount] = {"rw",    "wo",  "ro",
+                                                                 "const", "rwr", "rww"};
 constexpr size_t kMaxObjectName = 98;
 constexpr size_t kMaxSubObjectName = 99;
 constexpr int kMaxSubIndexTried = 255; // sub-indices 0..255 are searched for sub-objects
@@ -24,21 +37,15 @@ constexpr int kMaxSubObjects = 256;    // an object has at most one per sub-inde
 constexpr int32_t kMaxCompactSubObjects = 254;
 constexpr int32_t kMaxListedObjects = 0x10000;
 constexpr int32_t kMaxObjectLinks = 0x10000;
-constexpr uint32_t kObjFlagMemoryMark = 0x40000000u; // kept in memory only
-constexpr uint16_t kIndexErrorRegister = 0x1003;
-constexpr uint16_t kIndexCobIdEmcy = 0x1004;
-constexpr uint16_t kIndexSyncWindow = 0x1006;
-constexpr uint16_t kIndexGuardTime = 0x100C;
-constexpr uint16_t kIndexLifeTime = 0x100D;
-constexpr uint16_t kIndexStoreParameters = 0x1010;
-constexpr uint16_t kIndexRestoreParameters = 0x1011;
-constexpr uint16_t kPdoParamFirst = 0x1400, kPdoParamLast = 0x1BFF;
-constexpr uint16_t kRxPdoCommFirst = 0x1400, kRxPdoCommLast = 0x15FF;
-constexpr uint16_t kTxPdoCommFirst = 0x1800, kTxPdoCommLast = 0x19FF;
-constexpr uint16_t kRxPdoMapFirst = 0x1600, kRxPdoMapLast = 0x17FF;
-constexpr uint16_t kTxPdoMapFirst = 0x1A00, kTxPdoMapLast = 0x1BFF;
 constexpr uint8_t kLastMappingSubIndex = 254;
 constexpr const char* kNrOfObjectsName = "NrOfObjects";
+
+/// The text cut to at most `max` characters.
+std::string Shortened(std::string text, size_t max) {
+    if (text.size() > max)
+        text.resize(max);
+    return text;
+}
 
 bool HasSubObjects(const VChannel* ch) {
     return ch->GetElements() != nullptr && ch->GetElements()->GetCount() > 0;
@@ -62,8 +69,8 @@ std::vector<VChannel*> SortedSubObjects(const VChannel* ch) {
 
 /// True for the data types whose values may hold a "$NODEID" expression.
 bool TakesExpression(uint32_t dataType) {
-    return dataType != kVTVisibleString && dataType != kVTOctetString && dataType != 11 &&
-           dataType != kVTDomain;
+    return dataType != Code(DataType::VisibleString) && dataType != Code(DataType::OctetString) &&
+           dataType != Code(DataType::UnicodeString) && dataType != Code(DataType::Domain);
 }
 
 /// True when the key holds a text that does not read as a number.
@@ -85,6 +92,7 @@ struct VObjectKeys {
         for (const VEntry* e : section.Entries()) {
             std::string_view k = e->GetKey();
             const VEntry** slot = nullptr;
+            // By the key's length first, so that most lines cost one comparison.
             switch (k.size()) {
             case 8:
                 slot = MemIniNamesEqual(k, "ObjFlags") ? &mObjFlags : nullptr;
@@ -135,90 +143,10 @@ struct VObjectKeys {
     }
 };
 
-void ClearMemoryMark(VChannel& ch) {
-    ch.SetObjFlags(ch.GetObjFlags() & ~kObjFlagMemoryMark);
-}
-
-void WriteObjFlags(VSection* s, uint32_t flags) {
-    if (flags != 0)
-        s->SetInt("ObjFlags", flags, true);
-    else
-        s->DeleteKey("ObjFlags");
-}
-
-void DeleteSectionIfPresent(VMemIniFile& file, const std::string& name) {
-    // Deleting is costly in a large file; most names asked for are not there.
-    if (file.FindSection(name) != nullptr)
-        file.DeleteSection(name);
-}
-
-/// The compact form reproduces every sub-object exactly when read back: the rules of the
-/// device-file format plus what the reader makes of sub-index 0 and of the object itself.
-bool CanWriteCompact(const VChannel& obj, const std::vector<VChannel*>& subs) {
-    if (gNetNodeEnv.mAllowCompact && !gNetNodeEnv.mAllowCompact())
-        return false;
-    uint16_t index = obj.GetIndex();
-    if (index == kIndexCobIdEmcy || index == kIndexStoreParameters ||
-        index == kIndexRestoreParameters || (index >= kPdoParamFirst && index <= kPdoParamLast))
-        return false;
-    if (subs.size() < 2 || subs.front()->GetSubIndex() != 0)
-        return false;
-    const VChannel* last = subs.back();
-    const VChannelValue& lv = last->GetValue();
-    size_t count = subs.size() - 1;
-
-    const VChannel* sub0 = subs.front();
-    const VChannelValue& v0 = sub0->GetValue();
-    std::string countText = std::to_string(count);
-    if (sub0->IsWritable() || sub0->GetAccessType() != kAccessRO ||
-        sub0->GetName() != kNrOfObjectsName || v0.GetObjectType() != kOTVar ||
-        v0.GetDataType() != kVTUnsigned8 || v0.GetDefaultValue() != countText ||
-        v0.GetParameterValue() != countText || sub0->GetPdoMapping() != 0 ||
-        (sub0->GetObjFlags() & ~kObjFlagMemoryMark) != 0 || !v0.GetLowLimit().empty() ||
-        !v0.GetHighLimit().empty())
-        return false;
-
-    const VChannelValue& ov = obj.GetValue();
-    if (ov.GetDataType() != lv.GetDataType() || ov.GetDefaultValue() != lv.GetDefaultValue() ||
-        obj.GetAccessType() != last->GetAccessType() ||
-        (obj.GetObjFlags() & ~kObjFlagMemoryMark) != (last->GetObjFlags() & ~kObjFlagMemoryMark))
-        return false;
-
-    const VChannel* prev = nullptr;
-    for (const VChannel* sub : subs) {
-        unsigned k = sub->GetSubIndex();
-        if (k == 0) {
-            prev = sub;
-            continue;
-        }
-        const VChannelValue& v = sub->GetValue();
-        if (prev == nullptr || prev->GetSubIndex() != k - 1)
-            return false;
-        if (k > 1) {
-            const VChannelValue& pv = prev->GetValue();
-            if (v.GetDataType() != pv.GetDataType() ||
-                v.Compare(v.GetDefaultValue(), pv.GetDefaultValue()) != 0 ||
-                sub->GetAccessType() != prev->GetAccessType() ||
-                sub->GetPdoMapping() != prev->GetPdoMapping() ||
-                (sub->GetObjFlags() & ~kObjFlagMemoryMark) !=
-                    (prev->GetObjFlags() & ~kObjFlagMemoryMark))
-                return false;
-        }
-        if (sub->GetName() != obj.GetName() + std::to_string(k))
-            return false;
-        // What the reader gives every element: the last one's type, default and limits.
-        if (v.GetObjectType() != kOTVar || v.GetDefaultValue() != lv.GetDefaultValue() ||
-            v.GetLowLimit() != lv.GetLowLimit() || v.GetHighLimit() != lv.GetHighLimit())
-            return false;
-        prev = sub;
-    }
-    return true;
-}
-
 } // namespace
 
 const char* GetAccessTypeName(int32_t type) {
-    if (type < 0 || type >= static_cast<int32_t>(std::size(kAccessNames)))
+    if (type < 0 || type >= canopen::kAccessTypeCount)
         return nullptr;
     return kAccessNames[type];
 }
@@ -228,12 +156,10 @@ namespace {
 int32_t AccessTypeOf(const VEntry* e, int32_t current) {
     if (e == nullptr)
         return current;
-    std::string value = e->GetValueText();
-    if (value.size() > kMaxObjectName)
-        value.resize(kMaxObjectName);
+    const std::string value = Shortened(e->GetValueText(), kMaxObjectName);
     if (value.empty())
         return current;
-    for (int32_t t = 0; t < static_cast<int32_t>(std::size(kAccessNames)); ++t)
+    for (int32_t t = 0; t < canopen::kAccessTypeCount; ++t)
         if (MemIniNamesEqual(value, kAccessNames[t]))
             return t;
     return VObjectKeys::Int(e, current);
@@ -253,16 +179,11 @@ void WriteAccessType(VSection* section, int32_t type) {
 }
 
 std::string ObjectSectionName(uint16_t index) {
-    char name[16];
-    std::snprintf(name, sizeof name, "%x", static_cast<unsigned>(index));
-    return name;
+    return HexLower(index);
 }
 
 std::string SubObjectSectionName(uint16_t index, uint8_t subIndex) {
-    char name[24];
-    std::snprintf(name, sizeof name, "%xsub%x", static_cast<unsigned>(index),
-                  static_cast<unsigned>(subIndex));
-    return name;
+    return HexLower(index) + "sub" + HexLower(subIndex);
 }
 
 std::string CompactValueSectionName(uint16_t index) {
@@ -286,9 +207,8 @@ const char* ObjectListSectionName(int kind) {
     }
 }
 
-VNetNodeChListIterator::VNetNodeChListIterator(const VNetNode& node, bool limit, bool recurse,
-                                               bool onlyMappable, bool withParents)
-    : mIter(node.GetObjects(), limit, recurse, onlyMappable, withParents) {}
+VNetNodeChListIterator::VNetNodeChListIterator(const VNetNode& node, const VChannelWalk& walk)
+    : mIter(node.GetObjects(), walk) {}
 
 // ---------------------------------------------------------------------------
 // Object access
@@ -358,7 +278,7 @@ void VNetNode::InsertObject(VChannel* object) {
     if (parent == nullptr) {
         parent = new VChannel(this);
         parent->SetIndexSubIndex(object->GetIndex(), 0, false);
-        parent->SetObjectType(kOTArray);
+        parent->SetObjectType(ObjectCode::Array);
         parent->SetName("Array");
         parent->SetPdoMapping(0);
         AddObject(parent);
@@ -412,8 +332,7 @@ void VNetNode::RemoveSurplusMappingEntries() {
         if (obj == nullptr || !HasSubObjects(obj))
             continue;
         uint16_t index = obj->GetIndex();
-        if (!((index >= kRxPdoMapFirst && index <= kRxPdoMapLast) ||
-              (index >= kTxPdoMapFirst && index <= kTxPdoMapLast)))
+        if (!canopen::IsPdoMap(index))
             continue;
         VChannel* sub0 = GetSubObject(obj, 0);
         if (sub0 == nullptr)
@@ -435,191 +354,564 @@ void VNetNode::RemoveSurplusMappingEntries() {
 // ---------------------------------------------------------------------------
 // Reading
 
-int VNetNode::ReadObjectSection(VMemIniFile* file, int kind, uint32_t& rxCount, uint32_t& txCount) {
-    const char* listName = ObjectListSectionName(kind);
-    if (listName == nullptr)
-        FailAssertion("vFail()", __FILE__, __LINE__);
-    VSection* list = file ? file->FindSection(listName) : nullptr;
-    if (list == nullptr)
-        return 1;
-    int32_t n = list->GetInt("SupportedObjects", 0);
-    if (IsUnreadableNumber(list, "SupportedObjects"))
-        AddLoadProblem(std::string(listName) + ": SupportedObjects " +
-                       list->GetValueText("SupportedObjects") + " is not a number");
-    if (n < 0 || n > kMaxListedObjects) {
-        AddLoadProblem(std::string(listName) + ": SupportedObjects " +
-                       list->GetValueText("SupportedObjects") + " is out of range");
-        n = std::clamp(n, 0, kMaxListedObjects);
+namespace {
+
+/// Reads the objects that one object list of a device file names into their node. An
+/// object that an earlier list of the same file named is read again in place (the node's
+/// load index finds it); what the file gets wrong goes to the node's load problems.
+class VObjectListReader {
+public:
+    using ProblemSink = std::function<void(std::string)>;
+
+    VObjectListReader(VNetNode& node, VMemIniFile& file,
+                      std::unordered_map<uint16_t, VChannel*>& loadIndex, ProblemSink problem)
+        : mNode(node), mNodeId(node.GetNodeId()), mFile(file), mLoadIndex(loadIndex),
+          mProblem(std::move(problem)) {}
+
+    /// Reads every object the list names, by its numbered keys; returns the PDO
+    /// communication objects read.
+    VPdoCommCount ReadList(const VSection& list, const std::string& listName) {
+        VPdoCommCount read;
+        const int32_t n = ListedCount(list, listName);
+        for (int32_t i = 1; i <= n; ++i) {
+            Progress().Step();
+            const std::optional<uint16_t> index = ListedIndex(list, listName, i);
+            if (!index || !ReadObject(*index))
+                continue;
+            if (canopen::IsRxPdoComm(*index))
+                ++read.rx;
+            if (canopen::IsTxPdoComm(*index))
+                ++read.tx;
+        }
+        return read;
     }
-    for (int32_t i = 1; i <= n; ++i) {
-        Progress().Step();
-        std::string key = std::to_string(i);
-        int32_t index = list->GetInt(key, 0);
+
+private:
+    /// SupportedObjects of the list, kept to the number of indexes there are.
+    int32_t ListedCount(const VSection& list, const std::string& listName) {
+        return CheckedCount(listName + ": ", "SupportedObjects",
+                            list.GetValueText("SupportedObjects"),
+                            list.GetInt("SupportedObjects", 0),
+                            IsUnreadableNumber(&list, "SupportedObjects"), kMaxListedObjects);
+    }
+
+    /// The object index of the list's key i. A missing or empty key names no object; any
+    /// other text that is not an index is a problem.
+    std::optional<uint16_t> ListedIndex(const VSection& list, const std::string& listName,
+                                        int32_t i) {
+        const std::string key = std::to_string(i);
+        const int32_t index = list.GetInt(key, 0);
         if (index == 0) {
-            std::string text = list->GetValueText(key);
+            const std::string text = list.GetValueText(key);
             if (!text.empty())
-                AddLoadProblem(std::string(listName) + " " + key + "=" + text +
-                               " is not an object index");
-            continue;
+                mProblem(listName + " " + key + "=" + text + " is not an object index");
+            return std::nullopt;
         }
         if (index < 0 || index > 0xFFFF) {
-            AddLoadProblem(std::string(listName) + " " + key + "=" + list->GetValueText(key) +
-                           " is not an object index");
-            continue;
+            mProblem(listName + " " + key + "=" + list.GetValueText(key) +
+                     " is not an object index");
+            return std::nullopt;
         }
-        ReadOneObject(*file, static_cast<uint16_t>(index), rxCount, txCount);
+        return static_cast<uint16_t>(index);
     }
-    return 1;
-}
 
-void VNetNode::ReadOneObject(VMemIniFile& file, uint16_t index, uint32_t& rxCount,
-                             uint32_t& txCount) {
-    VSection* sec = file.FindSection(ObjectSectionName(index));
-    if (sec == nullptr) {
-        AddLoadProblem("object [" + ObjectSectionName(index) + "] is listed but missing");
-        return;
+    /// Reads one object section with its sub-objects and links; false when the file does not
+    /// describe the object (no section, or no ParameterName).
+    bool ReadObject(uint16_t index) {
+        const std::string section = ObjectSectionName(index);
+        const VSection* sec = mFile.FindSection(section);
+        if (sec == nullptr) {
+            mProblem("object [" + section + "] is listed but missing");
+            return false;
+        }
+        const VObjectKeys keys(*sec);
+        const std::string name = Shortened(VObjectKeys::Text(keys.mName), kMaxObjectName);
+        if (name.empty()) {
+            mProblem("object [" + section + "] has no ParameterName");
+            return false;
+        }
+        VChannel* obj = LoadedObject(index);
+        const bool isNew = obj == nullptr;
+        if (isNew)
+            obj = new VChannel(&mNode);
+        ReadObjectKeys(*obj, index, name, *sec, keys);
+        ReadObjectLinks(*obj);
+        if (isNew) {
+            mNode.AddObject(obj);
+            mLoadIndex[index] = obj;
+        }
+        ReadSubObjects(*obj, keys, "object [" + section + "]: ");
+        // An object with sub-objects is not mapped itself.
+        if (HasSubObjects(obj))
+            obj->SetPdoMapping(0);
+        return true;
     }
-    VObjectKeys keys(*sec);
-    std::string name = VObjectKeys::Text(keys.mName);
-    if (name.size() > kMaxObjectName)
-        name.resize(kMaxObjectName);
-    if (name.empty()) {
-        AddLoadProblem("object [" + ObjectSectionName(index) + "] has no ParameterName");
-        return;
+
+    /// The object of that index read from an earlier list of this file, or null.
+    VChannel* LoadedObject(uint16_t index) const {
+        const auto it = mLoadIndex.find(index);
+        return it != mLoadIndex.end() ? it->second : nullptr;
     }
-    if (index >= kRxPdoCommFirst && index <= kRxPdoCommLast)
-        ++rxCount;
-    if (index >= kTxPdoCommFirst && index <= kTxPdoCommLast)
-        ++txCount;
 
-    VChannel* obj = nullptr;
-    if (auto it = mLoadIndex.find(index); it != mLoadIndex.end())
-        obj = it->second;
-    bool isNew = obj == nullptr;
-    if (isNew)
-        obj = new VChannel(this);
-    obj->SetName(name);
-    obj->GetValue().ReadFromSection(sec, mNodeId);
-    obj->SetAccessType(AccessTypeOf(keys.mAccess, obj->GetAccessType()));
-    obj->SetIndexSubIndex(index, 0, false);
-    obj->SetPdoMapping(VObjectKeys::Bool(keys.mPdoMapping, true) ? 1 : 0);
-    obj->SetObjFlags(static_cast<uint32_t>(VObjectKeys::Int(keys.mObjFlags, 0)));
-    if (index == kIndexSyncWindow || index == kIndexGuardTime || index == kIndexLifeTime)
-        obj->GetValue().SetDeviceState(0);
+    /// The object's own keys: name, value keys, access type (kept when the key is missing),
+    /// PDO mapping (on unless the key says otherwise) and ObjFlags.
+    void ReadObjectKeys(VChannel& obj, uint16_t index, const std::string& name, const VSection& sec,
+                        const VObjectKeys& keys) {
+        obj.SetName(name);
+        obj.GetValue().ReadFromSection(&sec, mNodeId);
+        obj.SetAccessType(AccessTypeOf(keys.mAccess, obj.GetAccessType()));
+        obj.SetIndexSubIndex(index, 0, false);
+        obj.SetPdoMapping(VObjectKeys::Bool(keys.mPdoMapping, true) ? 1 : 0);
+        obj.SetObjFlags(static_cast<uint32_t>(VObjectKeys::Int(keys.mObjFlags, 0)));
+        // The communication cycle period, the guard time and the life time factor carry
+        // state word 0 with their device value.
+        if (index == canopen::kIdxCommCyclePeriod || index == canopen::kIdxGuardTime ||
+            index == canopen::kIdxLifeTimeFactor)
+            obj.GetValue().SetDeviceState(0);
+    }
 
-    VObjectLinks& links = obj->GetLinks();
-    links.Clear();
-    if (VSection* ls = file.FindSection(ObjectLinksSectionName(index))) {
-        int32_t m = std::clamp(ls->GetInt("ObjectLinks", 0), 0, kMaxObjectLinks);
+    /// The object's links from its "%xObjectLinks" section (none without one).
+    void ReadObjectLinks(VChannel& obj) {
+        VObjectLinks& links = obj.GetLinks();
+        links.Clear();
+        const VSection* ls = mFile.FindSection(ObjectLinksSectionName(obj.GetIndex()));
+        if (ls == nullptr)
+            return;
+        const int32_t m = std::clamp(ls->GetInt("ObjectLinks", 0), 0, kMaxObjectLinks);
         links.SetSize(static_cast<size_t>(m));
         for (int32_t j = 1; j <= m; ++j) {
-            int32_t linked = ls->GetInt(std::to_string(j), 0);
+            const int32_t linked = ls->GetInt(std::to_string(j), 0);
             links.Add(VIndexSubIndex(static_cast<uint16_t>(linked), 0, false));
         }
     }
-    if (isNew) {
-        AddObject(obj);
-        mLoadIndex[index] = obj;
+
+    /// The sub-objects, in place of the ones the object had: the sections SubNumber
+    /// announces, else the compact form CompactSubObj describes.
+    void ReadSubObjects(VChannel& obj, const VObjectKeys& keys, const std::string& where) {
+        if (VChannelList* old = obj.GetElements())
+            old->Clear(true);
+        const int32_t subNumber =
+            CheckedCountKey(where, "SubNumber", keys.mSubNumber, kMaxSubObjects);
+        if (subNumber > 0) {
+            ReadSubObjectSections(obj, subNumber, where);
+            return;
+        }
+        const int32_t compact =
+            CheckedCountKey(where, "CompactSubObj", keys.mCompact, kMaxCompactSubObjects);
+        if (compact > 0)
+            ReadCompactSubObjects(obj, compact);
     }
 
-    // Sub-objects.
-    if (VChannelList* old = obj->GetElements())
-        old->Clear(true);
-    std::string secName = ObjectSectionName(index);
-    bool unreadable = false;
-    int32_t subNumber = VObjectKeys::Int(keys.mSubNumber, 0, &unreadable);
-    if (unreadable)
-        AddLoadProblem("object [" + secName + "]: SubNumber " + VObjectKeys::Text(keys.mSubNumber) +
-                       " is not a number");
-    if (subNumber < 0 || subNumber > kMaxSubObjects) {
-        AddLoadProblem("object [" + secName + "]: SubNumber " + VObjectKeys::Text(keys.mSubNumber) +
-                       " is out of range");
-        subNumber = std::clamp(subNumber, 0, kMaxSubObjects);
-    }
-    if (subNumber > 0) {
-        int found = 0;
-        for (int k = 0; k <= kMaxSubIndexTried && found < subNumber; ++k) {
-            uint8_t sub = static_cast<uint8_t>(k);
-            VSection* ss = file.FindSection(SubObjectSectionName(index, sub));
-            if (ss == nullptr)
-                continue;
-            VObjectKeys subKeys(*ss);
-            std::string subName = VObjectKeys::Text(subKeys.mName);
-            if (subName.size() > kMaxSubObjectName)
-                subName.resize(kMaxSubObjectName);
-            if (subName.empty())
-                continue;
-            auto* ch = new VChannel(this);
-            ch->SetName(subName);
-            ch->GetValue().ReadFromSection(ss, mNodeId);
-            ch->SetAccessType(AccessTypeOf(subKeys.mAccess, kAccessRO));
-            ch->SetIndexSubIndex(index, sub, true);
-            ch->SetPdoMapping(VObjectKeys::Bool(subKeys.mPdoMapping, true) ? 1 : 0);
-            bool command =
-                (index == kIndexStoreParameters || index == kIndexRestoreParameters) && sub > 0;
-            ch->SetObjFlags(
-                static_cast<uint32_t>(VObjectKeys::Int(subKeys.mObjFlags, command ? 1 : 0)));
-            obj->AddElement(ch);
-            ++found;
-        }
+    /// The sub-object sections in sub-index order until SubNumber of them are read; finding
+    /// fewer is a problem.
+    void ReadSubObjectSections(VChannel& obj, int32_t subNumber, const std::string& where) {
+        int32_t found = 0;
+        for (int k = 0; k <= kMaxSubIndexTried && found < subNumber; ++k)
+            if (ReadSubObjectSection(obj, static_cast<uint8_t>(k)))
+                ++found;
         if (found != subNumber)
-            AddLoadProblem("object [" + secName + "]: SubNumber " + std::to_string(subNumber) +
-                           " but " + std::to_string(found) + " sub-objects found");
-    } else {
-        bool badCompact = false;
-        int32_t compact = VObjectKeys::Int(keys.mCompact, 0, &badCompact);
-        if (badCompact)
-            AddLoadProblem("object [" + secName + "]: CompactSubObj " +
-                           VObjectKeys::Text(keys.mCompact) + " is not a number");
-        if (compact < 0 || compact > kMaxCompactSubObjects) {
-            AddLoadProblem("object [" + secName + "]: CompactSubObj " +
-                           VObjectKeys::Text(keys.mCompact) + " is out of range");
-            compact = std::clamp(compact, 0, kMaxCompactSubObjects);
-        }
-        if (compact > 0) {
-            const VChannelValue& ov = obj->GetValue();
-            std::string countText = std::to_string(compact);
-            auto* sub0 = new VChannel(this);
-            sub0->SetName(kNrOfObjectsName);
-            sub0->GetValue().SetObjectType(kOTVar);
-            sub0->GetValue().SetDataType(kVTUnsigned8);
-            sub0->GetValue().SetDefaultValue(countText);
-            sub0->GetValue().SetParameterValue(countText);
-            sub0->SetAccessType(kAccessRO);
-            sub0->SetIndexSubIndex(index, 0, true);
-            sub0->SetPdoMapping(0);
-            sub0->SetObjFlags(0);
-            obj->AddElement(sub0);
-            VSection* values = file.FindSection(CompactValueSectionName(index));
-            for (int32_t k = 1; k <= compact; ++k) {
-                auto* ch = new VChannel(this);
-                ch->SetName(obj->GetName() + std::to_string(k));
-                VChannelValue& v = ch->GetValue();
-                v.SetObjectType(kOTVar);
-                v.SetDataType(ov.GetDataType());
-                v.SetDefaultValue(ov.GetDefaultValue());
-                v.SetLowLimit(ov.GetLowLimit());
-                v.SetHighLimit(ov.GetHighLimit());
-                std::string value = values ? values->GetValueText(std::to_string(k)) : "";
-                if (value.empty())
-                    value = ov.GetDefaultValue();
-                if (mNodeId.IsValid() && TakesExpression(v.GetDataType()))
-                    EvalNodeIdExpression(value, mNodeId.GetId());
-                v.SetParameterValue(value);
-                ch->SetAccessType(obj->GetAccessType());
-                ch->SetPdoMapping(obj->GetPdoMapping());
-                ch->SetObjFlags(obj->GetObjFlags());
-                ch->SetIndexSubIndex(index, static_cast<uint8_t>(k), true);
-                obj->AddElement(ch);
-            }
-        }
+            mProblem(where + "SubNumber " + std::to_string(subNumber) + " but " +
+                     std::to_string(found) + " sub-objects found");
     }
-    if (HasSubObjects(obj))
-        obj->SetPdoMapping(0);
+
+    /// One sub-object from its section; false when there is none or it has no
+    /// ParameterName. Without the keys a sub-object is read-only and mapped, and the
+    /// commands of the store and restore objects carry ObjFlags 1.
+    bool ReadSubObjectSection(VChannel& obj, uint8_t sub) {
+        const uint16_t index = obj.GetIndex();
+        const VSection* ss = mFile.FindSection(SubObjectSectionName(index, sub));
+        if (ss == nullptr)
+            return false;
+        const VObjectKeys keys(*ss);
+        const std::string name = Shortened(VObjectKeys::Text(keys.mName), kMaxSubObjectName);
+        if (name.empty())
+            return false;
+        auto* ch = new VChannel(&mNode);
+        ch->SetName(name);
+        ch->GetValue().ReadFromSection(ss, mNodeId);
+        ch->SetAccessType(AccessTypeOf(keys.mAccess, Code(AccessType::ReadOnly)));
+        ch->SetIndexSubIndex(index, sub, true);
+        ch->SetPdoMapping(VObjectKeys::Bool(keys.mPdoMapping, true) ? 1 : 0);
+        const bool command =
+            (index == canopen::kIdxStoreParameters || index == canopen::kIdxRestoreParameters) &&
+            sub > 0;
+        ch->SetObjFlags(static_cast<uint32_t>(VObjectKeys::Int(keys.mObjFlags, command ? 1 : 0)));
+        obj.AddElement(ch);
+        return true;
+    }
+
+    /// The compact form: sub-index 0 holding the count, then that many elements made from
+    /// the object, each with its value from the "%xValue" section.
+    void ReadCompactSubObjects(VChannel& obj, int32_t count) {
+        obj.AddElement(MakeCompactCount(obj.GetIndex(), count));
+        const VSection* values = mFile.FindSection(CompactValueSectionName(obj.GetIndex()));
+        for (int32_t k = 1; k <= count; ++k)
+            obj.AddElement(MakeCompactElement(obj, static_cast<uint8_t>(k), values));
+    }
+
+    /// Sub-index 0 of the compact form: "NrOfObjects", a read-only UNSIGNED8 VAR holding
+    /// the count, not mapped, without flags.
+    VChannel* MakeCompactCount(uint16_t index, int32_t count) {
+        const std::string countText = std::to_string(count);
+        auto* sub0 = new VChannel(&mNode);
+        sub0->SetName(kNrOfObjectsName);
+        sub0->GetValue().SetObjectType(ObjectCode::Var);
+        sub0->GetValue().SetDataType(DataType::Unsigned8);
+        sub0->GetValue().SetDefaultValue(countText);
+        sub0->GetValue().SetParameterValue(countText);
+        sub0->SetAccessType(AccessType::ReadOnly);
+        sub0->SetIndexSubIndex(index, 0, true);
+        sub0->SetPdoMapping(0);
+        sub0->SetObjFlags(0);
+        return sub0;
+    }
+
+    /// Element k of the compact form: named after the object with k, a VAR with the object's
+    /// data type, default, limits, access type, PDO mapping and flags. Its value is key k of
+    /// the value section, or the default; a "$NODEID" in it is evaluated.
+    VChannel* MakeCompactElement(const VChannel& obj, uint8_t k, const VSection* values) {
+        const VChannelValue& ov = obj.GetValue();
+        auto* ch = new VChannel(&mNode);
+        ch->SetName(obj.GetName() + std::to_string(k));
+        VChannelValue& v = ch->GetValue();
+        v.SetObjectType(ObjectCode::Var);
+        v.SetDataType(ov.GetDataType());
+        v.SetDefaultValue(ov.GetDefaultValue());
+        v.SetLowLimit(ov.GetLowLimit());
+        v.SetHighLimit(ov.GetHighLimit());
+        std::string value = values ? values->GetValueText(std::to_string(k)) : "";
+        if (value.empty())
+            value = ov.GetDefaultValue();
+        if (mNodeId.IsValid() && TakesExpression(v.GetDataType()))
+            EvalNodeIdExpression(value, mNodeId.GetId());
+        v.SetParameterValue(value);
+        ch->SetAccessType(obj.GetAccessType());
+        ch->SetPdoMapping(obj.GetPdoMapping());
+        ch->SetObjFlags(obj.GetObjFlags());
+        ch->SetIndexSubIndex(obj.GetIndex(), k, true);
+        return ch;
+    }
+
+    /// A count key of an object section, kept to 0..max (see CheckedCount).
+    int32_t CheckedCountKey(const std::string& where, const char* key, const VEntry* entry,
+                            int32_t max) {
+        bool unreadable = false;
+        const int32_t n = VObjectKeys::Int(entry, 0, &unreadable);
+        return CheckedCount(where, key, VObjectKeys::Text(entry), n, unreadable, max);
+    }
+
+    /// A count kept to 0..max. A text that is not a number and a number out of range are
+    /// problems, named by `where` and the key.
+    int32_t CheckedCount(const std::string& where, const char* key, const std::string& text,
+                         int32_t n, bool unreadable, int32_t max) {
+        if (unreadable)
+            mProblem(where + key + " " + text + " is not a number");
+        if (n < 0 || n > max) {
+            mProblem(where + key + " " + text + " is out of range");
+            n = std::clamp(n, 0, max);
+        }
+        return n;
+    }
+
+    VNetNode& mNode;
+    const VNodeId mNodeId;
+    VMemIniFile& mFile;
+    std::unordered_map<uint16_t, VChannel*>& mLoadIndex;
+    ProblemSink mProblem;
+};
+
+} // namespace
+
+VPdoCommCount VNetNode::ReadObjectSection(VMemIniFile* file, int kind) {
+    const char* listName = ObjectListSectionName(kind);
+    if (listName == nullptr)
+        FailAssertion("vFail()", __FILE__, __LINE__);
+    const VSection* list = file ? file->FindSection(listName) : nullptr;
+    if (list == nullptr)
+        return {};
+    VObjectListReader reader(*this, *file, mLoadIndex,
+                             [this](std::string text) { AddLoadProblem(std::move(text)); });
+    return reader.ReadList(*list, listName);
 }
 
 // ---------------------------------------------------------------------------
 // Writing
+
+namespace {
+
+/// ObjFlags without the bits kept in memory only.
+uint32_t StoredObjFlags(const VChannel& ch) {
+    return ch.GetObjFlags() & ~kObjFlagMadeByProgram;
+}
+
+void ClearMemoryMark(VChannel& ch) {
+    ch.SetObjFlags(StoredObjFlags(ch));
+}
+
+void WriteObjFlags(VSection* s, uint32_t flags) {
+    if (flags != 0)
+        s->SetInt("ObjFlags", flags, true);
+    else
+        s->DeleteKey("ObjFlags");
+}
+
+void DeleteSectionIfPresent(VMemIniFile& file, const std::string& name) {
+    // Deleting is costly in a large file; most names asked for are not there.
+    if (file.FindSection(name) != nullptr)
+        file.DeleteSection(name);
+}
+
+/// The objects the compact form may describe: not the PDO counts, the store and restore
+/// commands or the PDO parameters, which devices expect one section per sub-object.
+bool TakesCompactForm(uint16_t index) {
+    return index != canopen::kIdxNumberOfPdos && index != canopen::kIdxStoreParameters &&
+           index != canopen::kIdxRestoreParameters && !canopen::IsPdoParam(index);
+}
+
+/// Sub-index 0 is what the reader makes of CompactSubObj: "NrOfObjects", a read-only
+/// UNSIGNED8 VAR holding the count as default and value, not mapped, without flags or limits.
+bool IsCompactCount(const VChannel& sub0, size_t count) {
+    const VChannelValue& v0 = sub0.GetValue();
+    const std::string countText = std::to_string(count);
+    return !sub0.IsWritable() && sub0.HasAccessType(AccessType::ReadOnly) &&
+           sub0.GetName() == kNrOfObjectsName && v0.GetObjectType() == Code(ObjectCode::Var) &&
+           v0.GetDataType() == Code(DataType::Unsigned8) && v0.GetDefaultValue() == countText &&
+           v0.GetParameterValue() == countText && sub0.GetPdoMapping() == 0 &&
+           StoredObjFlags(sub0) == 0 && v0.GetLowLimit().empty() && v0.GetHighLimit().empty();
+}
+
+/// The object keys the compact form writes come from the last element, so the object must
+/// already hold them: data type, default, access type and flags.
+bool ObjectMatchesLastElement(const VChannel& obj, const VChannel& last) {
+    const VChannelValue& ov = obj.GetValue();
+    const VChannelValue& lv = last.GetValue();
+    return ov.GetDataType() == lv.GetDataType() && ov.GetDefaultValue() == lv.GetDefaultValue() &&
+           obj.GetAccessType() == last.GetAccessType() &&
+           StoredObjFlags(obj) == StoredObjFlags(last);
+}
+
+/// An element of the compact form is alike its predecessor: data type, default, access
+/// type, PDO mapping and flags.
+bool AlikeItsPredecessor(const VChannel& sub, const VChannel& prev) {
+    const VChannelValue& v = sub.GetValue();
+    const VChannelValue& pv = prev.GetValue();
+    return v.GetDataType() == pv.GetDataType() &&
+           v.Compare(v.GetDefaultValue(), pv.GetDefaultValue()) == 0 &&
+           sub.GetAccessType() == prev.GetAccessType() &&
+           sub.GetPdoMapping() == prev.GetPdoMapping() &&
+           StoredObjFlags(sub) == StoredObjFlags(prev);
+}
+
+/// The elements follow each other without a gap, each alike its predecessor, named after
+/// the object with its sub-index, and hold what the reader gives every element: a VAR with
+/// the last element's default and limits.
+bool ElementsAsTheReaderMakesThem(const VChannel& obj, const std::vector<VChannel*>& subs) {
+    const VChannelValue& lv = subs.back()->GetValue();
+    const VChannel* prev = nullptr;
+    for (const VChannel* sub : subs) {
+        const unsigned k = sub->GetSubIndex();
+        if (k == 0) {
+            prev = sub;
+            continue;
+        }
+        if (prev == nullptr || prev->GetSubIndex() != k - 1)
+            return false;
+        if (k > 1 && !AlikeItsPredecessor(*sub, *prev))
+            return false;
+        if (sub->GetName() != obj.GetName() + std::to_string(k))
+            return false;
+        const VChannelValue& v = sub->GetValue();
+        if (v.GetObjectType() != Code(ObjectCode::Var) ||
+            v.GetDefaultValue() != lv.GetDefaultValue() || v.GetLowLimit() != lv.GetLowLimit() ||
+            v.GetHighLimit() != lv.GetHighLimit())
+            return false;
+        prev = sub;
+    }
+    return true;
+}
+
+/// The compact form reproduces every sub-object exactly when read back: the rules of the
+/// device-file format plus what the reader makes of sub-index 0 and of the object itself.
+bool CanWriteCompact(const VChannel& obj, const std::vector<VChannel*>& subs) {
+    if (gNetNodeEnv.mAllowCompact && !gNetNodeEnv.mAllowCompact())
+        return false;
+    if (!TakesCompactForm(obj.GetIndex()))
+        return false;
+    if (subs.size() < 2 || subs.front()->GetSubIndex() != 0)
+        return false;
+    return IsCompactCount(*subs.front(), subs.size() - 1) &&
+           ObjectMatchesLastElement(obj, *subs.back()) && ElementsAsTheReaderMakesThem(obj, subs);
+}
+
+/// A key of decimal digits only ("12"), as the numbered keys of lists and value sections are.
+bool IsDecimalKey(std::string_view key) {
+    return !key.empty() &&
+           std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+/// Removes the numbered keys above the new count up to the old one: they would name
+/// objects the node no longer has.
+void DeleteStaleListKeys(VSection& list, int32_t count, int32_t oldCount) {
+    if (oldCount <= count)
+        return;
+    std::vector<std::string> stale;
+    for (VEntry* e : list.Entries()) {
+        const std::string_view key = e->GetKey();
+        if (key.size() > 6 || !IsDecimalKey(key))
+            continue;
+        const long k = std::stol(std::string(key));
+        if (k > count && k <= oldCount)
+            stale.emplace_back(key);
+    }
+    for (const std::string& key : stale)
+        list.DeleteKey(key);
+}
+
+/// How the PDOMapping key is written: decimal for an object, hex for a sub-object.
+enum class MappingForm { Decimal, Hex };
+
+/// The keys an object or sub-object section shares: ParameterName, the value keys,
+/// AccessType, PDOMapping and ObjFlags without the marks kept in memory only.
+void WriteEntryKeys(VSection& section, VChannel& entry, MappingForm mapping) {
+    section.SetString("ParameterName", entry.GetName());
+    entry.GetValue().WriteToSection(&section);
+    WriteAccessType(&section, entry.GetAccessType());
+    section.SetInt("PDOMapping", entry.GetPdoMapping(), mapping == MappingForm::Hex);
+    ClearMemoryMark(entry);
+    WriteObjFlags(&section, entry.GetObjFlags());
+}
+
+/// The object section of the object's own keys: SubNumber (removed for an object without
+/// sub-objects), the entry keys; CompactSubObj is removed (the compact form writes it
+/// again).
+void WriteObjectKeys(VMemIniFile& file, VChannel& obj) {
+    VSection* sec = file.GetSection(ObjectSectionName(obj.GetIndex()));
+    if (HasSubObjects(&obj))
+        sec->SetInt("SubNumber", obj.GetElements()->GetCount(), false);
+    else
+        sec->DeleteKey("SubNumber");
+    WriteEntryKeys(*sec, obj, MappingForm::Decimal);
+    sec->DeleteKey("CompactSubObj");
+}
+
+/// The links section stays as the device file had it; only a file without one (a DCF
+/// written from scratch) gets the links the node read.
+void WriteObjectLinks(VMemIniFile& file, const VChannel& obj) {
+    const VObjectLinks& links = obj.GetLinks();
+    const std::string name = ObjectLinksSectionName(obj.GetIndex());
+    if (links.GetUsed() == 0 || file.FindSection(name) != nullptr)
+        return;
+    VSection* ls = file.GetSection(name);
+    ls->SetInt("ObjectLinks", static_cast<int64_t>(links.GetUsed()), false);
+    for (size_t j = 0; j < links.GetUsed(); ++j)
+        ls->SetString(std::to_string(j + 1), HexPrefixedUpper(links.Get(j).GetIndex(), 4));
+}
+
+/// Removes the sub-object sections of the sub-indices 0..last that the object does not
+/// have: a stale section there would be read in place of a sub-object.
+void DeleteMissingSubSections(VMemIniFile& file, uint16_t index,
+                              const std::unordered_set<unsigned>& present, unsigned last) {
+    for (unsigned k = 0; k <= last; ++k)
+        if (!present.count(k))
+            DeleteSectionIfPresent(file, SubObjectSectionName(index, static_cast<uint8_t>(k)));
+}
+
+/// The element values of the compact form that differ from the default, in the "%xValue"
+/// section with their count; keys of elements that went back to the default are removed so
+/// that the old value cannot return, and a section left without values goes.
+void WriteCompactValues(VMemIniFile& file, uint16_t index, const std::vector<VChannel*>& subs) {
+    const std::string& defaultValue = subs.back()->GetValue().GetDefaultValue();
+    const std::string valueName = CompactValueSectionName(index);
+    VSection* values = file.FindSection(valueName);
+    std::unordered_set<std::string> written;
+    for (const VChannel* sub : subs) {
+        if (sub->GetSubIndex() == 0)
+            continue;
+        const std::string& value = sub->GetValue().GetParameterValue();
+        if (value == defaultValue)
+            continue;
+        if (values == nullptr)
+            values = file.GetSection(valueName);
+        std::string key = std::to_string(sub->GetSubIndex());
+        values->SetString(key, value);
+        written.insert(std::move(key));
+    }
+    if (values != nullptr) {
+        std::vector<std::string> stale;
+        for (VEntry* e : values->Entries()) {
+            const std::string_view key = e->GetKey();
+            if (e->HasValue() && IsDecimalKey(key) && !written.count(std::string(key)))
+                stale.emplace_back(key);
+        }
+        for (const std::string& key : stale)
+            values->DeleteKey(key);
+    }
+    for (const VChannel* sub : subs)
+        DeleteSectionIfPresent(file, SubObjectSectionName(index, sub->GetSubIndex()));
+    if (!written.empty())
+        file.GetSection(valueName)->SetInt("NrOfEntries", static_cast<int64_t>(written.size()),
+                                           false);
+    else
+        DeleteSectionIfPresent(file, valueName);
+}
+
+/// The compact form: CompactSubObj and the element keys in the object section (in place
+/// of SubNumber), taken from the last element, then the element values; the sub-object
+/// sections go.
+void WriteCompactForm(VMemIniFile& file, uint16_t index, const std::vector<VChannel*>& subs) {
+    VChannel& last = *subs.back();
+    const VChannelValue& lv = last.GetValue();
+    VSection* sec = file.GetSection(ObjectSectionName(index));
+    sec->SetInt("CompactSubObj", static_cast<int64_t>(subs.size() - 1), false);
+    sec->DeleteKey("SubNumber");
+    sec->SetInt("DataType", lv.GetDataType(), false);
+    sec->SetString("DefaultValue", lv.GetDefaultValue());
+    sec->SetString("LowLimit", lv.GetLowLimit());
+    sec->SetString("HighLimit", lv.GetHighLimit());
+    WriteAccessType(sec, last.GetAccessType());
+    sec->SetInt("PDOMapping", last.GetPdoMapping(), true);
+    ClearMemoryMark(last);
+    WriteObjFlags(sec, last.GetObjFlags());
+    WriteCompactValues(file, index, subs);
+}
+
+/// The full form: one section per sub-object; the value section of a compact form and the
+/// sections in the gaps go.
+void WriteFullForm(VMemIniFile& file, uint16_t index, const std::vector<VChannel*>& subs,
+                   const std::unordered_set<unsigned>& present) {
+    for (VChannel* sub : subs) {
+        VSection* ss = file.GetSection(SubObjectSectionName(index, sub->GetSubIndex()));
+        if (ss == nullptr)
+            FailAssertion("subSection", __FILE__, __LINE__);
+        WriteEntryKeys(*ss, *sub, MappingForm::Hex);
+    }
+    DeleteSectionIfPresent(file, CompactValueSectionName(index));
+    const unsigned highest = subs.back()->GetSubIndex();
+    if (highest > 0)
+        DeleteMissingSubSections(file, index, present, highest - 1);
+}
+
+/// The sub-objects in the compact form when it reproduces them, else in the full form.
+void WriteSubObjects(VNetNode& node, VMemIniFile& file, VChannel& obj) {
+    const uint16_t index = obj.GetIndex();
+    // The element count of a dynamic array is brought up to date before it is written.
+    const bool dynamic = node.SupportsDynamicChannels() && VChannel::LiesInDynamicRange(&obj);
+    if (dynamic && gNetNodeEnv.mUpdateNrOfElements)
+        gNetNodeEnv.mUpdateNrOfElements(node, obj);
+    const std::vector<VChannel*> subs = SortedSubObjects(&obj);
+    std::unordered_set<unsigned> present;
+    for (const VChannel* sub : subs)
+        present.insert(sub->GetSubIndex());
+    if (CanWriteCompact(obj, subs))
+        WriteCompactForm(file, index, subs);
+    else
+        WriteFullForm(file, index, subs, present);
+    // The mapping entries a dynamic array no longer has must not come back from the file.
+    if (dynamic)
+        DeleteMissingSubSections(file, index, present, kLastMappingSubIndex);
+}
+
+} // namespace
 
 int VNetNode::WriteObjectSection(VMemIniFile* file, int kind) {
     const char* listName = ObjectListSectionName(kind);
@@ -627,152 +919,27 @@ int VNetNode::WriteObjectSection(VMemIniFile* file, int kind) {
         FailAssertion("vFail()", __FILE__, __LINE__);
     if (file == nullptr)
         return 0;
-    VSection* list = file->GetSection(listName);
-    int32_t oldCount = list->GetInt("SupportedObjects", 0);
-    int32_t i = 0;
-    VNetNodeChListIterator it(*this, false, false, false, true);
+    const int32_t oldCount = file->GetSection(listName)->GetInt("SupportedObjects", 0);
+    int32_t count = 0;
+    VNetNodeChListIterator it(*this, {.withParents = true});
     while (VChannel* obj = it.Next()) {
         if (obj->GetObjectClass() != kind)
             continue;
-        char text[16];
-        std::snprintf(text, sizeof text, "0x%04x", static_cast<unsigned>(obj->GetIndex()));
-        list->SetString(std::to_string(++i), text);
+        // The list section is asked for again each time: writing an object adds sections.
+        file->GetSection(listName)->SetString(std::to_string(++count),
+                                              HexPrefixed(obj->GetIndex(), 4));
         WriteOneObject(*file, *obj);
         Progress().Step();
-        list = file->GetSection(listName);
     }
-    list->SetInt("SupportedObjects", i, false);
-    // Numbered keys past the new count would name objects the node no longer has.
-    if (oldCount > i) {
-        std::vector<std::string> stale;
-        for (VEntry* e : list->Entries()) {
-            std::string_view key = e->GetKey();
-            if (key.empty() || key.size() > 6 ||
-                !std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; }))
-                continue;
-            long k = std::stol(std::string(key));
-            if (k > i && k <= oldCount)
-                stale.emplace_back(key);
-        }
-        for (const std::string& key : stale)
-            list->DeleteKey(key);
-    }
+    VSection* list = file->GetSection(listName);
+    list->SetInt("SupportedObjects", count, false);
+    DeleteStaleListKeys(*list, count, oldCount);
     return 1;
 }
 
 void VNetNode::WriteOneObject(VMemIniFile& file, VChannel& obj) {
-    uint16_t index = obj.GetIndex();
-    VSection* sec = file.GetSection(ObjectSectionName(index));
-    bool hasSubs = HasSubObjects(&obj);
-    if (hasSubs)
-        sec->SetInt("SubNumber", obj.GetElements()->GetCount(), false);
-    else
-        sec->DeleteKey("SubNumber");
-    sec->SetString("ParameterName", obj.GetName());
-    obj.GetValue().WriteToSection(sec);
-    WriteAccessType(sec, obj.GetAccessType());
-    sec->SetInt("PDOMapping", obj.GetPdoMapping(), false);
-    ClearMemoryMark(obj);
-    WriteObjFlags(sec, obj.GetObjFlags());
-    sec->DeleteKey("CompactSubObj");
-    // The links section stays as the device file had it; only a file without one (a DCF
-    // written from scratch) gets the links the node read.
-    const VObjectLinks& links = obj.GetLinks();
-    if (links.GetUsed() > 0 && file.FindSection(ObjectLinksSectionName(index)) == nullptr) {
-        VSection* ls = file.GetSection(ObjectLinksSectionName(index));
-        ls->SetInt("ObjectLinks", static_cast<int64_t>(links.GetUsed()), false);
-        for (size_t j = 0; j < links.GetUsed(); ++j) {
-            char text[16];
-            std::snprintf(text, sizeof text, "0x%04X",
-                          static_cast<unsigned>(links.Get(j).GetIndex()));
-            ls->SetString(std::to_string(j + 1), text);
-        }
-        sec = file.GetSection(ObjectSectionName(index));
-    }
-    if (!hasSubs)
-        return;
-
-    bool dynamic = SupportsDynamicChannels() && VChannel::LiesInDynamicRange(&obj);
-    if (dynamic && gNetNodeEnv.mUpdateNrOfElements)
-        gNetNodeEnv.mUpdateNrOfElements(*this, obj);
-    std::vector<VChannel*> subs = SortedSubObjects(&obj);
-    std::unordered_set<unsigned> present;
-    for (const VChannel* sub : subs)
-        present.insert(sub->GetSubIndex());
-
-    if (CanWriteCompact(obj, subs)) {
-        VChannel& last = *subs.back();
-        const VChannelValue& lv = last.GetValue();
-        sec->SetInt("CompactSubObj", static_cast<int64_t>(subs.size() - 1), false);
-        sec->DeleteKey("SubNumber");
-        sec->SetInt("DataType", lv.GetDataType(), false);
-        sec->SetString("DefaultValue", lv.GetDefaultValue());
-        sec->SetString("LowLimit", lv.GetLowLimit());
-        sec->SetString("HighLimit", lv.GetHighLimit());
-        WriteAccessType(sec, last.GetAccessType());
-        sec->SetInt("PDOMapping", last.GetPdoMapping(), true);
-        ClearMemoryMark(last);
-        WriteObjFlags(sec, last.GetObjFlags());
-
-        // Element values that differ from the default; keys of elements that went back to
-        // the default are removed so that the old value cannot return.
-        std::string valueName = CompactValueSectionName(index);
-        VSection* values = file.FindSection(valueName);
-        std::unordered_set<std::string> written;
-        for (const VChannel* sub : subs) {
-            if (sub->GetSubIndex() == 0)
-                continue;
-            const std::string& value = sub->GetValue().GetParameterValue();
-            if (value == lv.GetDefaultValue())
-                continue;
-            if (values == nullptr)
-                values = file.GetSection(valueName);
-            std::string key = std::to_string(sub->GetSubIndex());
-            values->SetString(key, value);
-            written.insert(key);
-        }
-        if (values != nullptr) {
-            std::vector<std::string> stale;
-            for (VEntry* e : values->Entries()) {
-                std::string_view key = e->GetKey();
-                if (e->HasValue() && !key.empty() &&
-                    std::all_of(key.begin(), key.end(),
-                                [](char c) { return c >= '0' && c <= '9'; }) &&
-                    !written.count(std::string(key)))
-                    stale.emplace_back(key);
-            }
-            for (const std::string& key : stale)
-                values->DeleteKey(key);
-        }
-        for (const VChannel* sub : subs)
-            DeleteSectionIfPresent(file, SubObjectSectionName(index, sub->GetSubIndex()));
-        if (!written.empty())
-            file.GetSection(valueName)->SetInt("NrOfEntries", static_cast<int64_t>(written.size()),
-                                               false);
-        else
-            DeleteSectionIfPresent(file, valueName);
-    } else {
-        for (VChannel* sub : subs) {
-            VSection* ss = file.GetSection(SubObjectSectionName(index, sub->GetSubIndex()));
-            if (ss == nullptr)
-                FailAssertion("subSection", __FILE__, __LINE__);
-            ss->SetString("ParameterName", sub->GetName());
-            sub->GetValue().WriteToSection(ss);
-            WriteAccessType(ss, sub->GetAccessType());
-            ss->SetInt("PDOMapping", sub->GetPdoMapping(), true);
-            ClearMemoryMark(*sub);
-            WriteObjFlags(ss, sub->GetObjFlags());
-        }
-        DeleteSectionIfPresent(file, CompactValueSectionName(index));
-        // A stale section in a gap would be read in place of a later sub-object.
-        unsigned highest = subs.back()->GetSubIndex();
-        for (unsigned k = 0; k < highest; ++k)
-            if (!present.count(k))
-                DeleteSectionIfPresent(file, SubObjectSectionName(index, static_cast<uint8_t>(k)));
-    }
-
-    if (dynamic)
-        for (unsigned k = 0; k <= kLastMappingSubIndex; ++k)
-            if (!present.count(k))
-                DeleteSectionIfPresent(file, SubObjectSectionName(index, static_cast<uint8_t>(k)));
+    WriteObjectKeys(file, obj);
+    WriteObjectLinks(file, obj);
+    if (HasSubObjects(&obj))
+        WriteSubObjects(*this, file, obj);
 }

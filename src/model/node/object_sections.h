@@ -27,11 +27,14 @@ std::string ObjectLinksSectionName(uint16_t index);
 /// The object list section of a kind (0..2): "MandatoryObjects", ...; null for other kinds.
 const char* ObjectListSectionName(int kind);
 
-/// Walks a node's object list (see VChannelListIter for the four flags).
+/// Walks a node's object list (see VChannelWalk for what it visits).
 class VNetNodeChListIterator {
 public:
+    VNetNodeChListIterator(const VNetNode& node, const VChannelWalk& walk);
+    /// The same with the four choices of VChannelWalk one by one, in its order.
     VNetNodeChListIterator(const VNetNode& node, bool limit, bool recurse, bool onlyMappable,
-                           bool withParents);
+                           bool withParents)
+        : VNetNodeChListIterator(node, VChannelWalk{limit, recurse, onlyMappable, withParents}) {}
     VNetNodeChListIterator(const VNetNodeChListIterator&) = delete;
     VNetNodeChListIterator& operator=(const VNetNodeChListIterator&) = delete;
     /// The next entry, null at the end.

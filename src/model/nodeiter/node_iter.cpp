@@ -16,13 +16,16 @@ const VNodeDiagram* gNodeDiagram = nullptr;
 constexpr int32_t kModeReceiversOnly = 0;
 constexpr int32_t kModeFreeReceivers = 1;
 constexpr int32_t kModeAll = 2;
-constexpr uint16_t kHighestListedId = 127;
+constexpr uint16_t kHighestListedId = VNodeId::kMaxValid;
 
-bool IsProducerAccess(int32_t a) {
-    return a == kAccessRO || a == kAccessConst || a == kAccessRWR;
+using canopen::AccessType;
+
+bool IsProducerAccess(AccessType a) {
+    return a == AccessType::ReadOnly || a == AccessType::Const || a == AccessType::ReadWriteRead;
 }
-bool IsConsumerAccess(int32_t a) {
-    return a == kAccessRW || a == kAccessWO || a == kAccessRWW;
+bool IsConsumerAccess(AccessType a) {
+    return a == AccessType::ReadWrite || a == AccessType::WriteOnly ||
+           a == AccessType::ReadWriteWrite;
 }
 
 /// Reports an unknown filter value once per value, so a damaged project file neither ends
@@ -129,8 +132,8 @@ int32_t EffectiveFilterSpace() {
 
 VNodeChIter::VNodeChIter(VChannelOwner* node)
     : mMode(EffectiveFilterMode()),
-      mIter(node ? const_cast<VChannelList*>(node->GetObjectList()) : nullptr, true, true, true,
-            true) {}
+      mIter(node ? const_cast<VChannelList*>(node->GetObjectList()) : nullptr,
+            {.limit = true, .recurse = true, .onlyMappable = true, .withParents = true}) {}
 
 VChannel* VNodeChIter::Next() {
     while (VChannel* c = mIter.Next())
@@ -143,7 +146,8 @@ bool VNodeChIter::Accept(const VChannel* entry) const {
     if (entry == nullptr)
         return false;
     if (mMode == kModeReceiversOnly)
-        return entry->GetAccessType() == kAccessWO || entry->GetAccessType() == kAccessRWW;
+        return entry->HasAccessType(AccessType::WriteOnly) ||
+               entry->HasAccessType(AccessType::ReadWriteWrite);
     return true;
 }
 
@@ -156,7 +160,7 @@ VNodeDstChIter::VNodeDstChIter(VChannelOwner* node, const VChannel* partner,
 bool VNodeDstChIter::Accept(const VChannel* entry) const {
     if (entry == nullptr || !VChannel::CanConnect(entry, mPartner))
         return false;
-    const int32_t access = entry->GetAccessType();
+    const AccessType access = entry->GetAccess();
     switch (mMode) {
     case kModeReceiversOnly:
         return IsProducerAccess(access);

@@ -78,8 +78,9 @@ TEST(ConfigurationRoot, BusyDisablesCommandsButNotDelete) {
     EXPECT_FALSE(idle[1].mEnabled);
     auto busy = BuildContextMenu(c, true, "Delete");
     for (auto& e : busy)
-        if (!e.mSeparator)
+        if (!e.mSeparator) {
             EXPECT_EQ(e.mEnabled, e.mId == kDeleteCommandId) << e.mId;
+        }
 }
 
 TEST(ConfigurationRoot, NoEntriesAndNotDeletableGivesNoMenu) {

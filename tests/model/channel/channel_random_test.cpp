@@ -14,6 +14,8 @@
 
 namespace {
 
+using canopen::DataType;
+
 using zeltest::FakeOwner;
 using zeltest::FakeSdo;
 
@@ -47,28 +49,26 @@ TEST(ChannelRandom, TextsAndUploads) {
         std::unique_ptr<VChannel> ch(node.Make(0x2000, 1, kAccessRW, type));
         ch->GetValue().SetParameterValue(text);
         FakeSdo sdo;
-        bool ok = false;
-        VChannel::DownloadValue(ch.get(), false, ok, true, rng() % 2, false, &sdo);
+        VChannel::DownloadValue(ch.get(), {.force = true, .wait = rng() % 2 == 1}, &sdo);
         ASSERT_EQ(sdo.mCalls.size(), 1u);
         // Numbers go with at most 8 bytes, octet strings with at most 255; texts as they are.
         const bool number = type <= 8 || (type >= 16 && type <= 27) || type == 32 || type == 33;
-        if (number || type == kVTOctetString) {
+        if (number || type == Code(DataType::OctetString)) {
             ASSERT_LE(sdo.mCalls[0].data.size(), number ? 8u : 255u) << type << " '" << text << "'";
         }
 
         std::vector<uint8_t> bytes(rng() % 20);
         for (auto& b : bytes)
             b = static_cast<uint8_t>(rng());
-        bool changed = false;
-        VChannel::StoreUploadedValue(ch.get(), {bytes.data(), uint32_t(bytes.size())}, true,
-                                     changed);
+        VChannel::StoreUploadedValue(ch.get(), {bytes.data(), uint32_t(bytes.size())}, true);
         const std::string& stored = ch->GetValue().GetDeviceValue();
-        if (type == kVTOctetString) {
+        if (type == Code(DataType::OctetString)) {
             ASSERT_EQ(stored.size(), 2 * bytes.size());
         }
         ASSERT_LE(stored.size(), 2 * bytes.size() + 64);
 
         uint8_t buf[8];
+        bool ok = false;
         const size_t n = HexTextToBytes(text.c_str(), buf, sizeof buf, ok);
         ASSERT_LE(n, sizeof buf - 1);
         std::string expr = text;

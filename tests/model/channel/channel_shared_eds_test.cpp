@@ -16,6 +16,8 @@
 
 namespace {
 
+using canopen::DataType;
+
 using zeltest::FakeOwner;
 using zeltest::FakeSdo;
 
@@ -78,7 +80,7 @@ TEST(ChannelSharedEds, ValueKeysRoundTrip) {
             VChannelValue first;
             first.ReadFromSection(s, VNodeId(5));
             if (first.GetObjectType() == kOTFileDomain) {
-                EXPECT_EQ(first.GetDataType(), kVTDomain);
+                EXPECT_EQ(first.GetDataType(), Code(DataType::Domain));
             }
 
             VSection copy("copy");
@@ -97,13 +99,12 @@ TEST(ChannelSharedEds, ValueKeysRoundTrip) {
             VChannel ch(&node);
             ch.SetIndexSubIndex(index, static_cast<uint8_t>(sub < 0 ? 0 : sub), sub >= 0);
             ch = first;
-            bool ok = false;
             sdo.mCalls.clear();
-            VChannel::DownloadValue(&ch, false, ok, true, true, false, &sdo);
+            VChannel::DownloadValue(&ch, {.force = true, .wait = true}, &sdo);
             const uint32_t type = first.GetDataType();
             if (!sdo.mCalls.empty() && first.GetObjectType() != kOTFileDomain &&
-                type != kVTVisibleString && type != kVTOctetString && type != 11 && type != 12 &&
-                type != 13 && type != 15) {
+                type != Code(DataType::VisibleString) && type != Code(DataType::OctetString) &&
+                type != 11 && type != 12 && type != 13 && type != 15) {
                 const uint32_t bits = type == 0 || type >= 32 ? 32 : GetBitLength(type);
                 EXPECT_LE(sdo.mCalls[0].data.size() * 8, std::max<uint32_t>(bits, 8))
                     << s->GetName() << " type " << type;

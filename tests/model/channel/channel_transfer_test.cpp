@@ -54,10 +54,10 @@ TEST(ChannelDownload, BytesPerType) {
         FakeSdo sdo;
         std::unique_ptr<VChannel> ch(node.Make(0x2001, 2, kAccessRW, c.type));
         ch->GetValue().SetParameterValue(c.text);
-        bool ok = false;
-        EXPECT_TRUE(VChannel::DownloadValue(ch.get(), false, ok, false, true, true, &sdo))
-            << c.type << " " << c.text;
-        EXPECT_EQ(ok, c.ok);
+        const VDownloadResult r =
+            VChannel::DownloadValue(ch.get(), {.wait = true, .mode = true}, &sdo);
+        EXPECT_TRUE(r.sent) << c.type << " " << c.text;
+        EXPECT_EQ(r.readable, c.ok);
         ASSERT_EQ(sdo.mCalls.size(), 1u);
         const auto& call = sdo.mCalls[0];
         EXPECT_FALSE(call.file);
@@ -76,24 +76,25 @@ TEST(ChannelDownload, UnreadableTextNeedsForce) {
     std::unique_ptr<VChannel> ch(node.Make(0x2001, 2, kAccessRW, 7));
     ch->GetValue().SetParameterValue("12 x");
     ch->GetValue().SetDeviceValue("0x10");
-    bool ok = true;
-    EXPECT_FALSE(VChannel::DownloadValue(ch.get(), false, ok, false, false, false, &sdo));
-    EXPECT_FALSE(ok);
+    VDownloadResult r = VChannel::DownloadValue(ch.get(), {}, &sdo);
+    EXPECT_FALSE(r.sent);
+    EXPECT_FALSE(r.readable);
     EXPECT_TRUE(sdo.mCalls.empty());
 
     sdo.mResult = false; // the transfer's own answer is passed on
-    EXPECT_FALSE(VChannel::DownloadValue(ch.get(), false, ok, true, false, false, &sdo));
+    EXPECT_FALSE(VChannel::DownloadValue(ch.get(), {.force = true}, &sdo).sent);
     ASSERT_EQ(sdo.mCalls.size(), 1u);
     EXPECT_FALSE(sdo.mCalls[0].wait);
     EXPECT_EQ(sdo.mCalls[0].data, (Bytes{12, 0, 0, 0}));
 
     sdo.mResult = true; // the device value is sent when asked for
-    EXPECT_TRUE(VChannel::DownloadValue(ch.get(), true, ok, false, false, false, &sdo));
-    EXPECT_TRUE(ok);
+    r = VChannel::DownloadValue(ch.get(), {.fromDeviceValue = true}, &sdo);
+    EXPECT_TRUE(r.sent);
+    EXPECT_TRUE(r.readable);
     EXPECT_EQ(sdo.mCalls.back().data, (Bytes{0x10, 0, 0, 0}));
 
     // Without any SDO access nothing is sent.
-    EXPECT_FALSE(VChannel::DownloadValue(ch.get(), true, ok, false, false, false, nullptr));
+    EXPECT_FALSE(VChannel::DownloadValue(ch.get(), {.fromDeviceValue = true}, nullptr).sent);
 }
 
 // A number that does not fit into the bytes its type sends is not cut down to
@@ -135,10 +136,10 @@ TEST(ChannelDownload, NumberWiderThanItsType) {
         FakeSdo sdo;
         std::unique_ptr<VChannel> ch(node.Make(0x2001, 2, kAccessRW, c.type));
         ch->GetValue().SetParameterValue(c.text);
-        bool ok = !c.ok;
-        EXPECT_EQ(VChannel::DownloadValue(ch.get(), false, ok, false, true, true, &sdo), c.ok)
-            << c.type << " " << c.text;
-        EXPECT_EQ(ok, c.ok) << c.type << " " << c.text;
+        const VDownloadResult r =
+            VChannel::DownloadValue(ch.get(), {.wait = true, .mode = true}, &sdo);
+        EXPECT_EQ(r.sent, c.ok) << c.type << " " << c.text;
+        EXPECT_EQ(r.readable, c.ok) << c.type << " " << c.text;
         EXPECT_EQ(sdo.mCalls.size(), c.ok ? 1u : 0u) << c.type << " " << c.text;
     }
 }
@@ -151,9 +152,8 @@ TEST(ChannelDownload, FileDomainUsesFileTransfer) {
     std::unique_ptr<VChannel> ch(node.Make(0x1F50, 1, kAccessWO, 15));
     ch->GetValue().SetParameterValue("sub\\prog.bin");
     ch->SetObjectType(kOTFileDomain);
-    bool ok = false;
-    EXPECT_TRUE(VChannel::DownloadValue(ch.get(), false, ok, false, true, true, &sdo));
-    EXPECT_TRUE(VChannel::DownloadValue(ch.get(), false, ok, false, false, true, &sdo));
+    EXPECT_TRUE(VChannel::DownloadValue(ch.get(), {.wait = true, .mode = true}, &sdo).sent);
+    EXPECT_TRUE(VChannel::DownloadValue(ch.get(), {.mode = true}, &sdo).sent);
     ASSERT_EQ(sdo.mCalls.size(), 2u);
     EXPECT_TRUE(sdo.mCalls[0].file && sdo.mCalls[0].wait && sdo.mCalls[0].mode);
     EXPECT_TRUE(sdo.mCalls[1].file && !sdo.mCalls[1].wait);
@@ -190,9 +190,8 @@ TEST(ChannelUpload, TextPerType) {
         FakeOwner node;
         std::unique_ptr<VChannel> ch(node.Make(0x2000, 1, kAccessRW, c.type));
         ch->GetValue().SetParameterValue("before");
-        bool changed = false;
-        VChannel::StoreUploadedValue(ch.get(), {c.bytes.data(), uint32_t(c.bytes.size())}, false,
-                                     changed);
+        const bool changed = VChannel::StoreUploadedValue(
+            ch.get(), {c.bytes.data(), uint32_t(c.bytes.size())}, false);
         EXPECT_EQ(ch->GetValue().GetParameterValue(), c.text) << c.type;
         EXPECT_TRUE(changed);
     }
@@ -208,11 +207,10 @@ TEST(ChannelUpload, Real32SurvivesUploadAndDownload) {
         std::unique_ptr<VChannel> ch(node.Make(0x2002, 0, kAccessRW, 8));
         Bytes bytes(4);
         std::memcpy(bytes.data(), &f, 4);
-        bool changed = false;
-        VChannel::StoreUploadedValue(ch.get(), {bytes.data(), 4}, false, changed);
-        bool ok = false;
-        EXPECT_TRUE(VChannel::DownloadValue(ch.get(), false, ok, false, true, false, &sdo));
-        EXPECT_TRUE(ok) << ch->GetValue().GetParameterValue();
+        VChannel::StoreUploadedValue(ch.get(), {bytes.data(), 4}, false);
+        const VDownloadResult r = VChannel::DownloadValue(ch.get(), {.wait = true}, &sdo);
+        EXPECT_TRUE(r.sent);
+        EXPECT_TRUE(r.readable) << ch->GetValue().GetParameterValue();
         ASSERT_EQ(sdo.mCalls.size(), 1u);
         EXPECT_EQ(sdo.mCalls[0].data, bytes) << f << " as " << ch->GetValue().GetParameterValue();
     }
@@ -223,13 +221,10 @@ TEST(ChannelUpload, DeviceValueAndChangedFlag) {
     std::unique_ptr<VChannel> ch(node.Make(0x2000, 1, kAccessRW, 5));
     ch->GetValue().SetParameterValue("0x7");
     const uint8_t seven = 7;
-    bool changed = true;
-    VChannel::StoreUploadedValue(ch.get(), {&seven, 1}, false, changed);
-    EXPECT_FALSE(changed);
-    VChannel::StoreUploadedValue(ch.get(), {&seven, 1}, true, changed);
-    EXPECT_TRUE(changed);
+    EXPECT_FALSE(VChannel::StoreUploadedValue(ch.get(), {&seven, 1}, false));
+    EXPECT_TRUE(VChannel::StoreUploadedValue(ch.get(), {&seven, 1}, true));
     EXPECT_EQ(ch->GetValue().GetDeviceValue(), "0x7");
-    VChannel::StoreUploadedValue(ch.get(), {nullptr, 4}, true, changed);
+    VChannel::StoreUploadedValue(ch.get(), {nullptr, 4}, true);
     EXPECT_EQ(ch->GetValue().GetDeviceValue(), "");
     EXPECT_EQ(ch->GetValue().GetParameterValue(), "0x7");
 }
@@ -258,21 +253,17 @@ protected:
 TEST_F(DomainUpload, WritesTheNamedFile) {
     auto ch = Domain("img.bin");
     const Bytes data = {1, 2, 3, 0, 4};
-    bool changed = false;
-    VChannel::StoreUploadedValue(ch.get(), {data.data(), 5}, false, changed);
-    EXPECT_TRUE(changed);
+    EXPECT_TRUE(VChannel::StoreUploadedValue(ch.get(), {data.data(), 5}, false));
     EXPECT_EQ(zeltest::ReadFile(mDir / "img.bin"), std::string("\1\2\3\0\4", 5));
     EXPECT_EQ(ch->GetValue().GetParameterValue(), "img.bin");
-    VChannel::StoreUploadedValue(ch.get(), {data.data(), 5}, false, changed);
-    EXPECT_FALSE(changed); // same content again
+    EXPECT_FALSE(VChannel::StoreUploadedValue(ch.get(), {data.data(), 5}, false)); // same again
     EXPECT_TRUE(mMessages.empty());
 }
 
 TEST_F(DomainUpload, EmptyUploadKeepsTheFileName) {
     zeltest::WriteFile(mDir / "img.bin", "old content");
     auto ch = Domain("img.bin");
-    bool changed = false;
-    VChannel::StoreUploadedValue(ch.get(), {nullptr, 0}, false, changed);
+    const bool changed = VChannel::StoreUploadedValue(ch.get(), {nullptr, 0}, false);
     EXPECT_EQ(ch->GetValue().GetParameterValue(), "img.bin");
     EXPECT_EQ(ch->GetValue().GetObjectType(), kOTFileDomain);
     EXPECT_EQ(zeltest::ReadFile(mDir / "img.bin"), "");
@@ -291,9 +282,7 @@ TEST_F(DomainUpload, NamesLeadingOutOfTheDirectoryAreRefused) {
     for (const char* name : names) {
         mMessages.clear();
         auto ch = Domain(name);
-        bool changed = true;
-        VChannel::StoreUploadedValue(ch.get(), {&byte, 1}, false, changed);
-        EXPECT_FALSE(changed) << name;
+        EXPECT_FALSE(VChannel::StoreUploadedValue(ch.get(), {&byte, 1}, false)) << name;
         ASSERT_EQ(mMessages.size(), 1u) << name;
         EXPECT_EQ(mMessages[0], std::string("Error creating file ") + name);
         EXPECT_EQ(ch->GetValue().GetParameterValue(), name);
@@ -306,13 +295,12 @@ TEST_F(DomainUpload, SubdirectoryAndBackslashNames) {
     std::filesystem::create_directories(mDir / "fw");
     auto ch = Domain("fw\\a.bin");
     const uint8_t byte = 0x5a;
-    bool changed = false;
-    VChannel::StoreUploadedValue(ch.get(), {&byte, 1}, false, changed);
+    VChannel::StoreUploadedValue(ch.get(), {&byte, 1}, false);
     EXPECT_EQ(zeltest::ReadFile(mDir / "fw" / "a.bin"), "Z");
     EXPECT_TRUE(mMessages.empty());
 
     auto missing = Domain("nodir/a.bin"); // the directory does not exist
-    VChannel::StoreUploadedValue(missing.get(), {&byte, 1}, false, changed);
+    VChannel::StoreUploadedValue(missing.get(), {&byte, 1}, false);
     ASSERT_EQ(mMessages.size(), 1u);
     EXPECT_EQ(mMessages[0], "Error creating file nodir/a.bin");
 }

@@ -239,7 +239,8 @@ TEST_F(IterFixture, EveryFlagCombination) {
         SCOPED_TRACE(::testing::Message()
                      << "limit " << c.limit << " recurse " << c.recurse << " onlyMappable "
                      << c.onlyMappable << " withParents " << c.withParents);
-        VChannelListIter it(&mList, c.limit, c.recurse, c.onlyMappable, c.withParents);
+        VChannelListIter it(&mList,
+                            VChannelWalk{c.limit, c.recurse, c.onlyMappable, c.withParents});
         EXPECT_EQ(Walk(it), c.expected);
         EXPECT_EQ(it.Next(), nullptr);
         it.Restart();
@@ -263,7 +264,7 @@ TEST_F(IterFixture, LimitFollowsSubIndexZero) {
     for (const auto& [text, expected] : cases) {
         count->GetValue().SetParameterValue(text);
         std::vector<std::string> got;
-        VChannelListIter top(&mList, true, true, false, false);
+        VChannelListIter top(&mList, {.limit = true, .recurse = true});
         while (VChannel* ch = top.Next())
             if (ch->GetIndex() == 0x1600)
                 got.push_back(Label(ch));
@@ -273,9 +274,10 @@ TEST_F(IterFixture, LimitFollowsSubIndexZero) {
 
 TEST(ChannelList, EmptyListsIterate) {
     VChannelList empty;
-    VChannelListIter it(&empty, true, true, true, true);
+    VChannelListIter it(
+        &empty, {.limit = true, .recurse = true, .onlyMappable = true, .withParents = true});
     EXPECT_EQ(it.Next(), nullptr);
-    VChannelListIter none(nullptr, false, true, false, false);
+    VChannelListIter none(nullptr, {.recurse = true});
     EXPECT_EQ(none.Next(), nullptr);
 
     // An object whose sub-objects were all removed is returned as an object.
@@ -286,7 +288,7 @@ TEST(ChannelList, EmptyListsIterate) {
     rec->AddElement(sub);
     rec->GetElements()->Remove(sub, true);
     list.Add(rec);
-    VChannelListIter walk(&list, false, true, false, false);
+    VChannelListIter walk(&list, {.recurse = true});
     EXPECT_EQ(Walk(walk), (std::vector<std::string>{"2000"}));
 }
 

@@ -61,14 +61,13 @@ TEST(CommRules, PdoNumberFromObject1004) {
 
 TEST(CommRules, DummyEntries) {
     VNetNode node(5);
-    uint32_t size = 99;
     EXPECT_FALSE(node.UsesDummyMapping());
-    EXPECT_EQ(node.GetDummyForGap(20, size), 0u);
-    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(node.GetDummyForGap(20).mapping, 0u);
+    EXPECT_EQ(node.GetDummyForGap(20).bits, 0u);
     node.GetHeader()->mDummyUsage = 1u << 1; // Dummy0002
     EXPECT_TRUE(node.UsesDummyMapping());
-    EXPECT_EQ(node.GetDummyForGap(20, size), 0x00020008u);
-    EXPECT_EQ(size, 8u);
+    EXPECT_EQ(node.GetDummyForGap(20).mapping, 0x00020008u);
+    EXPECT_EQ(node.GetDummyForGap(20).bits, 8u);
     node.GetHeader()->mDummyUsage = 0x7F;
     struct Case {
         uint32_t gap, entry, size;
@@ -76,8 +75,9 @@ TEST(CommRules, DummyEntries) {
     for (const Case& c :
          {Case{40, 0x00070020, 32}, Case{32, 0x00070020, 32}, Case{16, 0x00060010, 16},
           Case{9, 0x00050008, 8}, Case{3, 0x00010001, 1}, Case{0, 0, 0}}) {
-        EXPECT_EQ(node.GetDummyForGap(c.gap, size), c.entry) << c.gap;
-        EXPECT_EQ(size, c.size) << c.gap;
+        const VDummyFill fill = node.GetDummyForGap(c.gap);
+        EXPECT_EQ(fill.mapping, c.entry) << c.gap;
+        EXPECT_EQ(fill.bits, c.size) << c.gap;
     }
     EXPECT_EQ(node.GetDummyEntry(24), 0u);
 }
@@ -92,24 +92,22 @@ TEST(CommRules, DefaultGuardingAndEmcyCobIds) {
     for (const Case& c : cases) {
         VNetNode node(5);
         AddVar(node, 0x100E, -1, c.present);
-        uint32_t cob = 0;
-        bool differs = false;
-        std::string text;
-        EXPECT_TRUE(node.GetGuardingCobId(cob, &differs, &text, false));
-        EXPECT_EQ(cob, 0x705u);
-        EXPECT_EQ(differs, c.differs) << c.present;
+        const VDefaultCobId guarding = node.GetGuardingCobId();
+        EXPECT_TRUE(guarding.found);
+        EXPECT_EQ(guarding.cobId, 0x705u);
+        EXPECT_EQ(guarding.differs, c.differs) << c.present;
     }
     VNetNode node(5);
-    uint32_t cob = 0;
-    EXPECT_FALSE(node.GetEmcyCobId(cob, nullptr, nullptr, false)); // no 0x1014
-    EXPECT_EQ(cob, 0x85u);
+    const VDefaultCobId emcy0 = node.GetEmcyCobId();
+    EXPECT_FALSE(emcy0.found); // no 0x1014
+    EXPECT_EQ(emcy0.cobId, 0x85u);
     EXPECT_FALSE(node.ResetEmcyCobId());
     VChannel* emcy = AddVar(node, 0x1014, -1, "0x99");
     EXPECT_TRUE(node.ResetEmcyCobId());
     EXPECT_EQ(emcy->GetValue().GetParameterValue(), "0x85");
     VNetNode noId(0);
     AddVar(noId, 0x100E, -1, "0x700");
-    EXPECT_FALSE(noId.GetGuardingCobId(cob, nullptr, nullptr, true));
+    EXPECT_FALSE(noId.ResetGuardingCobId());
 }
 
 TEST(CommRules, SyncTimingOnlyWithTheSetting) {

@@ -90,8 +90,9 @@ TEST(DefaultPdos, MappingEntriesByGranularity) {
         std::vector<int> want = {0, 1, 2, 3, 4, 5, 6, 7, 8};
         EXPECT_EQ(SubIndexes(map), want);
         EXPECT_EQ(node.FindObject(0x1A00, 8, true)->GetName(), "mappedObj8");
-        if (!withSub0)
+        if (!withSub0) {
             EXPECT_EQ(node.FindObject(0x1A00, 0, true)->GetName(), "mappedObj0");
+        }
         EXPECT_FALSE(VDynaMappings::CreateMappingEntries(*map)); // nothing missing now
     }
     VNetNode fixed(3);

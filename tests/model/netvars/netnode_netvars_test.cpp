@@ -23,6 +23,8 @@
 
 namespace {
 
+using canopen::AccessType;
+
 using zeltest::AddRecord;
 using zeltest::AddVar;
 
@@ -50,7 +52,7 @@ std::string Mapping(VNetNode& node, int k) {
 TEST(NetVars, CreatePlacesAndNamesVariables) {
     VNetNode node(4);
     Make405(node);
-    VChannel* a = node.CreateNetVar("2nd value!", 5, kAccessRO);
+    VChannel* a = node.CreateNetVar("2nd value!", 5, AccessType::ReadOnly);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->GetName(), "_2nd_value_");
     EXPECT_EQ(a->GetIndex(), 0xA040);
@@ -60,12 +62,12 @@ TEST(NetVars, CreatePlacesAndNamesVariables) {
     ASSERT_NE(array, nullptr);
     EXPECT_EQ(array->GetName(), "NetVarArray");
     EXPECT_EQ(array->GetObjectType(), kOTArray);
-    VChannel* b = node.CreateNetVar("2nd value!", 5, kAccessRO);
+    VChannel* b = node.CreateNetVar("2nd value!", 5, AccessType::ReadOnly);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->GetName(), "_2nd_value_1");
     EXPECT_EQ(b->GetSubIndex(), 2);
     EXPECT_EQ(node.FindObject(0xA040, 0, true)->GetValue().GetParameterValue(), "2");
-    VChannel* c = node.CreateNetVar("Speed", 6, kAccessWO); // a consumer
+    VChannel* c = node.CreateNetVar("Speed", 6, AccessType::WriteOnly); // a consumer
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->GetIndex(), 0xA580);
     std::string name = "Speed";
@@ -90,15 +92,15 @@ TEST(NetVars, CounterpartOfAnotherNodesVariable) {
 
 TEST(NetVars, NoPlaceWithoutDynamicChannelsOrSegment) {
     VNetNode plain(4);
-    EXPECT_EQ(plain.CreateNetVar("x", 5, kAccessRO), nullptr);
+    EXPECT_EQ(plain.CreateNetVar("x", 5, AccessType::ReadOnly), nullptr);
     VNetNode node(4);
     node.GetHeader()->mDynamicChannelsSupported = 1;
     VDynChannelSegment only{1, 5, 0x5000, 0x5000, 0};
     node.GetNetVarDescription().SetSegments(&only, 1);
-    EXPECT_EQ(node.CreateNetVar("x", 9, kAccessRO), nullptr); // no segment for the type
+    EXPECT_EQ(node.CreateNetVar("x", 9, AccessType::ReadOnly), nullptr); // no segment for the type
     for (int i = 0; i < 254; ++i)
-        ASSERT_NE(node.CreateNetVar("v", 5, kAccessRO), nullptr) << i;
-    EXPECT_EQ(node.CreateNetVar("full", 5, kAccessRO), nullptr); // segment full
+        ASSERT_NE(node.CreateNetVar("v", 5, AccessType::ReadOnly), nullptr) << i;
+    EXPECT_EQ(node.CreateNetVar("full", 5, AccessType::ReadOnly), nullptr); // segment full
 }
 
 TEST(NetVars, MappingFollowsAShortMoveAndBecomesADummyAfterAFarOne) {
@@ -118,8 +120,9 @@ TEST(NetVars, MappingFollowsAShortMoveAndBecomesADummyAfterAFarOne) {
         VChannel* moved = node.FindObject(0xA040, 1, true);
         ASSERT_NE(moved, nullptr) << std::hex << c.from;
         EXPECT_EQ(moved->GetName(), "v");
-        if (c.from == 0xA043)
+        if (c.from == 0xA043) {
             EXPECT_EQ(moved, v); // kept, not copied
+        }
         EXPECT_EQ(node.FindObject(c.from, 1, true), nullptr);
         EXPECT_EQ(Mapping(node, 1), c.mapping);
         EXPECT_EQ(Mapping(node, 2), "0x00050008"); // the PDO layout stays
@@ -275,8 +278,8 @@ TEST(NetVars, ProcessImageListing) {
     VNetNode node(4);
     node.GetHeader()->mDynamicChannelsSupported = 1;
     node.GetNetVarDescription().InstallDefault(false); // offsets overlap
-    ASSERT_NE(node.CreateNetVar("Start", 1, kAccessRO), nullptr);
-    ASSERT_NE(node.CreateNetVar("Level", 5, kAccessWO), nullptr);
+    ASSERT_NE(node.CreateNetVar("Start", 1, AccessType::ReadOnly), nullptr);
+    ASSERT_NE(node.CreateNetVar("Level", 5, AccessType::WriteOnly), nullptr);
     gReport.Clear();
     node.ReportProcessImage();
     const std::string& t = gReport.GetText();
@@ -305,7 +308,7 @@ TEST(NetVars, SegmentsReadAtLoadAndArrayCountsAtStore) {
     VNetNode def(4);
     def.LoadFile((dir / "plain.eds").string());
     EXPECT_EQ(def.GetDynamicSegmentCount(), 8);
-    VChannel* v = node.CreateNetVar("x", 5, kAccessRO);
+    VChannel* v = node.CreateNetVar("x", 5, AccessType::ReadOnly);
     ASSERT_NE(v, nullptr);
     node.FindObject(0x2000, 0, true)->GetValue().SetParameterValue("9");
     node.StoreFile((dir / "out.dcf").string());

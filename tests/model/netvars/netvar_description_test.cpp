@@ -108,8 +108,9 @@ TEST(NetVarSegments, DefaultTables) {
     for (int i = 0; i < d.GetCount(); ++i) {
         EXPECT_EQ(d.Get(i).mLastIndex, d.Get(i).mFirstIndex + 0x3F);
         starts.insert(d.Get(i).mFirstIndex);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_FALSE(VNetVarDescription::SegmentLess(d.Get(i), d.Get(i - 1)));
+        }
     }
     EXPECT_EQ(starts.size(), 36u);
 }

@@ -17,6 +17,8 @@ using zeltest::NodeTest;
 
 namespace {
 
+using canopen::DataType;
+
 std::string Key(VMemIniFile* f, const char* section, const char* key) {
     return MemIniGetText(section, key, f);
 }
@@ -109,7 +111,7 @@ TEST_F(NodeTest, LoadsHeaderObjectsCommentAndCompactArray) {
     ASSERT_NE(sub0, nullptr);
     EXPECT_EQ(sub0->GetName(), "NrOfObjects");
     EXPECT_EQ(sub0->GetValue().GetParameterValue(), "4");
-    EXPECT_EQ(sub0->GetDataType(), kVTUnsigned8);
+    EXPECT_EQ(sub0->GetDataType(), Code(DataType::Unsigned8));
     EXPECT_EQ(sub0->GetAccessType(), kAccessRO);
     for (int k = 1; k <= 4; ++k) {
         VChannel* sub = node.FindObject(0x1003, static_cast<uint8_t>(k), true);

@@ -232,7 +232,7 @@ std::string DescribeEntry(const VChannel& ch) {
 
 std::vector<std::string> DescribeNode(const VNetNode& node) {
     std::vector<std::string> out;
-    VNetNodeChListIterator it(node, false, true, false, true);
+    VNetNodeChListIterator it(node, {.recurse = true, .withParents = true});
     while (VChannel* ch = it.Next())
         out.push_back(DescribeEntry(*ch));
     return out;

@@ -251,7 +251,7 @@ TEST_F(NodeTest, InsertAndRemoveObjects) {
         ch->SetIndexSubIndex(index, 0, false);
         node.AddObject(ch);
     }
-    VNetNodeChListIterator it(node, false, false, false, true);
+    VNetNodeChListIterator it(node, {.withParents = true});
     std::vector<uint16_t> order;
     while (VChannel* ch = it.Next())
         order.push_back(ch->GetIndex());
