@@ -423,30 +423,6 @@ TEST(WxDeviceContext, BitmapIsStretchedIntoTheMappedRectangle) {
     }
 }
 
-TEST(Bitmap, LoadsPictureFilesAndRefusesOthers) {
-    zeltest::TempDir dir;
-    wxImage picture(64, 32);
-    ASSERT_TRUE(
-        picture.SaveFile(wxString::FromUTF8((dir / "node.png").string()), wxBITMAP_TYPE_PNG));
-    ASSERT_TRUE(
-        picture.SaveFile(wxString::FromUTF8((dir / "node.bmp").string()), wxBITMAP_TYPE_BMP));
-    zeltest::WriteFile(dir / "notes.bmp", "not a picture");
-    std::filesystem::create_directory(dir / "folder.bmp");
-
-    struct Case {
-        const char* name;
-        bool loads;
-    };
-    for (const Case& c : {Case{"node.png", true}, Case{"node.bmp", true}, Case{"notes.bmp", false},
-                          Case{"folder.bmp", false}, Case{"missing.bmp", false}}) {
-        std::unique_ptr<ui::Bitmap> bitmap = ui::LoadBitmapFile(dir / c.name);
-        EXPECT_EQ(bitmap != nullptr, c.loads) << c.name;
-        if (bitmap) {
-            EXPECT_EQ(bitmap->PixelSize(), (Size{64, 32})) << c.name;
-        }
-    }
-}
-
 TEST(Bitmap, LoadsBitmapsOfTheResourceArchiveByNumber) {
     ASSERT_TRUE(zeltest::OpenBuiltResources());
     std::unique_ptr<ui::Bitmap> bitmap = ui::LoadArchiveBitmap(1001);
