@@ -104,8 +104,10 @@ struct Brush {
 /// Weight of a font.
 enum class FontWeight : uint8_t { Normal, Bold };
 
-/// A font by face name and height. The height is the character cell (ascent
-/// plus descent) in logical units. Faces that are not installed map to an
+/// A font by face name and height. A positive height is the character cell
+/// (ascent plus descent) in logical units; a negative one is the character
+/// height without the font's internal leading (its em), as printing code gives
+/// heights from point sizes; 0 counts as 1. Faces that are not installed map to an
 /// installed face of the same kind (FontFamilyOf): "Arial", "MS Sans Serif",
 /// "Small Fonts" and other sans-serif faces to a sans-serif face, "Courier New"
 /// to a fixed-width one, "Times New Roman" to a serif one.

@@ -170,6 +170,7 @@ TEST(RecordingDC, MeasuresTextByItsDocumentedRule) {
         {21, "ab", {20, 21}},
         {1, "abc", {3, 1}},
         {0, "abc", {3, 1}},
+        {-14, "Drive", {35, 14}},
         {20, "\xC3\x84rger", {50, 20}}, // one character for the two bytes of the umlaut
     };
     RecordingDC dc;

@@ -273,6 +273,17 @@ TEST(WxDeviceContext, TextExtentGrowsWithLengthAndFontHeight) {
     }
 }
 
+TEST(WxDeviceContext, NegativeFontHeightIsTheEmWithoutInternalLeading) {
+    OffscreenCanvas canvas({100, 100});
+    ui::DeviceContext& dc = canvas.Dc();
+    dc.SelectFont({"Arial", 24});
+    const ui::TextMetrics cell = dc.GetTextMetrics();
+    dc.SelectFont({"Arial", -24});
+    const ui::TextMetrics em = dc.GetTextMetrics();
+    EXPECT_GT(em.height, cell.height); // the cell holds the em and the leading
+    EXPECT_LT(em.height, 2 * cell.height);
+}
+
 TEST(WxDeviceContext, TextMeasuresInLogicalUnitsWhateverTheScale) {
     OffscreenCanvas canvas({100, 100});
     ui::DeviceContext& dc = canvas.Dc();
