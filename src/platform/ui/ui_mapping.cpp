@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 namespace ui {
 namespace {
@@ -48,32 +49,26 @@ MapMode Mapping::SetMode(MapMode mode) {
 }
 
 Point Mapping::SetWindowOrigin(Point origin) {
-    Point previous = mWindowOrigin;
-    mWindowOrigin = origin;
-    return previous;
+    return std::exchange(mWindowOrigin, origin);
 }
 
 Point Mapping::SetViewportOrigin(Point origin) {
-    Point previous = mViewportOrigin;
-    mViewportOrigin = origin;
-    return previous;
+    return std::exchange(mViewportOrigin, origin);
 }
 
 Size Mapping::SetWindowExtent(Size extent) {
-    Size previous = mWindowExtent;
-    if (!Scales(mMode) || extent.width == 0 || extent.height == 0)
-        return previous;
-    mWindowExtent = extent;
-    if (mMode == MapMode::Isotropic)
-        FitViewportToWindow();
-    return previous;
+    return SetExtent(mWindowExtent, extent);
 }
 
 Size Mapping::SetViewportExtent(Size extent) {
-    Size previous = mViewportExtent;
-    if (!Scales(mMode) || extent.width == 0 || extent.height == 0)
+    return SetExtent(mViewportExtent, extent);
+}
+
+Size Mapping::SetExtent(Size& extent, Size wanted) {
+    Size previous = extent;
+    if (!Scales(mMode) || wanted.width == 0 || wanted.height == 0)
         return previous;
-    mViewportExtent = extent;
+    extent = wanted;
     if (mMode == MapMode::Isotropic)
         FitViewportToWindow();
     return previous;
