@@ -24,6 +24,13 @@ int32_t ScaleRounded(int64_t a, int64_t b, int64_t c) {
     return static_cast<int32_t>(q);
 }
 
+/// p from one space (origin, extent) into the other.
+Point Convert(Point p, Point fromOrigin, Size fromExtent, Point toOrigin, Size toExtent) {
+    return {
+        ScaleRounded(int64_t{p.x} - fromOrigin.x, toExtent.width, fromExtent.width) + toOrigin.x,
+        ScaleRounded(int64_t{p.y} - fromOrigin.y, toExtent.height, fromExtent.height) + toOrigin.y};
+}
+
 bool Scales(MapMode mode) {
     return mode == MapMode::Isotropic || mode == MapMode::Anisotropic;
 }
@@ -96,21 +103,11 @@ void Mapping::FitViewportToWindow() {
 }
 
 Point Mapping::ToDevice(Point logical) const {
-    return {ScaleRounded(int64_t{logical.x} - mWindowOrigin.x, mViewportExtent.width,
-                         mWindowExtent.width) +
-                mViewportOrigin.x,
-            ScaleRounded(int64_t{logical.y} - mWindowOrigin.y, mViewportExtent.height,
-                         mWindowExtent.height) +
-                mViewportOrigin.y};
+    return Convert(logical, mWindowOrigin, mWindowExtent, mViewportOrigin, mViewportExtent);
 }
 
 Point Mapping::ToLogical(Point device) const {
-    return {ScaleRounded(int64_t{device.x} - mViewportOrigin.x, mWindowExtent.width,
-                         mViewportExtent.width) +
-                mWindowOrigin.x,
-            ScaleRounded(int64_t{device.y} - mViewportOrigin.y, mWindowExtent.height,
-                         mViewportExtent.height) +
-                mWindowOrigin.y};
+    return Convert(device, mViewportOrigin, mViewportExtent, mWindowOrigin, mWindowExtent);
 }
 
 Rect Mapping::ToDevice(const Rect& logical) const {
