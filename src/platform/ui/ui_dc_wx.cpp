@@ -1,6 +1,7 @@
 #include "platform/ui/ui_dc_wx.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -202,6 +203,9 @@ struct WxDeviceContext::Applied {
     std::optional<wxBrush> brush;
     std::optional<std::pair<Font, int>> font; // font and its height in pixels (< 0: em)
     std::optional<std::tuple<wxColour, wxColour, BackgroundMode>> textColours;
+    /// The desktop's system colours, asked once per device context.
+    std::array<std::optional<Colour>, static_cast<size_t>(SystemColour::AppWorkspace) + 1>
+        systemColours;
 
     wxPen originalPen;
     wxBrush originalBrush;
@@ -252,8 +256,12 @@ void WxDeviceContext::ApplyAntialiasing() {
 Colour WxDeviceContext::ResolveColour(Colour colour) const {
     if (!colour.IsSystem())
         return colour;
-    wxColour c = wxSystemSettings::GetColour(ToolkitSystemColour(colour.system));
-    return Colour::Rgb(c.Red(), c.Green(), c.Blue());
+    std::optional<Colour>& known = mApplied->systemColours[static_cast<size_t>(colour.system)];
+    if (!known) {
+        wxColour c = wxSystemSettings::GetColour(ToolkitSystemColour(colour.system));
+        known = Colour::Rgb(c.Red(), c.Green(), c.Blue());
+    }
+    return *known;
 }
 
 int WxDeviceContext::DevicePenWidth() const {
