@@ -161,9 +161,14 @@ bool HasResourceObject(int id) {
 }
 
 wxBitmap LoadResourceBitmap(int id) {
+    wxImage image = LoadResourceImage(id);
+    return image.IsOk() ? wxBitmap(image) : wxBitmap();
+}
+
+wxImage LoadResourceImage(int id) {
     ArchiveState& s = State();
     if (!s.open)
-        return wxBitmap();
+        return wxImage();
     for (const char* ext : {"png", "xpm"}) {
         std::string member = "bitmaps/" + std::to_string(id) + "." + ext;
         std::string data;
@@ -173,9 +178,9 @@ wxBitmap LoadResourceBitmap(int id) {
         wxImage image;
         wxLogNull quiet;
         if (image.LoadFile(mem, std::string(ext) == "png" ? wxBITMAP_TYPE_PNG : wxBITMAP_TYPE_XPM))
-            return wxBitmap(image);
+            return image;
     }
-    return wxBitmap();
+    return wxImage();
 }
 
 wxIcon LoadResourceIcon(int id) {

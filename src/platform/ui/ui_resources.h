@@ -9,6 +9,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/icon.h>
+#include <wx/image.h>
 
 class wxMenu;
 class wxMenuBar;
@@ -47,6 +48,9 @@ bool HasResourceObject(int id);
 
 /// Bitmap `id` ("bitmaps/<id>.png" or ".xpm"); an invalid bitmap when absent.
 wxBitmap LoadResourceBitmap(int id);
+
+/// The same picture as an image, which needs no display; invalid when absent.
+wxImage LoadResourceImage(int id);
 
 /// Icon `id` from the same bitmaps; an invalid icon when absent.
 wxIcon LoadResourceIcon(int id);
