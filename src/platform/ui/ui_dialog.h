@@ -13,8 +13,9 @@ namespace ui {
 /// A dialog made from the archive's XRC object named by its resource number.
 class Dialog : public wxDialog {
 public:
-    /// Loads dialog `resourceId` with `parent`; Loaded() tells whether it existed.
-    Dialog(wxWindow* parent, int resourceId);
+    /// Loads dialog `resourceId` with `parent`; Loaded() tells whether it existed. A dialog
+    /// the archive lacks is created empty with `fallbackStyle` (for dialogs built in code).
+    Dialog(wxWindow* parent, int resourceId, long fallbackStyle = wxDEFAULT_DIALOG_STYLE);
     ~Dialog() override;
 
     bool Loaded() const { return mLoaded; }
@@ -31,6 +32,8 @@ public:
     /// Check box or radio button state.
     bool ControlChecked(int id) const;
     bool SetControlChecked(int id, bool checked);
+    /// Selects entry `index` of a list or combo box with its selection notice.
+    bool SelectControlEntry(int id, int index);
     /// Presses button `id` as a user would (its handlers run); false when absent.
     bool PressButton(int id);
 
@@ -55,6 +58,11 @@ const std::vector<wxWindow*>& RunningModalDialogs();
 /// The window that owns a message box of `main`: the innermost running modal
 /// dialog, else `main` itself.
 wxWindow* LastActivePopup(wxWindow* main);
+
+/// Records the start and the end of a modal run that the test hook answers (dialogs
+/// and property sheets of this layer), so that message boxes find their owner.
+void PushModalRun(wxWindow* window);
+void PopModalRun(wxWindow* window);
 
 /// Registers the tracking of running toolkit dialogs (done by StartToolkit).
 void InstallModalTracking();

@@ -2,6 +2,7 @@
 
 #include "platform/ui/ui_dialog.h"
 #include "platform/ui/ui_ids.h"
+#include "platform/ui/ui_sheet.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +43,10 @@ public:
     }
     int AnswerDialog(Dialog& dialog) override {
         TestLog("dialog resource=" + std::to_string(dialog.ResourceId()) + " answer=2");
+        return kIdCancel;
+    }
+    int AnswerSheet(PropertySheet& sheet) override {
+        TestLog("sheet caption=" + OneLine(sheet.GetTitle().utf8_string()) + " answer=2");
         return kIdCancel;
     }
     int AnswerToolkitDialog(wxDialog& dialog) override {

@@ -1,0 +1,30 @@
+#pragma once
+// Control access by the program's control ids inside any window tree (dialog,
+// property page): text, check state and button presses as a user would make them.
+
+#include <string>
+
+class wxWindow;
+
+namespace ui {
+
+/// The control with program id `id` under `root`, or null.
+wxWindow* FindControlIn(const wxWindow& root, int id);
+
+/// Text of an edit, static, button, combo box or the selected list entry ("" when absent).
+std::string ControlTextIn(const wxWindow& root, int id);
+/// Sets the text of such a control (a list or combo selects the entry with that text);
+/// false when there is no such control or entry.
+bool SetControlTextIn(wxWindow& root, int id, const std::string& text);
+/// Check box or radio button state (false when absent).
+bool ControlCheckedIn(const wxWindow& root, int id);
+/// Sets a check box or radio button; false when there is none with that id.
+bool SetControlCheckedIn(wxWindow& root, int id, bool checked);
+/// Selects entry `index` of a list or combo box and sends its selection notice as a
+/// user's choice would; false when there is no such control or entry.
+bool SelectControlEntryIn(wxWindow& root, int id, int index);
+/// Presses button `id` as a user would (its handlers run). Without a window of that id
+/// the press still reaches `root`; the answer is then false.
+bool PressButtonIn(wxWindow& root, int id);
+
+} // namespace ui
