@@ -314,6 +314,9 @@ int PropertySheet::ShowModal() {
 
 void PropertySheet::EndModal(int retCode) {
     if (mHookedRun) {
+        // A sheet that has ended takes no further button.
+        if (mHookEnded)
+            return;
         SetReturnCode(retCode);
         mHookEnded = true;
         return;

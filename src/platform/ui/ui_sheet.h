@@ -121,7 +121,8 @@ public:
     /// The label of a button of the sheet ("" when it has none).
     std::string ButtonLabel(int id) const;
 
-    /// Runs the sheet modally: kIdOk after OK, kIdCancel after Cancel (or Close).
+    /// Runs the sheet modally: kIdOk after OK, kIdCancel after Cancel (or Close). In a run
+    /// the test hook answers, the first button that ends the sheet decides.
     int ShowModal() override;
     void EndModal(int retCode) override;
     bool IsModal() const override;
