@@ -10,6 +10,7 @@
 #include "base/gconfig/global_configuration.h"
 #include "frame/help/help_app.h"
 #include "frame/lang/rcloader.h"
+#include "frame/options/options_sheets.h"
 #include "frame/winman/box_registry.h"
 #include "frame/winman/recent_files.h"
 #include "platform/help/help_viewer.h"
@@ -17,6 +18,7 @@
 #include "platform/system/sys_profile.h"
 #include "platform/ui/ui_command.h"
 #include "platform/ui/ui_ids.h"
+#include "platform/ui/ui_sheet.h"
 #include "test_env.h"
 #include "ui_test_support.h"
 
@@ -175,6 +177,34 @@ TEST_F(AppCommands, HelpModeShowsTheTopicInsteadOfRunningTheCommand) {
     EXPECT_EQ(std::vector<std::string>{(dir / "projA").string()}, opened);
     Choose(kCmExit);
     EXPECT_EQ(nullptr, gZelApplication->Frame());
+}
+
+TEST_F(AppCommands, OptionCommandsOpenTheirSheetsOverTheMainFrame) {
+    VSDIDecFrame* frame = StartApp();
+    ASSERT_NE(nullptr, frame);
+    int refreshes = 0;
+    gGlobalConfiguration->SetNodeBoxRefresh([&] { ++refreshes; });
+    std::vector<wxWindow*> parents;
+    auto record = [&](ui::PropertySheet& s) {
+        parents.push_back(s.GetParent());
+        return ui::kIdCancel;
+    };
+    hook.AnswerNextSheet(record);
+    Choose(kCmProjectOptions);
+    hook.AnswerNextSheet(record);
+    Choose(kCmProgramOptions);
+    EXPECT_EQ((std::vector<std::string>{"Project Options", "Program Options"}), hook.Sheets());
+    EXPECT_EQ((std::vector<wxWindow*>{frame, frame}), parents);
+    EXPECT_EQ(2, refreshes);
+    // In help mode the commands show their topics instead.
+    for (int id : {kCmProjectOptions, kCmProgramOptions}) {
+        gZelApplication->SetHelpMode(true, true);
+        gHelpCalls.clear();
+        Choose(id);
+        EXPECT_EQ((std::vector<HelpCall>{{help::kHelpContext, (unsigned long)id, ""}}), gHelpCalls);
+    }
+    EXPECT_EQ(2u, hook.Sheets().size());
+    gGlobalConfiguration->SetNodeBoxRefresh(nullptr);
 }
 
 TEST_F(AppCommands, RecentProjectsFillTheMenuOpenAndSurviveARestart) {
