@@ -6,6 +6,7 @@
 #include "base/edition/edition.h"
 #include "base/gconfig/global_configuration.h"
 #include "frame/gconfig/status_bar_fields.h"
+#include "frame/info/info_window.h"
 #include "frame/msgbox/app_msgbox.h"
 #include "frame/options/options_sheets.h"
 #include "frame/progressbar/progressbar.h"
@@ -83,6 +84,7 @@ wxBEGIN_EVENT_TABLE(VzelApp, VHelpApp)
     UI_ENABLER(kCmProjectOptions, VzelApp::CeNotBusy)
     UI_COMMAND(kCmProgramOptions, VzelApp::CmProgramOptions)
     UI_ENABLER(kCmProgramOptions, VzelApp::CeNotBusy)
+    UI_COMMAND(kCmAbout, VzelApp::CmAbout)
 wxEND_EVENT_TABLE()
 
 VzelApp::VzelApp()
@@ -105,6 +107,8 @@ void VzelApp::Start(std::vector<std::string> args) {
     mStarted = true;
     // What lower code shows to the user goes to the program's own windows.
     InstallAppMessageBox();
+    // The first message box takes the start-up picture away at once.
+    SetInfoWindowCloser([] { CloseInfoWindow(gStartupInfoWindow, false); });
     InstallReportDialog();
     SetProgress(&gProgressStack);
     mShutDown = false;
@@ -255,6 +259,12 @@ void VzelApp::CmProgramOptions(wxCommandEvent&) {
     if (IsHelpModeCommand(kCmProgramOptions))
         return;
     ExecuteProgramOptions(mFrame, *gGlobalConfiguration);
+}
+
+void VzelApp::CmAbout(wxCommandEvent&) {
+    if (IsHelpModeCommand(kCmAbout))
+        return;
+    ShowInfoWindow(&gAboutInfoWindow, true, 0);
 }
 
 void VzelApp::CmOpenRecent(wxCommandEvent& event) {

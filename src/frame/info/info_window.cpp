@@ -56,6 +56,9 @@ wxBitmap BuiltInLogo() {
 
 } // namespace
 
+VInfoWindow* gStartupInfoWindow = nullptr;
+VInfoWindow* gAboutInfoWindow = nullptr;
+
 VInfoGeometry ComputeInfoGeometry(wxSize logo, int lineHeight, bool about, bool onlyPicture) {
     VInfoGeometry g;
     g.width = logo.x;

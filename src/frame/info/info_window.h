@@ -100,6 +100,12 @@ private:
     ui::Timer mTimer;
 };
 
+/// The start-up picture and the about box while they are shown (else null).
+extern VInfoWindow* gStartupInfoWindow;
+extern VInfoWindow* gAboutInfoWindow;
+/// How long the start-up picture stays at least.
+constexpr int kStartupInfoMs = 3000;
+
 /// Builds and shows the info window; in about mode runs it modally (the about dialog of
 /// its own for the edition that asks for one) and returns when it is closed. At start-up
 /// with a display time the window stays at least that long.

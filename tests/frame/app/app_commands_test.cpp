@@ -9,6 +9,7 @@
 #include "frame/app/zel_window.h"
 #include "base/gconfig/global_configuration.h"
 #include "frame/help/help_app.h"
+#include "frame/info/info_window.h"
 #include "frame/lang/rcloader.h"
 #include "frame/options/options_sheets.h"
 #include "frame/winman/box_registry.h"
@@ -19,6 +20,8 @@
 #include "platform/ui/ui_command.h"
 #include "platform/ui/ui_ids.h"
 #include "platform/ui/ui_sheet.h"
+#include "platform/ui/ui_timer.h"
+#include "base/seams/msgbox.h"
 #include "test_env.h"
 #include "ui_test_support.h"
 
@@ -205,6 +208,36 @@ TEST_F(AppCommands, OptionCommandsOpenTheirSheetsOverTheMainFrame) {
     }
     EXPECT_EQ(2u, hook.Sheets().size());
     gGlobalConfiguration->SetNodeBoxRefresh(nullptr);
+}
+
+TEST_F(AppCommands, StartupPictureStaysThreeSecondsAndGoesWithTheFirstMessage) {
+    ui::Timer::SetManualForTesting(true);
+    ASSERT_NE(nullptr, StartApp()); // command 601 has run: the main window is ready
+    ASSERT_NE(nullptr, gStartupInfoWindow);
+    EXPECT_FALSE(gStartupInfoWindow->StillWanted());
+    ui::Timer::AdvanceTimersForTesting(kStartupInfoMs);
+    EXPECT_EQ(nullptr, gStartupInfoWindow);
+
+    gZelApplication->Frame()->Destroy();
+    zeltest::PumpEvents();
+    ASSERT_NE(nullptr, StartApp());
+    ASSERT_NE(nullptr, gStartupInfoWindow);
+    gMessageBoxOk(0, "A message during start-up");
+    EXPECT_EQ(nullptr, gStartupInfoWindow);
+    ui::Timer::SetManualForTesting(false);
+}
+
+TEST_F(AppCommands, AboutCommandShowsTheAboutBox) {
+    ASSERT_NE(nullptr, StartApp());
+    hook.AnswerNextDialog([&](ui::Dialog& d) {
+        EXPECT_EQ(gAboutInfoWindow, &d);
+        EXPECT_EQ(gZelApplication->Frame(), d.GetParent());
+        d.PressButton(ui::kIdOk);
+        return ui::kIdOk;
+    });
+    Choose(kCmAbout);
+    EXPECT_EQ((std::vector<int>{kInfoWindowId}), hook.Dialogs());
+    EXPECT_EQ(nullptr, gAboutInfoWindow);
 }
 
 TEST_F(AppCommands, RecentProjectsFillTheMenuOpenAndSurviveARestart) {
