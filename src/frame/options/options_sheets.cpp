@@ -9,6 +9,7 @@
 #include "frame/options/hardware_page.h"
 #include "frame/options/language_page.h"
 #include "frame/options/password_page.h"
+#include "frame/options/reserved_id_page.h"
 #include "frame/options/sigdex_page.h"
 #include "platform/ui/ui_dialog.h"
 #include "platform/ui/ui_sheet.h"
@@ -18,7 +19,7 @@
 namespace {
 
 std::function<void(ui::PropertySheet&)>& ReservedIdPage() {
-    static std::function<void(ui::PropertySheet&)> s;
+    static std::function<void(ui::PropertySheet&)> s = &CreateDBTListPage;
     return s;
 }
 

@@ -19,8 +19,8 @@ constexpr int kCmProgramOptions = 502;
 constexpr int kResProjectOptionsCaption = 5306;
 constexpr int kResProgramOptionsCaption = 5307;
 
-/// Installs what adds the reserved-identifier page as the third page of the project
-/// options sheet (the PDO linking does); without it the sheet has no such page.
+/// Replaces what adds the reserved-identifier page as the third page of the project
+/// options sheet (CreateDBTListPage unless replaced; an empty function leaves it out).
 void SetReservedIdPageBuilder(std::function<void(ui::PropertySheet& sheet)> builder);
 
 /// The project options sheet (help, no Apply): concise options, filter, reserved

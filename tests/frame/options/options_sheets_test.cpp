@@ -17,8 +17,11 @@
 #include "frame/options/hardware_page.h"
 #include "frame/options/language_page.h"
 #include "frame/options/password_page.h"
+#include "frame/options/reserved_id_page.h"
 #include "frame/options/sigdex_page.h"
 #include "libs/qbxdrv/qbxdrv.h"
+#include "linking/netaccess/link_network.h"
+#include "platform/grid/grid.h"
 #include "platform/system/sys_profile.h"
 #include "platform/ui/ui_ids.h"
 #include "platform/ui/ui_sheet.h"
@@ -103,7 +106,7 @@ TEST_F(OptionSheets, ProjectSheetHasItsPagesInOrderAndThePasswordPageOnlyWhileUn
     EXPECT_EQ((std::vector<std::string>{"Concise", "Filter", "Sigdex", "PW"}), seen);
 
     // With the reserved identifiers' page, and with a project opened without its password.
-    SetReservedIdPageBuilder([](PropertySheet& s) { new VOptionPage(s, 3090, "DBT"); });
+    SetReservedIdPageBuilder(&CreateDBTListPage);
     {
         VPrjPassword author;
         author.SetPassword("secret");
@@ -417,6 +420,73 @@ TEST_F(OptionSheets, HardwarePageTestsTheInterfaceAndBrowsesForIt) {
     EXPECT_NE(std::string::npos, text.find("Found Interfaces:\n")) << text;
     EXPECT_NE(std::string::npos, text.find("\n  virtual:0")) << text;
     EXPECT_EQ("virtual:2", sys::ProfileGetString("CanInterface", "File", "", appIni));
+}
+
+TEST(ReservedIdInput, TakesNumbersBelow2049InDecimalOrHexadecimal) {
+    struct Case {
+        const char* text;
+        bool valid;
+    } cases[] = {{"", true},     {"0x181", true}, {"0x7FF", true}, {"0x7ff", true},
+                 {"2048", true}, {" 5", true},    {"2049", false}, {"0x801", false},
+                 {"12g", false}, {"-1", false},   {"abc", false},  {"0x", true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.valid, IsValidReservedIdInput(c.text)) << "'" << c.text << "'";
+}
+
+TEST_F(OptionSheets, ReservedIdPageEditsDbtIniOfTheProject) {
+    std::filesystem::path project = dir / "project";
+    std::filesystem::create_directories(project);
+    zeltest::WriteFile(project / "DBT.INI",
+                       "[RESERVED]\nCount=3\n1=0x181 Drive\n2=0 dropped\n3=0x900 too large\n");
+    SetLinkProjectDirectory([project] { return project; });
+    SetReservedIdPageBuilder(&CreateDBTListPage);
+    int checks = 0;
+    SetReservedIdConflictCheck([&](const VDBTGridList& list) {
+        ++checks;
+        EXPECT_EQ("0x7E0", list[1].mId); // the list as edited, before it is written
+    });
+    auto edit = [&](PropertySheet& s) {
+        auto* page = dynamic_cast<VDBTListDialog*>(Open(s, 0));
+        EXPECT_NE(nullptr, page);
+        if (!page)
+            return ui::kIdCancel;
+        EXPECT_EQ("DBT", page->Title());
+        EXPECT_EQ("0x181", page->CellText(0, 0));
+        EXPECT_EQ("Drive", page->CellText(0, 1));
+        EXPECT_EQ("", page->CellText(1, 0)); // out of range: not shown
+        EXPECT_EQ("0x181", page->Grid()->GetCellValue(0, 0).utf8_string());
+        EXPECT_EQ(kReservedIdRows, page->Grid()->GetNumberRows());
+        EXPECT_FALSE(page->FindControl(kCtlReservedIdNames)->IsEnabled());
+        EXPECT_TRUE(page->StoreCell(1, 0, "0x7E0"));
+        EXPECT_TRUE(page->StoreCell(1, 1, "Sync"));
+        EXPECT_FALSE(page->StoreCell(2, 0, "3000"));
+        return ui::kIdCancel;
+    };
+    hook.AnswerNextSheet([&](PropertySheet& s) {
+        edit(s);
+        s.PressButton(ui::kIdCancel);
+        return ui::kIdCancel;
+    });
+    ExecuteProjectOptions(nullptr, *gGlobalConfiguration);
+    EXPECT_EQ(0, checks);
+    EXPECT_EQ("0x900 too large", sys::ProfileGetString("RESERVED", "3", "", project / "DBT.INI"));
+    ASSERT_EQ(1u, hook.Boxes().size());
+    EXPECT_EQ("A reserved identifier is a number below 2049 (decimal, or hexadecimal with 0x).",
+              hook.Boxes()[0].text);
+
+    hook.AnswerNextSheet([&](PropertySheet& s) {
+        edit(s);
+        s.PressButton(ui::kIdOk);
+        return ui::kIdCancel;
+    });
+    EXPECT_EQ(ui::kIdOk, ExecuteProjectOptions(nullptr, *gGlobalConfiguration));
+    EXPECT_EQ(1, checks);
+    EXPECT_EQ("0x181 Drive", sys::ProfileGetString("RESERVED", "1", "", project / "DBT.INI"));
+    EXPECT_EQ("0x7E0 Sync", sys::ProfileGetString("RESERVED", "2", "", project / "DBT.INI"));
+    EXPECT_EQ("", sys::ProfileGetString("RESERVED", "3", "", project / "DBT.INI"));
+    EXPECT_EQ(2, sys::ProfileGetInt("RESERVED", "Count", 0, project / "DBT.INI"));
+    SetReservedIdConflictCheck(nullptr);
+    SetLinkProjectDirectory(nullptr);
 }
 
 TEST(DriverTestMessage, FailedTestListsTheInterfacesFound) {
