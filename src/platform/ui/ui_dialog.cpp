@@ -49,15 +49,6 @@ protected:
     void Exit(wxDialog* dialog) override { PopRunning(dialog); }
 };
 
-/// The program id for what the toolkit's modal run gave back.
-int ToPartAnswer(int wxAnswer) {
-    if (wxAnswer == wxID_OK)
-        return kIdOk;
-    if (wxAnswer == wxID_CANCEL)
-        return kIdCancel;
-    return PartId(wxAnswer);
-}
-
 } // namespace
 
 Dialog::Dialog(wxWindow* parent, int resourceId, long fallbackStyle) : mResourceId(resourceId) {
@@ -112,7 +103,7 @@ int Dialog::ShowModal() {
     if (!hook) {
         if (!mLoaded)
             return kIdCancel;
-        return ToPartAnswer(wxDialog::ShowModal());
+        return PartAnswer(wxDialog::ShowModal());
     }
     mHookedRun = true;
     mHookEnded = false;
@@ -123,7 +114,7 @@ int Dialog::ShowModal() {
     PopRunning(this);
     mHookedRun = false;
     if (mHookEnded)
-        return ToPartAnswer(GetReturnCode());
+        return PartAnswer(GetReturnCode());
     return answer;
 }
 
@@ -145,6 +136,14 @@ void Dialog::EndDialogWith(int id) {
         EndModal(WxId(id));
     else
         Hide();
+}
+
+int PartAnswer(int wxAnswer) {
+    if (wxAnswer == wxID_OK)
+        return kIdOk;
+    if (wxAnswer == wxID_CANCEL)
+        return kIdCancel;
+    return PartId(wxAnswer);
 }
 
 const std::vector<wxWindow*>& RunningModalDialogs() {

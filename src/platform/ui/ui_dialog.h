@@ -52,6 +52,10 @@ private:
     bool mHookEnded = false;
 };
 
+/// The program id for what a modal run of the toolkit gave back (its OK and Cancel ids
+/// become 1 and 2).
+int PartAnswer(int wxAnswer);
+
 /// Modal dialogs that are running now, innermost last.
 const std::vector<wxWindow*>& RunningModalDialogs();
 

@@ -12,19 +12,6 @@
 #include <algorithm>
 
 namespace ui {
-namespace {
-
-/// The program id for what the toolkit's modal run gave back.
-int ToPartAnswer(int wxAnswer) {
-    if (wxAnswer == wxID_OK)
-        return kIdOk;
-    if (wxAnswer == wxID_CANCEL)
-        return kIdCancel;
-    return PartId(wxAnswer);
-}
-
-} // namespace
-
 // ---- PropertyPage ----
 
 PropertyPage::PropertyPage(PropertySheet& sheet, int resourceId, const std::string& title)
@@ -299,7 +286,7 @@ int PropertySheet::ShowModal() {
     Fit();
     TestHook* hook = ActiveTestHook();
     if (!hook)
-        return ToPartAnswer(wxDialog::ShowModal());
+        return PartAnswer(wxDialog::ShowModal());
     mHookedRun = true;
     mHookEnded = false;
     SetReturnCode(0);
@@ -308,7 +295,7 @@ int PropertySheet::ShowModal() {
     PopModalRun(this);
     mHookedRun = false;
     if (mHookEnded)
-        return ToPartAnswer(GetReturnCode());
+        return PartAnswer(GetReturnCode());
     return answer;
 }
 

@@ -22,6 +22,8 @@
 #include "libs/qbxdrv/qbxdrv.h"
 #include "linking/netaccess/link_network.h"
 #include "platform/grid/grid.h"
+#include "platform/help/help_viewer.h"
+#include "platform/system/sys_dirs.h"
 #include "platform/system/sys_profile.h"
 #include "platform/ui/ui_ids.h"
 #include "platform/ui/ui_sheet.h"
@@ -420,6 +422,39 @@ TEST_F(OptionSheets, HardwarePageTestsTheInterfaceAndBrowsesForIt) {
     EXPECT_NE(std::string::npos, text.find("Found Interfaces:\n")) << text;
     EXPECT_NE(std::string::npos, text.find("\n  virtual:0")) << text;
     EXPECT_EQ("virtual:2", sys::ProfileGetString("CanInterface", "File", "", appIni));
+}
+
+TEST_F(OptionSheets, HelpShowsTheTopicOfTheActivePage) {
+    static std::vector<unsigned long> topics;
+    topics.clear();
+    zeltest::WriteFile(dir / (sys::ProgramPath().stem().string() + ".htb"), "");
+    SetHelpViewer([](const std::filesystem::path&, unsigned command, unsigned long data) {
+        if (command == help::kHelpContext)
+            topics.push_back(data);
+        return 1;
+    });
+    hook.AnswerNextSheet([&](PropertySheet& s) {
+        for (int page : {kDlgConcisePage, kDlgFilterPage, kDlgSigdexPage, kDlgPasswordPage}) {
+            Open(s, page);
+            EXPECT_TRUE(s.PressButton(ui::kIdHelp)) << page;
+        }
+        return ui::kIdCancel;
+    });
+    ExecuteProjectOptions(nullptr, *gGlobalConfiguration);
+    hook.AnswerNextSheet([&](PropertySheet& s) {
+        for (int page : {kDlgDisplayPage, kDlgLanguagePage, kDlgHardwarePage}) {
+            Open(s, page);
+            s.PressButton(ui::kIdHelp);
+        }
+        return ui::kIdCancel;
+    });
+    ExecuteProgramOptions(nullptr, *gGlobalConfiguration);
+    SetHelpViewer(nullptr);
+    EXPECT_EQ((std::vector<unsigned long>{kHelpConcisePage, kDlgFilterPage, kHelpSigdexPage,
+                                          kDlgPasswordPage, kDlgDisplayPage, kDlgLanguagePage,
+                                          kDlgHardwarePage}),
+              topics);
+    EXPECT_TRUE(hook.Boxes().empty()) << hook.LastText();
 }
 
 TEST(ReservedIdInput, TakesNumbersBelow2049InDecimalOrHexadecimal) {
