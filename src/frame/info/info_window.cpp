@@ -104,6 +104,11 @@ VInfoWindow::VInfoWindow(wxWindow* parent, VInfoWindow** owner, bool about, int 
     Bind(wxEVT_PAINT, &VInfoWindow::EvPaint, this);
     Bind(wxEVT_ERASE_BACKGROUND, &VInfoWindow::EvErase, this);
     Bind(wxEVT_LEFT_DCLICK, &VInfoWindow::EvDoubleClick, this);
+    // The toolkit would stretch a lone child over the whole window: the button keeps its place.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent&) {
+        if (mOk)
+            mOk->SetSize(mGeometry.okButton);
+    });
     if (!about && displayMs > 0)
         mTimer.Start(displayMs, true);
 }

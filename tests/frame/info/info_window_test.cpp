@@ -157,6 +157,8 @@ TEST_F(InfoWindow, AboutBoxClosesOnEnterEscapeAndSpaceOnly) {
             EXPECT_NE(nullptr, ok);
             EXPECT_EQ("OK", ok->GetLabel().utf8_string());
             EXPECT_EQ(w->Geometry().okButton, ok->GetRect());
+            w->SendSizeEvent(); // a lone child is not stretched over the window
+            EXPECT_EQ(w->Geometry().okButton, ok->GetRect());
             Key(ok, 'A');
             EXPECT_EQ(w, about); // other keys do nothing
             Key(ok, key);
