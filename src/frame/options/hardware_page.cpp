@@ -3,9 +3,9 @@
 #include "base/gconfig/global_configuration.h"
 #include "base/lang/resstr.h"
 #include "frame/options/driver_test.h"
+#include "platform/ui/ui_filedialog.h"
 #include "platform/ui/ui_ids.h"
 
-#include <wx/filedlg.h>
 #include <wx/textctrl.h>
 
 namespace {
@@ -32,11 +32,16 @@ void VHardwareOptionDlg::SetupWindow() {
 }
 
 void VHardwareOptionDlg::EvBrowse(wxCommandEvent&) {
-    wxFileDialog dialog(this, "CAN Driver", wxEmptyString, wxString::FromUTF8(mPath),
-                        "Driver (*.DLL)|*.DLL", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (dialog.ShowModal() != wxID_OK)
+    ui::FileDialogRequest request;
+    request.title = "CAN Driver";
+    request.filter = "Driver (*.DLL)|*.DLL|";
+    request.pathMustExist = true;
+    request.fileMustExist = true;
+    request.initialFile = mPath;
+    std::optional<std::string> chosen = ui::RunFileDialog(this, request);
+    if (!chosen)
         return;
-    mPath = Limited(dialog.GetPath().utf8_string());
+    mPath = Limited(*chosen);
     SetControlText(kCtlHardwarePath, mPath);
     SetChanged();
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/ui_testhook.h"
 
 #include "platform/ui/ui_dialog.h"
+#include "platform/ui/ui_filedialog.h"
 #include "platform/ui/ui_ids.h"
 #include "platform/ui/ui_sheet.h"
 
@@ -47,6 +48,10 @@ public:
     }
     int AnswerSheet(PropertySheet& sheet) override {
         TestLog("sheet caption=" + OneLine(sheet.GetTitle().utf8_string()) + " answer=2");
+        return kIdCancel;
+    }
+    int AnswerFileDialog(const FileDialogRequest& request, std::string&) override {
+        TestLog("file-dialog title=" + OneLine(request.title) + " answer=2");
         return kIdCancel;
     }
     int AnswerToolkitDialog(wxDialog& dialog) override {

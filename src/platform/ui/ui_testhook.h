@@ -16,6 +16,7 @@ namespace ui {
 
 class Dialog;
 class PropertySheet;
+struct FileDialogRequest;
 
 /// What a message box would show.
 struct MessageBoxRequest {
@@ -41,6 +42,8 @@ public:
     /// PropertySheet::PressButton). The sheet ends with the pressed button; when none
     /// ended it, with the returned id.
     virtual int AnswerSheet(PropertySheet& sheet) { return 2; }
+    /// Answers a file dialog: sets `path` and returns kIdOk to choose it.
+    virtual int AnswerFileDialog(const FileDialogRequest& request, std::string& path) { return 2; }
     /// Answers a modal dialog of the toolkit itself (file chooser and the like).
     virtual int AnswerToolkitDialog(wxDialog& dialog) { return 2; }
 };

@@ -3,6 +3,7 @@
 
 #include "frame/info/info_window.h"
 
+#include "base/gconfig/global_configuration.h"
 #include "frame/info/info_report.h"
 #include "frame/reports/report_dlg.h"
 #include "libs/branding/branding.h"
@@ -48,11 +49,14 @@ protected:
         ui::Timer::SetManualForTesting(true);
         UsrSetBrandingFileForTesting(dir / "branding.ini");
         VInfoWindow::SetLogoDirectoryForTesting(dir.path());
+        // The report dialog keeps its size in the application INI.
+        gGlobalConfiguration->SetApplicationIniProvider([this] { return dir / "ZELAPP.INI"; });
     }
     void TearDown() override {
         ui::Timer::SetManualForTesting(false);
         UsrSetBrandingFileForTesting({});
         VInfoWindow::SetLogoDirectoryForTesting({});
+        gGlobalConfiguration->SetApplicationIniProvider(nullptr);
         zeltest::PumpEvents();
     }
     void Brand(const std::string& lines) {
@@ -217,10 +221,13 @@ TEST_F(InfoWindow, EditionWithItsOwnAboutDialog) {
         caption = d.GetTitle().utf8_string();
         EXPECT_TRUE(d.Loaded());
         EXPECT_NE(nullptr, d.FindControl(VTambAbout::kTextId));
+        DoubleClick(&d, true, false);
+        DoubleClick(&d, true, true); // the report, as on the about box
+        d.PressButton(ui::kIdOk);
         return ui::kIdOk;
     });
     ShowInfoWindow(&window, true, 0);
-    EXPECT_EQ((std::vector<int>{VTambAbout::kDialogId}), hook.Dialogs());
+    EXPECT_EQ((std::vector<int>{VTambAbout::kDialogId, kDlgReportForced}), hook.Dialogs());
     EXPECT_EQ("Kobrel/CAN Version 3.1", caption);
     EXPECT_EQ(nullptr, window);
 }

@@ -25,6 +25,7 @@
 #include "platform/help/help_viewer.h"
 #include "platform/system/sys_dirs.h"
 #include "platform/system/sys_profile.h"
+#include "platform/ui/ui_filedialog.h"
 #include "platform/ui/ui_ids.h"
 #include "platform/ui/ui_sheet.h"
 #include "test_env.h"
@@ -412,6 +413,19 @@ TEST_F(OptionSheets, HardwarePageTestsTheInterfaceAndBrowsesForIt) {
         EXPECT_TRUE(page->PressButton(kCtlHardwareTest));
         EXPECT_TRUE(page->PressButton(kCtlHardwareBrowse)); // file chooser, cancelled
         EXPECT_EQ("virtual:1", page->ControlText(kCtlHardwarePath));
+        page->SetChanged(false);
+        hook.AnswerNextFileDialog([&](const ui::FileDialogRequest& r, std::string& path) {
+            EXPECT_EQ("CAN Driver", r.title);
+            EXPECT_EQ("Driver (*.DLL)|*.DLL|", r.filter);
+            EXPECT_TRUE(r.fileMustExist && r.pathMustExist && !r.save);
+            EXPECT_EQ("virtual:2", r.initialFile); // the path held, not the edit's text
+            path = "/opt/can/CANDRV.DLL";
+            return ui::kIdOk;
+        });
+        EXPECT_TRUE(page->PressButton(kCtlHardwareBrowse));
+        EXPECT_EQ("/opt/can/CANDRV.DLL", page->ControlText(kCtlHardwarePath));
+        EXPECT_TRUE(page->IsChanged());
+        page->SetControlText(kCtlHardwarePath, "virtual:1");
         s.PressButton(ui::kIdCancel);
         return ui::kIdCancel;
     });

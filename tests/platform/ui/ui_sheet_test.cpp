@@ -1,6 +1,7 @@
 // Property sheets and timers of the ui layer under a display, driven through the
 // test hook as a user would: tabs, controls by id, OK, Apply, Cancel, Help.
 
+#include "platform/ui/ui_filedialog.h"
 #include "platform/ui/ui_ids.h"
 #include "platform/ui/ui_resources.h"
 #include "platform/ui/ui_sheet.h"
@@ -177,6 +178,25 @@ TEST_F(UiSheet, PageControlsAreFoundByProgramId) {
     EXPECT_EQ("b", a->ControlText(102));
     EXPECT_FALSE(a->SelectControlEntry(102, 2));
     EXPECT_FALSE(a->SetControlText(999, "x"));
+}
+
+TEST(UiFileDialog, FiltersLoseTheirTrailingBar) {
+    EXPECT_EQ("Driver (*.DLL)|*.DLL", ui::ToolkitWildcard("Driver (*.DLL)|*.DLL|"));
+    EXPECT_EQ("Zel Project (*.zel)|*.zel|All Files (*.*)|*.*",
+              ui::ToolkitWildcard("Zel Project (*.zel)|*.zel|All Files (*.*)|*.*|"));
+    EXPECT_EQ("Text|*.txt", ui::ToolkitWildcard("Text|*.txt"));
+}
+
+TEST_F(UiSheet, FileDialogIsAnsweredByTheHook) {
+    ui::FileDialogRequest request;
+    request.title = "Open";
+    EXPECT_FALSE(ui::RunFileDialog(nullptr, request)); // no script: cancelled
+    hook.AnswerNextFileDialog([](const ui::FileDialogRequest& r, std::string& path) {
+        EXPECT_EQ("Open", r.title);
+        path = "/x/y.txt";
+        return ui::kIdOk;
+    });
+    EXPECT_EQ(std::optional<std::string>("/x/y.txt"), ui::RunFileDialog(nullptr, request));
 }
 
 TEST(UiTimer, ManualTimersFireWhenTheirTimeHasPassed) {

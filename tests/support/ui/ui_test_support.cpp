@@ -46,6 +46,15 @@ int ScriptedHook::AnswerSheet(ui::PropertySheet& sheet) {
     return script(sheet);
 }
 
+int ScriptedHook::AnswerFileDialog(const ui::FileDialogRequest& request, std::string& path) {
+    mDialogs.push_back(-1);
+    if (mFileScripts.empty())
+        return ui::kIdCancel;
+    FileScript script = std::move(mFileScripts.front());
+    mFileScripts.pop_front();
+    return script(request, path);
+}
+
 int ScriptedHook::AnswerToolkitDialog(wxDialog& dialog) {
     mDialogs.push_back(-1);
     return ui::kIdCancel;

@@ -33,6 +33,7 @@ class ScriptedHook : public ui::TestHook {
 public:
     using DialogScript = std::function<int(ui::Dialog&)>;
     using SheetScript = std::function<int(ui::PropertySheet&)>;
+    using FileScript = std::function<int(const ui::FileDialogRequest&, std::string& path)>;
 
     ScriptedHook();
     ~ScriptedHook() override;
@@ -46,6 +47,9 @@ public:
 
     /// Queues the script for the next modal property sheet.
     void AnswerNextSheet(SheetScript script) { mSheetScripts.push_back(std::move(script)); }
+
+    /// Queues the script for the next file dialog (sets the path, returns the button).
+    void AnswerNextFileDialog(FileScript script) { mFileScripts.push_back(std::move(script)); }
 
     /// Every message box seen, in order.
     const std::vector<ui::MessageBoxRequest>& Boxes() const { return mBoxes; }
@@ -64,12 +68,14 @@ public:
     int AnswerMessageBox(const ui::MessageBoxRequest& request) override;
     int AnswerDialog(ui::Dialog& dialog) override;
     int AnswerSheet(ui::PropertySheet& sheet) override;
+    int AnswerFileDialog(const ui::FileDialogRequest& request, std::string& path) override;
     int AnswerToolkitDialog(wxDialog& dialog) override;
 
 private:
     std::deque<int> mBoxAnswers;
     std::deque<DialogScript> mDialogScripts;
     std::deque<SheetScript> mSheetScripts;
+    std::deque<FileScript> mFileScripts;
     std::vector<std::string> mSheets;
     std::vector<ui::MessageBoxRequest> mBoxes;
     std::vector<int> mDialogs;
