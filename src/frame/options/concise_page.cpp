@@ -13,6 +13,15 @@ std::function<void(const VConciseOptions&, wxWindow*)>& Statistics() {
     return s;
 }
 
+std::function<bool()>& MasterSelf() {
+    static std::function<bool()> s;
+    return s;
+}
+
+bool MasterConfiguresItself() {
+    return MasterSelf() && MasterSelf()();
+}
+
 /// The six boxes and the flags they stand for.
 struct ConciseBox {
     int id;
@@ -29,6 +38,10 @@ constexpr ConciseBox kBoxes[] = {
 
 } // namespace
 
+void SetMasterConfiguresItself(std::function<bool()> test) {
+    MasterSelf() = std::move(test);
+}
+
 void SetConciseStatistics(std::function<void(const VConciseOptions&, wxWindow*)> s) {
     Statistics() = std::move(s);
 }
@@ -42,6 +55,11 @@ VConciseOptionDlg::VConciseOptionDlg(ui::PropertySheet& sheet, VConciseOptions& 
 void VConciseOptionDlg::SetupWindow() {
     for (const ConciseBox& box : kBoxes)
         SetControlChecked(box.id, mWorking.*box.flag != 0);
+    bool masterSelf = MasterConfiguresItself();
+    if (masterSelf)
+        SetControlChecked(kCtlConciseIncludeMaster, true);
+    if (wxWindow* master = FindControl(kCtlConciseIncludeMaster))
+        master->Enable(!masterSelf);
     if (wxWindow* button = FindControl(kCtlConciseStatistics))
         button->Enable(static_cast<bool>(Statistics()));
     SetChanged();

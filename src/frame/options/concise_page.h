@@ -25,6 +25,11 @@ constexpr int kHelpConcisePage = 5113;
 /// do); without it the statistics button is disabled.
 void SetConciseStatistics(std::function<void(const VConciseOptions& options, wxWindow* parent)> s);
 
+/// Installs the test whether the network's master node configures itself (its master
+/// record says so; the exports install it). Such a master is always exported: the page
+/// shows its box checked and greyed. None: no master configures itself.
+void SetMasterConfiguresItself(std::function<bool()> test);
+
 /// The concise-options page (`VConciseOptionDlg`).
 class VConciseOptionDlg : public VOptionPage {
 public:

@@ -383,6 +383,24 @@ TEST_F(OptionSheets, ConciseAndMessageDatabasePagesTakeTheirFlags) {
     EXPECT_EQ("0", Stored("Sigdex", "FixLink"));
 }
 
+TEST_F(OptionSheets, MasterThatConfiguresItselfIsAlwaysIncluded) {
+    VGlobalConfiguration& config = *gGlobalConfiguration;
+    config.GetConciseOptions().SetDefaults(); // IncludeMaster 0
+    for (bool self : {false, true}) {
+        SetMasterConfiguresItself([self] { return self; });
+        hook.AnswerNextSheet([&](PropertySheet& s) {
+            auto* concise = s.ActivePage();
+            EXPECT_EQ(self, concise->ControlChecked(kCtlConciseIncludeMaster));
+            EXPECT_EQ(!self, concise->FindControl(kCtlConciseIncludeMaster)->IsEnabled());
+            s.PressButton(ui::kIdOk);
+            return ui::kIdCancel;
+        });
+        ExecuteProjectOptions(nullptr, config);
+        EXPECT_EQ(self ? 1 : 0, config.GetConciseOptions().mIncludeMaster) << self;
+    }
+    SetMasterConfiguresItself(nullptr);
+}
+
 TEST_F(OptionSheets, ConciseStatisticsSeeTheOptionsAsShown) {
     VGlobalConfiguration& config = *gGlobalConfiguration;
     config.GetConciseOptions().SetDefaults();
