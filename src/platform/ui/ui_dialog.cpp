@@ -70,34 +70,6 @@ Dialog::~Dialog() {
     PopRunning(this);
 }
 
-wxWindow* Dialog::FindControl(int id) const {
-    return FindControlIn(*this, id);
-}
-
-std::string Dialog::ControlText(int id) const {
-    return ControlTextIn(*this, id);
-}
-
-bool Dialog::SetControlText(int id, const std::string& text) {
-    return SetControlTextIn(*this, id, text);
-}
-
-bool Dialog::ControlChecked(int id) const {
-    return ControlCheckedIn(*this, id);
-}
-
-bool Dialog::SetControlChecked(int id, bool checked) {
-    return SetControlCheckedIn(*this, id, checked);
-}
-
-bool Dialog::SelectControlEntry(int id, int index) {
-    return SelectControlEntryIn(*this, id, index);
-}
-
-bool Dialog::PressButton(int id) {
-    return PressButtonIn(*this, id);
-}
-
 int Dialog::ShowModal() {
     TestHook* hook = ActiveTestHook();
     if (!hook) {

@@ -50,34 +50,6 @@ void PropertyPage::EnsureSetUp() {
     SetupWindow();
 }
 
-wxWindow* PropertyPage::FindControl(int id) const {
-    return FindControlIn(*this, id);
-}
-
-std::string PropertyPage::ControlText(int id) const {
-    return ControlTextIn(*this, id);
-}
-
-bool PropertyPage::SetControlText(int id, const std::string& text) {
-    return SetControlTextIn(*this, id, text);
-}
-
-bool PropertyPage::ControlChecked(int id) const {
-    return ControlCheckedIn(*this, id);
-}
-
-bool PropertyPage::SetControlChecked(int id, bool checked) {
-    return SetControlCheckedIn(*this, id, checked);
-}
-
-bool PropertyPage::SelectControlEntry(int id, int index) {
-    return SelectControlEntryIn(*this, id, index);
-}
-
-bool PropertyPage::PressButton(int id) {
-    return PressButtonIn(*this, id);
-}
-
 // ---- PropertySheet ----
 
 PropertySheet::PropertySheet(wxWindow* parent, const std::string& caption, SheetStyle style)

@@ -13,6 +13,8 @@
 // page order, and a page that refuses becomes the active page while the sheet stays
 // open. Modal runs go through the test hook when one is active (TestHook::AnswerSheet).
 
+#include "platform/ui/ui_controls.h"
+
 #include <string>
 #include <vector>
 
@@ -31,7 +33,7 @@ class PropertySheet;
 constexpr int kIdApplyNow = 12321;
 
 /// One page of a property sheet.
-class PropertyPage : public wxPanel {
+class PropertyPage : public wxPanel, public ControlAccess<PropertyPage> {
 public:
     /// Loads panel `resourceId` of the archive as a page of `sheet` titled `title`
     /// and adds it as the sheet's last page. Loaded() tells whether the archive held it.
@@ -60,16 +62,6 @@ public:
     /// Marks the page as changed (the sheet's Apply button becomes enabled) or not.
     void SetChanged(bool changed = true);
     bool IsChanged() const { return mChanged; }
-
-    /// Controls of the page by program id (ui_controls.h).
-    wxWindow* FindControl(int id) const;
-    template <class T> T* Control(int id) const { return dynamic_cast<T*>(FindControl(id)); }
-    std::string ControlText(int id) const;
-    bool SetControlText(int id, const std::string& text);
-    bool ControlChecked(int id) const;
-    bool SetControlChecked(int id, bool checked);
-    bool SelectControlEntry(int id, int index);
-    bool PressButton(int id);
 
 private:
     friend class PropertySheet;
