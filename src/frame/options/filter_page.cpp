@@ -36,6 +36,14 @@ VGlobalOptionDlg::VGlobalOptionDlg(ui::PropertySheet& sheet, VGlobalConfiguratio
     mXfer.matchSize = config.GetMatchSize();
     if (auto* kind = Control<wxChoice>(kCtlFilterKind))
         kind->Bind(wxEVT_CHOICE, &VGlobalOptionDlg::EvKindChanged, this);
+    // Any change of the user's enables the sheet's Apply button.
+    auto changed = [this](wxCommandEvent& event) {
+        SetChanged();
+        event.Skip();
+    };
+    Bind(wxEVT_RADIOBUTTON, changed);
+    Bind(wxEVT_CHECKBOX, changed);
+    Bind(wxEVT_CHOICE, changed);
 }
 
 void VGlobalOptionDlg::SetupWindow() {

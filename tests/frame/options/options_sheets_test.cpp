@@ -300,8 +300,12 @@ TEST_F(OptionSheets, OptionsButtonOpensTheFilterSheetOfItsDialog) {
              {kCtlFilterMode0, kCtlFilterMode1, kCtlFilterMode2, kCtlFilterKind, kCtlFilterValue})
             EXPECT_FALSE(page->FindControl(id)->IsEnabled()) << id;
         EXPECT_TRUE(page->FindControl(kCtlFilterMatchSize)->IsEnabled());
+        EXPECT_FALSE(s.ApplyEnabled());
         page->SetControlChecked(kCtlFilterMatchSize, false);
-        page->SetChanged();
+        wxCommandEvent click(wxEVT_CHECKBOX, ui::WxId(kCtlFilterMatchSize));
+        click.SetEventObject(page->FindControl(kCtlFilterMatchSize));
+        page->FindControl(kCtlFilterMatchSize)->GetEventHandler()->ProcessEvent(click);
+        EXPECT_TRUE(s.ApplyEnabled()); // the user's change enables Apply
         s.PressButton(ui::kIdApplyNow);
         EXPECT_FALSE(config.GetMatchSize()); // Apply took it at once
         s.PressButton(ui::kIdCancel);
