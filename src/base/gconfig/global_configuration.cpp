@@ -82,6 +82,11 @@ size_t gGetCanInterfaceFile(char* buffer, size_t size) {
     return n;
 }
 
+bool gSetCanInterfaceFile(const std::string& path) {
+    return sys::ProfileWriteString(kCanInterfaceSection, kCanInterfaceKey, path,
+                                   gGlobalConfiguration->GetApplicationIni());
+}
+
 void gWriteProjectDatabase(const std::function<void(const std::string& file)>& exporter,
                            const std::filesystem::path& projectDir,
                            const std::filesystem::path& programDir) {

@@ -102,6 +102,10 @@ std::string gGetCanInterfaceFile();
 /// length copied (0 and nothing written for a null buffer or size 0).
 size_t gGetCanInterfaceFile(char* buffer, size_t size);
 
+/// Writes the CAN driver library path as [CanInterface] "File" of the application INI;
+/// false when the file cannot be written.
+bool gSetCanInterfaceFile(const std::string& path);
+
 /// Exports the message database through `exporter` (given a file name) to "PRJDB.DBC" in the
 /// project directory and then to the file of that name in the program directory, each with
 /// that directory current; the current directory is restored afterwards. Callers test

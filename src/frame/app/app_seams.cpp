@@ -76,10 +76,6 @@ int BusyCount() {
     return 0;
 }
 
-void ShowInfoWindow(int) {}
-
-void CloseInfoWindow() {}
-
 void CreateDefaultNetwork() {}
 
 void WriteProjectMessageDatabase() {}

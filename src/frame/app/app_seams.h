@@ -39,9 +39,6 @@ void CloseProjectLock();
 
 /// Count of long operations running (0: commands enabled, closing allowed).
 int BusyCount();
-/// The start-up info window (not there yet).
-void ShowInfoWindow(int timeoutMs);
-void CloseInfoWindow();
 /// The default network of a new project (not there yet).
 void CreateDefaultNetwork();
 /// The project's message database for the FixLink option (not there yet).

@@ -3,6 +3,7 @@
 #include "frame/app/app_seams.h"
 #include "frame/app/zel_app.h"
 #include "frame/app/zel_window.h"
+#include "frame/info/info_window.h"
 #include "base/edition/edition.h"
 #include "base/gconfig/global_configuration.h"
 #include "frame/help/help_app.h"
@@ -77,7 +78,7 @@ void VSDIDecFrame::SetupWindow() {
     if (gZelApplication)
         gZelApplication->RefreshMenu(GetMenuBar(), false);
     ui::PostCommand(this, kCmRestoreFramePlacement);
-    appseam::ShowInfoWindow(3000);
+    ShowInfoWindow(&gStartupInfoWindow, false, kStartupInfoMs);
     appseam::CreateDefaultNetwork();
 
     if (!mArgs.empty() && !mArgs[0].empty()) {
@@ -154,7 +155,7 @@ void VSDIDecFrame::CmRestorePlacement(wxCommandEvent&) {
                              .substr(0, kMaxPlacementText);
     if (!stored.empty())
         ApplyPlacement(stored);
-    appseam::CloseInfoWindow();
+    CloseInfoWindow(gStartupInfoWindow, true);
     CheckDriverIni();
     sys::SetCurrentDirectory(saved);
 

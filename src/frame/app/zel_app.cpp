@@ -6,7 +6,9 @@
 #include "base/edition/edition.h"
 #include "base/gconfig/global_configuration.h"
 #include "frame/gconfig/status_bar_fields.h"
+#include "frame/info/info_window.h"
 #include "frame/msgbox/app_msgbox.h"
+#include "frame/options/options_sheets.h"
 #include "frame/progressbar/progressbar.h"
 #include "frame/reports/report_dlg.h"
 #include "base/reports/report.h"
@@ -78,6 +80,11 @@ wxBEGIN_EVENT_TABLE(VzelApp, VHelpApp)
     UI_COMMAND(kCmContextHelp, VzelApp::CmContextHelp)
     UI_COMMAND(kCmHelpSearch, VzelApp::CmHelpSearch)
     UI_ENABLER(kCmHelpSearch, VzelApp::CeNotBusy)
+    UI_COMMAND(kCmProjectOptions, VzelApp::CmProjectOptions)
+    UI_ENABLER(kCmProjectOptions, VzelApp::CeNotBusy)
+    UI_COMMAND(kCmProgramOptions, VzelApp::CmProgramOptions)
+    UI_ENABLER(kCmProgramOptions, VzelApp::CeNotBusy)
+    UI_COMMAND(kCmAbout, VzelApp::CmAbout)
 wxEND_EVENT_TABLE()
 
 VzelApp::VzelApp()
@@ -100,6 +107,8 @@ void VzelApp::Start(std::vector<std::string> args) {
     mStarted = true;
     // What lower code shows to the user goes to the program's own windows.
     InstallAppMessageBox();
+    // The first message box takes the start-up picture away at once.
+    SetInfoWindowCloser([] { CloseInfoWindow(gStartupInfoWindow, false); });
     InstallReportDialog();
     SetProgress(&gProgressStack);
     mShutDown = false;
@@ -116,6 +125,7 @@ void VzelApp::Start(std::vector<std::string> args) {
     SetProfile(kRecentFileSection, appseam::AppIniPath());
     gGlobalConfiguration->SetApplicationIniProvider([] { return appseam::AppIniPath(); });
     gUseResourceTextsForConfiguration();
+    InstallOptionsSheetOpener();
     mReport.LoadSettings(appseam::AppIniPath());
     // The device model and the PDO linking reach the program's report dialog,
     // diagram and connection manager through these.
@@ -237,6 +247,24 @@ void VzelApp::CmContextHelp(wxCommandEvent&) {
         ShowHelp(context);
     else
         WinHelp(help::kHelpContents, 0);
+}
+
+void VzelApp::CmProjectOptions(wxCommandEvent&) {
+    if (IsHelpModeCommand(kCmProjectOptions))
+        return;
+    ExecuteProjectOptions(mFrame, *gGlobalConfiguration);
+}
+
+void VzelApp::CmProgramOptions(wxCommandEvent&) {
+    if (IsHelpModeCommand(kCmProgramOptions))
+        return;
+    ExecuteProgramOptions(mFrame, *gGlobalConfiguration);
+}
+
+void VzelApp::CmAbout(wxCommandEvent&) {
+    if (IsHelpModeCommand(kCmAbout))
+        return;
+    ShowInfoWindow(&gAboutInfoWindow, true, 0);
 }
 
 void VzelApp::CmOpenRecent(wxCommandEvent& event) {

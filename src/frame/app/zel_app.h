@@ -95,6 +95,12 @@ protected:
     void CmHelpOnHelp(wxCommandEvent& event);
     void CmHelpSearch(wxCommandEvent& event);
     void CmContextHelp(wxCommandEvent& event);
+    /// The project options sheet (501) and the program options sheet (502) over the
+    /// global configuration, owned by the main frame.
+    void CmProjectOptions(wxCommandEvent& event);
+    void CmProgramOptions(wxCommandEvent& event);
+    /// The about box (2009), modal over the main frame.
+    void CmAbout(wxCommandEvent& event);
     /// Opens the project of a recent-files entry (menu id 31990 + index, or the
     /// registered recent-file message with the id as payload).
     void CmOpenRecent(wxCommandEvent& event);

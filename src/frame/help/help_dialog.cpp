@@ -30,12 +30,15 @@ void VHelpDialog::CmOk() {
 }
 
 void VHelpDialog::CmHelp() {
-    int topic = HelpTopic();
+    ShowDialogHelp(HelpTopic(), this);
+}
+
+void ShowDialogHelp(int topic, wxWindow* owner) {
     if (VHelpApp* app = GetHelpApp()) {
         if (app->kMagic == kHelpAppMagic && app->GetMainWindow()) {
             app->ShowHelp(topic);
             return;
         }
     }
-    ShowHelpTopic(help::kHelpContext, static_cast<unsigned long>(topic), this);
+    ShowHelpTopic(help::kHelpContext, static_cast<unsigned long>(topic), owner);
 }

@@ -6,6 +6,10 @@
 
 class wxCommandEvent;
 
+/// Shows help topic `topic` for a dialog or page: through the running help application
+/// when there is one, else with the program's help book.
+void ShowDialogHelp(int topic, wxWindow* owner);
+
 /// A dialog of the resource archive whose Help button shows its topic.
 class VHelpDialog : public ui::Dialog {
 public:

@@ -1,8 +1,10 @@
 #include "platform/ui/ui_dialog.h"
 
+#include "platform/ui/ui_controls.h"
 #include "platform/ui/ui_ids.h"
 #include "platform/ui/ui_pch.h"
 #include "platform/ui/ui_resources.h"
+#include "platform/ui/ui_sheet.h"
 #include "platform/ui/ui_testhook.h"
 
 #include <algorithm>
@@ -31,7 +33,7 @@ void PopRunning(wxWindow* w) {
 class ModalTracker : public wxModalDialogHook {
 protected:
     int Enter(wxDialog* dialog) override {
-        if (!dynamic_cast<Dialog*>(dialog)) {
+        if (!dynamic_cast<Dialog*>(dialog) && !dynamic_cast<PropertySheet*>(dialog)) {
             if (TestHook* hook = ActiveTestHook()) {
                 int answer = hook->AnswerToolkitDialog(*dialog);
                 if (answer == kIdOk)
@@ -47,18 +49,9 @@ protected:
     void Exit(wxDialog* dialog) override { PopRunning(dialog); }
 };
 
-/// The program id for what the toolkit's modal run gave back.
-int ToPartAnswer(int wxAnswer) {
-    if (wxAnswer == wxID_OK)
-        return kIdOk;
-    if (wxAnswer == wxID_CANCEL)
-        return kIdCancel;
-    return PartId(wxAnswer);
-}
-
 } // namespace
 
-Dialog::Dialog(wxWindow* parent, int resourceId) : mResourceId(resourceId) {
+Dialog::Dialog(wxWindow* parent, int resourceId, long fallbackStyle) : mResourceId(resourceId) {
     {
         wxLogNull quiet;
         mLoaded =
@@ -66,7 +59,8 @@ Dialog::Dialog(wxWindow* parent, int resourceId) : mResourceId(resourceId) {
             wxXmlResource::Get()->LoadDialog(this, parent, wxString::Format("%d", resourceId));
     }
     if (!mLoaded)
-        Create(parent, wxID_ANY, wxString::Format("%d", resourceId));
+        Create(parent, wxID_ANY, wxString::Format("%d", resourceId), wxDefaultPosition,
+               wxDefaultSize, fallbackStyle);
     ConvertWindowIds(this);
     SetAffirmativeId(WxId(kIdOk));
     SetEscapeId(WxId(kIdCancel));
@@ -76,77 +70,12 @@ Dialog::~Dialog() {
     PopRunning(this);
 }
 
-wxWindow* Dialog::FindControl(int id) const {
-    return FindWindow(WxId(id));
-}
-
-std::string Dialog::ControlText(int id) const {
-    wxWindow* w = FindControl(id);
-    if (!w)
-        return {};
-    if (auto* t = dynamic_cast<wxTextEntry*>(w))
-        return t->GetValue().utf8_string();
-    if (auto* c = dynamic_cast<wxItemContainer*>(w))
-        return c->GetStringSelection().utf8_string();
-    return w->GetLabel().utf8_string();
-}
-
-bool Dialog::SetControlText(int id, const std::string& text) {
-    wxWindow* w = FindControl(id);
-    if (!w)
-        return false;
-    wxString value = wxString::FromUTF8(text);
-    if (auto* t = dynamic_cast<wxTextEntry*>(w))
-        t->ChangeValue(value);
-    else if (auto* c = dynamic_cast<wxItemContainer*>(w))
-        return c->SetStringSelection(value);
-    else
-        w->SetLabel(value);
-    return true;
-}
-
-bool Dialog::ControlChecked(int id) const {
-    wxWindow* w = FindControl(id);
-    if (auto* c = dynamic_cast<wxCheckBox*>(w))
-        return c->GetValue();
-    if (auto* r = dynamic_cast<wxRadioButton*>(w))
-        return r->GetValue();
-    return false;
-}
-
-bool Dialog::SetControlChecked(int id, bool checked) {
-    wxWindow* w = FindControl(id);
-    if (auto* c = dynamic_cast<wxCheckBox*>(w)) {
-        c->SetValue(checked);
-        return true;
-    }
-    if (auto* r = dynamic_cast<wxRadioButton*>(w)) {
-        r->SetValue(checked);
-        return true;
-    }
-    return false;
-}
-
-bool Dialog::PressButton(int id) {
-    wxWindow* w = FindControl(id);
-    wxCommandEvent ev(wxEVT_BUTTON, WxId(id));
-    if (w) {
-        ev.SetEventObject(w);
-        w->GetEventHandler()->ProcessEvent(ev);
-        return true;
-    }
-    // Buttons without a window (the standard ids) still reach the dialog.
-    ev.SetEventObject(this);
-    GetEventHandler()->ProcessEvent(ev);
-    return false;
-}
-
 int Dialog::ShowModal() {
     TestHook* hook = ActiveTestHook();
     if (!hook) {
         if (!mLoaded)
             return kIdCancel;
-        return ToPartAnswer(wxDialog::ShowModal());
+        return PartAnswer(wxDialog::ShowModal());
     }
     mHookedRun = true;
     mHookEnded = false;
@@ -157,7 +86,7 @@ int Dialog::ShowModal() {
     PopRunning(this);
     mHookedRun = false;
     if (mHookEnded)
-        return ToPartAnswer(GetReturnCode());
+        return PartAnswer(GetReturnCode());
     return answer;
 }
 
@@ -181,6 +110,14 @@ void Dialog::EndDialogWith(int id) {
         Hide();
 }
 
+int PartAnswer(int wxAnswer) {
+    if (wxAnswer == wxID_OK)
+        return kIdOk;
+    if (wxAnswer == wxID_CANCEL)
+        return kIdCancel;
+    return PartId(wxAnswer);
+}
+
 const std::vector<wxWindow*>& RunningModalDialogs() {
     return Running();
 }
@@ -188,6 +125,14 @@ const std::vector<wxWindow*>& RunningModalDialogs() {
 wxWindow* LastActivePopup(wxWindow* main) {
     const auto& v = Running();
     return v.empty() ? main : v.back();
+}
+
+void PushModalRun(wxWindow* window) {
+    PushRunning(window);
+}
+
+void PopModalRun(wxWindow* window) {
+    PopRunning(window);
 }
 
 void InstallModalTracking() {

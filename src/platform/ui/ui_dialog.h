@@ -3,6 +3,8 @@
 // controls found by the program's control ids. 1 is the affirmative and 2 the
 // escape button. Modal runs go through the test hook when one is active.
 
+#include "platform/ui/ui_controls.h"
+
 #include <string>
 #include <vector>
 
@@ -11,28 +13,15 @@
 namespace ui {
 
 /// A dialog made from the archive's XRC object named by its resource number.
-class Dialog : public wxDialog {
+class Dialog : public wxDialog, public ControlAccess<Dialog> {
 public:
-    /// Loads dialog `resourceId` with `parent`; Loaded() tells whether it existed.
-    Dialog(wxWindow* parent, int resourceId);
+    /// Loads dialog `resourceId` with `parent`; Loaded() tells whether it existed. A dialog
+    /// the archive lacks is created empty with `fallbackStyle` (for dialogs built in code).
+    Dialog(wxWindow* parent, int resourceId, long fallbackStyle = wxDEFAULT_DIALOG_STYLE);
     ~Dialog() override;
 
     bool Loaded() const { return mLoaded; }
     int ResourceId() const { return mResourceId; }
-
-    /// The control with the program id `id`, or null.
-    wxWindow* FindControl(int id) const;
-    template <class T> T* Control(int id) const { return dynamic_cast<T*>(FindControl(id)); }
-
-    /// Text of an edit, static, button, combo box or the selected list entry.
-    std::string ControlText(int id) const;
-    /// Sets the text of such a control; false when there is none with that id.
-    bool SetControlText(int id, const std::string& text);
-    /// Check box or radio button state.
-    bool ControlChecked(int id) const;
-    bool SetControlChecked(int id, bool checked);
-    /// Presses button `id` as a user would (its handlers run); false when absent.
-    bool PressButton(int id);
 
     /// Runs the dialog modally; answers the program id of the closing button.
     int ShowModal() override;
@@ -49,12 +38,21 @@ private:
     bool mHookEnded = false;
 };
 
+/// The program id for what a modal run of the toolkit gave back (its OK and Cancel ids
+/// become 1 and 2).
+int PartAnswer(int wxAnswer);
+
 /// Modal dialogs that are running now, innermost last.
 const std::vector<wxWindow*>& RunningModalDialogs();
 
 /// The window that owns a message box of `main`: the innermost running modal
 /// dialog, else `main` itself.
 wxWindow* LastActivePopup(wxWindow* main);
+
+/// Records the start and the end of a modal run that the test hook answers (dialogs
+/// and property sheets of this layer), so that message boxes find their owner.
+void PushModalRun(wxWindow* window);
+void PopModalRun(wxWindow* window);
 
 /// Registers the tracking of running toolkit dialogs (done by StartToolkit).
 void InstallModalTracking();

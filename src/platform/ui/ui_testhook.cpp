@@ -1,7 +1,9 @@
 #include "platform/ui/ui_testhook.h"
 
 #include "platform/ui/ui_dialog.h"
+#include "platform/ui/ui_filedialog.h"
 #include "platform/ui/ui_ids.h"
+#include "platform/ui/ui_sheet.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +44,14 @@ public:
     }
     int AnswerDialog(Dialog& dialog) override {
         TestLog("dialog resource=" + std::to_string(dialog.ResourceId()) + " answer=2");
+        return kIdCancel;
+    }
+    int AnswerSheet(PropertySheet& sheet) override {
+        TestLog("sheet caption=" + OneLine(sheet.GetTitle().utf8_string()) + " answer=2");
+        return kIdCancel;
+    }
+    int AnswerFileDialog(const FileDialogRequest& request, std::string&) override {
+        TestLog("file-dialog title=" + OneLine(request.title) + " answer=2");
         return kIdCancel;
     }
     int AnswerToolkitDialog(wxDialog& dialog) override {

@@ -15,6 +15,8 @@ class wxDialog;
 namespace ui {
 
 class Dialog;
+class PropertySheet;
+struct FileDialogRequest;
 
 /// What a message box would show.
 struct MessageBoxRequest {
@@ -35,6 +37,13 @@ public:
     /// (Dialog::SetControlText, Dialog::PressButton). The dialog ends with the
     /// pressed button; when none ended it, with the returned id.
     virtual int AnswerDialog(Dialog& dialog) { return 2; }
+    /// Answers a modal property sheet: may select pages, set their controls and press
+    /// the sheet's buttons (PropertySheet::SelectPage, PropertyPage::SetControlText,
+    /// PropertySheet::PressButton). The sheet ends with the pressed button; when none
+    /// ended it, with the returned id.
+    virtual int AnswerSheet(PropertySheet& sheet) { return 2; }
+    /// Answers a file dialog: sets `path` and returns kIdOk to choose it.
+    virtual int AnswerFileDialog(const FileDialogRequest& request, std::string& path) { return 2; }
     /// Answers a modal dialog of the toolkit itself (file chooser and the like).
     virtual int AnswerToolkitDialog(wxDialog& dialog) { return 2; }
 };

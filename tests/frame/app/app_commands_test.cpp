@@ -9,7 +9,9 @@
 #include "frame/app/zel_window.h"
 #include "base/gconfig/global_configuration.h"
 #include "frame/help/help_app.h"
+#include "frame/info/info_window.h"
 #include "frame/lang/rcloader.h"
+#include "frame/options/options_sheets.h"
 #include "frame/winman/box_registry.h"
 #include "frame/winman/recent_files.h"
 #include "platform/help/help_viewer.h"
@@ -17,6 +19,9 @@
 #include "platform/system/sys_profile.h"
 #include "platform/ui/ui_command.h"
 #include "platform/ui/ui_ids.h"
+#include "platform/ui/ui_sheet.h"
+#include "platform/ui/ui_timer.h"
+#include "base/seams/msgbox.h"
 #include "test_env.h"
 #include "ui_test_support.h"
 
@@ -175,6 +180,64 @@ TEST_F(AppCommands, HelpModeShowsTheTopicInsteadOfRunningTheCommand) {
     EXPECT_EQ(std::vector<std::string>{(dir / "projA").string()}, opened);
     Choose(kCmExit);
     EXPECT_EQ(nullptr, gZelApplication->Frame());
+}
+
+TEST_F(AppCommands, OptionCommandsOpenTheirSheetsOverTheMainFrame) {
+    VSDIDecFrame* frame = StartApp();
+    ASSERT_NE(nullptr, frame);
+    int refreshes = 0;
+    gGlobalConfiguration->SetNodeBoxRefresh([&] { ++refreshes; });
+    std::vector<wxWindow*> parents;
+    auto record = [&](ui::PropertySheet& s) {
+        parents.push_back(s.GetParent());
+        return ui::kIdCancel;
+    };
+    hook.AnswerNextSheet(record);
+    Choose(kCmProjectOptions);
+    hook.AnswerNextSheet(record);
+    Choose(kCmProgramOptions);
+    EXPECT_EQ((std::vector<std::string>{"Project Options", "Program Options"}), hook.Sheets());
+    EXPECT_EQ((std::vector<wxWindow*>{frame, frame}), parents);
+    EXPECT_EQ(2, refreshes);
+    // In help mode the commands show their topics instead.
+    for (int id : {kCmProjectOptions, kCmProgramOptions}) {
+        gZelApplication->SetHelpMode(true, true);
+        gHelpCalls.clear();
+        Choose(id);
+        EXPECT_EQ((std::vector<HelpCall>{{help::kHelpContext, (unsigned long)id, ""}}), gHelpCalls);
+    }
+    EXPECT_EQ(2u, hook.Sheets().size());
+    gGlobalConfiguration->SetNodeBoxRefresh(nullptr);
+}
+
+TEST_F(AppCommands, StartupPictureStaysThreeSecondsAndGoesWithTheFirstMessage) {
+    ui::Timer::SetManualForTesting(true);
+    ASSERT_NE(nullptr, StartApp()); // command 601 has run: the main window is ready
+    ASSERT_NE(nullptr, gStartupInfoWindow);
+    EXPECT_FALSE(gStartupInfoWindow->StillWanted());
+    ui::Timer::AdvanceTimersForTesting(kStartupInfoMs);
+    EXPECT_EQ(nullptr, gStartupInfoWindow);
+
+    gZelApplication->Frame()->Destroy();
+    zeltest::PumpEvents();
+    ASSERT_NE(nullptr, StartApp());
+    ASSERT_NE(nullptr, gStartupInfoWindow);
+    gMessageBoxOk(0, "A message during start-up");
+    EXPECT_EQ(nullptr, gStartupInfoWindow);
+    ui::Timer::SetManualForTesting(false);
+}
+
+TEST_F(AppCommands, AboutCommandShowsTheAboutBox) {
+    ASSERT_NE(nullptr, StartApp());
+    hook.AnswerNextDialog([&](ui::Dialog& d) {
+        EXPECT_EQ(gAboutInfoWindow, &d);
+        EXPECT_EQ(gZelApplication->Frame(), d.GetParent());
+        d.PressButton(ui::kIdOk);
+        return ui::kIdOk;
+    });
+    Choose(kCmAbout);
+    EXPECT_EQ((std::vector<int>{kInfoWindowId}), hook.Dialogs());
+    EXPECT_EQ(nullptr, gAboutInfoWindow);
 }
 
 TEST_F(AppCommands, RecentProjectsFillTheMenuOpenAndSurviveARestart) {

@@ -4,6 +4,7 @@
 #include "platform/ui/ui_ids.h"
 #include "platform/ui/ui_pump.h"
 #include "platform/ui/ui_resources.h"
+#include "platform/ui/ui_sheet.h"
 #include "test_env.h"
 
 #include <cstdlib>
@@ -34,6 +35,24 @@ int ScriptedHook::AnswerDialog(ui::Dialog& dialog) {
     DialogScript script = std::move(mDialogScripts.front());
     mDialogScripts.pop_front();
     return script(dialog);
+}
+
+int ScriptedHook::AnswerSheet(ui::PropertySheet& sheet) {
+    mSheets.push_back(sheet.GetTitle().utf8_string());
+    if (mSheetScripts.empty())
+        return ui::kIdCancel;
+    SheetScript script = std::move(mSheetScripts.front());
+    mSheetScripts.pop_front();
+    return script(sheet);
+}
+
+int ScriptedHook::AnswerFileDialog(const ui::FileDialogRequest& request, std::string& path) {
+    mDialogs.push_back(-1);
+    if (mFileScripts.empty())
+        return ui::kIdCancel;
+    FileScript script = std::move(mFileScripts.front());
+    mFileScripts.pop_front();
+    return script(request, path);
 }
 
 int ScriptedHook::AnswerToolkitDialog(wxDialog& dialog) {

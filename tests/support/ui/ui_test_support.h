@@ -12,7 +12,8 @@
 
 namespace ui {
 class Application;
-}
+class PropertySheet;
+} // namespace ui
 
 namespace zeltest {
 
@@ -31,6 +32,8 @@ void SetNodeEdition(bool node);
 class ScriptedHook : public ui::TestHook {
 public:
     using DialogScript = std::function<int(ui::Dialog&)>;
+    using SheetScript = std::function<int(ui::PropertySheet&)>;
+    using FileScript = std::function<int(const ui::FileDialogRequest&, std::string& path)>;
 
     ScriptedHook();
     ~ScriptedHook() override;
@@ -42,24 +45,38 @@ public:
     /// Queues the script for the next modal dialog.
     void AnswerNextDialog(DialogScript script) { mDialogScripts.push_back(std::move(script)); }
 
+    /// Queues the script for the next modal property sheet.
+    void AnswerNextSheet(SheetScript script) { mSheetScripts.push_back(std::move(script)); }
+
+    /// Queues the script for the next file dialog (sets the path, returns the button).
+    void AnswerNextFileDialog(FileScript script) { mFileScripts.push_back(std::move(script)); }
+
     /// Every message box seen, in order.
     const std::vector<ui::MessageBoxRequest>& Boxes() const { return mBoxes; }
     /// Resource numbers of the modal dialogs seen, in order.
     const std::vector<int>& Dialogs() const { return mDialogs; }
+    /// Captions of the modal property sheets seen, in order.
+    const std::vector<std::string>& Sheets() const { return mSheets; }
     /// Text of the last box ("" when none).
     std::string LastText() const { return mBoxes.empty() ? std::string() : mBoxes.back().text; }
     void Clear() {
         mBoxes.clear();
         mDialogs.clear();
+        mSheets.clear();
     }
 
     int AnswerMessageBox(const ui::MessageBoxRequest& request) override;
     int AnswerDialog(ui::Dialog& dialog) override;
+    int AnswerSheet(ui::PropertySheet& sheet) override;
+    int AnswerFileDialog(const ui::FileDialogRequest& request, std::string& path) override;
     int AnswerToolkitDialog(wxDialog& dialog) override;
 
 private:
     std::deque<int> mBoxAnswers;
     std::deque<DialogScript> mDialogScripts;
+    std::deque<SheetScript> mSheetScripts;
+    std::deque<FileScript> mFileScripts;
+    std::vector<std::string> mSheets;
     std::vector<ui::MessageBoxRequest> mBoxes;
     std::vector<int> mDialogs;
 };

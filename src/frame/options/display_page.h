@@ -1,0 +1,23 @@
+#pragma once
+// The display page: node ids in hexadecimal and the variable list in the node
+// box's menu. The flags reach the application INI with the next project save.
+
+#include "frame/options/option_page.h"
+
+class VOtherDialogOptions;
+
+constexpr int kDlgDisplayPage = 3055;
+constexpr int kCtlDisplayNodeIdHex = 2724;
+constexpr int kCtlDisplayShowVarList = 2731;
+constexpr int kResDisplayPageTitle = 3766;
+
+/// The display page (`VDisplayOptionPage`).
+class VDisplayOptionPage : public VOptionPage {
+public:
+    VDisplayOptionPage(ui::PropertySheet& sheet, VOtherDialogOptions& options);
+    void SetupWindow() override;
+    bool Apply() override;
+
+private:
+    VOtherDialogOptions& mOptions;
+};

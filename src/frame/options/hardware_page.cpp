@@ -1,0 +1,57 @@
+#include "frame/options/hardware_page.h"
+
+#include "base/gconfig/global_configuration.h"
+#include "base/lang/resstr.h"
+#include "frame/options/driver_test.h"
+#include "platform/ui/ui_filedialog.h"
+#include "platform/ui/ui_ids.h"
+
+#include <wx/textctrl.h>
+
+namespace {
+/// The edit's text, at most the length of an interface text.
+std::string Limited(std::string text) {
+    if (text.size() > static_cast<size_t>(kHardwarePathChars))
+        text.resize(kHardwarePathChars);
+    return text;
+}
+} // namespace
+
+VHardwareOptionDlg::VHardwareOptionDlg(ui::PropertySheet& sheet)
+    : VOptionPage(sheet, kDlgHardwarePage, VResStr(kResHardwarePageTitle).GetText()) {
+    mPath = Limited(gGetCanInterfaceFile());
+    if (auto* edit = Control<wxTextCtrl>(kCtlHardwarePath))
+        edit->SetMaxLength(kHardwarePathChars);
+    Bind(wxEVT_BUTTON, &VHardwareOptionDlg::EvBrowse, this, ui::WxId(kCtlHardwareBrowse));
+    Bind(wxEVT_BUTTON, &VHardwareOptionDlg::EvTest, this, ui::WxId(kCtlHardwareTest));
+}
+
+void VHardwareOptionDlg::SetupWindow() {
+    SetControlText(kCtlHardwarePath, mPath);
+    SetChanged();
+}
+
+void VHardwareOptionDlg::EvBrowse(wxCommandEvent&) {
+    ui::FileDialogRequest request;
+    request.title = "CAN Driver";
+    request.filter = "Driver (*.DLL)|*.DLL|";
+    request.pathMustExist = true;
+    request.fileMustExist = true;
+    request.initialFile = mPath;
+    std::optional<std::string> chosen = ui::RunFileDialog(this, request);
+    if (!chosen)
+        return;
+    mPath = Limited(*chosen);
+    SetControlText(kCtlHardwarePath, mPath);
+    SetChanged();
+}
+
+void VHardwareOptionDlg::EvTest(wxCommandEvent&) {
+    NetTestDriver(Limited(ControlText(kCtlHardwarePath)));
+}
+
+bool VHardwareOptionDlg::Apply() {
+    mPath = Limited(ControlText(kCtlHardwarePath));
+    gSetCanInterfaceFile(mPath);
+    return VOptionPage::Apply();
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The hardware page: the CAN interface the program opens ([CanInterface] "File" of
+// the application INI), a file browser for it and the driver test.
+
+#include "frame/options/option_page.h"
+
+#include <string>
+
+class wxCommandEvent;
+
+constexpr int kDlgHardwarePage = 3056;
+constexpr int kCtlHardwarePath = 2320;
+constexpr int kCtlHardwareBrowse = 2321;
+constexpr int kCtlHardwareTest = 2322;
+constexpr int kResHardwarePageTitle = 3768;
+/// Longest interface text.
+constexpr int kHardwarePathChars = 259;
+
+/// The hardware page (`VHardwareOptionDlg`).
+class VHardwareOptionDlg : public VOptionPage {
+public:
+    explicit VHardwareOptionDlg(ui::PropertySheet& sheet);
+    void SetupWindow() override;
+    /// Writes the edit's text to the application INI.
+    bool Apply() override;
+
+    const std::string& Path() const { return mPath; }
+
+private:
+    void EvBrowse(wxCommandEvent& event);
+    void EvTest(wxCommandEvent& event);
+
+    std::string mPath;
+};

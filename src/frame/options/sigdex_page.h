@@ -1,0 +1,22 @@
+#pragma once
+// The message-database option page: whether the project's message database is
+// written after every save (FixLink).
+
+#include "frame/options/option_page.h"
+
+class VGlobalConfiguration;
+
+constexpr int kDlgSigdexPage = 3085;
+constexpr int kCtlSigdexFixLink = 3086;
+constexpr int kHelpSigdexPage = 705;
+
+/// The message-database option page (`VSigdexOptionDlg`).
+class VSigdexOptionDlg : public VOptionPage {
+public:
+    VSigdexOptionDlg(ui::PropertySheet& sheet, VGlobalConfiguration& config);
+    void SetupWindow() override;
+    bool Apply() override;
+
+private:
+    VGlobalConfiguration& mConfig;
+};

@@ -1,0 +1,50 @@
+#include "platform/ui/ui_filedialog.h"
+
+#include "platform/ui/ui_ids.h"
+#include "platform/ui/ui_pch.h"
+#include "platform/ui/ui_testhook.h"
+
+#include <wx/filedlg.h>
+
+#include <filesystem>
+
+namespace ui {
+
+std::string ToolkitWildcard(const std::string& filter) {
+    std::string w = filter;
+    while (!w.empty() && w.back() == '|')
+        w.pop_back();
+    return w;
+}
+
+std::optional<std::string> RunFileDialog(wxWindow* parent, const FileDialogRequest& request) {
+    if (TestHook* hook = ActiveTestHook()) {
+        std::string path;
+        if (hook->AnswerFileDialog(request, path) != kIdOk)
+            return std::nullopt;
+        return path;
+    }
+    long style = request.save ? wxFD_SAVE : wxFD_OPEN;
+    if (request.fileMustExist)
+        style |= wxFD_FILE_MUST_EXIST;
+    if (request.overwritePrompt)
+        style |= wxFD_OVERWRITE_PROMPT;
+    std::string dir = request.initialDir;
+    std::string file = request.initialFile;
+    std::filesystem::path given(file);
+    if (given.has_parent_path() && dir.empty()) {
+        dir = given.parent_path().string();
+        file = given.filename().string();
+    }
+    wxFileDialog dialog(parent, wxString::FromUTF8(request.title), wxString::FromUTF8(dir),
+                        wxString::FromUTF8(file),
+                        wxString::FromUTF8(ToolkitWildcard(request.filter)), style);
+    if (dialog.ShowModal() != wxID_OK)
+        return std::nullopt;
+    std::string path = dialog.GetPath().utf8_string();
+    if (request.save && !request.defaultExt.empty() && !std::filesystem::path(path).has_extension())
+        path += "." + request.defaultExt;
+    return path;
+}
+
+} // namespace ui
