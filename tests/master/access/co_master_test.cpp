@@ -229,3 +229,39 @@ TEST_F(CanAccess, StartQueryAnsweredNoLeavesTheToolOffline) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CanAccess, SynchronousCallOfflineEndsWhenTheStartQueryIsRefused) {
+    Node(5);
+    rig.answer = 2; // Cancel: the tool does not become master
+    uint32_t t0 = mclk_TickCount();
+    EXPECT_FALSE(Write(5, 1));
+    EXPECT_TRUE(Shown("Shall this tool run as the network's master?"));
+    EXPECT_LT(mclk_TickCount() - t0, 10000u);
+    EXPECT_FALSE(can.IsOnline());
+}
+
+TEST(CanAccessTimeout, ApplicationIniChoosesTheSdoTimeOut) {
+    struct Case {
+        long configured;
+        uint32_t effective;
+    };
+    for (const Case& c : {Case{150, 4000}, Case{200, 200}, Case{1000, 1000}}) {
+        SCOPED_TRACE(c.configured);
+        zeltest::SourceTexts texts;
+        VAccessRigOptions o;
+        o.sdoTimeoutMs = c.configured;
+        VAccessRig rig(o);
+        rig.AddNode(5).SetSilent(true);
+        ASSERT_TRUE(rig.GoOnline());
+        uint8_t b[1] = {1};
+        uint32_t t0 = mclk_TickCount();
+        EXPECT_FALSE(rig.Can().SdoDownload(5, kObject, 1, b, 1, false));
+        uint32_t took = mclk_TickCount() - t0;
+        EXPECT_GE(took, c.effective);
+        EXPECT_LT(took, c.effective + 200); // the SDO tick's period on top at most
+    }
+}
+
+} // namespace

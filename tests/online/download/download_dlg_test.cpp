@@ -9,6 +9,7 @@
 #include "download_support.h"
 #include "master/access/co_master.h"
 #include "master/access/net_commands.h"
+#include "model/nodeiter/node_iter.h"
 #include "base/gconfig/global_configuration.h"
 #include "platform/ui/ui_dialog.h"
 #include "platform/ui/ui_ids.h"
@@ -143,6 +144,73 @@ TEST_F(DownloadDialog, WithoutTheOnlineRightNothingIsSent) {
     EXPECT_TRUE(received[2].empty());
     pw.Reset();
     pw.SetPassword("");
+}
+
+} // namespace
+
+namespace {
+
+/// The diagram of a test: its nodes in a list.
+class VListDiagram : public VNodeDiagram {
+public:
+    std::vector<VNetNode*> nodes;
+    void VisitNodes(const std::function<void(VChannelOwner*)>& f) const override {
+        for (VNetNode* n : nodes)
+            f(n);
+    }
+    VChannelOwner* NodeOfBox(const VDisplayableObject*) const override { return nullptr; }
+    bool IsBoxInGroup(const VDisplayableObject*, int32_t) const override { return false; }
+};
+
+TEST_F(DownloadDialog, WithoutSelectionEveryNodeOfTheNetworkTakesPart) {
+    Add(2);
+    Add(3);
+    VListDiagram diagram;
+    for (auto& n : project)
+        diagram.nodes.push_back(n.get());
+    SetNodeDiagram(&diagram);
+    std::vector<std::string> log;
+    hook.AnswerNextDialog([&](ui::Dialog& d) {
+        auto& dlg = dynamic_cast<VDownloadDlg&>(d);
+        zeltest::PumpEvents();
+        summary = dlg.Run().Summary();
+        dlg.PressButton(ui::kIdOk);
+        return ui::kIdOk;
+    });
+    RunDownloadDialog(nullptr, true);
+    SetNodeDiagram(nullptr);
+    EXPECT_EQ(received[2], ExpectedWrites(*project[0]));
+    EXPECT_EQ(received[3], ExpectedWrites(*project[1]));
+    EXPECT_EQ(summary.failed, 0u);
+}
+
+TEST_F(DownloadDialog, SelectedIdsWithoutNodeTakeNoPartAndAnEmptyRunEndsAtOnce) {
+    VSimNode& sim = rig.AddNode(9);
+    AcceptWrites(sim.Dictionary(), ExpectedWrites(*MakeProjectNode(9)));
+    RecordWrites(sim.Dictionary(), received[9]);
+    selection.entries[9].selected = 1; // flagged, but no project node
+    VSimProbe probe(rig.Bus());
+    std::vector<std::string> log = RunDialog();
+    EXPECT_TRUE(received[9].empty());
+    ASSERT_GE(log.size(), 4u);
+    EXPECT_EQ(log[log.size() - 4], "             ");
+    EXPECT_EQ(log[log.size() - 3], "-------------");
+    EXPECT_EQ(log[log.size() - 2], "Configuration download finished.");
+    bool preOperational = false;
+    for (const QbxFrame& f : probe.On(0))
+        preOperational |= f.data[0] == 0x80 && f.data[1] == 0;
+    EXPECT_TRUE(preOperational);
+}
+
+TEST_F(DownloadDialog, ANodeWhoseTransfersCannotStartIsReportedAndDoesNotStallTheOthers) {
+    Add(2);
+    // the tool's own node id: its channel serves the tool's dictionary and starts no transfer
+    project.push_back(MakeProjectNode(127));
+    selection.entries[127] = {1, 0, project.back().get()};
+    std::vector<std::string> log = RunDialog();
+    EXPECT_EQ(received[2], ExpectedWrites(*project[0]));
+    EXPECT_TRUE(Has(log, "Configuration download finished."));
+    EXPECT_EQ(summary.failed, ExpectedWrites(*project[1]).size());
 }
 
 } // namespace
