@@ -353,6 +353,11 @@ void VCOMaster::OnCoreEvent(CoaEvent* record) {
             return;
         }
         if (mReceiver && mWaits.empty()) {
+            if (code == kDriverErrorRemoved) {
+                // The main window learns of the lost interface too; the receiver gets a copy.
+                CoaEvent copy = *record;
+                ShowEvent(&copy);
+            }
             mReceiver(record);
             return;
         }
@@ -724,6 +729,28 @@ bool VCOMaster::TestDriver(const std::string& interfaceName) {
     return found;
 }
 
+std::string VCOMaster::SdoDataToString(const CoaEvent* record) {
+    if (!record || !record->sdo.data || record->sdo.length == 0)
+        return {};
+    return std::string(reinterpret_cast<const char*>(record->sdo.data), record->sdo.length);
+}
+
+void VCOMaster::CopySdoData(const CoaEvent* record, std::vector<uint8_t>& buffer) {
+    buffer.clear();
+    if (record && record->sdo.data)
+        buffer.assign(record->sdo.data, record->sdo.data + record->sdo.length);
+}
+
+uint32_t VCOMaster::SdoDataToULong(const CoaEvent* record) {
+    if (!record || !record->sdo.data || record->sdo.length == 0)
+        return 0;
+    uint32_t v = 0;
+    const uint32_t n = std::min<uint32_t>(record->sdo.length, 4);
+    for (uint32_t i = 0; i < n; ++i)
+        v |= uint32_t(record->sdo.data[i]) << (8 * i);
+    return v;
+}
+
 void VCOMaster::SetPumpHook(std::function<void()> hook) {
     PumpHook() = std::move(hook);
 }
@@ -745,11 +772,10 @@ void VCOMaster::PumpMessages() {
         return;
     }
     // Frames that came in during the last pass mean more work: no sleep then.
-    static uint32_t lastReceived = 0;
-    if (canq_ReceivedCount() == lastReceived)
+    if (canq_ReceivedCount() == mLastReceived)
         mclk_Sleep(1);
     nm_PollReceive();
-    lastReceived = canq_ReceivedCount();
+    mLastReceived = canq_ReceivedCount();
     uint32_t now = mclk_TickCount();
     nm_IdleTick(&now);
     if (now - mLastMainTimer >= kMainTimerPeriodMs) {

@@ -169,6 +169,14 @@ public:
     /// The guarding text of a node ("Operational - Active", "? - Not Active", ...).
     std::string GetNodeStateText(uint8_t node) const;
 
+    // ---- the data of an event record (pages that show uploaded values) ----
+    /// The data bytes as a text of that length (empty without record, data or length).
+    static std::string SdoDataToString(const CoaEvent* record);
+    /// Replaces the buffer's contents with a copy of the data (empty when none).
+    static void CopySdoData(const CoaEvent* record, std::vector<uint8_t>& buffer);
+    /// 0 without data, else the first 1..4 bytes read little-endian.
+    static uint32_t SdoDataToULong(const CoaEvent* record);
+
     /// Last event seen by OnSyncEvent.
     struct VSeenEvent {
         uint32_t type = 0;
@@ -217,6 +225,7 @@ private:
     bool mSeen115 = false;
     bool mSeen103 = false;
     uint32_t mLastMainTimer = 0;
+    uint32_t mLastReceived = 0;
     bool mHadMainWindow = false;
 };
 

@@ -3,7 +3,10 @@
 #include "master/access/co_master_sdo.h"
 
 #include "master/access/co_master.h"
+#include "base/seams/msgbox.h"
 #include "model/channel/channel_env.h"
+
+#include <new>
 
 #include <memory>
 
@@ -46,7 +49,13 @@ void InstallCanAccessSdo(VCOMaster& master) {
 VCOMaster* GetCanAccess() {
     static std::unique_ptr<VCOMaster> sOwner;
     if (!sOwner) {
-        sOwner = std::make_unique<VCOMaster>();
+        try {
+            sOwner = std::make_unique<VCOMaster>();
+        } catch (const std::bad_alloc&) {
+            MessageBoxStr(0, "Fatal Error: Out of memory. Cannot create CAN Access instance",
+                          msgbox::kMbOk | msgbox::kMbIconHand);
+            throw;
+        }
         InstallCanAccessSdo(*sOwner);
     }
     return sOwner.get();

@@ -3,6 +3,7 @@
 
 #include "master/access/co_master.h"
 #include "master/core/coaerr.h"
+#include "master/core/coaevent.h"
 #include "source_texts.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,32 @@ TEST(CanAccessTexts, NormalisingKeepsDriverAbortEmergencyAndCoreClasses) {
 TEST(CanAccessTexts, ANodeThatCannotBeAskedIsNotActive) {
     VCOMaster master;
     EXPECT_EQ(master.GetNodeStateText(5), "? - Not Active");
+}
+
+} // namespace
+
+namespace {
+
+TEST(CanAccessEventData, ValuesOfUploadedBytes) {
+    struct Case {
+        std::vector<uint8_t> bytes;
+        uint32_t number;
+    };
+    for (const Case& c : {Case{{}, 0}, Case{{0x12}, 0x12}, Case{{0x34, 0x12}, 0x1234},
+                          Case{{1, 2, 3}, 0x030201}, Case{{1, 2, 3, 4, 5}, 0x04030201}}) {
+        std::vector<uint8_t> store = c.bytes;
+        CoaEvent e{};
+        e.sdo.data = store.empty() ? nullptr : store.data();
+        e.sdo.length = static_cast<uint32_t>(store.size());
+        e.sdo.size = e.sdo.length;
+        EXPECT_EQ(VCOMaster::SdoDataToULong(&e), c.number);
+        EXPECT_EQ(VCOMaster::SdoDataToString(&e), std::string(c.bytes.begin(), c.bytes.end()));
+        std::vector<uint8_t> copy{9, 9, 9, 9, 9, 9, 9};
+        VCOMaster::CopySdoData(&e, copy);
+        EXPECT_EQ(copy, c.bytes);
+    }
+    EXPECT_EQ(VCOMaster::SdoDataToULong(nullptr), 0u);
+    EXPECT_EQ(VCOMaster::SdoDataToString(nullptr), "");
 }
 
 } // namespace
