@@ -180,8 +180,7 @@ VConciseEntry::VConciseEntry(const VChannel* object, VConciseRole role, uint16_t
 
 VConciseEntry::VConciseEntry(uint16_t index, uint8_t subIndex, uint8_t length, uint32_t value,
                              VConciseRole role, uint16_t pdo)
-    : mIndex(index), mSubIndex(subIndex), mLength(length), mValue(value), mRole(role), mPdo(pdo) {
-}
+    : mIndex(index), mSubIndex(subIndex), mLength(length), mValue(value), mRole(role), mPdo(pdo) {}
 
 uint16_t VConciseEntry::GetIndex() const {
     if (mIndex)
@@ -315,8 +314,8 @@ void VNetNodeSortedDownloadIterator::AddPdo(const VNetNode& node, uint16_t commI
     if (cobUsable) {
         int32_t powerOn = 0;
         const bool validNow = (static_cast<uint32_t>(cobValue) & kCobIdInvalid) == 0;
-        const bool validAtPowerOn = !ParseDefault(*cob, powerOn) ||
-                                    (static_cast<uint32_t>(powerOn) & kCobIdInvalid) == 0;
+        const bool validAtPowerOn =
+            !ParseDefault(*cob, powerOn) || (static_cast<uint32_t>(powerOn) & kCobIdInvalid) == 0;
         if (validNow || validAtPowerOn)
             mEntries.emplace_back(commIndex, kCobIdSub, 4,
                                   static_cast<uint32_t>(cobValue) | kCobIdInvalid,

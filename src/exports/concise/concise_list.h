@@ -29,13 +29,13 @@ public:
 
 /// What an entry does in its node's list.
 enum class VConciseRole : uint8_t {
-    Other,       ///< an object outside the PDO parameters
-    PdoDisable,  ///< the PDO's COB-ID with the invalid bit, before its mapping changes
-    MapCountZero,///< the mapping's count set to 0
-    MapEntry,    ///< one mapping entry
-    MapCount,    ///< the mapping's count set to its configured value
-    PdoComm,     ///< another communication parameter of the PDO
-    PdoEnable,   ///< the PDO's configured COB-ID, the last write of the PDO
+    Other,        ///< an object outside the PDO parameters
+    PdoDisable,   ///< the PDO's COB-ID with the invalid bit, before its mapping changes
+    MapCountZero, ///< the mapping's count set to 0
+    MapEntry,     ///< one mapping entry
+    MapCount,     ///< the mapping's count set to its configured value
+    PdoComm,      ///< another communication parameter of the PDO
+    PdoEnable,    ///< the PDO's configured COB-ID, the last write of the PDO
 };
 
 /// One write of the list: an object of the node (its parameter value is written), or an

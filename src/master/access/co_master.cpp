@@ -86,11 +86,11 @@ uint32_t EditionFlag() {
 std::string DriverAppName() {
     std::string name = IsNodeEdition() ? UsrGetAppNameNode() : UsrGetAppNamePro();
     const size_t n = std::strlen(kNamePrefix);
-    if (name.size() >= n && std::equal(name.begin(), name.begin() + n, kNamePrefix,
-                                       [](char a, char b) {
-                                           return std::tolower(static_cast<unsigned char>(a)) ==
-                                                  std::tolower(static_cast<unsigned char>(b));
-                                       }))
+    if (name.size() >= n &&
+        std::equal(name.begin(), name.begin() + n, kNamePrefix, [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) ==
+                   std::tolower(static_cast<unsigned char>(b));
+        }))
         name.erase(0, n);
     return name.empty() ? kToolDescription : name;
 }
@@ -166,8 +166,7 @@ bool VCOMaster::Open() {
     const VGlobalNetConfig& net = gGlobalConfiguration->GetNetConfig();
     static std::string appName;
     appName = DriverAppName();
-    CoaSettings settings{net.GetOwnNodeId().GetId(), appName.c_str(), kVersionText,
-                         EditionFlag()};
+    CoaSettings settings{net.GetOwnNodeId().GetId(), appName.c_str(), kVersionText, EditionFlag()};
     coa_SetSettings(&settings);
     coa_SetEventCallback(Forward);
     static std::string dataDir;
@@ -427,8 +426,8 @@ void VCOMaster::ShowEvent(CoaEvent* record) {
 void VCOMaster::OnSyncEvent(CoaEvent* record) {
     if (!record)
         return;
-    mLast = VSeenEvent{record->type, record->subCode, record->node, record->sdo.data,
-                       record->sdo.length, record->error};
+    mLast = VSeenEvent{record->type,     record->subCode,    record->node,
+                       record->sdo.data, record->sdo.length, record->error};
     switch (record->type) {
     case kCoaEvStartQuery: {
         int answer = MessageBoxStr(0, VResStr(kResStartQuery).GetText(),
@@ -591,8 +590,8 @@ bool VCOMaster::SdoDownload(uint8_t node, uint16_t index, uint8_t subIndex, cons
 bool VCOMaster::SdoUpload(uint8_t node, uint16_t index, uint8_t subIndex, const uint8_t** data,
                           uint32_t* length, bool showErrors) {
     VSyncWait wait{node, false, {}};
-    bool ended = RunSync(node, showErrors, wait,
-                         [&] { return coa_SdoUpload(node, index, subIndex) != 0; });
+    bool ended =
+        RunSync(node, showErrors, wait, [&] { return coa_SdoUpload(node, index, subIndex) != 0; });
     if (!ended)
         return false;
     if (wait.end.subCode == kCoaSdoUploadDone || wait.end.subCode == kCoaSdoAborted) {
@@ -701,15 +700,12 @@ bool VCOMaster::TestDriver(const std::string& interfaceName) {
     std::string text;
     if (found) {
         char buf[160];
-        std::snprintf(buf, sizeof buf,
-                      "\nVersion <%lx/%lx/%lx>/<%lu/%lu/%lu>\nSerial %lu",
-                      static_cast<unsigned long>(r.versionMajor),
-                      static_cast<unsigned long>(r.versionMinor),
-                      static_cast<unsigned long>(r.versionBuild),
-                      static_cast<unsigned long>(r.versionMajor),
-                      static_cast<unsigned long>(r.versionMinor),
-                      static_cast<unsigned long>(r.versionBuild),
-                      static_cast<unsigned long>(r.serial));
+        std::snprintf(
+            buf, sizeof buf, "\nVersion <%lx/%lx/%lx>/<%lu/%lu/%lu>\nSerial %lu",
+            static_cast<unsigned long>(r.versionMajor), static_cast<unsigned long>(r.versionMinor),
+            static_cast<unsigned long>(r.versionBuild), static_cast<unsigned long>(r.versionMajor),
+            static_cast<unsigned long>(r.versionMinor), static_cast<unsigned long>(r.versionBuild),
+            static_cast<unsigned long>(r.serial));
         text = std::string(VResStr(kResInterfaceFound).GetText()) + " <" + interfaceName + ">\n" +
                std::string(r.text1, strnlen(r.text1, sizeof r.text1)) + "\n" +
                std::string(r.text2, strnlen(r.text2, sizeof r.text2)) + buf;
@@ -719,8 +715,9 @@ bool VCOMaster::TestDriver(const std::string& interfaceName) {
     text += "\nFound Interfaces:";
     for (unsigned i = 0; i < kQbxMaxInterfaces; ++i) {
         const char* name = nullptr;
-        std::memcpy(&name, reinterpret_cast<const char*>(&r) + offsetof(QbxTestResult, interfaces) +
-                               i * sizeof(const char*),
+        std::memcpy(&name,
+                    reinterpret_cast<const char*>(&r) + offsetof(QbxTestResult, interfaces) +
+                        i * sizeof(const char*),
                     sizeof name);
         if (name)
             text += std::string("\n  ") + name;

@@ -45,8 +45,7 @@ VSdoObject RunningObject(const VSdoTransfer& t, const VSdoChannel& c) {
 bool AbortEndsTransfer(const VSdoTransfer& t, const VSdoChannel& c, const uint8_t* f) {
     VSdoObject named = FrameObject(f);
     VSdoObject running = RunningObject(t, c);
-    return named.index == 0 ||
-           (named.index == running.index && named.subIndex == running.subIndex);
+    return named.index == 0 || (named.index == running.index && named.subIndex == running.subIndex);
 }
 
 /// A frame for a running transfer goes to the handler of the state it is in.

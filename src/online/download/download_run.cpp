@@ -293,8 +293,8 @@ void VDownloadRun::OnEvent(CoaEvent* record) {
     switch (record->type) {
     case kCoaEvStartQuery: {
         Log(Res(kResNoMasterAnswered));
-        int answer = MessageBoxStr(0, Res(kResStartQuery),
-                                   msgbox::kMbOkCancel | msgbox::kMbIconQuestion);
+        int answer =
+            MessageBoxStr(0, Res(kResStartQuery), msgbox::kMbOkCancel | msgbox::kMbIconQuestion);
         coa_AnswerStartQuery(1, answer == msgbox::kIdOk ? 1 : 0);
         break;
     }

@@ -45,7 +45,7 @@ void CheckPdoGroup(const std::vector<VConciseEntry>& e, size_t from, size_t to) 
     int stage = 0; // disable, count 0, mapping, count, comm, enable
     uint32_t lastMapSub = 0;
     for (size_t i = from; i < to; ++i) {
-        int s = static_cast<int>(e[i].GetRole()) ; // roles are declared in list order
+        int s = static_cast<int>(e[i].GetRole()); // roles are declared in list order
         EXPECT_GE(s, stage) << std::hex << pdo << " entry " << i;
         stage = s;
         EXPECT_EQ(e[i].GetPdo(), pdo);
@@ -60,8 +60,7 @@ void CheckPdoGroup(const std::vector<VConciseEntry>& e, size_t from, size_t to) 
         return x.GetRole() == VConciseRole::MapEntry || x.GetRole() == VConciseRole::MapCountZero;
     });
     const VConciseEntry& last = e[to - 1];
-    if (last.GetRole() == VConciseRole::PdoEnable && maps &&
-        (last.GetValue() & 0x80000000u) == 0) {
+    if (last.GetRole() == VConciseRole::PdoEnable && maps && (last.GetValue() & 0x80000000u) == 0) {
         // a PDO that ends valid had to be made invalid before its mapping changed
         ASSERT_EQ(e[from].GetRole(), VConciseRole::PdoDisable) << std::hex << pdo;
         EXPECT_EQ(e[from].GetValue(), last.GetValue() | 0x80000000u);
@@ -121,8 +120,8 @@ TEST(ConciseEds, EveryDeviceFileUnderEveryOptionCombination) {
             }
             // Leaving out writes of default values only removes other objects.
             const std::vector<Key> others = Keys(list, true);
-            EXPECT_TRUE(std::includes(fullOthers.begin(), fullOthers.end(), others.begin(),
-                                      others.end()));
+            EXPECT_TRUE(
+                std::includes(fullOthers.begin(), fullOthers.end(), others.begin(), others.end()));
             // A download writes everything, whatever the options.
             VNetNodeSortedDownloadIterator download(node, VDownloadOptions(o), false);
             EXPECT_EQ(Keys(download, false), Keys(fullList, false));

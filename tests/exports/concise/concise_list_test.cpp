@@ -61,17 +61,16 @@ struct PdoNode {
 
 TEST(ConciseList, ValidPdoIsDisabledRemappedAndEnabledThenTheOtherObjectsFollow) {
     PdoNode n;
-    EXPECT_EQ(Writes(n.node, VConciseOptions()),
-              (std::vector<Write>{{0x1400, 1, "0x80000205"},
-                                  {0x1600, 0, "0x0"},
-                                  {0x1600, 1, "0x62000108"},
-                                  {0x1600, 2, "0x62000208"},
-                                  {0x1600, 0, "0x2"},
-                                  {0x1400, 2, "255"},
-                                  {0x1400, 5, "100"},
-                                  {0x1400, 1, "0x205"},
-                                  {0x1017, 0, "1000"},
-                                  {0x2000, 0, "7"}}));
+    EXPECT_EQ(Writes(n.node, VConciseOptions()), (std::vector<Write>{{0x1400, 1, "0x80000205"},
+                                                                     {0x1600, 0, "0x0"},
+                                                                     {0x1600, 1, "0x62000108"},
+                                                                     {0x1600, 2, "0x62000208"},
+                                                                     {0x1600, 0, "0x2"},
+                                                                     {0x1400, 2, "255"},
+                                                                     {0x1400, 5, "100"},
+                                                                     {0x1400, 1, "0x205"},
+                                                                     {0x1017, 0, "1000"},
+                                                                     {0x2000, 0, "7"}}));
 }
 
 TEST(ConciseList, OptionsChooseWhatIsWritten) {
@@ -151,9 +150,9 @@ TEST(ConciseList, InvalidPdoIsDisabledFirstOnlyWhenItIsValidAtPowerOn) {
 TEST(ConciseList, EmptyMappingWritesOnlyItsCountAndAnOverfullOneLeavesThePdoDisabled) {
     PdoNode empty("0x205", "0x205", "0");
     std::vector<Write> w = Writes(empty.node, VConciseOptions());
-    EXPECT_EQ(std::vector<Write>(w.begin(), w.begin() + 3),
-              (std::vector<Write>{{0x1400, 1, "0x80000205"}, {0x1600, 0, "0x0"},
-                                  {0x1400, 2, "255"}}));
+    EXPECT_EQ(
+        std::vector<Write>(w.begin(), w.begin() + 3),
+        (std::vector<Write>{{0x1400, 1, "0x80000205"}, {0x1600, 0, "0x0"}, {0x1400, 2, "255"}}));
     PdoNode overfull("0x205", "0x205", "65");
     w = Writes(overfull.node, VConciseOptions());
     EXPECT_EQ(std::vector<Write>(w.begin(), w.begin() + 2),
@@ -163,18 +162,18 @@ TEST(ConciseList, EmptyMappingWritesOnlyItsCountAndAnOverfullOneLeavesThePdoDisa
 TEST(ConciseList, SizesAndTheConciseByteCount) {
     VNetNode node(3);
     EXPECT_EQ(GetConciseSize(node, VConciseOptions()), 4u);
-    AddVar(node, 0x2000, -1, "abc", 9);          // VISIBLE_STRING: 3 bytes
-    AddVar(node, 0x2001, -1, "", 9);             // empty string: left out
-    AddVar(node, 0x2002, -1, "01 02 0a", 10);    // OCTET_STRING: 3 bytes
-    AddVar(node, 0x2003, -1, "zz", 10);          // not hexadecimal: left out
-    AddVar(node, 0x2004, -1, "1.5", 8);          // REAL32: 4 bytes
-    AddVar(node, 0x2005, -1, "0x1122334455", 27);// UNSIGNED64: 8 bytes
-    AddVar(node, 0x2006, -1, "1", 1);            // BOOLEAN: 1 byte
-    AddVar(node, 0x2007, -1, "x", 15);           // DOMAIN: never
+    AddVar(node, 0x2000, -1, "abc", 9);           // VISIBLE_STRING: 3 bytes
+    AddVar(node, 0x2001, -1, "", 9);              // empty string: left out
+    AddVar(node, 0x2002, -1, "01 02 0a", 10);     // OCTET_STRING: 3 bytes
+    AddVar(node, 0x2003, -1, "zz", 10);           // not hexadecimal: left out
+    AddVar(node, 0x2004, -1, "1.5", 8);           // REAL32: 4 bytes
+    AddVar(node, 0x2005, -1, "0x1122334455", 27); // UNSIGNED64: 8 bytes
+    AddVar(node, 0x2006, -1, "1", 1);             // BOOLEAN: 1 byte
+    AddVar(node, 0x2007, -1, "x", 15);            // DOMAIN: never
     std::vector<Write> w = Writes(node, VConciseOptions());
     ASSERT_EQ(w.size(), 5u);
-    EXPECT_EQ(GetConciseSize(node, VConciseOptions()), 4u + (7 + 3) + (7 + 3) + (7 + 4) +
-                                                           (7 + 8) + (7 + 1));
+    EXPECT_EQ(GetConciseSize(node, VConciseOptions()),
+              4u + (7 + 3) + (7 + 3) + (7 + 4) + (7 + 8) + (7 + 1));
 }
 
 } // namespace

@@ -67,9 +67,15 @@ TEST(CanAccessFailures, EndTheCallWithFailureAndTheirText) {
         const char* shown; ///< part of the message shown, empty: none
     };
     const Case cases[] = {
-        {"abort shown", [](VSimNode& n) { n.ScriptSdoFault({VSdoFault::Kind::Abort, 0, 0x06090030}); },
+        {"abort shown",
+         [](VSimNode& n) {
+             n.ScriptSdoFault({VSdoFault::Kind::Abort, 0, 0x06090030});
+         },
          true, "Value range of parameter exceeded"},
-        {"abort quiet", [](VSimNode& n) { n.ScriptSdoFault({VSdoFault::Kind::Abort, 0, 0x06090030}); },
+        {"abort quiet",
+         [](VSimNode& n) {
+             n.ScriptSdoFault({VSdoFault::Kind::Abort, 0, 0x06090030});
+         },
          false, ""},
         {"silent node", [](VSimNode& n) { n.SetSilent(true); }, true, "time out"},
     };

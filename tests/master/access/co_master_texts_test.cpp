@@ -15,8 +15,8 @@ std::vector<ErrorPair> TablePairs() {
     std::vector<ErrorPair> out;
     for (uint32_t code = 0; code <= 3100; ++code)
         out.push_back({kErrClassDriver, code});
-    for (uint32_t group : {0x0503u, 0x0504u, 0x0601u, 0x0602u, 0x0604u, 0x0606u, 0x0607u,
-                           0x0609u, 0x060Au, 0x0800u})
+    for (uint32_t group :
+         {0x0503u, 0x0504u, 0x0601u, 0x0602u, 0x0604u, 0x0606u, 0x0607u, 0x0609u, 0x060Au, 0x0800u})
         for (uint32_t low = 0; low <= 0x50; ++low)
             out.push_back({kErrClassSdoAbort, group << 16 | low});
     return out;

@@ -62,7 +62,7 @@ TEST_F(NetCommands, GoingOnlineWhileOnlineAskedNoKeepsTheConnection) {
     EXPECT_EQ(rig.messages.size(), 1u);
     EXPECT_TRUE(NetIsOnline());
     EXPECT_TRUE(probe.On(0x700 + 127).empty()); // no new boot-up: not reconnected
-    rig.answer = 6; // Yes: the tool reconnects and boots up again
+    rig.answer = 6;                             // Yes: the tool reconnects and boots up again
     NetGoOnline();
     EXPECT_FALSE(probe.On(0x700 + 127).empty());
     NetGoOffline();

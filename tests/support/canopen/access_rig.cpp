@@ -10,8 +10,7 @@
 
 namespace zelsim {
 
-VAccessRig::VAccessRig(const VAccessRigOptions& options)
-    : mOptions(options), mLoop(1000, true) {
+VAccessRig::VAccessRig(const VAccessRigOptions& options) : mOptions(options), mLoop(1000, true) {
     Bus().Reset();
     const std::filesystem::path ini = mDir / "ZELAPP.INI";
     std::ofstream(ini) << "[CanInterface]\nFile=inproc:" << options.bus

@@ -80,7 +80,8 @@ std::unique_ptr<VNetNode> MakeProjectNode(uint8_t id, int pdos, int objects) {
         if (o == 1)
             AddVar(*node, 0x2000, o, "name of " + std::to_string(id), 9);
         else
-            AddVar(*node, 0x2000 + o / 200, static_cast<uint8_t>(o % 200), std::to_string(o * id), 7);
+            AddVar(*node, 0x2000 + o / 200, static_cast<uint8_t>(o % 200), std::to_string(o * id),
+                   7);
     }
     return node;
 }
