@@ -96,6 +96,7 @@ case "$cmd" in
     build
     prog=zel
     if [ "${1:-}" = zel ] || [ "${1:-}" = velmox ]; then prog=$1; shift; fi
+    tools/install-user-files.sh
     exec "$BUILD_DIR/bin/$prog" "$@"
     ;;
   test)

@@ -49,10 +49,13 @@ void VAsyncErrorWindow::ResizeControls(const wxPoint&, const wxPoint&) {
 }
 
 void VAsyncErrorWindow::AddLine(const std::string& text) {
-    auto* list = Control<wxListBox>(kAsyncErrorListId);
+    AppendLogLine(Control<wxListBox>(kAsyncErrorListId), text);
+}
+
+void AppendLogLine(wxListBox* list, const std::string& text, int maxLines) {
     if (!list)
         return;
-    if (static_cast<int>(list->GetCount()) > kAsyncErrorMaxLines)
+    if (static_cast<int>(list->GetCount()) > maxLines)
         list->Clear();
     list->Append(wxString::FromUTF8(text));
     if (list->GetCount() > 0)

@@ -7,6 +7,8 @@
 
 #include <string>
 
+class wxListBox;
+
 /// Resource number of the window and id of its list.
 constexpr int kAsyncErrorDialogId = 5024;
 constexpr int kAsyncErrorListId = 2433;
@@ -38,3 +40,7 @@ private:
 
 /// Creates and shows the window when there is none, then appends `text`.
 void AddAsyncErrorText(const std::string& text);
+
+/// Appends a line to a log list, emptying the list first when it holds more than `maxLines`
+/// lines, and keeps the last line in view.
+void AppendLogLine(wxListBox* list, const std::string& text, int maxLines = kAsyncErrorMaxLines);

@@ -13,10 +13,8 @@ std::string DriverTestMessage(bool passed, const std::string& path, const QbxTes
         std::snprintf(version, sizeof version, "%.*s %u.%u.%u", static_cast<int>(kQbxTextLength),
                       result.text1, result.versionMajor, result.versionMinor, result.versionBuild);
         std::snprintf(serial, sizeof serial, "Serial: %u", result.serial);
-        char buffer[1024];
-        std::snprintf(buffer, sizeof buffer, VResStr(kResDriverTestPassed).GetText(), path.c_str(),
-                      version, serial);
-        text = buffer;
+        text = std::string(VResStr(kResDriverTestPassed).GetText()) + " <" + path + ">\n" +
+               version + "\n" + serial;
     } else {
         text = VResStr(kResDriverTestFailed).GetText();
     }

@@ -19,6 +19,7 @@ struct VCanqState {
     int32_t handle;
     int mode;
     uint16_t overflow;
+    uint32_t received; ///< frames taken from the driver, wrapping
 };
 
 VCanqState gCanq;
@@ -192,6 +193,7 @@ int canq_Receive() {
         // The filter and the protocol modules know 11-bit identifiers only.
         if ((f.flags & kQbxFlag29Bit) || f.id >= kFilterSize || f.length > kQbxMaxLength)
             continue;
+        ++gCanq.received;
         CanMsg m{};
         m.id = f.id;
         m.flags = f.flags & kQbxFlagRemote;
@@ -225,6 +227,10 @@ int canq_Receive() {
     if (code != kQbxOk && code != kQbxErrBusy && code != kQbxErrEmpty)
         PutErrorFrame(code);
     return canq_Send(nullptr);
+}
+
+uint32_t canq_ReceivedCount() {
+    return gCanq.received;
 }
 
 uint16_t canq_OverflowCount() {

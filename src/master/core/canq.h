@@ -58,5 +58,7 @@ int canq_SetMode(int mode);
 int canq_Send(const CanMsg* frame);
 /// Drains the driver into the queues, then sends what waits; result of the closing send.
 int canq_Receive();
+/// Frames taken from the driver so far (wrapping); a waiting loop that sees it move has work.
+uint32_t canq_ReceivedCount();
 /// Frames that could not be queued since init or the last canq_SetHandle.
 uint16_t canq_OverflowCount();

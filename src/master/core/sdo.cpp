@@ -33,6 +33,21 @@ void OnPeerAbort(VSdoTransfer* t, uint16_t ch, const uint8_t* f) {
     Finish(t, ch, kSdoStAborted);
 }
 
+/// The object the channel's running transfer moves: the client's request, or on a server
+/// channel the request it took into its buffer.
+VSdoObject RunningObject(const VSdoTransfer& t, const VSdoChannel& c) {
+    return c.server ? VSdoObject{c.buffer->index, c.buffer->subIndex} : t.object;
+}
+
+/// True when an abort frame ends the running transfer: it names the transfer's object, or
+/// index 0 (as some devices send). An abort naming another object belongs to an earlier,
+/// abandoned transfer.
+bool AbortEndsTransfer(const VSdoTransfer& t, const VSdoChannel& c, const uint8_t* f) {
+    VSdoObject named = FrameObject(f);
+    VSdoObject running = RunningObject(t, c);
+    return named.index == 0 || (named.index == running.index && named.subIndex == running.subIndex);
+}
+
 /// A frame for a running transfer goes to the handler of the state it is in.
 void OnTransferFrame(VSdoTransfer* t, uint16_t ch, const uint8_t* f) {
     switch (t->state) {
@@ -60,7 +75,8 @@ void OnTransferFrame(VSdoTransfer* t, uint16_t ch, const uint8_t* f) {
 void HandleFrame(const CanMsg& m) {
     uint16_t ch = m.param;
     VSdoChannel* c = Channel(ch);
-    if (!c || m.length != kSdoFrameLength || !c->buffer)
+    // A remote frame on an SDO identifier carries no SDO request or answer.
+    if (!c || m.length != kSdoFrameLength || !c->buffer || (m.flags & kCanMsgRemote))
         return;
     const uint8_t* f = m.data;
     VSdoTransfer* t = FindTransfer(ch);
@@ -69,8 +85,10 @@ void HandleFrame(const CanMsg& m) {
             OnServerRequest(ch, f);
         return; // on a client channel nothing was asked for: a stray answer
     }
-    t->lastTime = Now16();
     uint8_t command = CommandOf(f);
+    if (command == kSdoCsAbort && !AbortEndsTransfer(*t, *c, f))
+        return;
+    t->lastTime = Now16();
     if (command == kSdoCsAbort)
         OnPeerAbort(t, ch, f);
     else if (command >= kSdoCcsBlockUpload)

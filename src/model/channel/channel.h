@@ -20,7 +20,7 @@
 class VChannelList;
 
 /// How VChannel::DownloadValue sends an entry's value.
-struct VDownloadOptions {
+struct VValueDownloadOptions {
     bool fromDeviceValue = false; ///< send the device value instead of the configured one
     bool force = false;           ///< send a text that does not read as a value of its type too
     bool wait = false;            ///< wait for the end of the transfer, else only start it
@@ -28,7 +28,7 @@ struct VDownloadOptions {
 };
 
 /// What VChannel::DownloadValue did.
-struct VDownloadResult {
+struct VValueDownloadResult {
     bool sent = false;     ///< the transfer succeeded (or, not waiting, started)
     bool readable = false; ///< the text read as a value of the entry's type
 };
@@ -190,7 +190,7 @@ public:
     /// Sends the configured value (or the device value) to the node by SDO download.
     /// Unreadable texts are sent only with `force`. Without an SDO access (argument null and
     /// none wired) nothing is sent.
-    static VDownloadResult DownloadValue(const VChannel* channel, const VDownloadOptions& options,
+    static VValueDownloadResult DownloadValue(const VChannel* channel, const VValueDownloadOptions& options,
                                          VSdoTransfer* sdo = nullptr);
     /// Stores the bytes of an SDO upload into the configured value (or the device value);
     /// true when the stored text (or the DOMAIN file) changed.

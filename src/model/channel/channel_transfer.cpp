@@ -171,9 +171,9 @@ fs::path ResolveDomainFile(const fs::path& base, const std::string& name) {
     return full;
 }
 
-VDownloadResult VChannel::DownloadValue(const VChannel* channel, const VDownloadOptions& options,
+VValueDownloadResult VChannel::DownloadValue(const VChannel* channel, const VValueDownloadOptions& options,
                                         VSdoTransfer* sdo) {
-    VDownloadResult result;
+    VValueDownloadResult result;
     if (channel == nullptr)
         return result;
     if (sdo == nullptr)

@@ -454,7 +454,7 @@ TEST_F(OptionSheets, HardwarePageTestsTheInterfaceAndBrowsesForIt) {
     ExecuteProgramOptions(nullptr, *gGlobalConfiguration);
     ASSERT_EQ(1u, hook.Boxes().size());
     const std::string& text = hook.Boxes()[0].text;
-    EXPECT_NE(std::string::npos, text.find("The CAN driver test passed.\nvirtual:1")) << text;
+    EXPECT_NE(std::string::npos, text.find("CAN interface found <virtual:1>\n")) << text;
     EXPECT_NE(std::string::npos, text.find("Found Interfaces:\n")) << text;
     EXPECT_NE(std::string::npos, text.find("\n  virtual:0")) << text;
     EXPECT_EQ("virtual:2", sys::ProfileGetString("CanInterface", "File", "", appIni));

@@ -286,6 +286,7 @@ TEST_F(SdoHostile, RandomAnswersAlwaysEndEveryTransfer) {
 
 TEST_F(SdoHostile, FloodOfFramesIsCountedNotFatal) {
     buf.Set({1, 2});
+    buf.sdo.index = 0x2000; // the object the flood's aborts name
     ASSERT_EQ(sdo_StartDownload(ch), 1);
     for (int i = 0; i < 10000; ++i) {
         peer.Send(MakeFrame(kCobSdoTxBase + kNode, {0x80, 0, 0x20, 0, 1, 0, 0, 8}), kRate);
@@ -294,6 +295,65 @@ TEST_F(SdoHostile, FloodOfFramesIsCountedNotFatal) {
     rig.Advance(100);
     EXPECT_EQ(rig.EndsOf(ch), std::vector<uint32_t>{kSdoStAborted});
     EXPECT_GT(canq_OverflowCount(), 0u); // the layer-2 queue has no reader here
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SdoHostile, RemoteFrameDuringASegmentedUploadIsNotTakenForASegment) {
+    answer = [this](const QbxFrame& f) -> std::vector<std::vector<uint8_t>> {
+        if (f.data[0] == kSdoCcsInitUpload) {
+            // a remote frame on the answer identifier arrives before the real answer
+            peer.Send(MakeFrame(kCobSdoTxBase + kNode, {}, true), kRate);
+            return {{0x41, 0x00, 0x20, 0x00, 10, 0, 0, 0}};
+        }
+        if ((f.data[0] & 0xE0) == kSdoCcsUploadSegment) {
+            QbxFrame rtr = MakeFrame(kCobSdoTxBase + kNode, {}, true);
+            rtr.length = 8;
+            peer.Send(rtr, kRate);
+            if (f.data[0] & 0x10)
+                return {{0x19, 8, 9, 10, 0, 0, 0, 0}};
+            return {{0x00, 1, 2, 3, 4, 5, 6, 7}};
+        }
+        return {};
+    };
+    EXPECT_EQ(Run(true), kSdoStUploadDone);
+    EXPECT_EQ(buf.Data(), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(LastAbortSent(), 0u);
+}
+
+TEST_F(SdoHostile, AbortNamingAnotherObjectDoesNotEndTheTransfer) {
+    struct Case {
+        const char* name;
+        uint16_t index; // object the abort names (the transfer's is 0x2000/0)
+        uint8_t sub;
+        uint32_t end;
+    };
+    const Case cases[] = {
+        {"another object", 0x2001, 0, kSdoStUploadDone},
+        {"another sub-index", 0x2000, 1, kSdoStUploadDone},
+        {"index 0", 0x0000, 0, kSdoStAborted},
+        {"its own object", 0x2000, 0, kSdoStAborted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.events.clear();
+        answer = [&](const QbxFrame& f) -> std::vector<std::vector<uint8_t>> {
+            if (f.data[0] != kSdoCcsInitUpload)
+                return {};
+            return {{0x80, uint8_t(c.index), uint8_t(c.index >> 8), c.sub, 0, 0, 0x02, 0x06},
+                    {0x43, 0x00, 0x20, 0x00, 0x11, 0x22, 0x33, 0x44}};
+        };
+        EXPECT_EQ(Run(true), c.end);
+        if (c.end == kSdoStAborted) {
+            EXPECT_EQ(buf.Data(), (std::vector<uint8_t>{0, 0, 0x02, 0x06}));
+        } else {
+            EXPECT_EQ(buf.Data(), (std::vector<uint8_t>{0x11, 0x22, 0x33, 0x44}));
+        }
+        rig.Advance(100);
+        EXPECT_EQ(rig.EndsOf(ch).size(), 1u);
+    }
 }
 
 } // namespace

@@ -275,3 +275,30 @@ TEST_F(SdoArguments, TimingBelowTheTimerPeriodIsRaised) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SdoServer, RemoteFrameOnTheRequestIdentifierIsNotAnswered) {
+    for (uint8_t length : {0, 8}) {
+        SCOPED_TRACE(int(length));
+        client.Frames().clear();
+        QbxFrame rtr = MakeFrame(kCobSdoRxBase + kOwnId, {}, true);
+        rtr.length = length;
+        client.Send(rtr, kRate);
+        rig.Advance(5);
+        EXPECT_TRUE(client.On(kCobSdoTxBase + kOwnId).empty());
+    }
+    EXPECT_TRUE(statuses.empty());
+}
+
+TEST_F(SdoServer, AbortNamingAnotherObjectLeavesTheSegmentedUploadRunning) {
+    QbxFrame first = Request({0x40, 0x01, 0x21, 0x00, 0, 0, 0, 0});
+    ASSERT_EQ(first.data[0] & 0xE0, 0x40); // initiate answer of a segmented upload
+    // an abort for another object (a client's earlier transfer) changes nothing
+    EXPECT_EQ(Request({0x80, 0x00, 0x21, 0x00, 0, 0, 0, 0x08}).length, 0);
+    QbxFrame segment = Request({0x60, 0, 0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(segment.data[0] & 0xE0, 0x00);
+    EXPECT_EQ(segment.data[1], 0x5A);
+}
+
+} // namespace

@@ -54,7 +54,7 @@ TEST(ChannelDownload, BytesPerType) {
         FakeSdo sdo;
         std::unique_ptr<VChannel> ch(node.Make(0x2001, 2, kAccessRW, c.type));
         ch->GetValue().SetParameterValue(c.text);
-        const VDownloadResult r =
+        const VValueDownloadResult r =
             VChannel::DownloadValue(ch.get(), {.wait = true, .mode = true}, &sdo);
         EXPECT_TRUE(r.sent) << c.type << " " << c.text;
         EXPECT_EQ(r.readable, c.ok);
@@ -76,7 +76,7 @@ TEST(ChannelDownload, UnreadableTextNeedsForce) {
     std::unique_ptr<VChannel> ch(node.Make(0x2001, 2, kAccessRW, 7));
     ch->GetValue().SetParameterValue("12 x");
     ch->GetValue().SetDeviceValue("0x10");
-    VDownloadResult r = VChannel::DownloadValue(ch.get(), {}, &sdo);
+    VValueDownloadResult r = VChannel::DownloadValue(ch.get(), {}, &sdo);
     EXPECT_FALSE(r.sent);
     EXPECT_FALSE(r.readable);
     EXPECT_TRUE(sdo.mCalls.empty());
@@ -136,7 +136,7 @@ TEST(ChannelDownload, NumberWiderThanItsType) {
         FakeSdo sdo;
         std::unique_ptr<VChannel> ch(node.Make(0x2001, 2, kAccessRW, c.type));
         ch->GetValue().SetParameterValue(c.text);
-        const VDownloadResult r =
+        const VValueDownloadResult r =
             VChannel::DownloadValue(ch.get(), {.wait = true, .mode = true}, &sdo);
         EXPECT_EQ(r.sent, c.ok) << c.type << " " << c.text;
         EXPECT_EQ(r.readable, c.ok) << c.type << " " << c.text;
@@ -208,7 +208,7 @@ TEST(ChannelUpload, Real32SurvivesUploadAndDownload) {
         Bytes bytes(4);
         std::memcpy(bytes.data(), &f, 4);
         VChannel::StoreUploadedValue(ch.get(), {bytes.data(), 4}, false);
-        const VDownloadResult r = VChannel::DownloadValue(ch.get(), {.wait = true}, &sdo);
+        const VValueDownloadResult r = VChannel::DownloadValue(ch.get(), {.wait = true}, &sdo);
         EXPECT_TRUE(r.sent);
         EXPECT_TRUE(r.readable) << ch->GetValue().GetParameterValue();
         ASSERT_EQ(sdo.mCalls.size(), 1u);

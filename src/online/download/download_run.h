@@ -1,0 +1,110 @@
+#pragma once
+// The configuration download into the live nodes: for every node that takes
+// part it builds the node's concise entry list and writes the entries one
+// after the other by SDO, all nodes in parallel, each with at most one
+// transfer in flight. It logs one line per failure and a summary at the end.
+// The download dialog shows it; it needs no window of its own.
+//
+//     VDownloadRun run(nullptr, true, [](const std::string& line) { ... });
+//     run.Run();                // connects, pumps until every node is done
+//     run.Summary().failed ...
+
+#include "exports/concise/concise_list.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+class VCOMaster;
+class VNetNode;
+struct CoaEvent;
+struct NodeSelection;
+
+/// Texts of the download log (resource strings).
+constexpr int kResDownloadTitle = 4000;
+constexpr int kResDownloadConnecting = 4001;
+constexpr int kResDownloadNotOnline = 4002;
+constexpr int kResDownloadFinished = 4005;
+constexpr int kResDownloadSummary = 4006;
+constexpr int kResDownloadStopped = 4007;
+constexpr int kResPdoLeftDisabled = 4008;
+constexpr int kResDownloadEmptyValue = 4014;
+constexpr int kResNoMasterAnswered = 5539;
+constexpr int kResOtherMasterLog = 5541;
+constexpr int kResMasterRunning = 5543;
+
+/// What a download achieved.
+struct VDownloadSummary {
+    unsigned written = 0;      ///< entries the nodes confirmed
+    unsigned failed = 0;       ///< entries that failed, were aborted, timed out or never sent
+    unsigned nodesDropped = 0; ///< nodes that stopped answering
+};
+
+/// One download run over the program's CAN access object.
+class VDownloadRun {
+public:
+    using LogFn = std::function<void(const std::string& line)>;
+
+    /// Entries whose transfer could not start are tried this often before they count as
+    /// failed.
+    static constexpr int kStartAttempts = 3;
+
+    /// The nodes of the selection whose flag is set and that have a node, or without a
+    /// selection every project node with an id in 1..127.
+    VDownloadRun(const NodeSelection* selection, bool broadcastNmt, LogFn log);
+    ~VDownloadRun();
+    VDownloadRun(const VDownloadRun&) = delete;
+    VDownloadRun& operator=(const VDownloadRun&) = delete;
+
+    /// The whole download, once: lists, connect, pre-operational, the loop, the end.
+    void Run();
+    /// Handles an event record of the access object and gives it back.
+    void OnEvent(CoaEvent* record);
+    /// Stops a running download at the loop's next pass (logs it once).
+    void Stop();
+    bool Done() const { return mDone; }
+    bool Started() const { return mStarted; }
+    const VDownloadSummary& Summary() const { return mSummary; }
+    /// The node of a slot (null when the id takes no part).
+    VNetNode* NodeOf(uint8_t id) const { return mSlot[id].node; }
+
+    /// Registers the receiver of the access object's events once online; by default the run
+    /// itself (OnEvent). A dialog registers its window instead and passes the records on.
+    std::function<void()> registerEvents;
+    /// Called with true when the run starts working and false when it ends (wait cursor).
+    std::function<void(bool busy)> onBusy;
+
+private:
+    struct VSlot {
+        bool selected = false;
+        std::unique_ptr<VNetNodeSortedDownloadIterator> iterator;
+        VNetNode* node = nullptr;
+        const VConciseEntry* current = nullptr;
+        int startAttempts = 0;
+        std::set<uint16_t> brokenPdos; ///< PDOs whose disable or mapping write failed
+    };
+
+    bool Connect();
+    void Loop();
+    void Finish();
+    /// Starts the slot's next entry when its channel is idle; false when the node is finished.
+    void Advance(uint8_t id, VSlot& slot);
+    void StartFailed(uint8_t id, VSlot& slot, bool convertible);
+    void EntryFailed(VSlot& slot);
+    void Drop(VSlot& slot);
+    void OnSdoDone(CoaEvent& record);
+    void Log(const std::string& line);
+    std::string NodeText(uint8_t id) const;
+
+    std::array<VSlot, 128> mSlot;
+    const NodeSelection* mSelection;
+    bool mBroadcastNmt;
+    bool mDone = false;
+    bool mStarted = false;
+    bool mStopLogged = false;
+    LogFn mLog;
+    VDownloadSummary mSummary;
+};
