@@ -47,7 +47,7 @@ protected:
     void LetWaitDialogsRun(int count) {
         for (int i = 0; i < count; ++i)
             hook.AnswerNextDialog([](ui::Dialog& d) {
-                for (int n = 0; n < 200 && d.IsModal(); ++n)
+                for (int n = 0; n < 2000 && d.GetReturnCode() == 0; ++n)
                     zeltest::PumpEvents();
                 return ui::kIdCancel;
             });

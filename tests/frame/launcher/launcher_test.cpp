@@ -34,7 +34,7 @@ protected:
     void RunNextWaitDialog() {
         hook.AnswerNextDialog([this](ui::Dialog& d) {
             shownLine = d.ControlText(kExecDialogText);
-            for (int i = 0; i < 200 && d.IsModal(); ++i)
+            for (int i = 0; i < 2000 && d.GetReturnCode() == 0; ++i)
                 zeltest::PumpEvents();
             return ui::kIdCancel; // only when the dialog did not end itself
         });
