@@ -46,8 +46,15 @@ std::function<bool()>& WaitPump() {
     return pump;
 }
 
-bool PumpStep() {
-    return WaitPump() ? WaitPump()() : ui::PumpOnce();
+/// One step of the wait: false once the program is ending (its main window, when it had one,
+/// is gone or about to go).
+bool PumpStep(wxWindow* main) {
+    if (WaitPump())
+        return WaitPump()();
+    if (!ui::PumpOnce())
+        return false;
+    return main == nullptr || (wxTopLevelWindows.Find(main) && !main->IsBeingDeleted() &&
+                               !wxTheApp->IsScheduledForDestruction(main));
 }
 
 std::string Format(int resource, long number) {
@@ -143,6 +150,8 @@ VLaunchResult ExecWaitWords(const std::vector<std::string>& words, int) {
     VLaunchResult checked = CheckWords(words);
     if (!checked.Succeeded())
         return checked;
+    ui::Application* app = ui::TheApplication();
+    wxWindow* main = app ? app->MainWindow() : nullptr;
     sys::ProcessStart start = sys::StartProcess(words);
     if (!start.mStarted)
         return NotStarted(VLaunchStatus::kStartFailed, StartFailureCode(start.mError));
@@ -160,7 +169,7 @@ VLaunchResult ExecWaitWords(const std::vector<std::string>& words, int) {
         case sys::ProcessState::kRunning:
             break;
         }
-        if (!PumpStep()) {
+        if (!PumpStep(main)) {
             // The program is ending: leave the child running and let the outer loop end.
             sys::ReleaseProcess(start.mPid);
             return {VLaunchStatus::kStillRunning, 0};

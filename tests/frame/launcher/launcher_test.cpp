@@ -13,6 +13,9 @@
 #include "ui_test_support.h"
 
 #include <cerrno>
+#include <chrono>
+#include <wx/app.h>
+#include <wx/frame.h>
 #include <gtest/gtest.h>
 
 bool IsNodeEdition() {
@@ -177,6 +180,22 @@ TEST_F(LauncherTest, TheWaitDispatchesEventsAndAQuitEndsItWhileTheChildRunsOn) {
     EXPECT_EQ(r.mStatus, VLaunchStatus::kStillRunning);
     EXPECT_EQ(steps, 2);
     EXPECT_TRUE(zeltest::WaitForFile(file, 10000)); // it ran on
+}
+
+TEST_F(LauncherTest, ClosingTheMainWindowEndsTheWaitWhileTheChildRunsOn) {
+    auto* main = new wxFrame(nullptr, wxID_ANY, "main");
+    wxTheApp->SetTopWindow(main);
+    main->Show();
+    wxTheApp->CallAfter([main] { main->Close(true); });
+    const auto file = dir / "args";
+    const auto start = std::chrono::steady_clock::now();
+    VLaunchResult r =
+        ExecWaitWords({Child(), "--sleep", "3000", "--args", file.string()}, kShowNormal);
+    EXPECT_EQ(r.mStatus, VLaunchStatus::kStillRunning);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_TRUE(zeltest::WaitForFile(file, 10000)); // it ran on
+    zeltest::PumpEvents();
+    wxTheApp->SetTopWindow(nullptr);
 }
 
 TEST_F(LauncherTest, ThePlainWaitingRoutineAnswersCodesThatKeepTheTwoApart) {
