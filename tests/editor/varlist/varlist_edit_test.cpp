@@ -167,6 +167,20 @@ TEST_F(VarListEditTest, DeletingRemovesSubObjectsAndLeavesNoLinkToTheEntries) {
     EXPECT_FALSE(edit.Delete(99));
 }
 
+TEST_F(VarListEditTest, ASubObjectIsDeletedAloneAndLeavesItsObject) {
+    VVarListEdit edit(node);
+    edit.Refill(false, 0);
+    const int before = EntryCount();
+    ASSERT_TRUE(edit.Delete(edit.RowOf(0x2100, 2)));
+    edit.Apply();
+    EXPECT_EQ(EntryCount(), before - 1);
+    EXPECT_EQ(node.FindObject(0x2100, 2, true), nullptr);
+    EXPECT_EQ(node.FindObject(0x2100, 1, true), speed);
+    EXPECT_EQ(node.FindObject(0x2100, 0, false), record);
+    EXPECT_EQ(edit.RowOf(0x2100, 2), -1);
+    EXPECT_GE(edit.RowOf(0x2100, 1), 0);
+}
+
 TEST_F(VarListEditTest, ChecksInTheirOrder) {
     struct Case {
         std::function<void(VVarListEdit&)> change;
