@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace ui {
 namespace {
@@ -87,39 +88,27 @@ FontFamily FontFamilyOf(std::string_view face) {
 DeviceContext::~DeviceContext() = default;
 
 Pen DeviceContext::SelectPen(const Pen& pen) {
-    Pen previous = mState.pen;
-    mState.pen = pen;
-    return previous;
+    return std::exchange(mState.pen, pen);
 }
 
 Brush DeviceContext::SelectBrush(const Brush& brush) {
-    Brush previous = mState.brush;
-    mState.brush = brush;
-    return previous;
+    return std::exchange(mState.brush, brush);
 }
 
 Font DeviceContext::SelectFont(const Font& font) {
-    Font previous = mState.font;
-    mState.font = font;
-    return previous;
+    return std::exchange(mState.font, font);
 }
 
 Colour DeviceContext::SetTextColour(Colour colour) {
-    Colour previous = mState.textColour;
-    mState.textColour = colour;
-    return previous;
+    return std::exchange(mState.textColour, colour);
 }
 
 Colour DeviceContext::SetBackgroundColour(Colour colour) {
-    Colour previous = mState.backgroundColour;
-    mState.backgroundColour = colour;
-    return previous;
+    return std::exchange(mState.backgroundColour, colour);
 }
 
 BackgroundMode DeviceContext::SetBackgroundMode(BackgroundMode mode) {
-    BackgroundMode previous = mState.backgroundMode;
-    mState.backgroundMode = mode;
-    return previous;
+    return std::exchange(mState.backgroundMode, mode);
 }
 
 Colour DeviceContext::ResolveColour(Colour colour) const {

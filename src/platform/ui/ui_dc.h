@@ -104,8 +104,10 @@ struct Brush {
 /// Weight of a font.
 enum class FontWeight : uint8_t { Normal, Bold };
 
-/// A font by face name and height. The height is the character cell (ascent
-/// plus descent) in logical units. Faces that are not installed map to an
+/// A font by face name and height. A positive height is the character cell
+/// (ascent plus descent) in logical units; a negative one is the character
+/// height without the font's internal leading (its em), as printing code gives
+/// heights from point sizes; 0 counts as 1. Faces that are not installed map to an
 /// installed face of the same kind (FontFamilyOf): "Arial", "MS Sans Serif",
 /// "Small Fonts" and other sans-serif faces to a sans-serif face, "Courier New"
 /// to a fixed-width one, "Times New Roman" to a serif one.
@@ -123,7 +125,7 @@ enum class FontFamily : uint8_t { SansSerif, Serif, FixedWidth };
 /// The kind of face the name stands for (sans-serif for every unknown name).
 FontFamily FontFamilyOf(std::string_view face);
 
-/// Whether text, dotted lines and focus rectangles fill their background.
+/// Whether text fills its cell with the background colour.
 enum class BackgroundMode : uint8_t {
     Transparent, ///< only the glyphs are drawn
     Opaque,      ///< the text's cell is filled with the background colour first
@@ -331,7 +333,8 @@ public:
     /// outlines it with the current pen.
     virtual void DrawPolygon(std::span<const Point> points) = 0;
     /// Draws the dotted frame that marks a focused element, one device pixel
-    /// wide, just inside the rectangle.
+    /// wide, just inside the rectangle, in the window-text colour. It is drawn,
+    /// not inverted: drawing it a second time does not take it away.
     virtual void DrawFocusRect(const Rect& rect) = 0;
 
     /// Draws one line of text with its cell's top-left corner at `at`, in the

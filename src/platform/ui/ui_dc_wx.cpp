@@ -1,6 +1,7 @@
 #include "platform/ui/ui_dc_wx.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -91,8 +92,8 @@ wxFontFamily ToolkitFamily(FontFamily family) {
     return wxFONTFAMILY_SWISS;
 }
 
-wxFont MakeFont(const Font& font, int pixelSize) {
-    wxFontInfo info(wxSize(0, pixelSize));
+/// The font's face, kind and weight on top of a size.
+wxFont MakeFont(const Font& font, wxFontInfo info) {
     info.Family(ToolkitFamily(FontFamilyOf(font.face)));
     wxString face = InstalledFace(font.face);
     if (!face.empty())
@@ -102,20 +103,38 @@ wxFont MakeFont(const Font& font, int pixelSize) {
     return wxFont(info);
 }
 
-/// The toolkit font whose character cell is `cellHeight` pixels high, as near
-/// as the face allows: the toolkit sizes fonts by their em, so the size is
-/// corrected by what `measure` reports. Kept for the whole run (the cache is
+/// A font whose character cell is about `pixelSize` high (the toolkit picks
+/// the size whose text height comes nearest).
+wxFont MakeCellFont(const Font& font, int pixelSize) {
+    return MakeFont(font, wxFontInfo(wxSize(0, pixelSize)));
+}
+
+/// A font whose em is `emPixels` high on a device of `ppi` pixels per inch.
+wxFont MakeEmFont(const Font& font, int emPixels, int ppi) {
+    return MakeFont(font, wxFontInfo(emPixels * 72.0 / std::max(1, ppi)));
+}
+
+/// The toolkit font for a height in pixels: a positive height is the
+/// character cell, as near as the face allows (what `measure` reports
+/// corrects the size the toolkit chose); a negative
+/// one is the em. Kept for the whole run, per device resolution (the cache is
 /// never destroyed, so no font outlives the toolkit in a destructor).
-wxFont CellSizedFont(const Font& font, int cellHeight, const wxDC& measure) {
-    using Key = std::tuple<std::string, FontWeight, int>;
+wxFont PixelSizedFont(const Font& font, int pixelHeight, const wxDC& measure) {
+    using Key = std::tuple<std::string, FontWeight, int, int>;
     static auto* cache = new std::map<Key, wxFont>;
-    Key key{font.face, font.weight, cellHeight};
+    Key key{font.face, font.weight, pixelHeight, measure.GetPPI().y};
     auto found = cache->find(key);
     if (found != cache->end())
         return found->second;
+    if (pixelHeight < 0) {
+        wxFont em = MakeEmFont(font, -pixelHeight, measure.GetPPI().y);
+        cache->emplace(key, em);
+        return em;
+    }
 
+    const int cellHeight = pixelHeight;
     int size = cellHeight;
-    wxFont best = MakeFont(font, size);
+    wxFont best = MakeCellFont(font, size);
     for (int attempt = 0; attempt < 3; ++attempt) {
         wxCoord w = 0, h = 0;
         measure.GetTextExtent("Hg", &w, &h, nullptr, nullptr, &best);
@@ -125,7 +144,7 @@ wxFont CellSizedFont(const Font& font, int cellHeight, const wxDC& measure) {
         if (next == size)
             break;
         size = next;
-        best = MakeFont(font, size);
+        best = MakeCellFont(font, size);
     }
     cache->emplace(key, best);
     return best;
@@ -182,8 +201,11 @@ const wxBitmap& ImageBitmap::ToolkitBitmap(Size pixels) const {
 struct WxDeviceContext::Applied {
     std::optional<wxPen> pen;
     std::optional<wxBrush> brush;
-    std::optional<std::pair<Font, int>> font; // font and its cell height in pixels
+    std::optional<std::pair<Font, int>> font; // font and its height in pixels (< 0: em)
     std::optional<std::tuple<wxColour, wxColour, BackgroundMode>> textColours;
+    /// The desktop's system colours, asked once per device context.
+    std::array<std::optional<Colour>, static_cast<size_t>(SystemColour::AppWorkspace) + 1>
+        systemColours;
 
     wxPen originalPen;
     wxBrush originalBrush;
@@ -234,8 +256,12 @@ void WxDeviceContext::ApplyAntialiasing() {
 Colour WxDeviceContext::ResolveColour(Colour colour) const {
     if (!colour.IsSystem())
         return colour;
-    wxColour c = wxSystemSettings::GetColour(ToolkitSystemColour(colour.system));
-    return Colour::Rgb(c.Red(), c.Green(), c.Blue());
+    std::optional<Colour>& known = mApplied->systemColours[static_cast<size_t>(colour.system)];
+    if (!known) {
+        wxColour c = wxSystemSettings::GetColour(ToolkitSystemColour(colour.system));
+        known = Colour::Rgb(c.Red(), c.Green(), c.Blue());
+    }
+    return *known;
 }
 
 int WxDeviceContext::DevicePenWidth() const {
@@ -274,12 +300,14 @@ void WxDeviceContext::ApplyBrush() {
 
 void WxDeviceContext::ApplyFont() {
     const Font& font = CurrentFont();
-    int cell =
-        std::max(1, std::abs(GetMapping().LengthToDeviceY(std::max<int32_t>(1, font.height))));
-    if (mApplied->font && mApplied->font->first == font && mApplied->font->second == cell)
+    int32_t logical = std::max<int32_t>(1, std::abs(font.height));
+    int pixels = std::max(1, std::abs(GetMapping().LengthToDeviceY(logical)));
+    if (font.height < 0)
+        pixels = -pixels; // an em height
+    if (mApplied->font && mApplied->font->first == font && mApplied->font->second == pixels)
         return;
-    mDc.SetFont(CellSizedFont(font, cell, mDc));
-    mApplied->font = std::make_pair(font, cell);
+    mDc.SetFont(PixelSizedFont(font, pixels, mDc));
+    mApplied->font = std::make_pair(font, pixels);
 }
 
 void WxDeviceContext::ApplyTextColours() {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 namespace ui {
 namespace {
@@ -21,6 +22,13 @@ int32_t ScaleRounded(int64_t a, int64_t b, int64_t c) {
     if (q < std::numeric_limits<int32_t>::min())
         return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(q);
+}
+
+/// p from one space (origin, extent) into the other.
+Point Convert(Point p, Point fromOrigin, Size fromExtent, Point toOrigin, Size toExtent) {
+    return {
+        ScaleRounded(int64_t{p.x} - fromOrigin.x, toExtent.width, fromExtent.width) + toOrigin.x,
+        ScaleRounded(int64_t{p.y} - fromOrigin.y, toExtent.height, fromExtent.height) + toOrigin.y};
 }
 
 bool Scales(MapMode mode) {
@@ -48,32 +56,26 @@ MapMode Mapping::SetMode(MapMode mode) {
 }
 
 Point Mapping::SetWindowOrigin(Point origin) {
-    Point previous = mWindowOrigin;
-    mWindowOrigin = origin;
-    return previous;
+    return std::exchange(mWindowOrigin, origin);
 }
 
 Point Mapping::SetViewportOrigin(Point origin) {
-    Point previous = mViewportOrigin;
-    mViewportOrigin = origin;
-    return previous;
+    return std::exchange(mViewportOrigin, origin);
 }
 
 Size Mapping::SetWindowExtent(Size extent) {
-    Size previous = mWindowExtent;
-    if (!Scales(mMode) || extent.width == 0 || extent.height == 0)
-        return previous;
-    mWindowExtent = extent;
-    if (mMode == MapMode::Isotropic)
-        FitViewportToWindow();
-    return previous;
+    return SetExtent(mWindowExtent, extent);
 }
 
 Size Mapping::SetViewportExtent(Size extent) {
-    Size previous = mViewportExtent;
-    if (!Scales(mMode) || extent.width == 0 || extent.height == 0)
+    return SetExtent(mViewportExtent, extent);
+}
+
+Size Mapping::SetExtent(Size& extent, Size wanted) {
+    Size previous = extent;
+    if (!Scales(mMode) || wanted.width == 0 || wanted.height == 0)
         return previous;
-    mViewportExtent = extent;
+    extent = wanted;
     if (mMode == MapMode::Isotropic)
         FitViewportToWindow();
     return previous;
@@ -101,21 +103,11 @@ void Mapping::FitViewportToWindow() {
 }
 
 Point Mapping::ToDevice(Point logical) const {
-    return {ScaleRounded(int64_t{logical.x} - mWindowOrigin.x, mViewportExtent.width,
-                         mWindowExtent.width) +
-                mViewportOrigin.x,
-            ScaleRounded(int64_t{logical.y} - mWindowOrigin.y, mViewportExtent.height,
-                         mWindowExtent.height) +
-                mViewportOrigin.y};
+    return Convert(logical, mWindowOrigin, mWindowExtent, mViewportOrigin, mViewportExtent);
 }
 
 Point Mapping::ToLogical(Point device) const {
-    return {ScaleRounded(int64_t{device.x} - mViewportOrigin.x, mWindowExtent.width,
-                         mViewportExtent.width) +
-                mWindowOrigin.x,
-            ScaleRounded(int64_t{device.y} - mViewportOrigin.y, mWindowExtent.height,
-                         mViewportExtent.height) +
-                mWindowOrigin.y};
+    return Convert(device, mViewportOrigin, mViewportExtent, mWindowOrigin, mWindowExtent);
 }
 
 Rect Mapping::ToDevice(const Rect& logical) const {

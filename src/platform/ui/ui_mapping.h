@@ -88,6 +88,8 @@ private:
     Size mWindowExtent{1, 1};
     Size mViewportExtent{1, 1}; // in effect (see ViewportExtent)
 
+    /// Sets one of the extents unless ignored (see SetWindowExtent); returns the previous one.
+    Size SetExtent(Size& extent, Size wanted);
     void FitViewportToWindow();
 };
 

@@ -170,6 +170,7 @@ TEST(RecordingDC, MeasuresTextByItsDocumentedRule) {
         {21, "ab", {20, 21}},
         {1, "abc", {3, 1}},
         {0, "abc", {3, 1}},
+        {-14, "Drive", {35, 14}},
         {20, "\xC3\x84rger", {50, 20}}, // one character for the two bytes of the umlaut
     };
     RecordingDC dc;
@@ -195,6 +196,7 @@ class TextLayout : public testing::TestWithParam<LayoutCase> {};
 TEST_P(TextLayout, PlacesEachLine) {
     // Font height 20: every character 10 wide, lines 20 high, external leading 2.
     const LayoutCase& c = GetParam();
+    SCOPED_TRACE(c.what);
     RecordingDC dc;
     ui::TextBlock block = dc.LayoutTextInRect(c.rect, c.text, c.format);
     EXPECT_EQ(block.lines, c.lines);
@@ -272,10 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
                    TextFormat::WordBreak,
                    {{{0, 0}, "abcdefgh", 80}, {{0, 20}, "ij", 20}},
                    40},
-        LayoutCase{"no text, no lines", {0, 0, 100, 50}, "", TextFormat::Centre, {}, 0}),
-    [](const testing::TestParamInfo<LayoutCase>& info) {
-        return "Case" + std::to_string(info.index);
-    });
+        LayoutCase{"no text, no lines", {0, 0, 100, 50}, "", TextFormat::Centre, {}, 0}));
 
 TEST(TabbedText, TabsJumpToTheStops) {
     // Font height 20: every character 10 wide, average width 10.

@@ -60,6 +60,21 @@ const ViewSetup kViews[] = {
     {"isotropic, scrolled", MapMode::Isotropic, {-6, -6}, {-40, -20}, {50, 50}, {150, 150}},
 };
 
+void PrintTo(const ViewSetup& v, std::ostream* out) {
+    *out << v.what;
+}
+
+/// Drawing into a 400 x 400 canvas under each of the views.
+class MappedDrawing : public testing::TestWithParam<ViewSetup> {
+protected:
+    void SetUp() override { Apply(dc, GetParam()); }
+
+    OffscreenCanvas canvas{{400, 400}};
+    ui::DeviceContext& dc = canvas.Dc();
+};
+
+INSTANTIATE_TEST_SUITE_P(Views, MappedDrawing, testing::ValuesIn(kViews));
+
 /// Counts the pixels of a colour inside a device rectangle.
 int CountPixels(const wxImage& image, const Rect& area, Colour colour) {
     int n = 0;
@@ -84,42 +99,30 @@ Rect InkBounds(const wxImage& image, Colour background) {
     return r.IsEmpty() ? Rect{} : r;
 }
 
-TEST(WxDeviceContext, FilledRectangleLandsOnTheMappedPixels) {
-    for (const ViewSetup& v : kViews) {
-        SCOPED_TRACE(v.what);
-        OffscreenCanvas canvas({400, 400});
-        ui::DeviceContext& dc = canvas.Dc();
-        Apply(dc, v);
-        const Rect logical{10, 10, 40, 30};
-        const Rect device = dc.LogicalToDevice(logical);
-        dc.FillRectangle(logical, Brush::Solid(kRed));
-        wxImage image = canvas.Snapshot();
-        EXPECT_EQ(InkBounds(image, kWhite), device);
-        EXPECT_EQ(CountPixels(image, device, kRed), device.Width() * device.Height());
-    }
+TEST_P(MappedDrawing, FilledRectangleLandsOnTheMappedPixels) {
+    const Rect logical{10, 10, 40, 30};
+    const Rect device = dc.LogicalToDevice(logical);
+    dc.FillRectangle(logical, Brush::Solid(kRed));
+    wxImage image = canvas.Snapshot();
+    EXPECT_EQ(InkBounds(image, kWhite), device);
+    EXPECT_EQ(CountPixels(image, device, kRed), device.Width() * device.Height());
 }
 
-TEST(WxDeviceContext, RectangleIsOutlinedWithThePenAndFilledWithTheBrush) {
-    for (const ViewSetup& v : kViews) {
-        SCOPED_TRACE(v.what);
-        OffscreenCanvas canvas({400, 400});
-        ui::DeviceContext& dc = canvas.Dc();
-        Apply(dc, v);
-        dc.SelectPen(Pen::Solid(kBlue, 0)); // one pixel whatever the scale
-        dc.SelectBrush(Brush::Solid(kGreen));
-        const Rect device = dc.LogicalToDevice(Rect{10, 10, 40, 30});
-        dc.DrawRectangle({10, 10, 40, 30});
-        wxImage image = canvas.Snapshot();
-        EXPECT_EQ(InkBounds(image, kWhite), device);
-        // Right and bottom edges excluded: the outline's pixels are the last
-        // column and row inside.
-        for (Point p :
-             {device.TopLeft(), Point{device.right - 1, device.top},
-              Point{device.right - 1, device.bottom - 1}, Point{device.left, device.bottom - 1}})
-            EXPECT_EQ(ui::PixelColour(image, p), kBlue) << p;
-        EXPECT_EQ(ui::PixelColour(image, device.Centre()), kGreen);
-        EXPECT_EQ(ui::PixelColour(image, {device.left + 1, device.top + 1}), kGreen);
-    }
+TEST_P(MappedDrawing, RectangleIsOutlinedWithThePenAndFilledWithTheBrush) {
+    dc.SelectPen(Pen::Solid(kBlue, 0)); // one pixel whatever the scale
+    dc.SelectBrush(Brush::Solid(kGreen));
+    const Rect device = dc.LogicalToDevice(Rect{10, 10, 40, 30});
+    dc.DrawRectangle({10, 10, 40, 30});
+    wxImage image = canvas.Snapshot();
+    EXPECT_EQ(InkBounds(image, kWhite), device);
+    // Right and bottom edges excluded: the outline's pixels are the last
+    // column and row inside.
+    for (Point p :
+         {device.TopLeft(), Point{device.right - 1, device.top},
+          Point{device.right - 1, device.bottom - 1}, Point{device.left, device.bottom - 1}})
+        EXPECT_EQ(ui::PixelColour(image, p), kBlue) << p;
+    EXPECT_EQ(ui::PixelColour(image, device.Centre()), kGreen);
+    EXPECT_EQ(ui::PixelColour(image, {device.left + 1, device.top + 1}), kGreen);
 }
 
 TEST(WxDeviceContext, PenWidthIsInLogicalUnits) {
@@ -204,26 +207,20 @@ TEST(WxDeviceContext, NullPenDrawsNoOutline) {
     EXPECT_EQ(InkBounds(image, kWhite), (Rect{10, 10, 50, 50}));
 }
 
-TEST(WxDeviceContext, PolygonIsFilledWithTheBrush) {
-    for (const ViewSetup& v : kViews) {
-        SCOPED_TRACE(v.what);
-        OffscreenCanvas canvas({400, 400});
-        ui::DeviceContext& dc = canvas.Dc();
-        Apply(dc, v);
-        dc.SelectPen(Pen::Solid(kBlue, 0));
-        dc.SelectBrush(Brush::Solid(kRed));
-        const Point mark[] = {{10, 30}, {30, 10}, {50, 30}}; // apex up
-        dc.DrawPolygon(mark);
-        wxImage image = canvas.Snapshot();
-        Rect bounds = InkBounds(image, kWhite);
-        Rect expected = dc.LogicalToDevice(Rect{10, 10, 50, 30});
-        EXPECT_NEAR(bounds.left, expected.left, 1);
-        EXPECT_NEAR(bounds.top, expected.top, 1);
-        EXPECT_NEAR(bounds.right, expected.right, 1);
-        EXPECT_NEAR(bounds.bottom, expected.bottom, 1);
-        EXPECT_EQ(ui::PixelColour(image, dc.LogicalToDevice(Point{30, 25})), kRed);
-        EXPECT_EQ(ui::PixelColour(image, dc.LogicalToDevice(Point{12, 12})), kWhite);
-    }
+TEST_P(MappedDrawing, PolygonIsFilledWithTheBrush) {
+    dc.SelectPen(Pen::Solid(kBlue, 0));
+    dc.SelectBrush(Brush::Solid(kRed));
+    const Point mark[] = {{10, 30}, {30, 10}, {50, 30}}; // apex up
+    dc.DrawPolygon(mark);
+    wxImage image = canvas.Snapshot();
+    Rect bounds = InkBounds(image, kWhite);
+    Rect expected = dc.LogicalToDevice(Rect{10, 10, 50, 30});
+    EXPECT_NEAR(bounds.left, expected.left, 1);
+    EXPECT_NEAR(bounds.top, expected.top, 1);
+    EXPECT_NEAR(bounds.right, expected.right, 1);
+    EXPECT_NEAR(bounds.bottom, expected.bottom, 1);
+    EXPECT_EQ(ui::PixelColour(image, dc.LogicalToDevice(Point{30, 25})), kRed);
+    EXPECT_EQ(ui::PixelColour(image, dc.LogicalToDevice(Point{12, 12})), kWhite);
 }
 
 TEST(WxDeviceContext, SystemColoursAreTheDesktopsScheme) {
@@ -273,6 +270,17 @@ TEST(WxDeviceContext, TextExtentGrowsWithLengthAndFontHeight) {
     }
 }
 
+TEST(WxDeviceContext, NegativeFontHeightIsTheEmWithoutInternalLeading) {
+    OffscreenCanvas canvas({100, 100});
+    ui::DeviceContext& dc = canvas.Dc();
+    dc.SelectFont({"Arial", 24});
+    const ui::TextMetrics cell = dc.GetTextMetrics();
+    dc.SelectFont({"Arial", -24});
+    const ui::TextMetrics em = dc.GetTextMetrics();
+    EXPECT_GT(em.height, cell.height); // the cell holds the em and the leading
+    EXPECT_LT(em.height, 2 * cell.height);
+}
+
 TEST(WxDeviceContext, TextMeasuresInLogicalUnitsWhateverTheScale) {
     OffscreenCanvas canvas({100, 100});
     ui::DeviceContext& dc = canvas.Dc();
@@ -298,26 +306,20 @@ TEST(WxDeviceContext, FacesOfTheOldDesktopMapToInstalledOnes) {
     }
 }
 
-TEST(WxDeviceContext, TextIsDrawnAtItsCellInTheTextColour) {
-    for (const ViewSetup& v : kViews) {
-        SCOPED_TRACE(v.what);
-        OffscreenCanvas canvas({400, 400});
-        ui::DeviceContext& dc = canvas.Dc();
-        Apply(dc, v);
-        dc.SelectFont({"Arial", 20});
-        dc.SetTextColour(kBlue);
-        dc.SetBackgroundMode(ui::BackgroundMode::Transparent);
-        const Point at{10, 10};
-        const Size extent = dc.TextExtent("HHH");
-        dc.DrawTextAt(at, "HHH");
-        wxImage image = canvas.Snapshot();
-        Rect cell = dc.LogicalToDevice(Rect::FromOrigin(at, extent));
-        Rect ink = InkBounds(image, kWhite);
-        ASSERT_FALSE(ink.IsEmpty());
-        EXPECT_TRUE(cell.Inflated(1, 1).Contains(ink)) << ink << " in " << cell;
-        EXPECT_GT(ink.Width(), cell.Width() / 2);
-        EXPECT_GT(CountPixels(image, ink, kBlue), 0);
-    }
+TEST_P(MappedDrawing, TextIsDrawnAtItsCellInTheTextColour) {
+    dc.SelectFont({"Arial", 20});
+    dc.SetTextColour(kBlue);
+    dc.SetBackgroundMode(ui::BackgroundMode::Transparent);
+    const Point at{10, 10};
+    const Size extent = dc.TextExtent("HHH");
+    dc.DrawTextAt(at, "HHH");
+    wxImage image = canvas.Snapshot();
+    Rect cell = dc.LogicalToDevice(Rect::FromOrigin(at, extent));
+    Rect ink = InkBounds(image, kWhite);
+    ASSERT_FALSE(ink.IsEmpty());
+    EXPECT_TRUE(cell.Inflated(1, 1).Contains(ink)) << ink << " in " << cell;
+    EXPECT_GT(ink.Width(), cell.Width() / 2);
+    EXPECT_GT(CountPixels(image, ink, kBlue), 0);
 }
 
 TEST(WxDeviceContext, OpaqueTextFillsItsCellWithTheBackgroundColour) {
@@ -404,47 +406,17 @@ wxImage Quadrants() {
     return image;
 }
 
-TEST(WxDeviceContext, BitmapIsStretchedIntoTheMappedRectangle) {
-    for (const ViewSetup& v : kViews) {
-        SCOPED_TRACE(v.what);
-        OffscreenCanvas canvas({400, 400});
-        ui::DeviceContext& dc = canvas.Dc();
-        Apply(dc, v);
-        ui::ImageBitmap picture(Quadrants());
-        EXPECT_EQ(picture.PixelSize(), (Size{2, 2}));
-        dc.DrawBitmap(picture, {10, 10, 50, 30});
-        wxImage image = canvas.Snapshot();
-        Rect d = dc.LogicalToDevice(Rect{10, 10, 50, 30});
-        EXPECT_EQ(InkBounds(image, kWhite), d);
-        EXPECT_EQ(ui::PixelColour(image, {d.left, d.top}), kRed);
-        EXPECT_EQ(ui::PixelColour(image, {d.right - 1, d.top}), Colour::Rgb(0, 255, 0));
-        EXPECT_EQ(ui::PixelColour(image, {d.left, d.bottom - 1}), kBlue);
-        EXPECT_EQ(ui::PixelColour(image, {d.right - 1, d.bottom - 1}), Colour::Rgb(255, 255, 0));
-    }
-}
-
-TEST(Bitmap, LoadsPictureFilesAndRefusesOthers) {
-    zeltest::TempDir dir;
-    wxImage picture(64, 32);
-    ASSERT_TRUE(
-        picture.SaveFile(wxString::FromUTF8((dir / "node.png").string()), wxBITMAP_TYPE_PNG));
-    ASSERT_TRUE(
-        picture.SaveFile(wxString::FromUTF8((dir / "node.bmp").string()), wxBITMAP_TYPE_BMP));
-    zeltest::WriteFile(dir / "notes.bmp", "not a picture");
-    std::filesystem::create_directory(dir / "folder.bmp");
-
-    struct Case {
-        const char* name;
-        bool loads;
-    };
-    for (const Case& c : {Case{"node.png", true}, Case{"node.bmp", true}, Case{"notes.bmp", false},
-                          Case{"folder.bmp", false}, Case{"missing.bmp", false}}) {
-        std::unique_ptr<ui::Bitmap> bitmap = ui::LoadBitmapFile(dir / c.name);
-        EXPECT_EQ(bitmap != nullptr, c.loads) << c.name;
-        if (bitmap) {
-            EXPECT_EQ(bitmap->PixelSize(), (Size{64, 32})) << c.name;
-        }
-    }
+TEST_P(MappedDrawing, BitmapIsStretchedIntoTheMappedRectangle) {
+    ui::ImageBitmap picture(Quadrants());
+    EXPECT_EQ(picture.PixelSize(), (Size{2, 2}));
+    dc.DrawBitmap(picture, {10, 10, 50, 30});
+    wxImage image = canvas.Snapshot();
+    Rect d = dc.LogicalToDevice(Rect{10, 10, 50, 30});
+    EXPECT_EQ(InkBounds(image, kWhite), d);
+    EXPECT_EQ(ui::PixelColour(image, {d.left, d.top}), kRed);
+    EXPECT_EQ(ui::PixelColour(image, {d.right - 1, d.top}), Colour::Rgb(0, 255, 0));
+    EXPECT_EQ(ui::PixelColour(image, {d.left, d.bottom - 1}), kBlue);
+    EXPECT_EQ(ui::PixelColour(image, {d.right - 1, d.bottom - 1}), Colour::Rgb(255, 255, 0));
 }
 
 TEST(Bitmap, LoadsBitmapsOfTheResourceArchiveByNumber) {

@@ -48,6 +48,7 @@ class MappingConversion : public testing::TestWithParam<ConversionCase> {};
 
 TEST_P(MappingConversion, TakesExtentsAndConvertsPoint) {
     const ConversionCase& c = GetParam();
+    SCOPED_TRACE(c.what);
     Mapping m = Make(c.setup);
     EXPECT_EQ(m.WindowExtent(), c.windowExtentTaken);
     EXPECT_EQ(m.ViewportExtent(), c.viewportExtentTaken);
@@ -146,10 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {1000, 1},
                        {1, 1},
                        {1000, 1},
-                       {1, 1}}),
-    [](const testing::TestParamInfo<ConversionCase>& info) {
-        return "Case" + std::to_string(info.index);
-    });
+                       {1, 1}}));
 
 TEST(Mapping, NewMappingIsTextModeWithUnitExtents) {
     Mapping m;

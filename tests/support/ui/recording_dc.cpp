@@ -1,13 +1,14 @@
 #include "recording_dc.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 
 namespace zeltest {
 namespace {
 
 int32_t FontHeight(const ui::Font& font) {
-    return std::max<int32_t>(1, font.height);
+    return std::max<int32_t>(1, std::abs(font.height));
 }
 
 /// Characters of a UTF-8 text: every byte that does not continue a sequence.

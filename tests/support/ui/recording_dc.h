@@ -10,7 +10,8 @@
 //     EXPECT_EQ(dc.Records()[0].rect, (ui::Rect{-40, 5, 40, 55}));
 //     EXPECT_EQ(dc.Describe(), (std::vector<std::string>{"Line (0, 0) (20, 0)", ...}));
 //
-// Measuring, for a font of height h (at least 1) in logical units:
+// Measuring, for a font of height h in logical units (a negative height counts
+// as -h, 0 as 1):
 //   character width  CharWidth(h) = max(1, h / 2), the same for every character
 //                    (a UTF-8 sequence counts as one character);
 //   text extent      (characters * CharWidth(h), h);
