@@ -5,6 +5,7 @@
 #include "base/memini/memini.h"
 #include "model/node/netnode.h"
 #include "model/node/node_env.h"
+#include "model/nodeiter/node_iter.h"
 
 #include <filesystem>
 #include <fstream>
@@ -325,6 +326,76 @@ TEST_F(BoxesTest, CountsByIdNameAndDcfSkipTheGivenConfiguration) {
     EXPECT_EQ(gIS->mRoot->CountNodesWithId(5, boxes[0]->GetConfiguration()), 2);
     EXPECT_EQ(gIS->mRoot->CountNodesWithName("Same", nullptr), 3);
     EXPECT_EQ(gIS->mRoot->CountNodesWithDcf("x.dcf", nullptr), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BoxesTest, ReturnOpensTheDialogAndDeleteDeletes) {
+    auto boxes = Bus(2);
+    bool opened = false;
+    NodeConfigurationServices().mEditConfiguration = [&](VNodeConfiguration&) {
+        opened = true;
+        return false;
+    };
+    EXPECT_TRUE(boxes[0]->OnKey(kKeyReturn));
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(boxes[0]->OnKey('A'));
+    EXPECT_TRUE(boxes[0]->OnKey(kKeyDelete)); // answered Yes
+    EXPECT_EQ(NodeBoxes().size(), 1u);
+    NodeConfigurationServices() = {};
+}
+
+TEST_F(BoxesTest, NodeEditionCrossingsDrawNoMarks) {
+    auto boxes = Bus(2);
+    Number(boxes);
+    uint8_t flags[kConnectionMarkEntries] = {};
+    flags[1] = 6;
+    flags[2] = 2;
+    gNodeEdition = true;
+    mDc.Clear();
+    gIS->mRoot->ShowAllConnectionMarks(flags);
+    EXPECT_EQ(mDc.Count(zeltest::DrawCall::Polygon), 0u);
+    gNodeEdition = false;
+    gIS->mRoot->ShowAllConnectionMarks(flags);
+    // Each crossing erases both triangles, then draws its marks: 2 + 2 and 2 + 1.
+    EXPECT_EQ(mDc.Count(zeltest::DrawCall::Polygon), 7u);
+    flags[1] = 9; // no such flag: reported, nothing drawn
+    mDc.Clear();
+    mMessages.clear();
+    gIS->mRoot->ShowAllConnectionMarks(flags);
+    EXPECT_EQ(mDc.Count(zeltest::DrawCall::Polygon), 3u);
+    EXPECT_EQ(mMessages.size(), 1u);
+}
+
+TEST_F(BoxesTest, UntouchedNetworkIsUnnamedWithAtMostOneBlankNode) {
+    auto boxes = Bus(1);
+    EXPECT_TRUE(IsNetworkUntouched(false));
+    EXPECT_FALSE(IsNetworkUntouched(true));
+    ConfigOf(boxes[0]).GetNetNode().SetNodeId(4);
+    EXPECT_FALSE(IsNetworkUntouched(false));
+    ConfigOf(boxes[0]).GetNetNode().SetNodeId(0);
+    gIS->mRoot->AppendNode();
+    EXPECT_FALSE(IsNetworkUntouched(false));
+}
+
+TEST_F(BoxesTest, NodeIterationWalksTheDiagramsNodeBoxes) {
+    auto boxes = Bus(3);
+    Number(boxes);
+    gIS->mRoot->AppendGroup();
+    Groups()[1]->InsertNodeAfter();
+    EXPECT_EQ(CountNetNodes(), 4);
+    std::vector<uint16_t> ids;
+    ForEachNetNode([&](VNetNode* n) { ids.push_back(n->GetNodeId().GetId()); });
+    EXPECT_EQ(ids, (std::vector<uint16_t>{1, 2, 3, 0}));
+    const VNodeDiagram* diagram = GetNodeDiagram();
+    ASSERT_NE(diagram, nullptr);
+    EXPECT_EQ(diagram->NodeOfBox(boxes[1]), &ConfigOf(boxes[1]).GetNetNode());
+    EXPECT_EQ(diagram->NodeOfBox(Groups()[0]), nullptr);
+    Groups()[1]->GetGroupConfiguration()->SetAddress(7);
+    EXPECT_TRUE(diagram->IsBoxInGroup(NodeBoxes()[3], 7));
+    EXPECT_FALSE(diagram->IsBoxInGroup(boxes[0], 7));
 }
 
 } // namespace
