@@ -1,6 +1,7 @@
 #include "frame/app/zel_app.h"
 
 #include "editor/grmn/dispobj.h"
+#include "editor/groupdlg/group_dlg.h"
 #include "editor/network/network.h"
 #include "platform/ui/ui_bitmap.h"
 
@@ -128,6 +129,7 @@ void VzelApp::Start(std::vector<std::string> args) {
     // The network diagram holds the nodes that node iteration walks; its icons are
     // pictures loaded by the ui layer.
     InstallDiagram();
+    InstallGroupDialog();
     SetBitmapLoader([](const std::string& path) { return ui::LoadBitmapFile(path); });
 }
 
