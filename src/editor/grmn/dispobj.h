@@ -15,6 +15,7 @@
 #include "platform/ui/ui_geometry.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -63,6 +64,12 @@ enum VMouseMessage : int32_t {
 struct VMouseRecord {
     ui::Point mPoint;
     int32_t mKind = kMouseLButton;
+};
+
+/// {output file, with objects}: what the report walks write into.
+struct VReportRecord {
+    std::FILE* mFile = nullptr;
+    bool mWithObjects = false;
 };
 
 /// Number of entries of a connection-mark table: one per node id 0..128.
@@ -192,6 +199,13 @@ public:
     /// True when an object of the chain holds a PDO link.
     bool AnyConnected();
     virtual bool IsConnected() const { return false; }
+    /// Report lines: the group's name and node ids (groups); the node's id, one line, its
+    /// details and its tools (node boxes).
+    virtual int ReportGroupName(VReportRecord& record) { return 0; }
+    virtual int ReportNodeIdList(VReportRecord& record) { return 0; }
+    virtual int ReportNodeLine(VReportRecord& record) { return 0; }
+    virtual int ReportNodeDetails(VReportRecord& record) { return 0; }
+    virtual int ReportNodeTools(VReportRecord& record) { return 0; }
     /// Active objects bring their hit rectangle up to date.
     virtual void Refresh() {}
 
@@ -214,6 +228,11 @@ public:
     int CountNodesWithId(uint16_t id, const VConfigurationRoot* skip);
     int CountNodesWithName(const std::string& name, const VConfigurationRoot* skip);
     int CountNodesWithDcf(const std::string& name, const VConfigurationRoot* skip);
+    /// The report walks: each box of the tree writes its part into the file.
+    void WriteReportGroups(std::FILE* file);
+    void WriteReportNodeDetails(std::FILE* file, bool withObjects);
+    void WriteReportNodeList(std::FILE* file);
+    void WriteReportNodeTools(std::FILE* file);
     /// Lets every crossing draw its marks from the table.
     void ShowAllConnectionMarks(const uint8_t* flags);
     /// Refresh on every object.

@@ -63,6 +63,10 @@ public:
     bool HasReceiveCnxnToActive() const override;
     bool HasSendCnxnToActive() const override;
     bool IsConnected() const override;
+    int ReportNodeIdList(VReportRecord& record) override;
+    int ReportNodeLine(VReportRecord& record) override;
+    int ReportNodeDetails(VReportRecord& record) override;
+    int ReportNodeTools(VReportRecord& record) override;
     int WriteNodeSection(VDOStoreParam& param) override;
     int ReadSection(VDOStoreParam& param) override;
 

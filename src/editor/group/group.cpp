@@ -13,6 +13,7 @@
 #include "editor/grmn/gbox.h"
 #include "editor/grmn/info.h"
 #include "editor/grmn/line.h"
+#include "editor/grmn/report_text.h"
 #include "editor/group/groupcfg.h"
 #include "linking/cnxn/cnxn_mgr.h"
 
@@ -357,6 +358,20 @@ bool VDAOGroupBox::GroupHoldsNode(int32_t groupId, uint16_t nodeId) {
         return false;
     return GetMemberChain()->FirstThat(
                [&](const VDisplayableObject& o) { return o.HasNodeId(nodeId); }) != nullptr;
+}
+
+int VDAOGroupBox::ReportGroupName(VReportRecord& record) {
+    const VGroupConfiguration* cfg = GetGroupConfiguration();
+    if (!cfg || !record.mFile)
+        return 0;
+    WriteText(record.mFile, FillFormat(VResStr(kResGroupReport).GetText(), {cfg->GetName()}));
+    if (GetMemberChain())
+        GetMemberChain()->ForEachUntil(
+            [&](VDisplayableObject& o) { return o.ReportNodeIdList(record); });
+    WriteText(record.mFile, "\n");
+    if (!cfg->GetComment().empty())
+        WriteText(record.mFile, cfg->GetComment() + "\n\n");
+    return 0;
 }
 
 std::string VDAOGroupBox::SectionName(int32_t group) {

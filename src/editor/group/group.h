@@ -21,6 +21,7 @@ constexpr int kResOnlyGroup = 3652;
 constexpr int kResDeleteGroupQuestion = 3653;
 constexpr int kResDeleteLinkedGroupQuestion = 3654;
 constexpr int kHelpDeleteGroup = 3508;
+constexpr int kResGroupReport = 3816;
 
 /// A group of the diagram.
 class VDAOGroup : public VDActiveObject {
@@ -92,6 +93,7 @@ public:
     bool HasGroupId(int32_t id) const override;
     /// True when the record's group id is this group's and it holds a node with that id.
     bool GroupHoldsNode(int32_t groupId, uint16_t nodeId);
+    int ReportGroupName(VReportRecord& record) override;
     int WriteGroupSection(VDOStoreParam& param) override;
     int ReadSection(VDOStoreParam& param) override;
     void PopupMenu(ui::Point screen) override;
