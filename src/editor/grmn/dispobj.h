@@ -20,12 +20,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class VConfigurationRoot;
 class VDActiveObject;
 class VDAOGBFunctionBlock;
 class VDAOGroup;
 class VDisplayableObject;
+class VChannel;
+class VChannelOwner;
+class VLinkQuery;
 class VMemIniFile;
 
 /// What a box's project section is written with and read from, in walk order.
@@ -70,6 +74,23 @@ struct VMouseRecord {
 struct VReportRecord {
     std::FILE* mFile = nullptr;
     bool mWithObjects = false;
+};
+
+/// One entry of a combo box as the diagram fills it: its text and its 32-bit item data.
+struct VComboItem {
+    std::string mText;
+    int32_t mData = 0;
+    friend bool operator==(const VComboItem&, const VComboItem&) = default;
+};
+
+/// {source node, id texts, names, channel, links}: the nodes a graphic connection from
+/// the source may reach with that channel.
+struct VConnectionFilterRecord {
+    const VChannelOwner* mSource = nullptr;
+    std::vector<std::string>* mIds = nullptr;
+    std::vector<std::string>* mNames = nullptr;
+    const VChannel* mChannel = nullptr;
+    const VLinkQuery* mLinks = nullptr;
 };
 
 /// Number of entries of a connection-mark table: one per node id 0..128.
@@ -191,6 +212,12 @@ public:
     virtual int WriteGroupSection(VDOStoreParam& param) { return 0; }
     virtual int WriteNodeSection(VDOStoreParam& param) { return 0; }
     virtual int ReadSection(VDOStoreParam& param) { return 0; }
+    /// Node boxes add their name with the node id, groups their name with the group id.
+    virtual int AddToComboBox(std::vector<VComboItem>& combo) { return 0; }
+    virtual int AddGroupToComboBox(std::vector<VComboItem>& combo) { return 0; }
+    /// Node boxes other than the source that pass the connection dialog's node filter add
+    /// their id text and name.
+    virtual int FilterForConnection(VConnectionFilterRecord& record) { return 0; }
     /// Adds one to the counter for every node box.
     virtual int CountNode(int32_t& counter) { return 0; }
     /// Node boxes: PDO links to the active box's node.

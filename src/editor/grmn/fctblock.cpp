@@ -15,6 +15,7 @@
 #include "linking/cnxn/cnxn_mgr.h"
 #include "model/node/netnode.h"
 #include "model/node/node_env.h"
+#include "model/nodeiter/node_iter.h"
 
 #include <algorithm>
 #include <cctype>
@@ -278,6 +279,23 @@ bool VDAOGBFunctionBlock::HasDcfName(const std::string& name) const {
 
 int VDAOGBFunctionBlock::CountNode(int32_t& counter) {
     ++counter;
+    return 0;
+}
+
+int VDAOGBFunctionBlock::AddToComboBox(std::vector<VComboItem>& combo) {
+    if (const VNetNode* node = GetNetNode())
+        combo.push_back({node->GetName(), node->GetNodeId().GetId()});
+    return 0;
+}
+
+int VDAOGBFunctionBlock::FilterForConnection(VConnectionFilterRecord& record) {
+    const VNetNode* node = GetNetNode();
+    if (!node || node == record.mSource || !record.mIds || !record.mNames)
+        return 0;
+    if (IsNodeInFilter(this, record.mChannel, record.mLinks)) {
+        record.mIds->push_back(node->GetNodeId().GetText());
+        record.mNames->push_back(node->GetName());
+    }
     return 0;
 }
 

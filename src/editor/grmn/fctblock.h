@@ -60,6 +60,8 @@ public:
     bool HasNodeName(const std::string& name) const override;
     bool HasDcfName(const std::string& name) const override;
     int CountNode(int32_t& counter) override;
+    int AddToComboBox(std::vector<VComboItem>& combo) override;
+    int FilterForConnection(VConnectionFilterRecord& record) override;
     bool HasReceiveCnxnToActive() const override;
     bool HasSendCnxnToActive() const override;
     bool IsConnected() const override;

@@ -360,6 +360,12 @@ bool VDAOGroupBox::GroupHoldsNode(int32_t groupId, uint16_t nodeId) {
                [&](const VDisplayableObject& o) { return o.HasNodeId(nodeId); }) != nullptr;
 }
 
+int VDAOGroupBox::AddGroupToComboBox(std::vector<VComboItem>& combo) {
+    if (const VGroupConfiguration* cfg = GetGroupConfiguration())
+        combo.push_back({cfg->GetName(), cfg->GetAddress()});
+    return 0;
+}
+
 int VDAOGroupBox::ReportGroupName(VReportRecord& record) {
     const VGroupConfiguration* cfg = GetGroupConfiguration();
     if (!cfg || !record.mFile)

@@ -94,6 +94,7 @@ public:
     /// True when the record's group id is this group's and it holds a node with that id.
     bool GroupHoldsNode(int32_t groupId, uint16_t nodeId);
     int ReportGroupName(VReportRecord& record) override;
+    int AddGroupToComboBox(std::vector<VComboItem>& combo) override;
     int WriteGroupSection(VDOStoreParam& param) override;
     int ReadSection(VDOStoreParam& param) override;
     void PopupMenu(ui::Point screen) override;

@@ -399,3 +399,36 @@ TEST_F(BoxesTest, NodeIterationWalksTheDiagramsNodeBoxes) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BoxesTest, CombosGetNamesWithNodeAndGroupIds) {
+    auto boxes = Bus(2);
+    Number(boxes);
+    ConfigOf(boxes[0]).GetNetNode().SetName("Drive");
+    gIS->mRoot->AppendGroup();
+    Groups()[1]->GetGroupConfiguration()->SetName("Second");
+    std::vector<VComboItem> nodes;
+    std::vector<VComboItem> groups;
+    gIS->mRoot->ForEachUntil([&](VDisplayableObject& o) {
+        o.AddToComboBox(nodes);
+        return o.AddGroupToComboBox(groups);
+    });
+    EXPECT_EQ(nodes, (std::vector<VComboItem>{{"Drive", 1}, {"", 2}}));
+    EXPECT_EQ(groups, (std::vector<VComboItem>{{"", 0}, {"Second", 1}}));
+}
+
+TEST_F(BoxesTest, ConnectionFilterListsEveryNodeButTheSource) {
+    auto boxes = Bus(3);
+    Number(boxes);
+    ConfigOf(boxes[2]).GetNetNode().SetName("Valve");
+    std::vector<std::string> ids;
+    std::vector<std::string> names;
+    VConnectionFilterRecord record{&ConfigOf(boxes[0]).GetNetNode(), &ids, &names, nullptr,
+                                   nullptr};
+    gIS->mRoot->ForEachUntil([&](VDisplayableObject& o) { return o.FilterForConnection(record); });
+    EXPECT_EQ(ids, (std::vector<std::string>{"2", "3"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"", "Valve"}));
+}
+
+} // namespace
