@@ -10,6 +10,7 @@
 #include "editor/grmn/fctblock.h"
 #include "editor/grmn/info.h"
 #include "linking/cnxn/cnxn.h"
+#include "model/cfgroot/cfgroot.h"
 #include "linking/cnxn/cnxn_mgr.h"
 #include "model/channel/channel.h"
 #include "model/channel/channel_owner.h"
@@ -232,6 +233,38 @@ int VDActiveObject::MeasureDistance(VDistanceRecord& record) {
         record.mBest = this;
     }
     return 0;
+}
+
+VPopupMenu BuildBoxMenu(VConfigurationRoot& configuration, const std::string& deleteText,
+                        bool byGroup) {
+    VPopupMenu menu;
+    bool groupHasItems = false;
+    VConfigurationRoot::VMenuItem item;
+    configuration.FirstMenuItem();
+    // A configuration never offers more entries than its commands and separators.
+    constexpr int kMaxEntries = 64;
+    for (int n = 0; n < kMaxEntries && configuration.NextMenuItem(item); ++n) {
+        if (item.IsSeparator()) {
+            menu.AppendSeparator();
+            groupHasItems = false;
+            continue;
+        }
+        const int k = item.GetCommand();
+        if (k > VConfigurationRoot::kMaxMenuCommand)
+            continue;
+        DiagramHost().SetCommandEnabled(k, !item.IsDisabled());
+        menu.Append(kContextCommandBase + k, item.GetText(), item.IsDisabled());
+        groupHasItems = true;
+    }
+    if (configuration.IsDeletable()) {
+        if (byGroup ? groupHasItems : !menu.mItems.empty())
+            menu.AppendSeparator();
+        menu.Append(kDeleteCommandId, deleteText, GetBusyCount() != 0);
+        groupHasItems = true;
+    }
+    if (byGroup ? !groupHasItems : menu.mItems.empty())
+        menu.mItems.clear();
+    return menu;
 }
 
 VDActiveObject* FindNeighbour(VDisplayableObject& root, VDActiveObject& focused,

@@ -4,6 +4,7 @@
 // commands. Boxes and groups derive from it.
 
 #include "editor/grmn/dispobj.h"
+#include "editor/grmn/popup_menu.h"
 
 /// Virtual keys the diagram handles.
 constexpr int kKeyReturn = 13;
@@ -66,6 +67,15 @@ protected:
 private:
     ui::Rect mHitRect;
 };
+
+/// The context menu of a box's configuration: its items (command k as id 9900 + k, its
+/// enable state recorded with the network window), then a separator and the delete
+/// command (greyed while busy) when the configuration is deletable. With `byGroup` the
+/// separator before delete follows only a non-empty group of items and the menu is empty
+/// unless a command follows the last separator; else the separator follows any item and
+/// the menu is empty only without any.
+VPopupMenu BuildBoxMenu(VConfigurationRoot& configuration, const std::string& deleteText,
+                        bool byGroup);
 
 /// The keyboard neighbour of the focused object in a direction (0 right, 1 down, 2 left,
 /// 3 up) among the objects of the tree under root, or null.

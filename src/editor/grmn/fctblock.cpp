@@ -173,34 +173,8 @@ void VDAOGBFunctionBlock::OnActivated() {
 }
 
 VPopupMenu VDAOGBFunctionBlock::BuildMenu() {
-    VPopupMenu menu;
-    bool groupHasItems = false;
-    VConfigurationRoot::VMenuItem item;
-    mConfiguration->FirstMenuItem();
-    // A configuration never offers more entries than its commands and separators.
-    constexpr int kMaxEntries = 64;
-    for (int n = 0; n < kMaxEntries && mConfiguration->NextMenuItem(item); ++n) {
-        if (item.IsSeparator()) {
-            menu.AppendSeparator();
-            groupHasItems = false;
-            continue;
-        }
-        const int k = item.GetCommand();
-        if (k > VConfigurationRoot::kMaxMenuCommand)
-            continue;
-        DiagramHost().SetCommandEnabled(k, !item.IsDisabled());
-        menu.Append(kContextCommandBase + k, item.GetText(), item.IsDisabled());
-        groupHasItems = true;
-    }
-    if (mConfiguration->IsDeletable()) {
-        if (groupHasItems)
-            menu.AppendSeparator();
-        menu.Append(kDeleteCommandId, VResStr(kResDeleteNode).GetText(), GetBusyCount() != 0);
-        groupHasItems = true;
-    }
-    if (!groupHasItems)
-        menu.mItems.clear();
-    return menu;
+    // The menu shows only when a command follows the last separator.
+    return BuildBoxMenu(*mConfiguration, VResStr(kResDeleteNode).GetText(), true);
 }
 
 void VDAOGBFunctionBlock::PopupMenu(ui::Point screen) {
@@ -309,7 +283,8 @@ bool VDAOGBFunctionBlock::HasSendCnxnToActive() const {
 
 bool VDAOGBFunctionBlock::IsConnected() const {
     const VNetNode* node = GetNetNode();
-    V_ASSERT_FATAL(node);
+    if (!node)
+        return false;
     VNodeCnxnIterator it(&gCnxnMgr, node);
     return it.Next() != nullptr;
 }

@@ -429,27 +429,7 @@ void VDAOGroupBox::RefreshFromConfiguration() {
 }
 
 VPopupMenu VDAOGroupBox::BuildMenu() {
-    VPopupMenu menu;
-    VConfigurationRoot::VMenuItem item;
-    mConfiguration->FirstMenuItem();
-    constexpr int kMaxEntries = 64;
-    for (int n = 0; n < kMaxEntries && mConfiguration->NextMenuItem(item); ++n) {
-        if (item.IsSeparator()) {
-            menu.AppendSeparator();
-            continue;
-        }
-        const int k = item.GetCommand();
-        if (k > VConfigurationRoot::kMaxMenuCommand)
-            continue;
-        DiagramHost().SetCommandEnabled(k, !item.IsDisabled());
-        menu.Append(kContextCommandBase + k, item.GetText(), item.IsDisabled());
-    }
-    if (mConfiguration->IsDeletable()) {
-        if (!menu.mItems.empty())
-            menu.AppendSeparator();
-        menu.Append(kDeleteCommandId, VResStr(kResDeleteGroup).GetText(), GetBusyCount() != 0);
-    }
-    return menu;
+    return BuildBoxMenu(*mConfiguration, VResStr(kResDeleteGroup).GetText(), false);
 }
 
 void VDAOGroupBox::PopupMenu(ui::Point screen) {

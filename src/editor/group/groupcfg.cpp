@@ -55,7 +55,7 @@ bool VGroupConfiguration::OnMenuCommand0() {
     if (DiagramHost().IsHelpModeCommand(kHelpGroupSettings))
         return false;
     if (!GroupDialog()) {
-        gMessageBoxOk(0, "The group dialog is not available yet.");
+        TellNotAvailable("The group dialog");
         return false;
     }
     VGroupCfgDlgTransferBuffer buffer{mName, mAddress, mComment};

@@ -23,11 +23,6 @@ constexpr int32_t kMenuSeparator = 5;
 constexpr int32_t kNodeEditionSkipped = 2;
 constexpr int kFirstToolIndex = 5;
 
-/// The text that tells the user a service has not been built yet.
-void TellNotAvailable(const char* what) {
-    gMessageBoxOk(0, (std::string(what) + " is not available yet.").c_str());
-}
-
 } // namespace
 
 VNodeConfigurationServices& NodeConfigurationServices() {

@@ -6,13 +6,9 @@
 
 #include <string>
 
-namespace {
-
 void TellNotAvailable(const char* what) {
     gMessageBoxOk(0, (std::string(what) + " is not available yet.").c_str());
 }
-
-} // namespace
 
 bool VNodeSelection::Select(uint16_t id) {
     if (id < kFirstId || id > kLastId)

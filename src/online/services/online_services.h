@@ -56,6 +56,9 @@ struct VOnlineServices {
 };
 VOnlineServices& OnlineServices();
 
+/// Tells the user that a service has not been built yet ("<what> is not available yet.").
+void TellNotAvailable(const char* what);
+
 /// Command 411 and the group download: the download dialog for the selection.
 void RunDownloadDialog(const VNodeSelection* selection, int mode);
 /// Command 421: the scan options, then the scan.
