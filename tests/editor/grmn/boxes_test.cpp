@@ -432,3 +432,44 @@ TEST_F(BoxesTest, ConnectionFilterListsEveryNodeButTheSource) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BoxesTest, AppendNodeOnAnActiveEmptyGroupStartsItsBus) {
+    Bus(1);
+    gIS->mRoot->AppendGroup(); // the new group is active
+    VDAOGroupBox* second = Groups()[1];
+    ASSERT_EQ(second->GetMemberChain(), nullptr);
+    gIS->mRoot->AppendNode();
+    ASSERT_NE(second->GetMemberChain(), nullptr);
+    EXPECT_NE(dynamic_cast<VDOLine*>(second->GetMemberChain()), nullptr);
+    EXPECT_EQ(second->GetMemberChain()->GetPrev(), second);
+    EXPECT_EQ(gIS->mRoot->FindHolder(NodeBoxes()[1]), second);
+    EXPECT_EQ(gIS->mFocusedObject, NodeBoxes()[1]);
+}
+
+TEST_F(BoxesTest, BitmapInTheFileNameTextFormResolvesInTheProject) {
+    const std::string dir = ::testing::TempDir() + "/bitmapproject";
+    std::filesystem::create_directories(dir);
+    { std::ofstream(dir + "/pump.bmp") << "x"; }
+    gNetNodeEnv.mProjectDirectory = [&] { return dir; };
+    std::string loaded;
+    SetBitmapLoader([&](const std::string& path) {
+        loaded = path;
+        return std::make_unique<zeltest::FakeBitmap>(ui::Size{40, 20});
+    });
+    auto boxes = Bus(1);
+    VMemIniFile file;
+    file.GetSection("NODE_1_1")
+        ->SetString("Bitmap", "<VFileName V3 Q> 1 \"pump.bmp\" \"/gone/pump.bmp\" ");
+    VDOStoreParam param{&file, 0, 1, nullptr};
+    boxes[0]->ReadSection(param);
+    EXPECT_EQ(std::filesystem::path(loaded).filename(), "pump.bmp");
+    EXPECT_TRUE(std::filesystem::exists(loaded));
+    ASSERT_NE(boxes[0]->GetIcon(), nullptr);
+    EXPECT_EQ(boxes[0]->GetHalfWidth(), 20);
+    SetBitmapLoader(nullptr);
+    ResetNetNodeEnvironment();
+}
+
+} // namespace
