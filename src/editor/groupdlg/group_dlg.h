@@ -1,0 +1,30 @@
+#pragma once
+// The group dialog: the name and comment of a group of the network diagram.
+
+#include "editor/group/groupcfg.h"
+
+class wxWindow;
+
+/// Modal dialog 3030 with the name edit 2381 (at most 29 characters) and the multi-line
+/// comment edit 2382. Built in code with the same ids when the resources lack it.
+class VGroupCfgDlg {
+public:
+    static constexpr int kDialogId = 3030;
+    static constexpr int kNameId = 2381;
+    static constexpr int kCommentId = 2382;
+
+    /// A dialog over the buffer, owned by `parent` (null: the main window).
+    VGroupCfgDlg(VGroupCfgDlgTransferBuffer& buffer, wxWindow* parent = nullptr)
+        : mBuffer(buffer), mParent(parent) {}
+
+    /// Runs the dialog; on OK the buffer takes the name (29 characters) and the comment
+    /// (its lines joined with "\n", none after the last); true then.
+    bool Execute();
+
+private:
+    VGroupCfgDlgTransferBuffer& mBuffer;
+    wxWindow* mParent;
+};
+
+/// Makes the group configuration's command 0 show this dialog.
+void InstallGroupDialog();

@@ -1,0 +1,59 @@
+// The group dialog under a display, answered through the test hook.
+
+#include "editor/groupdlg/group_dlg.h"
+
+#include "platform/ui/ui_dialog.h"
+#include "platform/ui/ui_ids.h"
+#include "ui_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+zeltest::ScriptedHook::DialogScript Edit(std::string name, std::string comment, int button,
+                                         std::string* shownName = nullptr) {
+    return [=](ui::Dialog& d) {
+        EXPECT_EQ(d.ResourceId(), VGroupCfgDlg::kDialogId);
+        if (shownName)
+            *shownName = d.ControlText(VGroupCfgDlg::kNameId);
+        EXPECT_TRUE(d.SetControlText(VGroupCfgDlg::kNameId, name));
+        EXPECT_TRUE(d.SetControlText(VGroupCfgDlg::kCommentId, comment));
+        EXPECT_TRUE(d.PressButton(button));
+        return button;
+    };
+}
+
+TEST(GroupDialog, OkTakesNameAndCommentLines) {
+    zeltest::ScriptedHook hook;
+    VGroupCfgDlgTransferBuffer buffer{"Old", 4, "first"};
+    std::string shown;
+    hook.AnswerNextDialog(Edit("Conveyor", "line one\nline two\n", ui::kIdOk, &shown));
+    EXPECT_TRUE(VGroupCfgDlg(buffer).Execute());
+    EXPECT_EQ(shown, "Old");
+    EXPECT_EQ(buffer.mName, "Conveyor");
+    EXPECT_EQ(buffer.mComment, "line one\nline two");
+    EXPECT_EQ(buffer.mId, 4); // the dialog leaves the id alone
+}
+
+TEST(GroupDialog, CancelLeavesTheBuffer) {
+    zeltest::ScriptedHook hook;
+    VGroupCfgDlgTransferBuffer buffer{"Old", 1, "c"};
+    hook.AnswerNextDialog(Edit("New", "x", ui::kIdCancel));
+    EXPECT_FALSE(VGroupCfgDlg(buffer).Execute());
+    EXPECT_EQ(buffer.mName, "Old");
+    EXPECT_EQ(buffer.mComment, "c");
+}
+
+TEST(GroupDialog, InstalledDialogServesTheGroupCommand) {
+    zeltest::ScriptedHook hook;
+    InstallGroupDialog();
+    VGroupConfiguration cfg;
+    const std::string longest(VGroupConfiguration::kMaxName, 'n');
+    hook.AnswerNextDialog(Edit(longest, "note", ui::kIdOk));
+    EXPECT_TRUE(cfg.OnMenuCommand0());
+    EXPECT_EQ(cfg.GetName(), longest);
+    EXPECT_EQ(cfg.GetComment(), "note");
+    GroupDialog() = nullptr;
+}
+
+} // namespace
