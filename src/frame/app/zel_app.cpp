@@ -19,6 +19,7 @@
 #include "base/reports/report.h"
 #include "libs/branding/branding.h"
 #include "linking/nodelink/node_link.h"
+#include "online/install/online_install.h"
 #include "model/netvars/netvar_services.h"
 #include "master/access/co_master.h"
 #include "platform/help/help_viewer.h"
@@ -136,6 +137,7 @@ void VzelApp::Start(std::vector<std::string> args) {
     // diagram and connection manager through these.
     InstallNetVarServices([] { gReport.Show(false); });
     InstallPdoLinking();
+    InstallOnlineTools();
     // The network diagram holds the nodes that node iteration walks; its icons are
     // pictures loaded by the ui layer.
     InstallDiagram();

@@ -2,7 +2,7 @@
 
 #include "base/gconfig/global_configuration.h"
 #include "base/lang/resstr.h"
-#include "frame/options/driver_test.h"
+#include "master/access/net_commands.h"
 #include "platform/ui/ui_filedialog.h"
 #include "platform/ui/ui_ids.h"
 

@@ -12,7 +12,7 @@
 #include "frame/msgbox/app_msgbox.h"
 #include "frame/options/concise_page.h"
 #include "frame/options/display_page.h"
-#include "frame/options/driver_test.h"
+#include "master/access/net_commands.h"
 #include "frame/options/filter_page.h"
 #include "frame/options/hardware_page.h"
 #include "frame/options/language_page.h"
@@ -560,13 +560,13 @@ TEST_F(OptionSheets, ReservedIdPageEditsDbtIniOfTheProject) {
     SetLinkProjectDirectory(nullptr);
 }
 
-TEST(DriverTestMessage, FailedTestListsTheInterfacesFound) {
-    QbxTestResult result{};
-    result.interfaces[0] = "socketcan:can0";
-    result.interfaces[1] = "virtual:0";
-    EXPECT_EQ(std::string(VResStr(kResDriverTestFailed).GetText()) +
-                  "\n\nFound Interfaces:\n  socketcan:can0\n  virtual:0",
-              DriverTestMessage(false, "x", result));
+TEST(DriverTest, FailedTestSaysSoAndListsTheInterfacesFound) {
+    zeltest::ScriptedHook hook;
+    EXPECT_FALSE(NetTestDriver("nosuchbus:7"));
+    ASSERT_EQ(1u, hook.Boxes().size());
+    const std::string& text = hook.Boxes()[0].text;
+    EXPECT_EQ(0u, text.rfind(VResStr(5426).GetText(), 0)) << text;
+    EXPECT_NE(std::string::npos, text.find("\nFound Interfaces:\n  virtual:0")) << text;
 }
 
 } // namespace

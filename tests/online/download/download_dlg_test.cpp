@@ -4,6 +4,8 @@
 // whose mapping failed stays disabled, and the summary counts the failures.
 
 #include "online/download/download_dlg.h"
+#include "online/install/online_install.h"
+#include "online/services/online_services.h"
 
 #include "access_rig.h"
 #include "download_support.h"
@@ -211,6 +213,36 @@ TEST_F(DownloadDialog, ANodeWhoseTransfersCannotStartIsReportedAndDoesNotStallTh
     EXPECT_EQ(received[2], ExpectedWrites(*project[0]));
     EXPECT_TRUE(Has(log, "Configuration download finished."));
     EXPECT_EQ(summary.failed, ExpectedWrites(*project[1]).size());
+}
+
+// The entry point the diagram and the main window call, once the tools are installed:
+// the chosen ids take part, each with the network's node of that id, the others do not.
+TEST_F(DownloadDialog, EntryPointDownloadsIntoTheChosenIdsOnly) {
+    for (uint8_t id : {2, 3, 40})
+        Add(id);
+    VListDiagram diagram;
+    for (auto& n : project)
+        diagram.nodes.push_back(n.get());
+    SetNodeDiagram(&diagram);
+    InstallOnlineTools();
+    VNodeSelection chosen;
+    chosen.Select(2);
+    chosen.Select(40);
+    chosen.Select(77); // no node of the network has it
+    hook.AnswerNextDialog([&](ui::Dialog& d) {
+        auto& dlg = dynamic_cast<VDownloadDlg&>(d);
+        zeltest::PumpEvents();
+        summary = dlg.Run().Summary();
+        dlg.PressButton(ui::kIdOk);
+        return ui::kIdOk;
+    });
+    RunDownloadDialog(&chosen, 1);
+    OnlineServices() = VOnlineServices{};
+    SetNodeDiagram(nullptr);
+    EXPECT_EQ(received[2], ExpectedWrites(*project[0]));
+    EXPECT_TRUE(received[3].empty());
+    EXPECT_EQ(received[40], ExpectedWrites(*project[2]));
+    EXPECT_EQ(summary.failed, 0u);
 }
 
 } // namespace

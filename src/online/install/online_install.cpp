@@ -1,0 +1,43 @@
+#include "online/install/online_install.h"
+
+#include "master/access/co_master.h"
+#include "master/access/net_commands.h"
+#include "model/node/netnode.h"
+#include "model/nodeiter/node_iter.h"
+#include "online/download/download_dlg.h"
+#include "online/services/online_services.h"
+
+namespace {
+
+/// The download dialog's selection for the chosen ids: each selected id with the
+/// network's node of that id, looked up now (the selection itself keeps ids only).
+NodeSelection SelectionOf(const VNodeSelection& chosen) {
+    NodeSelection selection;
+    ForEachNetNode([&](VNetNode* node) {
+        const uint16_t id = node ? node->GetNodeId().GetId() : 0;
+        if (id >= VNodeSelection::kFirstId && id <= VNodeSelection::kLastId &&
+            chosen.IsSelected(id)) {
+            selection.entries[id].selected = 1;
+            selection.entries[id].node = node;
+        }
+    });
+    return selection;
+}
+
+} // namespace
+
+void InstallOnlineTools() {
+    VOnlineServices& services = OnlineServices();
+    services.mDownload = [](const VNodeSelection* chosen, int mode) {
+        if (!chosen) {
+            RunDownloadDialog(static_cast<const NodeSelection*>(nullptr), mode != 0);
+            return;
+        }
+        const NodeSelection selection = SelectionOf(*chosen);
+        RunDownloadDialog(&selection, mode != 0);
+    };
+    services.mSendNmt = [](VNmtCommand command, uint16_t nodeId) {
+        GetCanAccess()->SendNmtCommand(static_cast<uint8_t>(nodeId),
+                                       static_cast<uint32_t>(command));
+    };
+}
