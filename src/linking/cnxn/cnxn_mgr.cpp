@@ -1,7 +1,8 @@
 #include "linking/cnxn/cnxn_mgr.h"
 
-#include "base/lang/resstr.h"
 #include "base/diag/assertion.h"
+#include "base/lang/resstr.h"
+#include "base/util/hex.h"
 #include "linking/cobid/dbt_file.h"
 #include "linking/netaccess/link_network.h"
 #include "linking/netaccess/pdo_objects.h"
@@ -27,7 +28,7 @@ template <class Fn> void ForEachPdoCommObject(const VChannelOwner& node, Fn fn) 
         return;
     for (int i = 0; i < list->GetSlotCount(); ++i) {
         VChannel* ch = list->GetSlot(i);
-        if (!ch || !IsPdoCommIndex(ch->GetIndex()) || !ch->GetElements() ||
+        if (!ch || !canopen::IsPdoComm(ch->GetIndex()) || !ch->GetElements() ||
             ch->GetElements()->GetCount() == 0)
             continue;
         fn(*ch);
@@ -324,9 +325,7 @@ void VCnxnMgr::DisablePdosOfNode(VChannelOwner* node) {
             return;
         }
         c.Invalidate();
-        char text[16];
-        std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(c.GetValue()));
-        entry->GetValue().SetParameterValue(text);
+        entry->GetValue().SetParameterValue(HexPrefixed(c.GetValue()));
     });
     if (readOnlyLeft)
         LinkMessage(0, VResStr(kResReadOnlyCobIds).GetText());

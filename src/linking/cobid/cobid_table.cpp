@@ -9,6 +9,7 @@
 #include "linking/netaccess/pdo_objects.h"
 #include "model/channel/channel.h"
 #include "base/memini/memini.h"
+#include "include/canopen/cob_id.h"
 
 #include <algorithm>
 #include <memory>
@@ -16,9 +17,6 @@
 namespace {
 
 constexpr int kResFixedOutsideRange = 5298; ///< a fixed COB-ID outside 385..1320
-constexpr size_t kMaxPredefinedPerDirection = 4;
-constexpr uint32_t kRxPredefinedBase[kMaxPredefinedPerDirection] = {0x200, 0x300, 0x400, 0x500};
-constexpr uint32_t kTxPredefinedBase[kMaxPredefinedPerDirection] = {0x180, 0x280, 0x380, 0x480};
 constexpr int kLastPredefinedNode = 126;
 
 bool IsAllocatable(uint32_t id) {
@@ -42,10 +40,11 @@ VPDOCobId MakePdoCobId(uint32_t id, bool remoteAllowed, bool extended,
 }
 
 uint32_t PredefinedCobIdBase(uint16_t commIndex) {
-    if (commIndex >= kFirstRxPdoComm && commIndex < kFirstRxPdoComm + kMaxPredefinedPerDirection)
-        return kRxPredefinedBase[commIndex - kFirstRxPdoComm];
-    if (commIndex >= kFirstTxPdoComm && commIndex < kFirstTxPdoComm + kMaxPredefinedPerDirection)
-        return kTxPredefinedBase[commIndex - kFirstTxPdoComm];
+    for (bool transmit : {false, true}) {
+        const uint16_t first = PdoCommIndex(transmit, 0);
+        if (commIndex >= first && commIndex < first + canopen::kPredefinedPdoCount)
+            return canopen::PredefinedPdoCobBase(transmit, commIndex - first);
+    }
     return 0;
 }
 
@@ -216,7 +215,7 @@ void VCobIdTable::AllocateCobId(const VChannel* cobIdEntry, const VPDOCobId& key
         return; // unplaced: the resolution step reports it
     const int foundIndex = found;
     V_ASSERT_FATAL(foundIndex > 0 && foundIndex < kMaxPDO);
-    if (!(foundIndex > 0x180 && foundIndex < 1321))
+    if (!IsAllocatable(static_cast<uint32_t>(foundIndex)))
         ReportInternal(report, "foundIndex>0x180&&foundIndex<1321", __LINE__);
     VPDOCobId c = MakePdoCobId(static_cast<uint32_t>(foundIndex), true, false, type);
     SetSlot(static_cast<uint32_t>(foundIndex), key, c);

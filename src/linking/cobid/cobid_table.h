@@ -7,6 +7,7 @@
 #include "linking/cobid/pdo_assign.h"
 #include "base/types/pdo_cob_id.h"
 #include "base/types/pdo_transmission_type.h"
+#include "include/canopen/canopen_defs.h"
 
 #include <array>
 #include <cstdint>
@@ -29,7 +30,7 @@ constexpr int kHighestClass = 5;
 /// Fallback block of the classes above 2 (661..1320).
 constexpr uint32_t kAsyncBlockFirst = 661;
 /// The result of AllocPredefinedCobId when no identifier is left (2047, not valid).
-constexpr uint32_t kNoFreeCobId = 0x7FF;
+constexpr uint32_t kNoFreeCobId = canopen::kCobMaxStandard;
 
 /// A COB-ID set from identifier and flags (VPDOCobId::Set) with the transmission type.
 VPDOCobId MakePdoCobId(uint32_t id, bool remoteAllowed, bool extended,

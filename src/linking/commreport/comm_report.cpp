@@ -9,25 +9,18 @@
 #include "model/channel/channel.h"
 #include "model/channel/chlist.h"
 #include "base/types/int_text.h"
+#include "base/util/hex.h"
+#include "include/canopen/canopen_defs.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 namespace {
 
-constexpr uint16_t kGuardingCobIdIndex = 0x100E;
-constexpr uint16_t kEmcyCobIdIndex = 0x1014;
-constexpr uint32_t kGuardingBase = 0x700;
-constexpr uint32_t kEmcyBase = 0x80;
-constexpr uint16_t kLastDummyIndex = 6;
+/// The report names dummy entries of the data types BOOLEAN..UNSIGNED16; an entry of
+/// index 7 is written as a bare address.
+constexpr uint16_t kLastReportedDummyIndex = canopen::Code(canopen::DataType::Unsigned16);
 constexpr int kMaxListedUnconnected = 10;
-
-std::string Hex(uint32_t v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%x", v);
-    return buf;
-}
 
 bool ReadNumber(const VChannel* entry, uint32_t& value) {
     if (!entry)
@@ -41,12 +34,12 @@ bool ReadNumber(const VChannel* entry, uint32_t& value) {
 
 /// One mapping entry: the object's description, a dummy line, or the bare address.
 void AddMappingEntry(const VChannelOwner& node, uint32_t mapping, VReport& report) {
-    const uint16_t index = static_cast<uint16_t>(mapping >> 16);
-    const uint8_t sub = static_cast<uint8_t>((mapping >> 8) & 0xFF);
-    const uint8_t bits = static_cast<uint8_t>(mapping & 0xFF);
+    const uint16_t index = MappingIndex(mapping);
+    const uint8_t sub = MappingSubIndex(mapping);
+    const uint32_t bits = MappingBits(mapping);
     if (const VChannel* ch = FindNodeEntry(&node, index, sub))
         ReportChannel(report, *ch, false);
-    else if (index >= 1 && index <= kLastDummyIndex && sub == 0)
+    else if (IsDummyIndex(index) && index <= kLastReportedDummyIndex && sub == 0)
         report.Add(0, "Dummy" + std::to_string(index) + ": " + std::to_string(bits) + " Bit");
     else
         report.AddIndexSubIndex(VIndexSubIndex(index, sub, true));
@@ -83,16 +76,16 @@ void AddDefaultCobId(const VChannelOwner& node, const char* label, uint16_t inde
     report.Add(0, label);
     if (differs)
         report.Add(0, "\"" + text + "\"->");
-    report.Add(0, Hex(id) + "H (" + std::to_string(id) + ")\n");
+    report.Add(0, HexLower(id) + "H (" + std::to_string(id) + ")\n");
 }
 
 } // namespace
 
 std::string FormatCobIdLine(const VPDOCobId& cobId, const char* prefix) {
     const uint32_t id = cobId.GetId();
-    return std::string(prefix ? prefix : "") + Hex(cobId.GetValue()) + "H (" + std::to_string(id) +
-           " / " + Hex(id) + "H" + (cobId.IsExtended() ? " Xtd " : " ") + ") TransType " +
-           std::to_string(cobId.GetTransmissionType().GetType());
+    return std::string(prefix ? prefix : "") + HexLower(cobId.GetValue()) + "H (" +
+           std::to_string(id) + " / " + HexLower(id) + "H" + (cobId.IsExtended() ? " Xtd " : " ") +
+           ") TransType " + std::to_string(cobId.GetTransmissionType().GetType());
 }
 
 void WritePdoReport(VMapStruct& map, const VPDOCommPar& par, const VPDOMapping& mapping, int number,
@@ -118,15 +111,14 @@ void WritePdoReport(VMapStruct& map, const VPDOCommPar& par, const VPDOMapping& 
 }
 
 bool WriteUnlinkedPdoReport(VMapStruct& map, int n, bool transmit, VReport& report) {
-    const uint16_t comm = static_cast<uint16_t>((transmit ? kFirstTxPdoComm : kFirstRxPdoComm) + n);
-    return WriteUnlinkedPdoReport(map, n, transmit, FindNodeObject(&map.Owner(), comm), report);
+    return WriteUnlinkedPdoReport(map, n, transmit,
+                                  FindNodeObject(&map.Owner(), PdoCommIndex(transmit, n)), report);
 }
 
 bool WriteUnlinkedPdoReport(VMapStruct& map, int n, bool transmit, const VChannel* commObject,
                             VReport& report) {
     const VChannelOwner& node = map.Owner();
-    const uint16_t comm = static_cast<uint16_t>((transmit ? kFirstTxPdoComm : kFirstRxPdoComm) + n);
-    const uint16_t mapIndex = static_cast<uint16_t>(comm + kPdoMappingOffset);
+    const uint16_t mapIndex = PdoMapIndex(transmit, n);
     const VChannel* sub1 = SubEntry(commObject, kPdoCobIdSub);
     if (!sub1)
         return false;
@@ -229,10 +221,8 @@ void WriteNodeCommReport(VMapStruct& map, VReport& report) {
         report.Add(0, VResStr(transmit ? (supported == 1 ? kResCommOneTx : kResCommSeveralTx)
                                        : (supported == 1 ? kResCommOneRx : kResCommSeveralRx)));
         int free = 0;
-        const uint16_t first = transmit ? kFirstTxPdoComm : kFirstRxPdoComm;
-        const std::vector<VChannel*> commObjects = CollectObjectsInRange(
-            &node, first, static_cast<uint16_t>(first + kMapPdosPerDirection - 1));
-        for (int n = 0; n < kMapPdosPerDirection; ++n) {
+        const std::vector<VChannel*> commObjects = CollectPdoCommObjects(&node, transmit);
+        for (int n = 0; n < canopen::kPdoCountMax; ++n) {
             if (map.Mappings(transmit).IsDefined(n)) {
                 VPDOCommPar& par = map.ComPar(transmit, n);
                 if (par.mCobId.IsValid())
@@ -252,7 +242,8 @@ void WriteNodeCommReport(VMapStruct& map, VReport& report) {
     report.Add(0, "\n");
     WriteUnconnectedObjects(map, report);
     report.Add(0, "\n");
-    AddDefaultCobId(node, "Guard-ID: ", kGuardingCobIdIndex, kGuardingBase, report);
-    AddDefaultCobId(node, "EMCY-ID: ", kEmcyCobIdIndex, kEmcyBase, report);
+    AddDefaultCobId(node, "Guard-ID: ", canopen::kIdxCobIdGuarding, canopen::kCobErrCtlBase,
+                    report);
+    AddDefaultCobId(node, "EMCY-ID: ", canopen::kIdxCobIdEmcy, canopen::kCobEmcyBase, report);
     report.Add(0, "\n");
 }

@@ -10,17 +10,13 @@
 #include "linking/pdomap/map_struct.h"
 #include "model/channel/channel.h"
 #include "base/types/int_text.h"
+#include "base/util/hex.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
 constexpr int kNoLinkPriority = 1000;
-
-uint16_t CommIndex(bool transmit, int n) {
-    return static_cast<uint16_t>((transmit ? kFirstTxPdoComm : kFirstRxPdoComm) + n);
-}
 
 /// The entry when its value reads as a number other than 0, else null.
 const VChannel* NonZeroOrNull(const VChannel* entry) {
@@ -36,7 +32,7 @@ void VMapStruct::ProcessCobIdPdo(bool transmit, int n, bool firstPass) {
     VChannelOwner& owner = Owner();
     int priority = kNoLinkPriority;
     const VChannel* candidate =
-        NonZeroOrNull(FindNodeEntry(&owner, CommIndex(transmit, n), kPdoCobIdSub));
+        NonZeroOrNull(FindNodeEntry(&owner, PdoCommIndex(transmit, n), kPdoCobIdSub));
     VPDOTransmissionType type = par.mCobId.GetTransmissionType();
     if (const VPDOMapping* m = Mappings(transmit).Peek(n)) {
         for (uint32_t i = 0; i < m->GetCount(); ++i) {
@@ -63,8 +59,8 @@ void VMapStruct::ProcessCobIdPdo(bool transmit, int n, bool firstPass) {
                     FindPdoMappingObject(other, partner->GetIndexSubIndex(), !transmit, true, type);
                 if (!k.IsValid())
                     continue;
-                const VChannel* otherSub1 = NonZeroOrNull(FindNodeEntry(
-                    &other, static_cast<uint16_t>(k.GetIndex() - kPdoMappingOffset), kPdoCobIdSub));
+                const VChannel* otherSub1 = NonZeroOrNull(
+                    FindNodeEntry(&other, CommIndexOfMap(k.GetIndex()), kPdoCobIdSub));
                 if (otherSub1 && (!candidate || !otherSub1->IsChangeable()))
                     candidate = otherSub1;
             }
@@ -78,10 +74,10 @@ void VMapStruct::ProcessCobIdPdo(bool transmit, int n, bool firstPass) {
 
 void VMapStruct::AllocateCobIds() {
     for (bool firstPass : {true, false}) {
-        for (int n = 0; n < kMapPdosPerDirection; ++n)
+        for (int n = 0; n < canopen::kPdoCountMax; ++n)
             ProcessCobIdPdo(true, n, firstPass);
         V_ASSERT(CheckObjects());
-        for (int n = 0; n < kMapPdosPerDirection; ++n)
+        for (int n = 0; n < canopen::kPdoCountMax; ++n)
             ProcessCobIdPdo(false, n, firstPass);
         V_ASSERT(CheckObjects());
     }
@@ -89,7 +85,7 @@ void VMapStruct::AllocateCobIds() {
 
 void VMapStruct::ResolveCobIds() {
     for (bool transmit : {true, false}) {
-        for (int n = 0; n < kMapPdosPerDirection; ++n) {
+        for (int n = 0; n < canopen::kPdoCountMax; ++n) {
             VPDOCobId& cob = ComPar(transmit, n).mCobId;
             if (!cob.IsValid())
                 continue;
@@ -99,21 +95,15 @@ void VMapStruct::ResolveCobIds() {
                 // (a reserved or taken one gave the PDO another): else the sender and its
                 // receivers would be written with different identifiers. Found here, the
                 // difference stops the write-back instead of being met half-way through it.
-                VChannel* entry = FindNodeEntry(&Owner(), CommIndex(transmit, n), kPdoCobIdSub);
-                if (entry && !entry->IsChangeable() && Mappings(transmit).IsDefined(n)) {
-                    char value[16];
-                    std::snprintf(value, sizeof value, "0x%lx",
-                                  static_cast<unsigned long>(cob.GetValue()));
-                    UpdateEntryAllowed(entry, value);
-                }
+                VChannel* entry = FindNodeEntry(&Owner(), PdoCommIndex(transmit, n), kPdoCobIdSub);
+                if (entry && !entry->IsChangeable() && Mappings(transmit).IsDefined(n))
+                    UpdateEntryAllowed(entry, HexPrefixed(cob.GetValue()));
                 continue;
             }
-            char index[8];
-            std::snprintf(index, sizeof index, "%x", CommIndex(transmit, n));
             mReport->Add(1, "[DBT]: ");
             ReportNode(*mReport, &Owner());
             mReport->Add(0, VResStr(kResNoFreeCobId));
-            mReport->Add(0, index);
+            mReport->Add(0, HexLower(PdoCommIndex(transmit, n)));
             mReport->NewLine();
         }
     }
@@ -125,7 +115,7 @@ namespace {
 /// node's COB-ID of it. True when the identifier was kept.
 bool KeepSide(VCnxnMgr& mgr, VMapStruct& map, uint16_t pdoIndex, const VCnxn& link) {
     VChannelOwner& owner = map.Owner();
-    const uint16_t mapIndex = static_cast<uint16_t>(pdoIndex + kPdoMappingOffset);
+    const uint16_t mapIndex = MapIndexOfComm(pdoIndex);
     if (const VChannel* sub0 = FindNodeEntry(&owner, mapIndex, 0)) {
         VPDOMapping* mapping = map.GetMapping(pdoIndex);
         if (mapping) {

@@ -12,16 +12,12 @@
 #include "linking/pdomap/map_struct.h"
 #include "model/channel/channel.h"
 #include "base/types/int_text.h"
+#include "base/util/hex.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace {
-
-constexpr uint32_t kMaxPdoBits = 64;
-constexpr uint16_t kFirstRxMapping = 0x1600;
-constexpr uint16_t kFirstTxMapping = 0x1A00;
-constexpr uint16_t kLastDummyIndex = 7;
 
 // Resource numbers of the establishing texts.
 constexpr int kResFitsNoPdo = 3930;
@@ -57,9 +53,9 @@ uint32_t Bits(const VChannel* ch) {
     return ch ? GetBitLength(ch->GetDataType()) : 0;
 }
 
-uint32_t MappingValue(const VChannel* ch) {
-    return static_cast<uint32_t>(ch->GetIndex()) << 16 |
-           static_cast<uint32_t>(ch->GetSubIndex()) << 8 | (Bits(ch) & 0xFF);
+/// The mapping entry of an object: its index, sub-index and bit length.
+uint32_t MappingValueOf(const VChannel* ch) {
+    return MappingValue(ch->GetIndex(), ch->GetSubIndex(), Bits(ch));
 }
 
 bool Same(const VIndexSubIndex& e, const VChannel* ch) {
@@ -74,10 +70,6 @@ bool ReadNumber(const VChannel* entry, uint32_t& value) {
         return false;
     value = static_cast<uint32_t>(n.Signed());
     return true;
-}
-
-uint16_t CommOfMapping(uint16_t mapIndex) {
-    return static_cast<uint16_t>(mapIndex - kPdoMappingOffset);
 }
 
 } // namespace
@@ -155,7 +147,7 @@ private:
     }
     /// Whether the object is mapped in some receive PDO of the map.
     static bool MappedInReceivePdo(VMapStruct& map, const VChannel* ch) {
-        for (int n = 0; n < kMapPdosPerDirection; ++n)
+        for (int n = 0; n < canopen::kPdoCountMax; ++n)
             if (const VPDOMapping* m = map.RxMappings().Peek(n))
                 for (uint32_t i = 0; i < m->GetCount(); ++i)
                     if (Same(m->GetEntry(static_cast<int>(i)), ch))
@@ -163,8 +155,8 @@ private:
         return false;
     }
     static void StorePdos(VCnxn& link, uint16_t txMap, uint16_t rxMap) {
-        link.SetSenderPdo(CommOfMapping(txMap));
-        link.SetReceiverPdo(CommOfMapping(rxMap));
+        link.SetSenderPdo(CommIndexOfMap(txMap));
+        link.SetReceiverPdo(CommIndexOfMap(rxMap));
     }
 
     // --- FindFixedMappingPartner
@@ -252,8 +244,8 @@ private:
         }
         rMap->Clear();
         *rCob = *tCob;
-        tMap->GetEntry(0).SetMappingValue(MappingValue(sender));
-        rMap->GetEntry(0).SetMappingValue(MappingValue(receiver));
+        tMap->GetEntry(0).SetMappingValue(MappingValueOf(sender));
+        rMap->GetEntry(0).SetMappingValue(MappingValueOf(receiver));
         LengthCheck(sender, receiver);
         uint32_t offset = Bits(sender);
         uint32_t count = 1;
@@ -267,8 +259,8 @@ private:
             const uint32_t bits = Bits(onSender);
             if (bits == 0 || offset + bits > kMaxPdoBits || count >= kMaxPdoMapEntries)
                 break;
-            tMap->GetEntry(static_cast<int>(count)).SetMappingValue(MappingValue(onSender));
-            rMap->GetEntry(static_cast<int>(count)).SetMappingValue(MappingValue(onReceiver));
+            tMap->GetEntry(static_cast<int>(count)).SetMappingValue(MappingValueOf(onSender));
+            rMap->GetEntry(static_cast<int>(count)).SetMappingValue(MappingValueOf(onReceiver));
             LengthCheck(onSender, onReceiver);
             offset += bits;
             ++count;
@@ -296,7 +288,7 @@ private:
             return false;
         }
         tMap->SetCount(1);
-        tMap->GetEntry(0).SetMappingValue(MappingValue(sender));
+        tMap->GetEntry(0).SetMappingValue(MappingValueOf(sender));
         *tCob = mMgr.NewKey(type);
         VMapStruct* rx = MapOf(receiver);
         if (!rx) {
@@ -314,7 +306,7 @@ private:
             return false;
         }
         rMap->SetCount(1);
-        rMap->GetEntry(0).SetMappingValue(MappingValue(receiver));
+        rMap->GetEntry(0).SetMappingValue(MappingValueOf(receiver));
         *rCob = *tCob;
         StorePdos(link, tKey.GetIndex(), rKey.GetIndex());
         return true;
@@ -473,9 +465,7 @@ private:
                 mRep.Add(1, VResStr(kResTooManyEntries1));
                 mRep.Add(0, std::to_string(mapIndex));
                 mRep.Add(0, VResStr(kResTooManyEntries2));
-                char hex[16];
-                std::snprintf(hex, sizeof hex, "%x", n);
-                mRep.Add(0, std::string(hex) + "\n");
+                mRep.Add(0, HexLower(n) + "\n");
                 return false;
             }
             if (n != tMap.GetCount()) {
@@ -491,8 +481,8 @@ private:
                     NodeText(rxNode, kResBadEntry, std::to_string(i + 1));
                     return false;
                 }
-                const VChannel* g = FindNodeEntry(rxNode, static_cast<uint16_t>(value >> 16),
-                                                  static_cast<uint8_t>((value >> 8) & 0xFF));
+                const VChannel* g =
+                    FindNodeEntry(rxNode, MappingIndex(value), MappingSubIndex(value));
                 if (!g) {
                     NodeText(rxNode, kResRxNotAnObject, std::to_string(i + 1));
                     return false;
@@ -521,7 +511,7 @@ private:
         mRep.Add(0, VResStr(kResNoMappingObject2));
         mRep.NewLine();
         pMap.SetCount(1);
-        pMap.GetEntry(0).SetMappingValue(MappingValue(receiver));
+        pMap.GetEntry(0).SetMappingValue(MappingValueOf(receiver));
         pCob = tCob;
         (void)rx;
         return true;
@@ -552,7 +542,7 @@ private:
             VCnxn* used = nullptr;
             const VChannel* partner = nullptr;
             if (!m) {
-                if (e.GetIndex() > kLastDummyIndex) {
+                if (!IsDummyIndex(e.GetIndex())) {
                     NodeText(txNode, kResFixedNoObject);
                     break;
                 }
@@ -572,7 +562,7 @@ private:
                     }
                 }
                 if (partner) {
-                    entry = MappingValue(partner);
+                    entry = MappingValueOf(partner);
                 } else if (!any) {
                     entry = rx ? rx->GetNode()->GetDummyEntry(Bits(m)) : 0;
                     if (entry == 0) {
@@ -609,7 +599,7 @@ private:
     // --- append to an existing PDO
     static uint32_t EntryBits(const VIndexSubIndex& e) { return e.GetLength(); }
     static bool IsDummy(const VIndexSubIndex& e) {
-        return e.GetIndex() >= 1 && e.GetIndex() <= kLastDummyIndex && e.GetSubIndex() == 0;
+        return IsDummyIndex(e.GetIndex()) && e.GetSubIndex() == 0;
     }
     /// The largest dummy the node allows that fits the gap (32, 16, 8 or 1 bits), or 0.
     static uint32_t DummyForGap(const VMapStruct& map, uint32_t gap) {
@@ -623,13 +613,11 @@ private:
     /// mark, its mapping entries changeable or absent.
     static bool PdoChangeable(VMapStruct& map, bool transmit, int n, uint32_t fromSub) {
         const VChannelOwner& node = map.Owner();
-        const uint16_t comm =
-            static_cast<uint16_t>((transmit ? kFirstTxPdoComm : kFirstRxPdoComm) + n);
+        const uint16_t comm = PdoCommIndex(transmit, n);
         const VChannel* commObject = FindNodeObject(&node, comm);
         if (commObject && commObject->HasPdoMark())
             return false;
-        const VChannel* mapObject =
-            FindNodeObject(&node, static_cast<uint16_t>(comm + kPdoMappingOffset));
+        const VChannel* mapObject = FindNodeObject(&node, MapIndexOfComm(comm));
         if (!mapObject)
             return map.GetNode()->CanAddPdos();
         const VChannel* sub0 = SubEntry(mapObject, 0);
@@ -652,7 +640,7 @@ private:
             if (apply)
                 m.GetEntry(static_cast<int>(count)).SetMappingValue(d);
             ++count;
-            bits += d & 0xFF;
+            bits += MappingBits(d);
         }
         if (apply)
             m.SetCount(count);
@@ -680,7 +668,7 @@ private:
             return false;
         const uint32_t length = Bits(receiver);
         int rn = -1;
-        for (int n = 0; n < kMapPdosPerDirection && rn < 0; ++n)
+        for (int n = 0; n < canopen::kPdoCountMax && rn < 0; ++n)
             if (rx.RxComPar(n).mCobId.IsValid() &&
                 rx.RxComPar(n).mCobId.GetValue() == tCob->GetValue() && rx.RxMappings().Peek(n))
                 rn = n;
@@ -720,7 +708,7 @@ private:
             if (!apply)
                 return true;
             copy.GetEntry(static_cast<int>(copy.GetCount()))
-                .SetMappingValue(MappingValue(receiver));
+                .SetMappingValue(MappingValueOf(receiver));
             copy.SetCount(copy.GetCount() + 1);
             r = copy;
         } else {
@@ -734,7 +722,7 @@ private:
             if (!apply)
                 return true;
             VPDOMapping copy = r;
-            copy.GetEntry(static_cast<int>(i)).SetMappingValue(MappingValue(receiver));
+            copy.GetEntry(static_cast<int>(i)).SetMappingValue(MappingValueOf(receiver));
             uint32_t w = i + 1;
             for (uint32_t k = j; k < count; ++k)
                 copy.GetEntry(static_cast<int>(w++)) = r.GetEntry(static_cast<int>(k));
@@ -766,7 +754,7 @@ private:
             VIndexSubIndex t = mMap.FindMappedPdo(sender->GetIndexSubIndex(), true, type);
             if (t.IsValid() && FitReceiver(t, sender, receiver, *rx, allowNew, true))
                 return true;
-            for (int n = 0; n < kMapPdosPerDirection; ++n) {
+            for (int n = 0; n < canopen::kPdoCountMax; ++n) {
                 VPDOMapping* tMap = mMap.TxMappings().Peek(n);
                 VPDOCobId& tCob = mMap.TxComPar(n).mCobId;
                 if (!tMap || !tMap->IsDefined() || !tCob.IsValid() || tMap->GetCount() == 0 ||
@@ -780,14 +768,14 @@ private:
                 if (senderBits == 0 || bits + senderBits > kMaxPdoBits ||
                     !PdoChangeable(mMap, true, n, tMap->GetCount() + 1))
                     continue;
-                const VIndexSubIndex tKey(static_cast<uint16_t>(kFirstTxMapping + n), 0, false);
+                const VIndexSubIndex tKey(PdoMapIndex(true, n), 0, false);
                 const uint32_t count = tMap->GetCount();
-                tMap->GetEntry(static_cast<int>(count)).SetMappingValue(MappingValue(sender));
+                tMap->GetEntry(static_cast<int>(count)).SetMappingValue(MappingValueOf(sender));
                 tMap->SetCount(count + 1);
                 bool ok = FitReceiver(tKey, sender, receiver, *rx, allowNew, false);
                 // Every other receiver of T's identifier must take the sender's bits as a gap.
                 for (VMapStruct* m : others) {
-                    for (int rn = 0; ok && rn < kMapPdosPerDirection; ++rn) {
+                    for (int rn = 0; ok && rn < canopen::kPdoCountMax; ++rn) {
                         VPDOMapping* r = m->RxMappings().Peek(rn);
                         if (!r || !m->RxComPar(rn).mCobId.IsValid() ||
                             m->RxComPar(rn).mCobId.GetValue() != tCob.GetValue())
@@ -795,8 +783,8 @@ private:
                         uint32_t rbits = 0;
                         for (uint32_t i = 0; i < r->GetCount(); ++i)
                             rbits += EntryBits(r->GetEntry(static_cast<int>(i)));
-                        const VChannel* cob = FindNodeEntry(
-                            &m->Owner(), static_cast<uint16_t>(kFirstRxPdoComm + rn), kPdoCobIdSub);
+                        const VChannel* cob =
+                            FindNodeEntry(&m->Owner(), PdoCommIndex(false, rn), kPdoCobIdSub);
                         ok = rbits <= bits && (!cob || cob->IsChangeable()) &&
                              PdoChangeable(*m, false, rn, r->GetCount() + 1) &&
                              Pad(*m, *r, bits + senderBits, false);
@@ -804,7 +792,7 @@ private:
                 }
                 if (ok) {
                     for (VMapStruct* m : others)
-                        for (int rn = 0; rn < kMapPdosPerDirection; ++rn) {
+                        for (int rn = 0; rn < canopen::kPdoCountMax; ++rn) {
                             VPDOMapping* r = m->RxMappings().Peek(rn);
                             if (r && m->RxComPar(rn).mCobId.IsValid() &&
                                 m->RxComPar(rn).mCobId.GetValue() == tCob.GetValue())
@@ -812,7 +800,7 @@ private:
                         }
                     if (FitReceiver(tKey, sender, receiver, *rx, allowNew, true)) {
                         mRep = saved;
-                        link.SetSenderPdo(CommOfMapping(tKey.GetIndex()));
+                        link.SetSenderPdo(CommIndexOfMap(tKey.GetIndex()));
                         return true;
                     }
                 }
@@ -914,15 +902,14 @@ private:
                 NodeText(txNode, kResFixedNoEntry);
                 return false;
             }
-            const VChannel* l = FindNodeEntry(txNode, static_cast<uint16_t>(value >> 16),
-                                              static_cast<uint8_t>((value >> 8) & 0xFF));
+            const VChannel* l = FindNodeEntry(txNode, MappingIndex(value), MappingSubIndex(value));
             if (!l) {
                 NodeText(txNode, kResFixedNoObject);
                 return false;
             }
             VCnxn* lm = nullptr;
             const VChannel* m = mMgr.GetPartner(rxNode, l, 1, &lm);
-            uint32_t entry = m ? MappingValue(m) : rx->GetNode()->GetDummyEntry(Bits(l));
+            uint32_t entry = m ? MappingValueOf(m) : rx->GetNode()->GetDummyEntry(Bits(l));
             if (!m && entry == 0) {
                 ChannelText(l, kResFixedNoDummy);
                 return false;
@@ -938,14 +925,14 @@ private:
                     NodeText(rxNode, kResFixedRxNoEntry);
                     return false;
                 }
-                if (!m || (rv >> 8) != (MappingValue(m) >> 8)) {
+                if (!m || MappedObject(rv) != MappedObject(MappingValueOf(m))) {
                     ChannelText(l, kResFixedRxOther);
                     return false;
                 }
             }
             if (m)
                 LengthCheck(l, m);
-            const uint32_t bits = value & 0xFF ? value & 0xFF : Bits(l);
+            const uint32_t bits = MappingBits(value) ? MappingBits(value) : Bits(l);
             if (offset + bits > kMaxPdoBits)
                 break;
             if (m)
@@ -997,12 +984,9 @@ private:
             n = std::max(stored, ok && def > 0 ? static_cast<uint32_t>(def) : 0u);
             if (n > kMaxPdoMapEntries) {
                 mRep.Add(1, VResStr(kResTooManyEntries1));
-                char buf[32];
-                std::snprintf(buf, sizeof buf, "%x", mIndex);
-                mRep.Add(0, buf);
+                mRep.Add(0, HexLower(mIndex));
                 mRep.Add(0, VResStr(kResTooManyEntries2));
-                std::snprintf(buf, sizeof buf, "%x", n);
-                mRep.Add(0, std::string(buf) + "\n");
+                mRep.Add(0, HexLower(n) + "\n");
                 n = kMaxPdoMapEntries;
             }
         }
@@ -1018,8 +1002,8 @@ private:
                     NodeText(rxNode, kResBadEntry, std::to_string(i));
                     break;
                 }
-                const uint16_t idx = static_cast<uint16_t>(value >> 16);
-                const uint8_t sub = static_cast<uint8_t>((value >> 8) & 0xFF);
+                const uint16_t idx = MappingIndex(value);
+                const uint8_t sub = MappingSubIndex(value);
                 VIndexSubIndex key(idx, sub, true);
                 if (const VChannel* g = FindNodeEntry(rxNode, idx, sub)) {
                     VCnxn* gl = nullptr;
@@ -1029,12 +1013,12 @@ private:
                         break;
                     }
                     TypeCheck(gl, link, g, h);
-                    tMap->GetEntry(static_cast<int>(count)).SetMappingValue(MappingValue(h));
+                    tMap->GetEntry(static_cast<int>(count)).SetMappingValue(MappingValueOf(h));
                     rMap->GetEntry(static_cast<int>(count)).SetMappingValue(value);
                     ++count;
                     if (gl)
                         gl->SetAssigned(true);
-                } else if (idx >= 1 && idx <= kLastDummyIndex) {
+                } else if (IsDummyIndex(idx)) {
                     ReportNode(mRep, rxNode);
                     mRep.Add(1, "Constant dummy mapping in receiver not supported\n");
                     break;
@@ -1073,8 +1057,8 @@ private:
         mRep.Add(0, VResStr(kResNoMappingObject2));
         mRep.NewLine();
         tMap->SetCount(1);
-        tMap->GetEntry(0).SetMappingValue(MappingValue(sender));
-        const uint16_t rIndex = mIndex ? mIndex : kFirstRxMapping;
+        tMap->GetEntry(0).SetMappingValue(MappingValueOf(sender));
+        const uint16_t rIndex = mIndex ? mIndex : PdoMapIndex(false, 0);
         VPDOCobId* rCob = rx->GetCommParCobId(VIndexSubIndex(rIndex, 0, false));
         if (!rCob) {
             mRep.Add(1, VResStr(kResRxPdoMissing));
@@ -1084,7 +1068,7 @@ private:
         *rCob = *tCob;
         VPDOMapping* m = rx->GetMapping(rIndex);
         m->SetCount(1);
-        m->GetEntry(0).SetMappingValue(MappingValue(receiver));
+        m->GetEntry(0).SetMappingValue(MappingValueOf(receiver));
         return true;
     }
 

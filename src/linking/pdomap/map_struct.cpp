@@ -15,12 +15,6 @@
 
 namespace {
 
-constexpr uint16_t kFirstRxPdoMapping = 0x1600;
-constexpr uint16_t kLastRxPdoMapping = 0x17FF;
-constexpr uint16_t kFirstTxPdoMapping = 0x1A00;
-constexpr uint16_t kLastTxPdoMapping = 0x1BFF;
-constexpr uint8_t kEventTimerSub = 5;
-
 bool ReadNumber(const std::string& text, uint32_t& value) {
     VIntText n = ReadIntPrefix(text);
     if (!n.mFound || !n.Fits32())
@@ -41,11 +35,6 @@ std::string UpperTrimmed(const std::string& s) {
     return out;
 }
 
-bool IsMappingIndex(uint16_t index) {
-    return (index >= kFirstRxPdoMapping && index <= kLastRxPdoMapping) ||
-           (index >= kFirstTxPdoMapping && index <= kLastTxPdoMapping);
-}
-
 /// The mapping count a sub 0 gives: its stored value, or its default for the node id.
 uint32_t MappingCount(const VChannel* sub0, bool fromDefault, uint16_t nodeId) {
     if (!sub0)
@@ -62,8 +51,8 @@ uint32_t MappingCount(const VChannel* sub0, bool fromDefault, uint16_t nodeId) {
 }
 
 bool SameObject(uint32_t mappingValue, const VIndexSubIndex& object) {
-    return (mappingValue >> 16) == object.GetIndex() &&
-           ((mappingValue >> 8) & 0xFF) == object.GetSubIndex();
+    return MappingIndex(mappingValue) == object.GetIndex() &&
+           MappingSubIndex(mappingValue) == object.GetSubIndex();
 }
 
 } // namespace
@@ -76,10 +65,8 @@ VMapStruct::VMapStruct(VPdoMapNode* node, VCnxnMgr* mgr, VReport* report)
 void VMapStruct::ReadFromNode() {
     mNode->GetPdoCounts(mRxCount, mTxCount);
     for (bool transmit : {false, true}) {
-        const uint16_t first = transmit ? kFirstTxPdoMapping : kFirstRxPdoMapping;
-        const std::vector<VChannel*> maps =
-            CollectObjectsInRange(&Owner(), first, static_cast<uint16_t>(first + 0x1FF));
-        for (int n = 0; n < kMapPdosPerDirection; ++n) {
+        const std::vector<VChannel*> maps = CollectPdoMapObjects(&Owner(), transmit);
+        for (int n = 0; n < canopen::kPdoCountMax; ++n) {
             const VChannel* sub0 = SubEntry(maps[static_cast<size_t>(n)], 0);
             if (sub0 && sub0->IsChangeable())
                 Mappings(transmit).At(n).SetDefined(true);
@@ -88,13 +75,13 @@ void VMapStruct::ReadFromNode() {
 }
 
 int VMapStruct::PdoNumberOfIndex(uint16_t index) {
-    if (index >= kFirstRxPdoComm && index <= kLastTxPdoMapping)
-        return (index - kFirstRxPdoComm) % 0x200;
+    if (canopen::IsPdoParam(index))
+        return (index - canopen::kIdxPdoParamFirst) % canopen::kPdoCountMax;
     return -1;
 }
 
 bool VMapStruct::IsTransmitIndex(uint16_t index) {
-    return index >= kFirstTxPdoComm && index <= kLastTxPdoMapping;
+    return canopen::IsTxPdoComm(index) || canopen::IsTxPdoMap(index);
 }
 
 VPDOMapping* VMapStruct::GetMapping(uint16_t index) {
@@ -114,7 +101,7 @@ VPDOCobId* VMapStruct::GetCommParCobId(const VIndexSubIndex& key) {
 VIndexSubIndex VMapStruct::FindMappedPdo(const VIndexSubIndex& object, bool transmit,
                                          const VPDOTransmissionType& type) {
     VPDOMappings& maps = Mappings(transmit);
-    for (int n = 0; n < kMapPdosPerDirection; ++n) {
+    for (int n = 0; n < canopen::kPdoCountMax; ++n) {
         const VPDOMapping* m = maps.Peek(n);
         if (!m || !m->IsDefined())
             continue;
@@ -124,11 +111,8 @@ VIndexSubIndex VMapStruct::FindMappedPdo(const VIndexSubIndex& object, bool tran
             continue;
         for (uint32_t i = 0; i < m->GetCount(); ++i) {
             const VIndexSubIndex& e = m->GetEntry(static_cast<int>(i));
-            if (e.GetIndex() == object.GetIndex() && e.GetSubIndex() == object.GetSubIndex()) {
-                const uint16_t mapIndex =
-                    static_cast<uint16_t>((transmit ? kFirstTxPdoMapping : kFirstRxPdoMapping) + n);
-                return VIndexSubIndex(mapIndex, static_cast<uint8_t>(i + 1), true);
-            }
+            if (e.GetIndex() == object.GetIndex() && e.GetSubIndex() == object.GetSubIndex())
+                return VIndexSubIndex(PdoMapIndex(transmit, n), static_cast<uint8_t>(i + 1), true);
         }
     }
     return VIndexSubIndex();
@@ -137,13 +121,11 @@ VIndexSubIndex VMapStruct::FindMappedPdo(const VIndexSubIndex& object, bool tran
 VIndexSubIndex VMapStruct::FindPdoMappingObject(const VChannelOwner& node,
                                                 const VIndexSubIndex& object, bool transmit,
                                                 bool secondPass, const VPDOTransmissionType& type) {
-    const uint16_t first = transmit ? kFirstTxPdoMapping : kFirstRxPdoMapping;
     const uint16_t nodeId = node.GetNodeId().GetId();
-    const std::vector<VChannel*> maps =
-        CollectObjectsInRange(&node, first, static_cast<uint16_t>(first + 0x1FF));
+    const std::vector<VChannel*> maps = CollectPdoMapObjects(&node, transmit);
     for (int pass = 0; pass < (secondPass ? 2 : 1); ++pass) {
-        for (int n = 0; n < kPdosPerDirection; ++n) {
-            const uint16_t mapIndex = static_cast<uint16_t>(first + n);
+        for (int n = 0; n < canopen::kPdoCountMax; ++n) {
+            const uint16_t mapIndex = PdoMapIndex(transmit, n);
             const VChannel* mapObject = maps[static_cast<size_t>(n)];
             const VChannel* sub0 = SubEntry(mapObject, 0);
             if (!sub0)
@@ -155,7 +137,7 @@ VIndexSubIndex VMapStruct::FindPdoMappingObject(const VChannelOwner& node,
                 if (!e || !ReadNumber(e->GetValue().GetParameterValue(), value) ||
                     !SameObject(value, object))
                     continue;
-                const uint16_t comm = static_cast<uint16_t>(mapIndex - kPdoMappingOffset);
+                const uint16_t comm = CommIndexOfMap(mapIndex);
                 const VChannel* sub2 = FindNodeEntry(&node, comm, kPdoTransTypeSub);
                 bool fits = !sub2 || sub2->IsChangeable();
                 uint32_t old = 0;
@@ -163,7 +145,7 @@ VIndexSubIndex VMapStruct::FindPdoMappingObject(const VChannelOwner& node,
                     fits = VPDOTransmissionType(old).IsCompatible(
                         type, VPDOTransmissionType::kDirectionEventOnly, false);
                 if (fits && transmit && type.GetEventTimer() != 0) {
-                    const VChannel* sub5 = FindNodeEntry(&node, comm, kEventTimerSub);
+                    const VChannel* sub5 = FindNodeEntry(&node, comm, kPdoEventTimerSub);
                     uint32_t timer = 0;
                     fits = sub5 && (sub5->IsChangeable() ||
                                     (ReadNumber(sub5->GetValue().GetParameterValue(), timer) &&
@@ -181,7 +163,7 @@ VIndexSubIndex VMapStruct::FindFreePdo(bool transmit, VPDOCobId** cobId, bool ne
                                        const VPDOTransmissionType& type) {
     if (cobId)
         *cobId = nullptr;
-    const int count = std::min(kMapPdosPerDirection, transmit ? mTxCount : mRxCount);
+    const int count = std::min<int>(canopen::kPdoCountMax, transmit ? mTxCount : mRxCount);
     if (count <= 0) {
         std::string text;
         VResStr a(kResNoPdoOfNode), b(transmit ? kResNoPdoTransmit : kResNoPdoReceive),
@@ -192,14 +174,12 @@ VIndexSubIndex VMapStruct::FindFreePdo(bool transmit, VPDOCobId** cobId, bool ne
         mReport->NewLine();
         return VIndexSubIndex();
     }
-    const uint16_t first = transmit ? kFirstTxPdoMapping : kFirstRxPdoMapping;
     const bool canAdd = mNode->CanAddPdos();
     auto unusedInMap = [&](int n) {
         const VPDOMapping* m = Mappings(transmit).Peek(n);
         return !ComPar(transmit, n).mCobId.IsValid() && (!m || m->GetCount() == 0);
     };
-    const std::vector<VChannel*> maps =
-        CollectObjectsInRange(&Owner(), first, static_cast<uint16_t>(first + 0x1FF));
+    const std::vector<VChannel*> maps = CollectPdoMapObjects(&Owner(), transmit);
     int chosen = -1;
     for (int n = 0; n < count && chosen < 0; ++n) {
         const VChannel* object = maps[static_cast<size_t>(n)];
@@ -229,7 +209,7 @@ VIndexSubIndex VMapStruct::FindFreePdo(bool transmit, VPDOCobId** cobId, bool ne
         par.mCobId = mMgr->NewKey(type);
     if (cobId)
         *cobId = &par.mCobId;
-    return VIndexSubIndex(static_cast<uint16_t>(first + chosen), 0, false);
+    return VIndexSubIndex(PdoMapIndex(transmit, chosen), 0, false);
 }
 
 bool VMapStruct::FindPdoForChannel(VIndexSubIndex* key, VPDOCobId** cobId, VPDOMapping** mapping,
@@ -324,10 +304,11 @@ bool VMapStruct::UpdateEntryAllowed(VChannel* entry, const std::string& newValue
         return false;
     int count = 1;
     const uint16_t index = entry->GetIndex();
-    if (IsMappingIndex(index) && entry->GetSubIndex() != 0 && numbers && ((va ^ vb) & ~0xFFu) == 0)
+    if (canopen::IsPdoMap(index) && entry->GetSubIndex() != 0 && numbers &&
+        MappedObject(va) == MappedObject(vb))
         count = 0; // only the length differs
-    if (IsPdoCommIndex(index) && entry->GetSubIndex() == kPdoTransTypeSub && numbers) {
-        const int direction = IsTxPdoCommIndex(index) ? 0 : 1;
+    if (canopen::IsPdoComm(index) && entry->GetSubIndex() == kPdoTransTypeSub && numbers) {
+        const int direction = canopen::IsTxPdoComm(index) ? 0 : 1;
         if (VPDOTransmissionType(va).IsCompatible(VPDOTransmissionType(vb), direction, false))
             count = 0;
     }
@@ -341,12 +322,12 @@ void VMapStruct::FillMappingLength(VIndexSubIndex& entry) {
         return;
     const uint32_t bits = mNode->GetBitLengthAt(entry);
     if (bits > 0 && bits <= 0xFF)
-        entry.SetMappingValue((entry.GetKey() & ~0xFFu) | bits);
+        entry.SetMappingValue(WithMappingBits(entry.GetKey(), bits));
 }
 
 bool VMapStruct::CheckObjects() const {
     bool ok = Check() && mEndMark.Check();
-    for (int n = 0; n < kMapPdosPerDirection; ++n) {
+    for (int n = 0; n < canopen::kPdoCountMax; ++n) {
         ok = mRxComPar[static_cast<size_t>(n)].Check() && ok;
         ok = mTxComPar[static_cast<size_t>(n)].Check() && ok;
         if (const VPDOMapping* m = mRxMappings.Peek(n))

@@ -144,8 +144,8 @@ private:
     VPdoMapNode* mNode;
     VCnxnMgr* mMgr;
     VReport* mReport;
-    std::array<VPDOCommPar, kMapPdosPerDirection> mRxComPar;
-    std::array<VPDOCommPar, kMapPdosPerDirection> mTxComPar;
+    std::array<VPDOCommPar, canopen::kPdoCountMax> mRxComPar;
+    std::array<VPDOCommPar, canopen::kPdoCountMax> mTxComPar;
     VPDOMappings mRxMappings;
     VPDOMappings mTxMappings;
     int mRxCount = 0;

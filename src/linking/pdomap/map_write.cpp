@@ -7,37 +7,29 @@
 #include "model/channel/channel.h"
 #include "model/channel/chlist.h"
 #include "base/types/int_text.h"
+#include "base/util/hex.h"
+#include "include/canopen/access_type.h"
+#include "include/canopen/data_type.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
 namespace {
 
-constexpr uint32_t kDTUnsigned8 = 5;
-constexpr uint32_t kDTUnsigned16 = 6;
-constexpr uint32_t kDTUnsigned32 = 7;
-constexpr uint32_t kDTPdoCommPar = 0x20;
-constexpr uint32_t kDTPdoMapping = 0x21;
-constexpr uint8_t kInhibitSub = 3;
-constexpr uint8_t kCompatibilitySub = 4;
-constexpr uint8_t kEventTimerSub = 5;
-constexpr int kLastMappingSub = 65;
-constexpr uint16_t kLastTxPdoMapping = 0x1BFF; ///< last PDO object (transmit mapping)
+using canopen::AccessType;
+using canopen::DataType;
+using canopen::ObjectCode;
 
-std::string Hex(uint32_t v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%lx", static_cast<unsigned long>(v));
-    return buf;
-}
+/// Mapping entries above the count are removed up to this sub-index.
+constexpr int kLastMappingSub = kMaxPdoMapEntries + 1;
 
 /// Marks an entry as a PDO object: its key, not mappable, sub-objects VAR.
 void Shape(VChannel* ch, uint16_t index, int sub) {
     ch->SetIndexSubIndex(index, static_cast<uint8_t>(sub < 0 ? 0 : sub), sub >= 0);
     ch->SetPdoMapping(0);
     if (sub >= 0)
-        ch->SetObjectType(kOTVar);
+        ch->SetObjectType(Code(ObjectCode::Var));
 }
 
 /// The node's object of the index (`object`), or a new record (not yet added to the node).
@@ -46,12 +38,12 @@ VChannel* ObjectOrNew(VChannelOwner& owner, VChannel* object, uint16_t index, ui
     created = object == nullptr;
     if (created) {
         object = new VChannel(&owner);
-        object->SetAccessType(kAccessRW);
+        object->SetAccessType(Code(AccessType::ReadWrite));
         object->GetValue().SetDataType(dataType);
         object->SetName(name);
     }
     Shape(object, index, -1);
-    object->SetObjectType(kOTRecord);
+    object->SetObjectType(Code(ObjectCode::Record));
     return object;
 }
 
@@ -88,15 +80,15 @@ void AnnounceHighestSub(VChannel* object) {
     VIntText present = ReadIntPrefix(sub0->GetValue().GetParameterValue());
     if (present.mFound && present.Fits32() && static_cast<uint32_t>(present.Signed()) == highest)
         return;
-    sub0->SetValue(kDTUnsigned8, std::to_string(highest));
+    sub0->SetValue(Code(DataType::Unsigned8), std::to_string(highest));
 }
 
 } // namespace
 
 void VMapStruct::WritePdo(bool transmit, int n, VChannel* commObject, VChannel* mapObject) {
     VChannelOwner& owner = Owner();
-    const uint16_t comm = static_cast<uint16_t>((transmit ? kFirstTxPdoComm : kFirstRxPdoComm) + n);
-    const uint16_t mapIndex = static_cast<uint16_t>(comm + kPdoMappingOffset);
+    const uint16_t comm = PdoCommIndex(transmit, n);
+    const uint16_t mapIndex = MapIndexOfComm(comm);
     VPDOCommPar& par = ComPar(transmit, n);
     const VPDOTransmissionType& type = par.mCobId.GetTransmissionType();
     // A value goes in only where the entry may take it; an entry made here takes it anyway.
@@ -109,46 +101,51 @@ void VMapStruct::WritePdo(bool transmit, int n, VChannel* commObject, VChannel* 
     // 1..7: the communication object.
     bool newComm = false;
     std::unique_ptr<VChannel> commOwned;
-    VChannel* commObj = ObjectOrNew(owner, commObject, comm, kDTPdoCommPar,
+    VChannel* commObj = ObjectOrNew(owner, commObject, comm, Code(DataType::PdoCommParameter),
                                     transmit ? "TxPDOComPar" : "RxPDOComPar", newComm);
     if (newComm)
         commOwned.reset(commObj);
-    SubOrNew(owner, commObj, 0, true, kAccessRO, kDTUnsigned8, "2", "NrOfEntries");
+    SubOrNew(owner, commObj, 0, true, Code(AccessType::ReadOnly), Code(DataType::Unsigned8), "2",
+             "NrOfEntries");
 
-    VChannel* sub1 =
-        SubOrNew(owner, commObj, kPdoCobIdSub, true, kAccessRW, kDTUnsigned32, "", "COB-ID", &made);
+    VChannel* sub1 = SubOrNew(owner, commObj, kPdoCobIdSub, true, Code(AccessType::ReadWrite),
+                              Code(DataType::Unsigned32), "", "COB-ID", &made);
     VPDOCobId cob = par.mCobId;
     if (!cob.IsValid()) {
         VPDOCobId current;
         ReadCobIdEntry(sub1, current);
         cob = mMgr->AllocPredefinedCobId(current.GetValue(), owner.GetNodeId().GetId(), comm);
     }
-    write(sub1, kDTUnsigned32, Hex(cob.GetValue()), made);
+    write(sub1, Code(DataType::Unsigned32), HexPrefixed(cob.GetValue()), made);
 
     VChannel* sub2 = SubOrNew(owner, commObj, kPdoTransTypeSub, mNode->IsCompactPdoBitSet(2),
-                              kAccessRW, kDTUnsigned8, "", "TransmissionType", &made);
-    write(sub2, kDTUnsigned8, std::to_string(type.GetType()), made);
+                              Code(AccessType::ReadWrite), Code(DataType::Unsigned8), "",
+                              "TransmissionType", &made);
+    write(sub2, Code(DataType::Unsigned8), std::to_string(type.GetType()), made);
 
-    SubOrNew(owner, commObj, kInhibitSub, mNode->IsCompactPdoBitSet(3), kAccessRW, kDTUnsigned16,
-             "0", transmit ? "InhibitTime" : "InhibitTime_not_used");
-    SubOrNew(owner, commObj, kCompatibilitySub, mNode->IsCompactPdoBitSet(4), kAccessRW,
-             kDTUnsigned8, "0", "CompatibilityEntry");
+    SubOrNew(owner, commObj, kPdoInhibitSub, mNode->IsCompactPdoBitSet(3),
+             Code(AccessType::ReadWrite), Code(DataType::Unsigned16), "0",
+             transmit ? "InhibitTime" : "InhibitTime_not_used");
+    SubOrNew(owner, commObj, kPdoCompatibilitySub, mNode->IsCompactPdoBitSet(4),
+             Code(AccessType::ReadWrite), Code(DataType::Unsigned8), "0", "CompatibilityEntry");
 
-    const bool hasTimer = commObj->FindElementBySubIndex(kEventTimerSub) != nullptr;
+    const bool hasTimer = commObj->FindElementBySubIndex(kPdoEventTimerSub) != nullptr;
     const bool timerBit = mNode->IsCompactPdoBitSet(5);
     if (transmit) {
         const uint32_t timer = type.GetEventTimer();
         if (!hasTimer && timer != 0 && !timerBit) {
             mReport->Add(1, "TxPDO" + std::to_string(n) + ": Timer not supported\n");
         } else {
-            VChannel* sub5 = SubOrNew(owner, commObj, kEventTimerSub, timer != 0 && timerBit,
-                                      kAccessRW, kDTUnsigned16, "", "EventTimer", &made);
-            write(sub5, kDTUnsigned16, std::to_string(timer), made);
+            VChannel* sub5 = SubOrNew(owner, commObj, kPdoEventTimerSub, timer != 0 && timerBit,
+                                      Code(AccessType::ReadWrite), Code(DataType::Unsigned16), "",
+                                      "EventTimer", &made);
+            write(sub5, Code(DataType::Unsigned16), std::to_string(timer), made);
         }
     } else {
-        VChannel* sub5 = SubOrNew(owner, commObj, kEventTimerSub, timerBit, kAccessRW,
-                                  kDTUnsigned16, "", "EventTimer", &made);
-        write(sub5, kDTUnsigned16, "0", made);
+        VChannel* sub5 =
+            SubOrNew(owner, commObj, kPdoEventTimerSub, timerBit, Code(AccessType::ReadWrite),
+                     Code(DataType::Unsigned16), "", "EventTimer", &made);
+        write(sub5, Code(DataType::Unsigned16), "0", made);
     }
     AnnounceHighestSub(commObj);
     if (commOwned)
@@ -158,20 +155,21 @@ void VMapStruct::WritePdo(bool transmit, int n, VChannel* commObject, VChannel* 
     VPDOMapping& mapping = Mappings(transmit).At(n);
     bool newMap = false;
     std::unique_ptr<VChannel> mapOwned;
-    VChannel* mapObj = ObjectOrNew(owner, mapObject, mapIndex, kDTPdoMapping,
+    VChannel* mapObj = ObjectOrNew(owner, mapObject, mapIndex, Code(DataType::PdoMapping),
                                    transmit ? "TxPDOMapping" : "RxPDOMapping", newMap);
     if (newMap)
         mapOwned.reset(mapObj);
     const uint32_t count = mapping.GetCount();
-    VChannel* mapSub0 =
-        SubOrNew(owner, mapObj, 0, true, kAccessRW, kDTUnsigned8, "", "NrOfMappedObjects", &made);
-    write(mapSub0, kDTUnsigned8, Hex(count), made);
+    VChannel* mapSub0 = SubOrNew(owner, mapObj, 0, true, Code(AccessType::ReadWrite),
+                                 Code(DataType::Unsigned8), "", "NrOfMappedObjects", &made);
+    write(mapSub0, Code(DataType::Unsigned8), HexPrefixed(count), made);
     for (uint32_t i = 0; i < count; ++i) {
         VIndexSubIndex& e = mapping.GetEntry(static_cast<int>(i));
         FillMappingLength(e);
-        VChannel* sub = SubOrNew(owner, mapObj, static_cast<uint8_t>(i + 1), true, kAccessRW,
-                                 kDTUnsigned32, "", "mappedObj" + std::to_string(i + 1), &made);
-        write(sub, kDTUnsigned32, Hex(e.GetKey()), made);
+        VChannel* sub =
+            SubOrNew(owner, mapObj, static_cast<uint8_t>(i + 1), true, Code(AccessType::ReadWrite),
+                     Code(DataType::Unsigned32), "", "mappedObj" + std::to_string(i + 1), &made);
+        write(sub, Code(DataType::Unsigned32), HexPrefixed(e.GetKey()), made);
     }
     // 9: entries above the count go when the node's PDOs may change.
     if (mNode->CanAddPdos() && mapSub0 && mapSub0->IsChangeable()) {
@@ -192,14 +190,14 @@ void VMapStruct::WritePdo(bool transmit, int n, VChannel* commObject, VChannel* 
 
 void VMapStruct::ReleaseUnusedPdo(bool transmit, int n, VChannel* commObject, VChannel* mapObject) {
     VChannelOwner& owner = Owner();
-    const uint16_t comm = static_cast<uint16_t>((transmit ? kFirstTxPdoComm : kFirstRxPdoComm) + n);
+    const uint16_t comm = PdoCommIndex(transmit, n);
     VChannel* sub1 = SubEntry(commObject, kPdoCobIdSub);
     if (sub1 && sub1->IsChangeable()) {
         VPDOCobId current;
         ReadCobIdEntry(sub1, current);
         VPDOCobId c =
             mMgr->AllocPredefinedCobId(current.GetValue(), owner.GetNodeId().GetId(), comm);
-        sub1->GetValue().SetParameterValue(Hex(c.GetValue()));
+        sub1->GetValue().SetParameterValue(HexPrefixed(c.GetValue()));
     }
     if (mapObject && mNode->CanAddPdos())
         mNode->RemoveObject(mapObject);
@@ -209,16 +207,15 @@ void VMapStruct::WriteToNode() {
     // The node's PDO objects, found in one pass. Writing PDO n makes or removes only the
     // objects of PDO n, so the pointers of the PDOs still to come stay right.
     const std::vector<VChannel*> objects =
-        CollectObjectsInRange(&Owner(), kFirstRxPdoComm, kLastTxPdoMapping);
+        CollectObjectsInRange(&Owner(), canopen::kIdxPdoParamFirst, canopen::kIdxPdoParamLast);
     auto objectAt = [&objects](uint16_t index) {
-        return objects[static_cast<size_t>(index - kFirstRxPdoComm)];
+        return objects[static_cast<size_t>(index - canopen::kIdxPdoParamFirst)];
     };
     for (bool transmit : {true, false}) {
-        for (int n = 0; n < kMapPdosPerDirection; ++n) {
-            const uint16_t comm =
-                static_cast<uint16_t>((transmit ? kFirstTxPdoComm : kFirstRxPdoComm) + n);
+        for (int n = 0; n < canopen::kPdoCountMax; ++n) {
+            const uint16_t comm = PdoCommIndex(transmit, n);
             VChannel* commObject = objectAt(comm);
-            VChannel* mapObject = objectAt(static_cast<uint16_t>(comm + kPdoMappingOffset));
+            VChannel* mapObject = objectAt(MapIndexOfComm(comm));
             if (Mappings(transmit).IsDefined(n))
                 WritePdo(transmit, n, commObject, mapObject);
             else

@@ -8,9 +8,12 @@
 
 #include "source_texts.h"
 #include "base/reports/report.h"
+#include "include/canopen/cob_id.h"
+#include "include/canopen/object_index.h"
 #include "linking/cnxn/cnxn_mgr.h"
 #include "linking/netaccess/link_network.h"
 #include "linking/nodelink/node_link.h"
+#include "linking/pdomap/pdo_mapping.h"
 #include "linking/recalc/recalc.h"
 #include "model/channel/channel.h"
 #include "model/channel/channel_value.h"
@@ -30,13 +33,8 @@
 
 namespace {
 
-constexpr uint16_t kFirstPdoObject = 0x1400;
-constexpr uint16_t kLastPdoObject = 0x1BFF;
-constexpr uint32_t kCobIdNotValid = 0x80000000u;
-constexpr uint32_t kCobIdMask = 0x1FFFFFFFu;
-constexpr uint32_t kFirstAllocatable = 0x181;
-constexpr uint32_t kLastAllocatable = 0x528;
-constexpr uint32_t kPdoBits = 64;
+using canopen::kCobIdInvalid;
+using canopen::kCobIdMask29;
 
 /// The network handed to the linking: nodes in the order of the vector.
 class TestNetwork : public VLinkNetwork {
@@ -80,22 +78,22 @@ std::string Where(const VNetNode& node, uint16_t index) {
 struct NodePdo {
     bool transmit = false;
     uint16_t comm = 0;
-    uint32_t cobId = kCobIdNotValid;
+    uint32_t cobId = kCobIdInvalid;
     bool cobReadable = false;
     bool cobChangeable = false;
     std::vector<uint32_t> entries; ///< packed mapping values 1..count
 };
 
 bool IsValidCob(const NodePdo& p) {
-    return p.cobReadable && (p.cobId & kCobIdNotValid) == 0;
+    return p.cobReadable && (p.cobId & kCobIdInvalid) == 0;
 }
 
 /// Every PDO communication object of the node with its mapping object's entries.
 std::vector<NodePdo> ReadPdos(const VNetNode& node) {
     std::vector<NodePdo> out;
     for (bool transmit : {true, false}) {
-        const uint16_t first = transmit ? 0x1800 : 0x1400;
-        for (uint16_t comm = first; comm < first + 0x200; ++comm) {
+        const uint16_t first = transmit ? canopen::kIdxTxPdoCommFirst : canopen::kIdxRxPdoCommFirst;
+        for (uint16_t comm = first; comm < first + canopen::kPdoCountMax; ++comm) {
             const VChannel* cob = node.FindObject(comm, 1, true);
             if (!cob)
                 continue;
@@ -105,11 +103,13 @@ std::vector<NodePdo> ReadPdos(const VNetNode& node) {
             p.cobId = Value(cob, p.cobReadable);
             p.cobChangeable = cob->IsChangeable();
             bool ok = false;
-            const uint32_t count = Value(node.FindObject(comm + 0x200, 0, true), ok);
+            const uint32_t count =
+                Value(node.FindObject(comm + canopen::kPdoMapOffset, 0, true), ok);
             for (uint32_t i = 1; ok && i <= count && i <= 0xFF; ++i) {
                 bool entryOk = false;
-                const uint32_t e =
-                    Value(node.FindObject(comm + 0x200, static_cast<uint8_t>(i), true), entryOk);
+                const uint32_t e = Value(
+                    node.FindObject(comm + canopen::kPdoMapOffset, static_cast<uint8_t>(i), true),
+                    entryOk);
                 p.entries.push_back(entryOk ? e : 0);
             }
             out.push_back(std::move(p));
@@ -138,7 +138,7 @@ PdoObjects SnapshotPdoObjects(const std::vector<VNetNode*>& nodes) {
     for (const VNetNode* node : nodes) {
         VChannelListIter it(node->GetObjects(), false, true, false, true);
         while (const VChannel* c = it.Next()) {
-            if (c->GetIndex() < kFirstPdoObject || c->GetIndex() > kLastPdoObject)
+            if (!canopen::IsPdoParam(c->GetIndex()))
                 continue;
             out[{node->GetNodeId().GetId(), c->GetIndex(),
                  c->HasSubIndex() ? c->GetSubIndex() : -1}] = c->GetValue().GetParameterValue();
@@ -176,9 +176,9 @@ std::vector<VChannel*> MappableEntries(const VNetNode& node) {
     std::vector<VChannel*> out;
     VChannelListIter it(node.GetObjects(), true, true, true, false);
     while (VChannel* c = it.Next()) {
-        if (c->GetElements() || c->GetIndex() < 0x1000)
+        if (c->GetElements() || c->GetIndex() < canopen::kIdxDeviceType)
             continue;
-        if (c->GetIndex() >= kFirstPdoObject && c->GetIndex() <= kLastPdoObject)
+        if (canopen::IsPdoParam(c->GetIndex()))
             continue;
         const uint32_t bits = GetBitLength(c->GetDataType());
         if (bits == 0 || bits > 32)
@@ -351,7 +351,7 @@ protected:
                 const std::set<uint32_t> sent = OffsetsOf(tx, *s);
                 for (const NodePdo& rx : pdos[std::get<3>(k)]) {
                     if (rx.transmit || !IsValidCob(rx) ||
-                        (rx.cobId & kCobIdMask) != (tx.cobId & kCobIdMask))
+                        (rx.cobId & kCobIdMask29) != (tx.cobId & kCobIdMask29))
                         continue;
                     for (uint32_t at : OffsetsOf(rx, *r))
                         carried = carried || sent.count(at) != 0;
@@ -385,13 +385,13 @@ protected:
                     ASSERT_NE(nullptr, mapped) << at << " maps " << Hex(e);
                     EXPECT_EQ(GetBitLength(mapped->GetDataType()), e & 0xFF) << at << " " << Hex(e);
                 }
-                EXPECT_LE(bits, kPdoBits) << at;
+                EXPECT_LE(bits, kMaxPdoBits) << at;
                 if (!IsValidCob(p))
                     continue;
-                const uint32_t cob = p.cobId & kCobIdMask;
+                const uint32_t cob = p.cobId & kCobIdMask29;
                 EXPECT_EQ(0u, mReserved.count(cob)) << at << " uses reserved " << Hex(cob);
                 if (p.cobChangeable) {
-                    EXPECT_TRUE(cob >= kFirstAllocatable && cob <= kLastAllocatable)
+                    EXPECT_TRUE(cob >= kFirstAllocId && cob <= kLastAllocId)
                         << at << " " << Hex(cob);
                 }
                 if (p.transmit) {
@@ -404,7 +404,7 @@ protected:
         for (const VNetNode* n : nodes)
             for (const NodePdo& p : pdos[n->GetNodeId().GetId()])
                 if (!p.transmit && IsValidCob(p) && p.cobChangeable) {
-                    auto it = transmitters.find(p.cobId & kCobIdMask);
+                    auto it = transmitters.find(p.cobId & kCobIdMask29);
                     EXPECT_TRUE(it != transmitters.end()) << Where(*n, p.comm) << " listens to "
                                                           << Hex(p.cobId) << " that nobody sends";
                 }
