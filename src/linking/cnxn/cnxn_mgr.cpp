@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <numeric>
 #include <set>
 
 VCnxnMgr gCnxnMgr;
@@ -234,10 +235,10 @@ VCnxn* VCnxnMgr::FindCnxnByPartnerPdo(const VChannel* channel, const VPDOCobId& 
     return nullptr;
 }
 
-int VCnxnMgr::CountPartnerNodes(const VChannel* channel, bool distinct) const {
+std::array<int, VNodeId::kMaxValid + 1> VCnxnMgr::PartnersPerNode(const VChannel* channel) const {
+    std::array<int, VNodeId::kMaxValid + 1> perNode{};
     if (!channel)
-        return 0;
-    int perNode[VNodeId::kMaxValid + 1] = {};
+        return perNode;
     const VCnxnList& list = mData->mList;
     for (size_t i = 0; i < list.Count(); ++i) {
         const VCnxn* c = list.At(i);
@@ -253,10 +254,18 @@ int VCnxnMgr::CountPartnerNodes(const VChannel* channel, bool distinct) const {
             continue;
         ++perNode[owner->GetNodeId().GetId()];
     }
-    int result = 0;
-    for (int id = VNodeId::kMinValid; id <= VNodeId::kMaxValid; ++id)
-        result += distinct ? (perNode[id] > 0 ? 1 : 0) : perNode[id];
-    return result;
+    return perNode;
+}
+
+int VCnxnMgr::CountPartnerNodes(const VChannel* channel) const {
+    const auto perNode = PartnersPerNode(channel);
+    return static_cast<int>(
+        std::count_if(perNode.begin(), perNode.end(), [](int n) { return n > 0; }));
+}
+
+int VCnxnMgr::CountPartners(const VChannel* channel) const {
+    const auto perNode = PartnersPerNode(channel);
+    return std::accumulate(perNode.begin(), perNode.end(), 0);
 }
 
 void VCnxnMgr::RemoveAll() {

@@ -13,6 +13,7 @@
 #include "include/canopen/canopen_defs.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -45,38 +46,42 @@ void AddMappingEntry(const VChannelOwner& node, uint32_t mapping, VReport& repor
         report.AddIndexSubIndex(VIndexSubIndex(index, sub, true));
 }
 
-/// The default identifier of a node's guarding or emergency object, with the object's text
-/// and whether that text is not the plain number of the identifier.
-bool DefaultCobId(const VChannelOwner& node, uint16_t index, uint32_t base, uint32_t& id,
-                  bool& differs, std::string& text) {
-    differs = false;
-    text.clear();
+/// A node's default guarding or emergency identifier with the text of its COB-ID object.
+struct DefaultCobId {
+    uint32_t id = 0;
+    std::string text;     ///< the object's configured value (empty without the object)
+    bool differs = false; ///< the text is not the plain number of the identifier
+};
+
+/// The default identifier of the node's object at `index` (base + node id); none for a node
+/// without a valid node id.
+std::optional<DefaultCobId> ReadDefaultCobId(const VChannelOwner& node, uint16_t index,
+                                             uint32_t base) {
     if (!node.GetNodeId().IsValid())
-        return false;
-    id = base + node.GetNodeId().GetId();
+        return std::nullopt;
+    DefaultCobId cob;
+    cob.id = base + node.GetNodeId().GetId();
     if (const VChannel* object = FindNodeEntry(&node, index, 0)) {
-        text = object->GetValue().GetParameterValue();
-        VIntText n = ReadIntPrefix(text);
+        cob.text = object->GetValue().GetParameterValue();
+        VIntText n = ReadIntPrefix(cob.text);
         size_t end = n.mEnd;
-        while (end < text.size() && IsCSpace(text[end]))
+        while (end < cob.text.size() && IsCSpace(cob.text[end]))
             ++end;
-        differs = !n.mFound || end != text.size() || !n.Fits32() ||
-                  static_cast<uint32_t>(n.Signed()) != id;
+        cob.differs = !n.mFound || end != cob.text.size() || !n.Fits32() ||
+                      static_cast<uint32_t>(n.Signed()) != cob.id;
     }
-    return true;
+    return cob;
 }
 
 void AddDefaultCobId(const VChannelOwner& node, const char* label, uint16_t index, uint32_t base,
                      VReport& report) {
-    uint32_t id = 0;
-    bool differs = false;
-    std::string text;
-    if (!DefaultCobId(node, index, base, id, differs, text))
+    const std::optional<DefaultCobId> cob = ReadDefaultCobId(node, index, base);
+    if (!cob)
         return;
     report.Add(0, label);
-    if (differs)
-        report.Add(0, "\"" + text + "\"->");
-    report.Add(0, HexLower(id) + "H (" + std::to_string(id) + ")\n");
+    if (cob->differs)
+        report.Add(0, "\"" + cob->text + "\"->");
+    report.Add(0, HexLower(cob->id) + "H (" + std::to_string(cob->id) + ")\n");
 }
 
 } // namespace

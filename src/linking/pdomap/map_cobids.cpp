@@ -56,7 +56,10 @@ void VMapStruct::ProcessCobIdPdo(bool transmit, int n, bool firstPass) {
                     continue;
                 const VChannelOwner& other = *partner->GetOwner();
                 VIndexSubIndex k =
-                    FindPdoMappingObject(other, partner->GetIndexSubIndex(), !transmit, true, type);
+                    FindPdoMappingObject(other, {.object = partner->GetIndexSubIndex(),
+                                                 .transmit = !transmit,
+                                                 .type = type,
+                                                 .defaultCounts = true});
                 if (!k.IsValid())
                     continue;
                 const VChannel* otherSub1 = NonZeroOrNull(

@@ -72,6 +72,24 @@ bool ReadNumber(const VChannel* entry, uint32_t& value) {
     return true;
 }
 
+/// FindPdoForChannel with its results in the caller's variables.
+bool FindPdoForChannel(VMapStruct& map, VIndexSubIndex* key, VPDOCobId** cobId,
+                       VPDOMapping** mapping, const VChannel* channel, bool transmit,
+                       bool singleEntryOnly, bool defaultCounts, const VPDOTransmissionType& type,
+                       bool skipMap) {
+    V_ASSERT_FATAL(channel != nullptr);
+    const VMapPdo found = map.FindPdoForChannel({.object = channel->GetIndexSubIndex(),
+                                                 .transmit = transmit,
+                                                 .type = type,
+                                                 .defaultCounts = defaultCounts,
+                                                 .singleEntryOnly = singleEntryOnly,
+                                                 .skipMap = skipMap});
+    *key = found.key;
+    *cobId = found.cobId;
+    *mapping = found.mapping;
+    return found.alreadyMapped;
+}
+
 } // namespace
 
 /// One establishing call on a map: report helpers and the procedures.
@@ -201,7 +219,7 @@ private:
             V_ASSERT_FATAL(notMappable != nullptr);
             return FixedReceiver(link, sender, notMappable);
         }
-        const int receivers = mMgr.CountPartnerNodes(sender, true);
+        const int receivers = mMgr.CountPartnerNodes(sender);
         if (!(receivers != 0))
             FailAssertion("recCount", __FILE__, __LINE__);
         return receivers < 2 ? SingleReceiverNode(link, sender, receiver)
@@ -213,7 +231,7 @@ private:
         VIndexSubIndex tKey;
         VPDOCobId* tCob = nullptr;
         VPDOMapping* tMap = nullptr;
-        mMap.FindPdoForChannel(&tKey, &tCob, &tMap, sender, true, false, false, type, true);
+        FindPdoForChannel(mMap, &tKey, &tCob, &tMap, sender, true, false, false, type, true);
         if (!tCob || !tMap || !tKey.IsValid()) {
             if (AppendToExistingPdo(link, sender, receiver))
                 return true;
@@ -230,8 +248,8 @@ private:
         VIndexSubIndex rKey;
         VPDOCobId* rCob = nullptr;
         VPDOMapping* rMap = nullptr;
-        if (rx->FindPdoForChannel(&rKey, &rCob, &rMap, receiver, false, false, false, type,
-                                  false)) {
+        if (FindPdoForChannel(*rx, &rKey, &rCob, &rMap, receiver, false, false, false, type,
+                              false)) {
             ChannelText(receiver, kResMappedTwice);
             return false;
         }
@@ -280,7 +298,7 @@ private:
         VIndexSubIndex tKey;
         VPDOCobId* tCob = nullptr;
         VPDOMapping* tMap = nullptr;
-        mMap.FindPdoForChannel(&tKey, &tCob, &tMap, sender, true, true, false, type, true);
+        FindPdoForChannel(mMap, &tKey, &tCob, &tMap, sender, true, true, false, type, true);
         if (!tCob || !tMap || !tKey.IsValid()) {
             if (AppendToExistingPdo(link, sender, receiver))
                 return true;
@@ -298,7 +316,7 @@ private:
         VIndexSubIndex rKey;
         VPDOCobId* rCob = nullptr;
         VPDOMapping* rMap = nullptr;
-        rx->FindPdoForChannel(&rKey, &rCob, &rMap, receiver, false, true, false, type, false);
+        FindPdoForChannel(*rx, &rKey, &rCob, &rMap, receiver, false, true, false, type, false);
         if (!rCob || !rMap || !rKey.IsValid()) {
             if (AppendToExistingPdo(link, sender, receiver))
                 return true;
@@ -324,8 +342,8 @@ private:
         VIndexSubIndex rKey;
         VPDOCobId* rCob = nullptr;
         VPDOMapping* rMap = nullptr;
-        if (!rx->FindPdoForChannel(&rKey, &rCob, &rMap, receiver, false, false, false, type,
-                                   false) ||
+        if (!FindPdoForChannel(*rx, &rKey, &rCob, &rMap, receiver, false, false, false, type,
+                               false) ||
             !rKey.IsValid())
             return AttachNewReceivePdo(link, sender, receiver);
         VPDOCobId* tCob = mMap.GetCommParCobId(t);
@@ -408,8 +426,8 @@ private:
         VIndexSubIndex pKey;
         VPDOCobId* pCob = nullptr;
         VPDOMapping* pMap = nullptr;
-        const bool inMap = rx->FindPdoForChannel(&pKey, &pCob, &pMap, receiver, false, false,
-                                                 fixedReceiver, type, false);
+        const bool inMap = FindPdoForChannel(*rx, &pKey, &pCob, &pMap, receiver, false, false,
+                                             fixedReceiver, type, false);
         if (!pCob || !pMap || !pKey.IsValid()) {
             if (AppendToExistingPdo(link, sender, receiver))
                 return true;
@@ -679,7 +697,9 @@ private:
             VReport scratch;
             VReport* keep = rx.mReport;
             rx.mReport = &scratch;
-            VIndexSubIndex f = rx.FindFreePdo(false, &newCob, false, tCob->GetTransmissionType());
+            const VMapPdo free = rx.FindFreePdo(false, tCob->GetTransmissionType());
+            const VIndexSubIndex f = free.key;
+            newCob = free.cobId;
             rx.mReport = keep;
             if (!f.IsValid() || !newCob)
                 return false;
@@ -831,7 +851,7 @@ private:
         uint32_t facility = 1;
         VChannel* notMappable = nullptr;
         FixedMappingPartner(sender, receiver, facility, notMappable, type);
-        if (facility != 0 && mMgr.CountPartnerNodes(sender, false) == 0)
+        if (facility != 0 && mMgr.CountPartners(sender) == 0)
             FailAssertion("recCount", __FILE__, __LINE__);
         return FixedTransmitPdo(link, sender, receiver);
     }
@@ -843,7 +863,7 @@ private:
         VIndexSubIndex tKey;
         VPDOCobId* tCob = nullptr;
         VPDOMapping* tMap = nullptr;
-        mMap.FindPdoForChannel(&tKey, &tCob, &tMap, sender, true, false, true, type, false);
+        FindPdoForChannel(mMap, &tKey, &tCob, &tMap, sender, true, false, true, type, false);
         if (!tCob || !tMap || !tKey.IsValid() || tKey.GetSubIndex() == 0) {
             LinkEntry(sender, receiver, receiver);
             return false;
@@ -858,8 +878,8 @@ private:
         VIndexSubIndex rKey;
         VPDOCobId* rCob = nullptr;
         VPDOMapping* rMap = nullptr;
-        if (rx->FindPdoForChannel(&rKey, &rCob, &rMap, receiver, false, false, false, type,
-                                  false)) {
+        if (FindPdoForChannel(*rx, &rKey, &rCob, &rMap, receiver, false, false, false, type,
+                              false)) {
             ChannelText(receiver, kResMappedTwice);
             return false;
         }
@@ -962,12 +982,12 @@ private:
             return false;
         }
         const VIndexSubIndex entryKey = VMapStruct::FindPdoMappingObject(
-            *rxNode, receiver->GetIndexSubIndex(), false, true, type);
+            *rxNode, {.object = receiver->GetIndexSubIndex(), .type = type, .defaultCounts = true});
         VIndexSubIndex tKey;
         VPDOCobId* tCob = nullptr;
         VPDOMapping* tMap = nullptr;
-        mMap.FindPdoForChannel(&tKey, &tCob, &tMap, sender, true, false, Facility(sender) == 0,
-                               type, true);
+        FindPdoForChannel(mMap, &tKey, &tCob, &tMap, sender, true, false, Facility(sender) == 0,
+                          type, true);
         if (!tCob || !tMap || !tKey.IsValid()) {
             LinkEntry(sender, receiver, sender);
             return false;

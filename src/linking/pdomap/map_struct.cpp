@@ -119,11 +119,13 @@ VIndexSubIndex VMapStruct::FindMappedPdo(const VIndexSubIndex& object, bool tran
 }
 
 VIndexSubIndex VMapStruct::FindPdoMappingObject(const VChannelOwner& node,
-                                                const VIndexSubIndex& object, bool transmit,
-                                                bool secondPass, const VPDOTransmissionType& type) {
+                                                const VPdoSearch& search) {
+    const VIndexSubIndex& object = search.object;
+    const bool transmit = search.transmit;
+    const VPDOTransmissionType& type = search.type;
     const uint16_t nodeId = node.GetNodeId().GetId();
     const std::vector<VChannel*> maps = CollectPdoMapObjects(&node, transmit);
-    for (int pass = 0; pass < (secondPass ? 2 : 1); ++pass) {
+    for (int pass = 0; pass < (search.defaultCounts ? 2 : 1); ++pass) {
         for (int n = 0; n < canopen::kPdoCountMax; ++n) {
             const uint16_t mapIndex = PdoMapIndex(transmit, n);
             const VChannel* mapObject = maps[static_cast<size_t>(n)];
@@ -159,10 +161,7 @@ VIndexSubIndex VMapStruct::FindPdoMappingObject(const VChannelOwner& node,
     return VIndexSubIndex();
 }
 
-VIndexSubIndex VMapStruct::FindFreePdo(bool transmit, VPDOCobId** cobId, bool newKey,
-                                       const VPDOTransmissionType& type) {
-    if (cobId)
-        *cobId = nullptr;
+VMapPdo VMapStruct::FindFreePdo(bool transmit, const VPDOTransmissionType& type, FreePdoKey key) {
     const int count = std::min<int>(canopen::kPdoCountMax, transmit ? mTxCount : mRxCount);
     if (count <= 0) {
         std::string text;
@@ -172,7 +171,7 @@ VIndexSubIndex VMapStruct::FindFreePdo(bool transmit, VPDOCobId** cobId, bool ne
         ReportNode(*mReport, &Owner());
         mReport->Add(1, text);
         mReport->NewLine();
-        return VIndexSubIndex();
+        return {};
     }
     const bool canAdd = mNode->CanAddPdos();
     auto unusedInMap = [&](int n) {
@@ -203,49 +202,42 @@ VIndexSubIndex VMapStruct::FindFreePdo(bool transmit, VPDOCobId** cobId, bool ne
             chosen = n;
     }
     if (chosen < 0)
-        return VIndexSubIndex();
+        return {};
     VPDOCommPar& par = ComPar(transmit, chosen);
-    if (newKey)
+    if (key == FreePdoKey::New)
         par.mCobId = mMgr->NewKey(type);
-    if (cobId)
-        *cobId = &par.mCobId;
-    return VIndexSubIndex(PdoMapIndex(transmit, chosen), 0, false);
+    VMapPdo free;
+    free.key = VIndexSubIndex(PdoMapIndex(transmit, chosen), 0, false);
+    free.cobId = &par.mCobId;
+    return free;
 }
 
-bool VMapStruct::FindPdoForChannel(VIndexSubIndex* key, VPDOCobId** cobId, VPDOMapping** mapping,
-                                   const VChannel* channel, bool transmit, bool singleEntryOnly,
-                                   bool secondPass, const VPDOTransmissionType& type,
-                                   bool skipMap) {
-    V_ASSERT_FATAL(key && cobId && mapping && channel);
-    *cobId = nullptr;
-    *mapping = nullptr;
-    key->Clear();
-    const VIndexSubIndex object = channel->GetIndexSubIndex();
-    // 1. Already mapped in this map.
-    if (!skipMap) {
-        VIndexSubIndex k = FindMappedPdo(object, transmit, type);
+VMapPdo VMapStruct::FindPdoForChannel(const VPdoSearch& search) {
+    VMapPdo found;
+    // A PDO of this map that maps the object already.
+    if (!search.skipMap) {
+        VIndexSubIndex k = FindMappedPdo(search.object, search.transmit, search.type);
         if (k.IsValid()) {
-            *cobId = GetCommParCobId(k);
-            *mapping = GetMapping(k.GetIndex());
-            if (!*mapping || !*cobId) {
+            found.alreadyMapped = true;
+            found.cobId = GetCommParCobId(k);
+            found.mapping = GetMapping(k.GetIndex());
+            if (!found.mapping || !found.cobId) {
                 mReport->Add(1, VResStr(kResNoMapping));
                 mReport->NewLine();
-                key->Clear();
-                return true;
+                return found;
             }
-            *key = k;
-            return true;
+            found.key = k;
+            return found;
         }
     }
-    // 2. Mapped by the node's own mapping objects.
-    VIndexSubIndex k = FindPdoMappingObject(object, transmit, secondPass, type);
-    if (k.IsValid() && singleEntryOnly) {
+    // A PDO that the node's own mapping objects map the object in, unless it is in use.
+    VIndexSubIndex k = FindPdoMappingObject(search);
+    if (k.IsValid() && search.singleEntryOnly) {
         const VChannel* sub0 = FindNodeEntry(&Owner(), k.GetIndex(), 0);
         uint32_t v = 0;
         if (!sub0 || !ReadNumber(sub0->GetValue().GetParameterValue(), v) || v != 1)
             k.Clear();
     }
-    // 3.
     if (k.IsValid()) {
         VPDOCobId* c = GetCommParCobId(k);
         if (!c) {
@@ -253,22 +245,20 @@ bool VMapStruct::FindPdoForChannel(VIndexSubIndex* key, VPDOCobId** cobId, VPDOM
             mReport->NewLine();
             mReport->Add(1, VResStr(kResNoMapping));
             mReport->NewLine();
-            return false;
+            return found;
         }
         if (!c->IsValid()) {
-            *cobId = c;
-            *mapping = GetMapping(k.GetIndex());
-            *key = k;
-            return false;
+            found.cobId = c;
+            found.mapping = GetMapping(k.GetIndex());
+            found.key = k;
+            return found;
         }
     }
-    // 4. A free PDO.
-    VIndexSubIndex f = FindFreePdo(transmit, cobId, false, type);
-    if (f.IsValid()) {
-        *mapping = GetMapping(f.GetIndex());
-        *key = f;
-    }
-    return false;
+    // A free PDO.
+    found = FindFreePdo(search.transmit, search.type);
+    if (found.key.IsValid())
+        found.mapping = GetMapping(found.key.GetIndex());
+    return found;
 }
 
 bool VMapStruct::CompareMappings(const VPDOMapping& send, const VPDOMapping& receive,

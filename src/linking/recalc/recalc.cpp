@@ -34,13 +34,16 @@ void SetMapNodeFactory(VMapNodeFactory factory) {
     Factory() = std::move(factory);
 }
 
-int Recalculate(VCnxnMgr& mgr, VReport& report, bool showReport, bool reassignAll, FILE* file,
-                int* section, int* counter) {
+int Recalculate(VCnxnMgr& mgr, VReport& report, const VRecalcOptions& options) {
+    const bool showReport = options.confirmReport;
+    const bool reassignAll = options.reassignAll;
+    FILE* file = options.file;
+    int* counter = options.counter;
     // 1., 2.
     report.Clear();
-    if (section && counter) {
+    if (counter) {
         ++*counter;
-        report.Add(0, std::to_string(*section) + "." + std::to_string(*counter));
+        report.Add(0, std::to_string(options.section) + "." + std::to_string(*counter));
         report.Add(0, VResStr(kResRecalcHeading));
     }
     mgr.GetTable().ResetKeyCounter();
@@ -143,11 +146,16 @@ void RecalculateAsk(VCnxnMgr& mgr, VReport& report) {
             return;
         reassignAll = answer == msgbox::kIdYes;
     }
-    Recalculate(mgr, report, true, reassignAll, nullptr, nullptr, nullptr);
+    Recalculate(mgr, report, {.confirmReport = true, .reassignAll = reassignAll});
 }
 
 int WriteConsistencyReport(VCnxnMgr& mgr, VReport& report, FILE* file, int section, int* counter) {
     if (!file)
         ReportAssertion("fp", __FILE__, __LINE__);
-    return Recalculate(mgr, report, true, true, file, &section, counter);
+    return Recalculate(mgr, report,
+                       {.confirmReport = true,
+                        .reassignAll = true,
+                        .file = file,
+                        .section = section,
+                        .counter = counter});
 }

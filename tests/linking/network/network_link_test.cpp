@@ -321,7 +321,7 @@ protected:
     /// The recalculation writes back without findings.
     void RecalculateClean(VCnxnMgr& mgr, const char* when) {
         mShown.clear();
-        const int n = Recalculate(mgr, mReport, false, true, nullptr, nullptr, nullptr);
+        const int n = Recalculate(mgr, mReport, {});
         EXPECT_EQ(0, n) << when << ":\n" << mShown;
         EXPECT_EQ("", mAsked) << when;
     }
@@ -475,7 +475,7 @@ TEST_P(NetworkLinking, RecalculatedPdosCarryEveryLinkAndSurviveReloadAndRebuild)
     mgr.RebuildFromNodes(mReport);
     EXPECT_EQ(mLinks, LinkSet(mgr));
     mShown.clear();
-    EXPECT_EQ(0, Recalculate(mgr, mReport, false, false, nullptr, nullptr, nullptr)) << mShown;
+    EXPECT_EQ(0, Recalculate(mgr, mReport, {.reassignAll = false})) << mShown;
     EXPECT_EQ(written, SnapshotPdoObjects(mNetwork.mNodes));
     CheckPdoObjects(mNetwork.mNodes, mLinks);
 }
@@ -491,7 +491,7 @@ TEST_F(NetworkLinking, ReservedIdentifierOfAFixedDeviceStopsTheWriteBack) {
     MakeLinks(c, nodes, mgr);
     ASSERT_FALSE(HasFatalFailure());
     const PdoObjects before = SnapshotPdoObjects(mNetwork.mNodes);
-    const int n = Recalculate(mgr, mReport, false, true, nullptr, nullptr, nullptr);
+    const int n = Recalculate(mgr, mReport, {});
     EXPECT_GT(n, 0);
     EXPECT_NE(std::string::npos, mShown.find("(1800,1): 0x181 -/-> 0x")) << mShown;
     EXPECT_EQ(before, SnapshotPdoObjects(mNetwork.mNodes));

@@ -76,7 +76,7 @@ protected:
     void Link(VChannel* s, VChannel* r, uint32_t type = 255) {
         mgr.Add(new VCnxn(s, r, VPDOTransmissionType(type), 3));
     }
-    int Run() { return Recalculate(mgr, report, false, true, nullptr, nullptr, nullptr); }
+    int Run() { return Recalculate(mgr, report, {}); }
 
     zeltest::TempDir dir;
     Network net;
@@ -148,10 +148,10 @@ TEST_F(RecalcTest, ConfirmationDecidesAndReservedIdentifiersAreAvoided) {
     Link(n1->AddVar(0x6000, kAccessRO, 5), n2->AddVar(0x6200, kAccessWO, 5));
     bool confirm = false;
     SetLinkViewHooks({{}, [&confirm](VReport&) { return confirm; }, {}});
-    EXPECT_EQ(0, Recalculate(mgr, report, true, true, nullptr, nullptr, nullptr));
+    EXPECT_EQ(0, Recalculate(mgr, report, {.confirmReport = true}));
     EXPECT_EQ("<none>", n1->Value(0x1800, 1)); // not confirmed: nothing written
     confirm = true;
-    EXPECT_EQ(0, Recalculate(mgr, report, true, true, nullptr, nullptr, nullptr));
+    EXPECT_EQ(0, Recalculate(mgr, report, {.confirmReport = true}));
     EXPECT_EQ("0x296", n1->Value(0x1800, 1));
     EXPECT_EQ("0x296", n2->Value(0x1400, 1));
 }
@@ -208,7 +208,7 @@ TEST_F(RecalcTest, LinkWithoutRealSenderIsWarnedNotCounted) {
                           return false;
                       },
                       {}});
-    EXPECT_EQ(0, Recalculate(mgr, report, true, true, nullptr, nullptr, nullptr));
+    EXPECT_EQ(0, Recalculate(mgr, report, {.confirmReport = true}));
     EXPECT_NE(std::string::npos, confirmed.find("does not contain a real sender"));
 }
 
