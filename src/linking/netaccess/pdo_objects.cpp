@@ -64,6 +64,34 @@ VChannel* FindParentObject(const VChannel* entry) {
     return object ? object : const_cast<VChannel*>(entry);
 }
 
+std::optional<uint32_t> ReadEntryNumber(const VChannel* entry) {
+    if (!entry)
+        return std::nullopt;
+    VIntText n = ReadIntPrefix(entry->GetValue().GetParameterValue());
+    if (!n.mFound || !n.Fits32())
+        return std::nullopt;
+    return static_cast<uint32_t>(n.Signed());
+}
+
+std::optional<int32_t> ReadEntryDefault(const VChannel* entry, const VChannelOwner& node) {
+    if (!entry)
+        return std::nullopt;
+    bool ok = false;
+    const int32_t value = entry->GetValue().GetDefaultAsInt(node.GetNodeId().GetId(), ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<uint32_t> ReadMappingEntry(const VChannelOwner* node, uint16_t mapIndex,
+                                         uint32_t position) {
+    const std::optional<uint32_t> value =
+        ReadEntryNumber(FindNodeEntry(node, mapIndex, static_cast<uint8_t>(position)));
+    if (!value || *value == 0)
+        return std::nullopt;
+    return value;
+}
+
 bool ReadCobIdEntry(const VChannel* entry, VPDOCobId& cobId) {
     cobId = VPDOCobId();
     if (!entry)

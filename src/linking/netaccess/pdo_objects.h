@@ -9,6 +9,7 @@
 #include "model/channel/channel_owner.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class VChannel;
@@ -84,6 +85,17 @@ std::vector<VChannel*> CollectObjectsInRange(const VChannelOwner* node, uint16_t
 std::vector<VChannel*> CollectPdoCommObjects(const VChannelOwner* node, bool transmit);
 /// The node's mapping objects of the direction, one slot per PDO (0..511).
 std::vector<VChannel*> CollectPdoMapObjects(const VChannelOwner* node, bool transmit);
+
+/// The entry's configured value read as a 32-bit number ("%i" forms, what follows ignored);
+/// none for a null entry or a text that does not start with a number.
+std::optional<uint32_t> ReadEntryNumber(const VChannel* entry);
+/// The entry's default value for the node's id as a number; none when it gives none.
+std::optional<int32_t> ReadEntryDefault(const VChannel* entry, const VChannelOwner& node);
+
+/// Entry `position` of the node's mapping object as a mapping value; none when it is
+/// missing, does not read as a number or reads as 0.
+std::optional<uint32_t> ReadMappingEntry(const VChannelOwner* node, uint16_t mapIndex,
+                                         uint32_t position);
 
 /// Reads the entry's configured value as a COB-ID. False (and `cobId` not valid) when the
 /// entry is null or its text does not start with a number.

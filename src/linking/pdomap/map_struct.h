@@ -38,8 +38,8 @@ using VMapOfNode = std::function<VMapStruct*(const VChannelOwner* node)>;
 
 /// What a search for a PDO that maps an object looks for.
 struct VPdoSearch {
-    VIndexSubIndex object;     ///< the object the PDO is to map
-    bool transmit = false;     ///< a transmit PDO, else a receive PDO
+    VIndexSubIndex object = VIndexSubIndex(); ///< the object the PDO is to map
+    bool transmit = false;                    ///< a transmit PDO, else a receive PDO
     /// The PDO must be able to take this transmission type.
     VPDOTransmissionType type = VPDOTransmissionType();
     /// The counts of the node's mapping objects are taken from their defaults when the stored
