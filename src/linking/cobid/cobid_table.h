@@ -95,6 +95,15 @@ public:
 private:
     void SetSlot(uint32_t i, const VPDOCobId& key, const VPDOCobId& cobId);
     int FindFreeUp(uint32_t first, uint32_t last) const;
+    /// True when a slot holds the key already (a key is placed once).
+    bool IsPlaced(const VPDOCobId& key, VReport& report) const;
+    /// Places the key at the wanted identifier when that is valid, inside the table and free.
+    bool PlaceWanted(const VPDOCobId& wanted, const VPDOCobId& key,
+                     const VPDOTransmissionType& type);
+    /// Places the key at the first free identifier of its priority class's block, then of the
+    /// asynchronous block (classes above 2), then of all allocatable ones.
+    void PlaceInClassBlock(const VPDOCobId& key, int prio, const VPDOTransmissionType& type,
+                           VReport& report);
 
     std::array<VPDOAssign, kMaxPDO> mSlots;
     uint32_t mKeyCounter = 0;

@@ -23,65 +23,78 @@ const VChannel* NonZeroOrNull(const VChannel* entry) {
     return HasNonZeroCobId(entry) ? entry : nullptr;
 }
 
+/// What the links of a PDO's mapped objects ask of its identifier.
+struct IdentifierWish {
+    int priority = kNoLinkPriority; ///< the lowest priority class of the links
+    VPDOTransmissionType type;      ///< the type of the last link (else the PDO's own)
+    /// The COB-ID entry whose identifier the PDO asks for: its own, or a partner PDO's that
+    /// cannot change; null when none holds a number other than 0.
+    const VChannel* cobIdEntry = nullptr;
+};
+
+IdentifierWish WishOfPdo(VMapStruct& map, bool transmit, int n) {
+    VChannelOwner& owner = map.Owner();
+    VReport& report = map.Report();
+    IdentifierWish wish;
+    wish.cobIdEntry = NonZeroOrNull(FindNodeEntry(&owner, PdoCommIndex(transmit, n), kPdoCobIdSub));
+    wish.type = map.ComPar(transmit, n).mCobId.GetTransmissionType();
+    const VPDOMapping* m = map.Mappings(transmit).Peek(n);
+    for (uint32_t i = 0; m && i < m->GetCount(); ++i) {
+        const VIndexSubIndex& e = m->GetEntry(static_cast<int>(i));
+        if (!e.IsValid()) {
+            report.Add(1, FormatAssertion("entry.IsValid()", __FILE__, __LINE__));
+            report.NewLine();
+            continue;
+        }
+        VNodeCnxnIterator it(&map.Manager(), &owner);
+        while (VCnxn* link = it.Next()) {
+            const VChannel* mine = link->GetChannelOnNode(&owner);
+            if (!mine || mine->GetIndex() != e.GetIndex() || mine->GetSubIndex() != e.GetSubIndex())
+                continue;
+            wish.priority = std::min(wish.priority,
+                                     static_cast<int>(link->GetTransmissionType().GetPriority()));
+            wish.type = link->GetTransmissionType();
+            // The partner's node maps the partner in a PDO of its own: its COB-ID is wanted
+            // when the PDO has none or it cannot change.
+            const VChannel* partner = link->GetPartnerOnNode(&owner);
+            if (!partner || !partner->GetOwner() || partner->GetOwner() == &owner)
+                continue;
+            const VChannelOwner& other = *partner->GetOwner();
+            const VIndexSubIndex k =
+                VMapStruct::FindPdoMappingObject(other, {.object = partner->GetIndexSubIndex(),
+                                                         .transmit = !transmit,
+                                                         .type = wish.type,
+                                                         .defaultCounts = true});
+            if (!k.IsValid())
+                continue;
+            const VChannel* otherSub1 =
+                NonZeroOrNull(FindNodeEntry(&other, CommIndexOfMap(k.GetIndex()), kPdoCobIdSub));
+            if (otherSub1 && (!wish.cobIdEntry || !otherSub1->IsChangeable()))
+                wish.cobIdEntry = otherSub1;
+        }
+    }
+    return wish;
+}
+
 } // namespace
 
-void VMapStruct::ProcessCobIdPdo(bool transmit, int n, bool firstPass) {
+void VMapStruct::AllocateCobIdOfPdo(bool transmit, int n, bool firstPass) {
     VPDOCommPar& par = ComPar(transmit, n);
     if (!par.mCobId.IsValid())
         return;
-    VChannelOwner& owner = Owner();
-    int priority = kNoLinkPriority;
-    const VChannel* candidate =
-        NonZeroOrNull(FindNodeEntry(&owner, PdoCommIndex(transmit, n), kPdoCobIdSub));
-    VPDOTransmissionType type = par.mCobId.GetTransmissionType();
-    if (const VPDOMapping* m = Mappings(transmit).Peek(n)) {
-        for (uint32_t i = 0; i < m->GetCount(); ++i) {
-            const VIndexSubIndex& e = m->GetEntry(static_cast<int>(i));
-            if (!e.IsValid()) {
-                mReport->Add(1, FormatAssertion("entry.IsValid()", __FILE__, __LINE__));
-                mReport->NewLine();
-                continue;
-            }
-            VNodeCnxnIterator it(mMgr, &owner);
-            while (VCnxn* link = it.Next()) {
-                const VChannel* mine = link->GetChannelOnNode(&owner);
-                if (!mine || mine->GetIndex() != e.GetIndex() ||
-                    mine->GetSubIndex() != e.GetSubIndex())
-                    continue;
-                priority =
-                    std::min(priority, static_cast<int>(link->GetTransmissionType().GetPriority()));
-                type = link->GetTransmissionType();
-                const VChannel* partner = link->GetPartnerOnNode(&owner);
-                if (!partner || !partner->GetOwner() || partner->GetOwner() == &owner)
-                    continue;
-                const VChannelOwner& other = *partner->GetOwner();
-                VIndexSubIndex k =
-                    FindPdoMappingObject(other, {.object = partner->GetIndexSubIndex(),
-                                                 .transmit = !transmit,
-                                                 .type = type,
-                                                 .defaultCounts = true});
-                if (!k.IsValid())
-                    continue;
-                const VChannel* otherSub1 = NonZeroOrNull(
-                    FindNodeEntry(&other, CommIndexOfMap(k.GetIndex()), kPdoCobIdSub));
-                if (otherSub1 && (!candidate || !otherSub1->IsChangeable()))
-                    candidate = otherSub1;
-            }
-        }
-    }
-    candidate = NonZeroOrNull(candidate);
-    if (firstPass && !candidate)
+    const IdentifierWish wish = WishOfPdo(*this, transmit, n);
+    if (firstPass && !wish.cobIdEntry)
         return;
-    mMgr->AllocateCobId(candidate, par.mCobId, priority, type, *mReport);
+    mMgr->AllocateCobId(wish.cobIdEntry, par.mCobId, wish.priority, wish.type, *mReport);
 }
 
 void VMapStruct::AllocateCobIds() {
     for (bool firstPass : {true, false}) {
         for (int n = 0; n < canopen::kPdoCountMax; ++n)
-            ProcessCobIdPdo(true, n, firstPass);
+            AllocateCobIdOfPdo(true, n, firstPass);
         V_ASSERT(CheckObjects());
         for (int n = 0; n < canopen::kPdoCountMax; ++n)
-            ProcessCobIdPdo(false, n, firstPass);
+            AllocateCobIdOfPdo(false, n, firstPass);
         V_ASSERT(CheckObjects());
     }
 }

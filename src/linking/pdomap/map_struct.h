@@ -165,7 +165,9 @@ public:
 
 private:
     friend class VEstablishRun;
-    void ProcessCobIdPdo(bool transmit, int n, bool firstPass);
+    /// Places the key of PDO n in the identifier table; the first pass only a PDO that asks
+    /// for an identifier.
+    void AllocateCobIdOfPdo(bool transmit, int n, bool firstPass);
     /// Writes PDO n's communication parameters into the node's communication object (made
     /// when `commObject`, the node's, is null).
     void WriteCommObject(bool transmit, int n, VChannel* commObject);
