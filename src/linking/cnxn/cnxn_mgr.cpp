@@ -181,11 +181,7 @@ VChannel* VCnxnMgr::GetPartner(const VChannelOwner* node, const VChannel* channe
     int seen = 0;
     VNodeCnxnIterator it(this, node);
     while (VCnxn* c = it.Next()) {
-        VChannel* partner = nullptr;
-        if (c->GetSrc() == channel && c->GetDst())
-            partner = c->GetDst();
-        else if (c->GetDst() == channel && c->GetSrc())
-            partner = c->GetSrc();
+        VChannel* partner = c->OtherEnd(channel);
         if (!partner)
             continue;
         if (++seen == n) {
@@ -207,11 +203,7 @@ VChannel* VCnxnMgr::FindOtherPartner(const VChannelOwner* node, const VChannel* 
         FailAssertion("exCept", __FILE__, __LINE__);
     VNodeCnxnIterator it(this, node);
     while (VCnxn* c = it.Next()) {
-        VChannel* partner = nullptr;
-        if (c->GetSrc() == channel)
-            partner = c->GetDst();
-        else if (c->GetDst() == channel)
-            partner = c->GetSrc();
+        VChannel* partner = c->OtherEnd(channel);
         if (partner && partner != except)
             return partner;
     }
@@ -224,11 +216,7 @@ VCnxn* VCnxnMgr::FindCnxnByPartnerPdo(const VChannel* channel, const VPDOCobId& 
         return nullptr;
     VNodeCnxnIterator it(this, channel->GetOwner());
     while (VCnxn* c = it.Next()) {
-        VChannel* partner = nullptr;
-        if (c->GetSrc() == channel)
-            partner = c->GetDst();
-        else if (c->GetDst() == channel)
-            partner = c->GetSrc();
+        VChannel* partner = c->OtherEnd(channel);
         if (partner && IsMappedAtCobId(partner->GetOwner(), partner, cobId, position, receiver))
             return c;
     }
@@ -244,12 +232,7 @@ std::array<int, VNodeId::kMaxValid + 1> VCnxnMgr::PartnersPerNode(const VChannel
         const VCnxn* c = list.At(i);
         if (!c->IsComplete())
             continue;
-        const VChannel* partner = nullptr;
-        if (c->GetSrc() == channel)
-            partner = c->GetDst();
-        else if (c->GetDst() == channel)
-            partner = c->GetSrc();
-        const VChannelOwner* owner = OwnerOf(partner);
+        const VChannelOwner* owner = OwnerOf(c->OtherEnd(channel));
         if (!owner || !owner->GetNodeId().IsValid())
             continue;
         ++perNode[owner->GetNodeId().GetId()];

@@ -23,16 +23,6 @@ namespace {
 constexpr uint16_t kLastReportedDummyIndex = canopen::Code(canopen::DataType::Unsigned16);
 constexpr int kMaxListedUnconnected = 10;
 
-bool ReadNumber(const VChannel* entry, uint32_t& value) {
-    if (!entry)
-        return false;
-    VIntText n = ReadIntPrefix(entry->GetValue().GetParameterValue());
-    if (!n.mFound || !n.Fits32())
-        return false;
-    value = static_cast<uint32_t>(n.Signed());
-    return true;
-}
-
 /// One mapping entry: the object's description, a dummy line, or the bare address.
 void AddMappingEntry(const VChannelOwner& node, uint32_t mapping, VReport& report) {
     const uint16_t index = MappingIndex(mapping);
@@ -133,27 +123,25 @@ bool WriteUnlinkedPdoReport(VMapStruct& map, int n, bool transmit, const VChanne
     if (!ReadCobIdEntry(sub1, cob) || !cob.IsValid())
         return true;
     const VChannel* sub2 = SubEntry(commObject, kPdoTransTypeSub);
-    uint32_t type = 0;
-    if (sub2 && !sub2->GetValue().GetParameterValue().empty() && ReadNumber(sub2, type))
-        cob.SetTransmissionType(VPDOTransmissionType(type & 0xFF));
+    if (sub2 && !sub2->GetValue().GetParameterValue().empty())
+        if (const std::optional<uint32_t> type = ReadEntryNumber(sub2))
+            cob.SetTransmissionType(VPDOTransmissionType(*type & 0xFF));
     {
         VReportIndent block(report);
         report.Add(0, "PDO" + std::to_string(n + 1) + " ");
         report.Add(0, FormatCobIdLine(cob, "Const ") + "\n");
         uint32_t count = 1;
         if (const VChannel* sub0 = FindNodeEntry(&node, mapIndex, 0))
-            count = ReadNumber(sub0, count) ? count : 0;
+            count = ReadEntryNumber(sub0).value_or(0);
         count = std::min(count, kMaxPdoMapEntries);
         for (uint32_t i = 1; i <= count; ++i) {
             VReportIndent entry(report);
-            uint32_t value = 0;
-            if (!ReadNumber(FindNodeEntry(&node, mapIndex, static_cast<uint8_t>(i)), value))
-                value = 0;
-            if (value == 0) {
+            const std::optional<uint32_t> value = ReadMappingEntry(&node, mapIndex, i);
+            if (!value) {
                 report.Add(0, "??\n");
                 continue;
             }
-            AddMappingEntry(node, value, report);
+            AddMappingEntry(node, *value, report);
             report.Add(0, "\n");
         }
     }

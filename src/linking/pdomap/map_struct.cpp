@@ -15,6 +15,7 @@
 
 namespace {
 
+/// A text that starts with a number ("%i" forms) as that number.
 bool ReadNumber(const std::string& text, uint32_t& value) {
     VIntText n = ReadIntPrefix(text);
     if (!n.mFound || !n.Fits32())
@@ -35,17 +36,14 @@ std::string UpperTrimmed(const std::string& s) {
     return out;
 }
 
-/// The mapping count a sub 0 gives: its stored value, or its default for the node id.
-uint32_t MappingCount(const VChannel* sub0, bool fromDefault, uint16_t nodeId) {
-    if (!sub0)
-        return 0;
+/// The mapping count a sub 0 gives: its stored value, or its default for the node's id.
+uint32_t MappingCount(const VChannel* sub0, bool fromDefault, const VChannelOwner& node) {
     uint32_t n = 0;
     if (fromDefault) {
-        bool ok = false;
-        int32_t v = sub0->GetValue().GetDefaultAsInt(nodeId, ok);
-        n = ok ? static_cast<uint32_t>(v) : 0;
-    } else if (!ReadNumber(sub0->GetValue().GetParameterValue(), n)) {
-        n = 0;
+        const std::optional<int32_t> byDefault = ReadEntryDefault(sub0, node);
+        n = byDefault ? static_cast<uint32_t>(*byDefault) : 0;
+    } else {
+        n = ReadEntryNumber(sub0).value_or(0);
     }
     return std::min(n, kMaxPdoMapEntries);
 }
@@ -123,7 +121,6 @@ VIndexSubIndex VMapStruct::FindPdoMappingObject(const VChannelOwner& node,
     const VIndexSubIndex& object = search.object;
     const bool transmit = search.transmit;
     const VPDOTransmissionType& type = search.type;
-    const uint16_t nodeId = node.GetNodeId().GetId();
     const std::vector<VChannel*> maps = CollectPdoMapObjects(&node, transmit);
     for (int pass = 0; pass < (search.defaultCounts ? 2 : 1); ++pass) {
         for (int n = 0; n < canopen::kPdoCountMax; ++n) {
@@ -132,26 +129,23 @@ VIndexSubIndex VMapStruct::FindPdoMappingObject(const VChannelOwner& node,
             const VChannel* sub0 = SubEntry(mapObject, 0);
             if (!sub0)
                 continue;
-            const uint32_t count = MappingCount(sub0, pass == 1, nodeId);
+            const uint32_t count = MappingCount(sub0, pass == 1, node);
             for (uint32_t s = 1; s <= count; ++s) {
-                const VChannel* e = SubEntry(mapObject, static_cast<uint8_t>(s));
-                uint32_t value = 0;
-                if (!e || !ReadNumber(e->GetValue().GetParameterValue(), value) ||
-                    !SameObject(value, object))
+                const std::optional<uint32_t> value =
+                    ReadEntryNumber(SubEntry(mapObject, static_cast<uint8_t>(s)));
+                if (!value || !SameObject(*value, object))
                     continue;
                 const uint16_t comm = CommIndexOfMap(mapIndex);
                 const VChannel* sub2 = FindNodeEntry(&node, comm, kPdoTransTypeSub);
                 bool fits = !sub2 || sub2->IsChangeable();
-                uint32_t old = 0;
-                if (!fits && ReadNumber(sub2->GetValue().GetParameterValue(), old))
-                    fits = VPDOTransmissionType(old).IsCompatible(
-                        type, VPDOTransmissionType::kDirectionEventOnly, false);
+                if (!fits)
+                    if (const std::optional<uint32_t> old = ReadEntryNumber(sub2))
+                        fits = VPDOTransmissionType(*old).IsCompatible(
+                            type, VPDOTransmissionType::kDirectionEventOnly, false);
                 if (fits && transmit && type.GetEventTimer() != 0) {
                     const VChannel* sub5 = FindNodeEntry(&node, comm, kPdoEventTimerSub);
-                    uint32_t timer = 0;
-                    fits = sub5 && (sub5->IsChangeable() ||
-                                    (ReadNumber(sub5->GetValue().GetParameterValue(), timer) &&
-                                     timer == type.GetEventTimer()));
+                    fits = sub5 &&
+                           (sub5->IsChangeable() || ReadEntryNumber(sub5) == type.GetEventTimer());
                 }
                 if (fits)
                     return VIndexSubIndex(mapIndex, static_cast<uint8_t>(s), true);
@@ -185,8 +179,7 @@ VMapPdo VMapStruct::FindFreePdo(bool transmit, const VPDOTransmissionType& type,
         bool candidate = false;
         if (object) {
             const VChannel* sub0 = SubEntry(object, 0);
-            uint32_t v = 0;
-            candidate = !sub0 || !ReadNumber(sub0->GetValue().GetParameterValue(), v) || v == 0;
+            candidate = !sub0 || ReadEntryNumber(sub0).value_or(0) == 0;
         } else {
             candidate = canAdd;
         }
@@ -233,9 +226,7 @@ VMapPdo VMapStruct::FindPdoForChannel(const VPdoSearch& search) {
     // A PDO that the node's own mapping objects map the object in, unless it is in use.
     VIndexSubIndex k = FindPdoMappingObject(search);
     if (k.IsValid() && search.singleEntryOnly) {
-        const VChannel* sub0 = FindNodeEntry(&Owner(), k.GetIndex(), 0);
-        uint32_t v = 0;
-        if (!sub0 || !ReadNumber(sub0->GetValue().GetParameterValue(), v) || v != 1)
+        if (ReadEntryNumber(FindNodeEntry(&Owner(), k.GetIndex(), 0)) != 1u)
             k.Clear();
     }
     if (k.IsValid()) {

@@ -8,6 +8,7 @@
 
 #include "source_texts.h"
 #include "base/reports/report.h"
+#include "base/util/hex.h"
 #include "include/canopen/cob_id.h"
 #include "include/canopen/object_index.h"
 #include "linking/cnxn/cnxn_mgr.h"
@@ -64,14 +65,8 @@ uint32_t Value(const VChannel* entry, bool& ok) {
     return v;
 }
 
-std::string Hex(uint32_t v) {
-    std::ostringstream s;
-    s << "0x" << std::hex << v;
-    return s.str();
-}
-
 std::string Where(const VNetNode& node, uint16_t index) {
-    return "node " + std::to_string(node.GetNodeId().GetId()) + " object " + Hex(index);
+    return "node " + std::to_string(node.GetNodeId().GetId()) + " object " + HexPrefixed(index);
 }
 
 /// One PDO of a node as its objects describe it.
@@ -166,8 +161,8 @@ std::set<LinkKey> LinkSet(const VCnxnMgr& mgr) {
 
 std::string Describe(const LinkKey& k) {
     std::ostringstream s;
-    s << std::get<0>(k) << ":" << Hex(std::get<1>(k)) << "." << std::get<2>(k) << " -> "
-      << std::get<3>(k) << ":" << Hex(std::get<4>(k)) << "." << std::get<5>(k);
+    s << std::get<0>(k) << ":" << HexPrefixed(std::get<1>(k)) << "." << std::get<2>(k) << " -> "
+      << std::get<3>(k) << ":" << HexPrefixed(std::get<4>(k)) << "." << std::get<5>(k);
     return s.str();
 }
 
@@ -382,21 +377,23 @@ protected:
                     if (index >= 1 && index <= 7)
                         continue; // dummy entries
                     const VChannel* mapped = n->FindObjectAt(VIndexSubIndex(index, sub, sub != 0));
-                    ASSERT_NE(nullptr, mapped) << at << " maps " << Hex(e);
-                    EXPECT_EQ(GetBitLength(mapped->GetDataType()), e & 0xFF) << at << " " << Hex(e);
+                    ASSERT_NE(nullptr, mapped) << at << " maps " << HexPrefixed(e);
+                    EXPECT_EQ(GetBitLength(mapped->GetDataType()), e & 0xFF)
+                        << at << " " << HexPrefixed(e);
                 }
                 EXPECT_LE(bits, kMaxPdoBits) << at;
                 if (!IsValidCob(p))
                     continue;
                 const uint32_t cob = p.cobId & kCobIdMask29;
-                EXPECT_EQ(0u, mReserved.count(cob)) << at << " uses reserved " << Hex(cob);
+                EXPECT_EQ(0u, mReserved.count(cob)) << at << " uses reserved " << HexPrefixed(cob);
                 if (p.cobChangeable) {
                     EXPECT_TRUE(cob >= kFirstAllocId && cob <= kLastAllocId)
-                        << at << " " << Hex(cob);
+                        << at << " " << HexPrefixed(cob);
                 }
                 if (p.transmit) {
                     auto [it, fresh] = transmitters.emplace(cob, at);
-                    EXPECT_TRUE(fresh) << at << " and " << it->second << " both send " << Hex(cob);
+                    EXPECT_TRUE(fresh)
+                        << at << " and " << it->second << " both send " << HexPrefixed(cob);
                 }
             }
         }
@@ -405,8 +402,9 @@ protected:
             for (const NodePdo& p : pdos[n->GetNodeId().GetId()])
                 if (!p.transmit && IsValidCob(p) && p.cobChangeable) {
                     auto it = transmitters.find(p.cobId & kCobIdMask29);
-                    EXPECT_TRUE(it != transmitters.end()) << Where(*n, p.comm) << " listens to "
-                                                          << Hex(p.cobId) << " that nobody sends";
+                    EXPECT_TRUE(it != transmitters.end())
+                        << Where(*n, p.comm) << " listens to " << HexPrefixed(p.cobId)
+                        << " that nobody sends";
                 }
     }
 
