@@ -89,6 +89,7 @@ private:
         VMapPdo t = VMapPdo();    ///< the transmit PDO of this map
         VMapPdo r = VMapPdo();    ///< the receive PDO of the receiver's map
     };
+    /// Writes the entries of T and R; false when the link is refused (reported).
     using Fill = bool (VEstablishRun::*)(Placing& placing, VPdoPairFill& fill);
 
     /// What T holds while R is sought, and what becomes of it when no R can be had.
@@ -108,6 +109,7 @@ private:
         bool receiveSingleEntry = false;
         /// A receiver that a receive PDO of its map maps already refuses the link.
         bool refuseMappedReceiver = true;
+        /// What T holds while R is sought.
         TransmitWithoutReceive withoutReceive = TransmitWithoutReceive::Freed;
         /// Without T or R the link is appended to a PDO in use when it can be.
         bool appendWithoutPdo = true;
@@ -116,8 +118,11 @@ private:
         /// The mapping entries of T and R.
         Fill fill = nullptr;
     };
+    /// A configurable sender whose receivers all lie on one node.
     static const NewPdoRules kOneReceiverNode;
+    /// A configurable sender with receivers on several nodes.
     static const NewPdoRules kSeveralReceiverNodes;
+    /// A sender on a node of fixed mapping.
     static const NewPdoRules kFixedTransmitPdo;
 
     // --- new PDOs for a link (establish_new_pdos.cpp)
@@ -176,6 +181,7 @@ private:
     static bool MapsChannel(const VIndexSubIndex& entry, const VChannel* ch);
     /// The two transmission types may share a PDO (event types only, equal timers).
     static bool TypesFit(const VPDOTransmissionType& a, const VPDOTransmissionType& b);
+    /// The map of the channel's node, or null.
     VMapStruct* MapOf(const VChannel* ch) const;
     /// The mapping facility of the channel's node (1 for a node without map).
     uint32_t Facility(const VChannel* ch) const;
