@@ -245,7 +245,7 @@ bool VEstablishRun::AttachFixedReceivePdo(Placing& p) {
         return true;
     }
     if (*n > kMaxPdoMapEntries) {
-        TooManyEntries(std::to_string(mapIndex), *n);
+        TooManyEntries(mapIndex, *n);
         return false;
     }
     if (*n != tMap.GetCount()) {

@@ -10,7 +10,6 @@
 
 #include "base/lang/resstr.h"
 #include "base/reports/report.h"
-#include "base/util/hex.h"
 #include "linking/cnxn/cnxn_mgr.h"
 #include "linking/netaccess/pdo_objects.h"
 #include "model/channel/channel.h"
@@ -224,7 +223,7 @@ bool VEstablishRun::PlaceForFixedReceiver(VCnxn& link, VChannel* sender, VChanne
         const std::optional<int32_t> byDefault = ReadEntryDefault(sub0, *rxNode);
         n = std::max(stored, byDefault && *byDefault > 0 ? static_cast<uint32_t>(*byDefault) : 0u);
         if (n > kMaxPdoMapEntries) {
-            TooManyEntries(HexLower(mapIndex), n);
+            TooManyEntries(mapIndex, n);
             n = kMaxPdoMapEntries;
         }
     }

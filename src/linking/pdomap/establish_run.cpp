@@ -165,9 +165,9 @@ void VEstablishRun::TypeCheck(const VCnxn* l, const VCnxn& link, const VChannel*
     mRep.NewLine();
 }
 
-void VEstablishRun::TooManyEntries(const std::string& index, uint32_t n) {
+void VEstablishRun::TooManyEntries(uint16_t mapIndex, uint32_t n) {
     mRep.Add(1, VResStr(kResTooManyEntries1));
-    mRep.Add(0, index);
+    mRep.Add(0, HexLower(mapIndex));
     mRep.Add(0, VResStr(kResTooManyEntries2));
     mRep.Add(0, HexLower(n) + "\n");
 }

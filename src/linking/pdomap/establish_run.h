@@ -207,8 +207,8 @@ private:
     /// The transmission type of a link `l` placed along with `link` when it does not fit.
     void TypeCheck(const VCnxn* l, const VCnxn& link, const VChannel* receiver,
                    const VChannel* partner);
-    /// A node's fixed mapping object that maps more than 64 entries (its index as given).
-    void TooManyEntries(const std::string& index, uint32_t n);
+    /// A node's fixed mapping object that maps more than 64 entries.
+    void TooManyEntries(uint16_t mapIndex, uint32_t n);
     /// The receiver's node has no usable mapping object: the receiver is mapped alone.
     void NoMappingObject(const VChannelOwner* node, const VChannel* receiver, int counted);
     /// The channel becomes the mapping's one entry.
