@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
     std::vector<double> times;
     for (int run = 0; run < runs; ++run) {
         const auto t0 = Clock::now();
-        entries = Recalculate(mgr, report, false, true, nullptr, nullptr, nullptr);
+        entries = Recalculate(mgr, report, {});
         times.push_back(Ms(Clock::now() - t0));
     }
     const double first = times.front();

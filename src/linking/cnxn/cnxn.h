@@ -59,6 +59,10 @@ public:
     /// The opposite of the end on the node (the sender tested first); null when neither
     /// end belongs to it.
     VChannel* GetPartnerOnNode(const VChannelOwner* node) const;
+    /// The opposite end of the link at `channel`; null when neither end is `channel`.
+    VChannel* OtherEnd(const VChannel* channel) const {
+        return mSender == channel ? mReceiver : mReceiver == channel ? mSender : nullptr;
+    }
     /// True when the link joins these two channels, in either direction.
     bool Joins(const VChannel* a, const VChannel* b) const {
         return (mSender == a && mReceiver == b) || (mSender == b && mReceiver == a);

@@ -1,7 +1,8 @@
 #include "linking/cnxn/cnxn_mgr.h"
 
-#include "base/lang/resstr.h"
 #include "base/diag/assertion.h"
+#include "base/lang/resstr.h"
+#include "base/util/hex.h"
 #include "linking/cobid/dbt_file.h"
 #include "linking/netaccess/link_network.h"
 #include "linking/netaccess/pdo_objects.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <numeric>
 #include <set>
 
 VCnxnMgr gCnxnMgr;
@@ -27,7 +29,7 @@ template <class Fn> void ForEachPdoCommObject(const VChannelOwner& node, Fn fn) 
         return;
     for (int i = 0; i < list->GetSlotCount(); ++i) {
         VChannel* ch = list->GetSlot(i);
-        if (!ch || !IsPdoCommIndex(ch->GetIndex()) || !ch->GetElements() ||
+        if (!ch || !canopen::IsPdoComm(ch->GetIndex()) || !ch->GetElements() ||
             ch->GetElements()->GetCount() == 0)
             continue;
         fn(*ch);
@@ -179,11 +181,7 @@ VChannel* VCnxnMgr::GetPartner(const VChannelOwner* node, const VChannel* channe
     int seen = 0;
     VNodeCnxnIterator it(this, node);
     while (VCnxn* c = it.Next()) {
-        VChannel* partner = nullptr;
-        if (c->GetSrc() == channel && c->GetDst())
-            partner = c->GetDst();
-        else if (c->GetDst() == channel && c->GetSrc())
-            partner = c->GetSrc();
+        VChannel* partner = c->OtherEnd(channel);
         if (!partner)
             continue;
         if (++seen == n) {
@@ -205,11 +203,7 @@ VChannel* VCnxnMgr::FindOtherPartner(const VChannelOwner* node, const VChannel* 
         FailAssertion("exCept", __FILE__, __LINE__);
     VNodeCnxnIterator it(this, node);
     while (VCnxn* c = it.Next()) {
-        VChannel* partner = nullptr;
-        if (c->GetSrc() == channel)
-            partner = c->GetDst();
-        else if (c->GetDst() == channel)
-            partner = c->GetSrc();
+        VChannel* partner = c->OtherEnd(channel);
         if (partner && partner != except)
             return partner;
     }
@@ -222,40 +216,39 @@ VCnxn* VCnxnMgr::FindCnxnByPartnerPdo(const VChannel* channel, const VPDOCobId& 
         return nullptr;
     VNodeCnxnIterator it(this, channel->GetOwner());
     while (VCnxn* c = it.Next()) {
-        VChannel* partner = nullptr;
-        if (c->GetSrc() == channel)
-            partner = c->GetDst();
-        else if (c->GetDst() == channel)
-            partner = c->GetSrc();
+        VChannel* partner = c->OtherEnd(channel);
         if (partner && IsMappedAtCobId(partner->GetOwner(), partner, cobId, position, receiver))
             return c;
     }
     return nullptr;
 }
 
-int VCnxnMgr::CountPartnerNodes(const VChannel* channel, bool distinct) const {
+std::array<int, VNodeId::kMaxValid + 1> VCnxnMgr::PartnersPerNode(const VChannel* channel) const {
+    std::array<int, VNodeId::kMaxValid + 1> perNode{};
     if (!channel)
-        return 0;
-    int perNode[VNodeId::kMaxValid + 1] = {};
+        return perNode;
     const VCnxnList& list = mData->mList;
     for (size_t i = 0; i < list.Count(); ++i) {
         const VCnxn* c = list.At(i);
         if (!c->IsComplete())
             continue;
-        const VChannel* partner = nullptr;
-        if (c->GetSrc() == channel)
-            partner = c->GetDst();
-        else if (c->GetDst() == channel)
-            partner = c->GetSrc();
-        const VChannelOwner* owner = OwnerOf(partner);
+        const VChannelOwner* owner = OwnerOf(c->OtherEnd(channel));
         if (!owner || !owner->GetNodeId().IsValid())
             continue;
         ++perNode[owner->GetNodeId().GetId()];
     }
-    int result = 0;
-    for (int id = VNodeId::kMinValid; id <= VNodeId::kMaxValid; ++id)
-        result += distinct ? (perNode[id] > 0 ? 1 : 0) : perNode[id];
-    return result;
+    return perNode;
+}
+
+int VCnxnMgr::CountPartnerNodes(const VChannel* channel) const {
+    const auto perNode = PartnersPerNode(channel);
+    return static_cast<int>(
+        std::count_if(perNode.begin(), perNode.end(), [](int n) { return n > 0; }));
+}
+
+int VCnxnMgr::CountPartners(const VChannel* channel) const {
+    const auto perNode = PartnersPerNode(channel);
+    return std::accumulate(perNode.begin(), perNode.end(), 0);
 }
 
 void VCnxnMgr::RemoveAll() {
@@ -324,9 +317,7 @@ void VCnxnMgr::DisablePdosOfNode(VChannelOwner* node) {
             return;
         }
         c.Invalidate();
-        char text[16];
-        std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(c.GetValue()));
-        entry->GetValue().SetParameterValue(text);
+        entry->GetValue().SetParameterValue(HexPrefixed(c.GetValue()));
     });
     if (readOnlyLeft)
         LinkMessage(0, VResStr(kResReadOnlyCobIds).GetText());

@@ -6,9 +6,11 @@
 #include "base/diag/checkobj.h"
 #include "linking/cnxn/cnxn.h"
 #include "linking/cobid/cobid_table.h"
+#include "base/types/node_id.h"
 #include "base/types/pdo_cob_id.h"
 #include "base/types/pdo_transmission_type.h"
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -96,9 +98,10 @@ public:
     /// COB-ID on its node; null when none.
     VCnxn* FindCnxnByPartnerPdo(const VChannel* channel, const VPDOCobId& cobId, int position,
                                 bool receiver) const;
-    /// Opposite ends of the complete links at `channel` on nodes 1..127: the number of nodes
-    /// when `distinct`, else the number of links.
-    int CountPartnerNodes(const VChannel* channel, bool distinct) const;
+    /// The number of nodes 1..127 that hold an opposite end of a complete link at `channel`.
+    int CountPartnerNodes(const VChannel* channel) const;
+    /// The number of complete links at `channel` whose opposite end lies on a node 1..127.
+    int CountPartners(const VChannel* channel) const;
     /// Deletes every link.
     void RemoveAll();
     /// Number of links.
@@ -160,6 +163,9 @@ public:
 
 private:
     friend class VCnxnRunScope;
+    /// Per node id, the complete links at `channel` whose opposite end lies on that node.
+    std::array<int, VNodeId::kMaxValid + 1> PartnersPerNode(const VChannel* channel) const;
+
     std::unique_ptr<VCnxnMgrData> mData;
 };
 

@@ -10,8 +10,10 @@
 #include "model/channel/channel.h"
 #include "model/channel/chlist.h"
 #include "base/types/int_text.h"
+#include "base/util/hex.h"
+#include "include/canopen/access_type.h"
+#include "include/canopen/data_type.h"
 
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -22,8 +24,9 @@ constexpr int kResNodePrefix = 3755;      ///< before a node id
 constexpr int kResMapsObject = 3878;      ///< "... maps object "
 constexpr int kResNodeLacksObject = 3879; ///< "... that the node does not have"
 constexpr int kResCreateObject = 5310;    ///< the question whether to make the object
-constexpr uint32_t kLastDummyMapping = 0x0FFFFFFF;
-constexpr uint8_t kEventTimerSub = 5;
+/// Mapping values below this one name the data-type area (dummy entries): no object is made
+/// for them.
+constexpr uint32_t kFirstObjectMapping = MappingValue(canopen::kIdxDeviceType, 0, 0);
 
 /// One valid PDO COB-ID of a node.
 struct PdoCob {
@@ -34,11 +37,9 @@ struct PdoCob {
 /// The PDOs of one direction whose sub 1 reads as a valid COB-ID, in index order.
 std::vector<PdoCob> CollectPdos(const VChannelOwner& node, bool transmit) {
     std::vector<PdoCob> out;
-    const uint16_t first = transmit ? kFirstTxPdoComm : kFirstRxPdoComm;
-    const std::vector<VChannel*> objects =
-        CollectObjectsInRange(&node, first, static_cast<uint16_t>(first + kPdosPerDirection - 1));
-    for (int n = 0; n < kPdosPerDirection; ++n) {
-        const uint16_t comm = static_cast<uint16_t>(first + n);
+    const std::vector<VChannel*> objects = CollectPdoCommObjects(&node, transmit);
+    for (int n = 0; n < canopen::kPdoCountMax; ++n) {
+        const uint16_t comm = PdoCommIndex(transmit, n);
         const VChannel* object = objects[static_cast<size_t>(n)];
         if (!object)
             continue;
@@ -67,26 +68,20 @@ bool ReadMappingCount(const VChannelOwner& node, uint16_t mapIndex, uint32_t& co
     return true;
 }
 
-std::string HexText(uint32_t v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%X", v);
-    return buf;
-}
-
 void ReportInconsistent(VReport& report, const VChannelOwner& node, uint16_t mapIndex) {
     ReportNode(report, &node);
-    report.Add(1, ": PDO " + HexText(mapIndex) + "H inconsistent\n");
+    report.Add(1, ": PDO " + HexUpper(mapIndex) + "H inconsistent\n");
 }
 
 /// Makes the object a mapping value names, after asking unless it lies in a network-variable
 /// segment. Null when it is not made (the text is then reported).
 VChannel* MakeMappedObject(VChannelOwner& node, uint16_t mapIndex, uint32_t mapping,
                            bool senderSide, VReport& report) {
-    const uint16_t index = static_cast<uint16_t>(mapping >> 16);
-    const uint8_t sub = static_cast<uint8_t>((mapping >> 8) & 0xFF);
+    const uint16_t index = MappingIndex(mapping);
+    const uint8_t sub = MappingSubIndex(mapping);
     std::string text = std::string(VResStr(kResNodePrefix).GetText()) + node.GetNodeId().GetText() +
-                       " : PDO " + HexText(mapIndex) + "H inconsistent." +
-                       VResStr(kResMapsObject).GetText() + HexText(index) + "," + HexText(sub) +
+                       " : PDO " + HexUpper(mapIndex) + "H inconsistent." +
+                       VResStr(kResMapsObject).GetText() + HexUpper(index) + "," + HexUpper(sub) +
                        VResStr(kResNodeLacksObject).GetText();
     VLinkNodeObjects* objects = GetLinkNodeObjects();
     bool make = false;
@@ -101,11 +96,12 @@ VChannel* MakeMappedObject(VChannelOwner& node, uint16_t mapIndex, uint32_t mapp
     }
     auto* ch = new VChannel(&node);
     ch->SetIndexSubIndex(index, sub, sub != 0);
-    ch->SetName("C" + HexText(index) + "_" + HexText(sub));
+    ch->SetName("C" + HexUpper(index) + "_" + HexUpper(sub));
     ch->GetValue().SetDataType(objects->GetMappedDataType(node, mapIndex, mapping));
-    ch->SetObjectType(kOTVar);
+    ch->SetObjectType(canopen::Code(canopen::ObjectCode::Var));
     ch->SetPdoMapping(1);
-    ch->SetAccessType(senderSide ? kAccessRO : kAccessWO);
+    ch->SetAccessType(
+        canopen::Code(senderSide ? canopen::AccessType::ReadOnly : canopen::AccessType::WriteOnly));
     objects->InsertObject(node, ch);
     return FindNodeEntry(&node, index, sub);
 }
@@ -129,8 +125,8 @@ void VCnxnMgr::RebuildFromNodes(VReport& report) {
         const VChannel* objA = FindNodeObject(&a, commA);
         const VChannel* objB = FindNodeObject(&b, commB);
         const bool mark = (objA && objA->HasPdoMark()) || (objB && objB->HasPdoMark());
-        const uint16_t mapA = static_cast<uint16_t>(commA + kPdoMappingOffset);
-        const uint16_t mapB = static_cast<uint16_t>(commB + kPdoMappingOffset);
+        const uint16_t mapA = MapIndexOfComm(commA);
+        const uint16_t mapB = MapIndexOfComm(commB);
         uint32_t countA = 0, countB = 0;
         if (!ReadMappingCount(a, mapA, countA) || !ReadMappingCount(b, mapB, countB))
             return;
@@ -147,20 +143,18 @@ void VCnxnMgr::RebuildFromNodes(VReport& report) {
             VIntText vB = ReadIntPrefix(eB->GetValue().GetParameterValue());
             const uint32_t mA = vA.mFound && vA.Fits32() ? static_cast<uint32_t>(vA.Signed()) : 0;
             const uint32_t mB = vB.mFound && vB.Fits32() ? static_cast<uint32_t>(vB.Signed()) : 0;
-            if ((mA >> 16) == 0)
+            if (MappingIndex(mA) == 0)
                 return ReportInconsistent(report, a, mapA);
-            if ((mB >> 16) == 0)
+            if (MappingIndex(mB) == 0)
                 return ReportInconsistent(report, b, mapB);
-            VChannel* sender = FindNodeEntry(&a, static_cast<uint16_t>(mA >> 16),
-                                             static_cast<uint8_t>((mA >> 8) & 0xFF));
-            VChannel* receiver = FindNodeEntry(&b, static_cast<uint16_t>(mB >> 16),
-                                               static_cast<uint8_t>((mB >> 8) & 0xFF));
+            VChannel* sender = FindNodeEntry(&a, MappingIndex(mA), MappingSubIndex(mA));
+            VChannel* receiver = FindNodeEntry(&b, MappingIndex(mB), MappingSubIndex(mB));
             bool stop = false;
-            if (!sender && mA > kLastDummyMapping) {
+            if (!sender && mA >= kFirstObjectMapping) {
                 sender = MakeMappedObject(a, mapA, mA, true, report);
                 stop = sender == nullptr;
             }
-            if (!stop && !receiver && mB > kLastDummyMapping) {
+            if (!stop && !receiver && mB >= kFirstObjectMapping) {
                 receiver = MakeMappedObject(b, mapB, mB, false, report);
                 stop = receiver == nullptr;
             }
@@ -210,7 +204,7 @@ void VCnxnMgr::RebuildFromNodes(VReport& report) {
                         if (t.mFound && t.Fits32())
                             type = VPDOTransmissionType(static_cast<uint32_t>(t.Signed()) & 0xFF);
                     }
-                    if (const VChannel* timer = FindNodeEntry(a, tx.comm, kEventTimerSub)) {
+                    if (const VChannel* timer = FindNodeEntry(a, tx.comm, kPdoEventTimerSub)) {
                         VIntText e = ReadIntPrefix(timer->GetValue().GetParameterValue());
                         if (e.mFound && e.Fits32())
                             type.SetEventTimer(static_cast<uint32_t>(e.Signed()));

@@ -9,6 +9,7 @@
 #include "linking/netaccess/pdo_objects.h"
 #include "model/channel/channel.h"
 #include "base/memini/memini.h"
+#include "include/canopen/cob_id.h"
 
 #include <algorithm>
 #include <memory>
@@ -16,9 +17,6 @@
 namespace {
 
 constexpr int kResFixedOutsideRange = 5298; ///< a fixed COB-ID outside 385..1320
-constexpr size_t kMaxPredefinedPerDirection = 4;
-constexpr uint32_t kRxPredefinedBase[kMaxPredefinedPerDirection] = {0x200, 0x300, 0x400, 0x500};
-constexpr uint32_t kTxPredefinedBase[kMaxPredefinedPerDirection] = {0x180, 0x280, 0x380, 0x480};
 constexpr int kLastPredefinedNode = 126;
 
 bool IsAllocatable(uint32_t id) {
@@ -42,10 +40,11 @@ VPDOCobId MakePdoCobId(uint32_t id, bool remoteAllowed, bool extended,
 }
 
 uint32_t PredefinedCobIdBase(uint16_t commIndex) {
-    if (commIndex >= kFirstRxPdoComm && commIndex < kFirstRxPdoComm + kMaxPredefinedPerDirection)
-        return kRxPredefinedBase[commIndex - kFirstRxPdoComm];
-    if (commIndex >= kFirstTxPdoComm && commIndex < kFirstTxPdoComm + kMaxPredefinedPerDirection)
-        return kTxPredefinedBase[commIndex - kFirstTxPdoComm];
+    for (bool transmit : {false, true}) {
+        const uint16_t first = PdoCommIndex(transmit, 0);
+        if (commIndex >= first && commIndex < first + canopen::kPredefinedPdoCount)
+            return canopen::PredefinedPdoCobBase(transmit, commIndex - first);
+    }
     return 0;
 }
 
@@ -151,75 +150,97 @@ int VCobIdTable::FindFreeUp(uint32_t first, uint32_t last) const {
     return -1;
 }
 
+namespace {
+
+/// The identifier a PDO's COB-ID entry asks for.
+struct WantedCobId {
+    VPDOCobId cobId;    ///< not valid when the entry asks for none
+    bool fixed = false; ///< the entry cannot change, or its PDO carries the PDO mark
+    const VChannel* entry = nullptr;
+};
+
+/// The entry's identifier when it reads as a number other than 0; a disabled PDO of the
+/// predefined set asks for its predefined identifier.
+WantedCobId ReadWantedCobId(const VChannel* cobIdEntry) {
+    WantedCobId wanted;
+    if (!cobIdEntry || !HasNonZeroCobId(cobIdEntry))
+        return wanted;
+    wanted.entry = cobIdEntry;
+    const VChannel* comm = FindParentObject(cobIdEntry);
+    wanted.fixed = !cobIdEntry->IsChangeable() || (comm && comm->HasPdoMark());
+    ReadCobIdEntry(cobIdEntry, wanted.cobId);
+    const uint32_t base = PredefinedCobIdBase(cobIdEntry->GetIndex());
+    const VChannelOwner* node = cobIdEntry->GetOwner();
+    if (!wanted.cobId.IsValid() && base != 0 && node && node->GetNodeId().IsValid())
+        wanted.cobId.Set(base + node->GetNodeId().GetId(), true, false);
+    return wanted;
+}
+
+} // namespace
+
 void VCobIdTable::AllocateCobId(const VChannel* cobIdEntry, const VPDOCobId& key, int priority,
                                 const VPDOTransmissionType& type, VReport& report) {
     if (!key.IsValid()) {
         ReportInternal(report, "key.IsValid()", __LINE__);
         return;
     }
-    // 1. A key is placed once.
-    const int placed = FindKey(key);
-    if (placed >= 0) {
-        if (!mSlots[static_cast<size_t>(placed)].mCobId.IsValid())
-            ReportInternal(report, "mTable[i].mCobId.IsValid()", __LINE__);
+    if (IsPlaced(key, report))
         return;
-    }
-    // 2.
-    int prio = std::clamp(priority, kLowestClass, kHighestClass);
+    const int prio = std::clamp(priority, kLowestClass, kHighestClass);
     V_ASSERT_FATAL(prio >= 2 && prio <= 5);
-
-    // 3. The identifier the entry asks for.
-    VPDOCobId wanted;
-    bool fixed = false;
-    if (cobIdEntry && HasNonZeroCobId(cobIdEntry)) {
-        const VChannel* comm = FindParentObject(cobIdEntry);
-        fixed = !cobIdEntry->IsChangeable() || (comm && comm->HasPdoMark());
-        ReadCobIdEntry(cobIdEntry, wanted);
-        // 4. A disabled PDO of the predefined set asks for its predefined identifier.
-        const uint32_t base = PredefinedCobIdBase(cobIdEntry->GetIndex());
-        const VChannelOwner* node = cobIdEntry->GetOwner();
-        if (!wanted.IsValid() && base != 0 && node && node->GetNodeId().IsValid()) {
-            VPDOCobId predefined;
-            predefined.Set(base + node->GetNodeId().GetId(), true, false);
-            wanted = predefined;
-        }
-    } else {
-        cobIdEntry = nullptr;
-    }
-    if (wanted.IsValid() && !IsAllocatable(wanted.GetId())) {
-        if (!fixed) {
-            wanted.Invalidate(); // 5.
+    WantedCobId wanted = ReadWantedCobId(cobIdEntry);
+    // An identifier outside the allocatable range is not wanted, unless the entry fixes it,
+    // which is warned about.
+    if (wanted.cobId.IsValid() && !IsAllocatable(wanted.cobId.GetId())) {
+        if (!wanted.fixed) {
+            wanted.cobId.Invalidate();
         } else {
-            // 6.
             report.Add(0, "!!! WARNING !!!!\n");
             VReportIndent indent(report);
-            ReportChannel(report, *cobIdEntry, true);
+            ReportChannel(report, *wanted.entry, true);
             report.Add(0, VResStr(kResFixedOutsideRange));
             report.NewLine();
         }
     }
-    // 7.
-    if (wanted.IsValid() && wanted.GetId() < kMaxPDO && !mSlots[wanted.GetId()].IsUsed()) {
-        VPDOCobId c = wanted;
-        c.SetTransmissionType(type);
-        SetSlot(wanted.GetId(), key, c);
+    if (PlaceWanted(wanted.cobId, key, type))
         return;
-    }
-    // 8. The first free identifier of the class, then of the asynchronous classes, then any.
-    int found = FindFreeUp(static_cast<uint32_t>(prio) * kClassBlockSize + 1,
-                           static_cast<uint32_t>(prio) * kClassBlockSize + kClassBlockSize);
+    PlaceInClassBlock(key, prio, type, report);
+}
+
+bool VCobIdTable::IsPlaced(const VPDOCobId& key, VReport& report) const {
+    const int placed = FindKey(key);
+    if (placed < 0)
+        return false;
+    if (!mSlots[static_cast<size_t>(placed)].mCobId.IsValid())
+        ReportInternal(report, "mTable[i].mCobId.IsValid()", __LINE__);
+    return true;
+}
+
+bool VCobIdTable::PlaceWanted(const VPDOCobId& wanted, const VPDOCobId& key,
+                              const VPDOTransmissionType& type) {
+    if (!wanted.IsValid() || wanted.GetId() >= kMaxPDO || mSlots[wanted.GetId()].IsUsed())
+        return false;
+    VPDOCobId c = wanted;
+    c.SetTransmissionType(type);
+    SetSlot(wanted.GetId(), key, c);
+    return true;
+}
+
+void VCobIdTable::PlaceInClassBlock(const VPDOCobId& key, int prio,
+                                    const VPDOTransmissionType& type, VReport& report) {
+    const uint32_t block = static_cast<uint32_t>(prio) * kClassBlockSize;
+    int found = FindFreeUp(block + 1, block + kClassBlockSize);
     if (found < 0 && prio != kLowestClass)
         found = FindFreeUp(kAsyncBlockFirst, kLastAllocId);
     if (found < 0)
         found = FindFreeUp(kFirstAllocId, kLastAllocId);
     if (found < 0)
         return; // unplaced: the resolution step reports it
-    const int foundIndex = found;
-    V_ASSERT_FATAL(foundIndex > 0 && foundIndex < kMaxPDO);
-    if (!(foundIndex > 0x180 && foundIndex < 1321))
+    V_ASSERT_FATAL(found > 0 && found < kMaxPDO);
+    if (!IsAllocatable(static_cast<uint32_t>(found)))
         ReportInternal(report, "foundIndex>0x180&&foundIndex<1321", __LINE__);
-    VPDOCobId c = MakePdoCobId(static_cast<uint32_t>(foundIndex), true, false, type);
-    SetSlot(static_cast<uint32_t>(foundIndex), key, c);
+    SetSlot(static_cast<uint32_t>(found), key,
+            MakePdoCobId(static_cast<uint32_t>(found), true, false, type));
 }
 
 void VCobIdTable::LookupCobId(VPDOCobId& cobId) const {

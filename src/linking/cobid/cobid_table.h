@@ -7,6 +7,7 @@
 #include "linking/cobid/pdo_assign.h"
 #include "base/types/pdo_cob_id.h"
 #include "base/types/pdo_transmission_type.h"
+#include "include/canopen/canopen_defs.h"
 
 #include <array>
 #include <cstdint>
@@ -29,7 +30,7 @@ constexpr int kHighestClass = 5;
 /// Fallback block of the classes above 2 (661..1320).
 constexpr uint32_t kAsyncBlockFirst = 661;
 /// The result of AllocPredefinedCobId when no identifier is left (2047, not valid).
-constexpr uint32_t kNoFreeCobId = 0x7FF;
+constexpr uint32_t kNoFreeCobId = canopen::kCobMaxStandard;
 
 /// A COB-ID set from identifier and flags (VPDOCobId::Set) with the transmission type.
 VPDOCobId MakePdoCobId(uint32_t id, bool remoteAllowed, bool extended,
@@ -94,6 +95,15 @@ public:
 private:
     void SetSlot(uint32_t i, const VPDOCobId& key, const VPDOCobId& cobId);
     int FindFreeUp(uint32_t first, uint32_t last) const;
+    /// True when a slot holds the key already (a key is placed once).
+    bool IsPlaced(const VPDOCobId& key, VReport& report) const;
+    /// Places the key at the wanted identifier when that is valid, inside the table and free.
+    bool PlaceWanted(const VPDOCobId& wanted, const VPDOCobId& key,
+                     const VPDOTransmissionType& type);
+    /// Places the key at the first free identifier of its priority class's block, then of the
+    /// asynchronous block (classes above 2), then of all allocatable ones.
+    void PlaceInClassBlock(const VPDOCobId& key, int prio, const VPDOTransmissionType& type,
+                           VReport& report);
 
     std::array<VPDOAssign, kMaxPDO> mSlots;
     uint32_t mKeyCounter = 0;

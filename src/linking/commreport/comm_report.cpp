@@ -9,90 +9,78 @@
 #include "model/channel/channel.h"
 #include "model/channel/chlist.h"
 #include "base/types/int_text.h"
+#include "base/util/hex.h"
+#include "include/canopen/canopen_defs.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
 
-constexpr uint16_t kGuardingCobIdIndex = 0x100E;
-constexpr uint16_t kEmcyCobIdIndex = 0x1014;
-constexpr uint32_t kGuardingBase = 0x700;
-constexpr uint32_t kEmcyBase = 0x80;
-constexpr uint16_t kLastDummyIndex = 6;
+/// The report names dummy entries of the data types BOOLEAN..UNSIGNED16; an entry of
+/// index 7 is written as a bare address.
+constexpr uint16_t kLastReportedDummyIndex = canopen::Code(canopen::DataType::Unsigned16);
 constexpr int kMaxListedUnconnected = 10;
-
-std::string Hex(uint32_t v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%x", v);
-    return buf;
-}
-
-bool ReadNumber(const VChannel* entry, uint32_t& value) {
-    if (!entry)
-        return false;
-    VIntText n = ReadIntPrefix(entry->GetValue().GetParameterValue());
-    if (!n.mFound || !n.Fits32())
-        return false;
-    value = static_cast<uint32_t>(n.Signed());
-    return true;
-}
 
 /// One mapping entry: the object's description, a dummy line, or the bare address.
 void AddMappingEntry(const VChannelOwner& node, uint32_t mapping, VReport& report) {
-    const uint16_t index = static_cast<uint16_t>(mapping >> 16);
-    const uint8_t sub = static_cast<uint8_t>((mapping >> 8) & 0xFF);
-    const uint8_t bits = static_cast<uint8_t>(mapping & 0xFF);
+    const uint16_t index = MappingIndex(mapping);
+    const uint8_t sub = MappingSubIndex(mapping);
+    const uint32_t bits = MappingBits(mapping);
     if (const VChannel* ch = FindNodeEntry(&node, index, sub))
         ReportChannel(report, *ch, false);
-    else if (index >= 1 && index <= kLastDummyIndex && sub == 0)
+    else if (IsDummyIndex(index) && index <= kLastReportedDummyIndex && sub == 0)
         report.Add(0, "Dummy" + std::to_string(index) + ": " + std::to_string(bits) + " Bit");
     else
         report.AddIndexSubIndex(VIndexSubIndex(index, sub, true));
 }
 
-/// The default identifier of a node's guarding or emergency object, with the object's text
-/// and whether that text is not the plain number of the identifier.
-bool DefaultCobId(const VChannelOwner& node, uint16_t index, uint32_t base, uint32_t& id,
-                  bool& differs, std::string& text) {
-    differs = false;
-    text.clear();
+/// A node's default guarding or emergency identifier with the text of its COB-ID object.
+struct DefaultCobId {
+    uint32_t id = 0;
+    std::string text;     ///< the object's configured value (empty without the object)
+    bool differs = false; ///< the text is not the plain number of the identifier
+};
+
+/// The default identifier of the node's object at `index` (base + node id); none for a node
+/// without a valid node id.
+std::optional<DefaultCobId> ReadDefaultCobId(const VChannelOwner& node, uint16_t index,
+                                             uint32_t base) {
     if (!node.GetNodeId().IsValid())
-        return false;
-    id = base + node.GetNodeId().GetId();
+        return std::nullopt;
+    DefaultCobId cob;
+    cob.id = base + node.GetNodeId().GetId();
     if (const VChannel* object = FindNodeEntry(&node, index, 0)) {
-        text = object->GetValue().GetParameterValue();
-        VIntText n = ReadIntPrefix(text);
+        cob.text = object->GetValue().GetParameterValue();
+        VIntText n = ReadIntPrefix(cob.text);
         size_t end = n.mEnd;
-        while (end < text.size() && IsCSpace(text[end]))
+        while (end < cob.text.size() && IsCSpace(cob.text[end]))
             ++end;
-        differs = !n.mFound || end != text.size() || !n.Fits32() ||
-                  static_cast<uint32_t>(n.Signed()) != id;
+        cob.differs = !n.mFound || end != cob.text.size() || !n.Fits32() ||
+                      static_cast<uint32_t>(n.Signed()) != cob.id;
     }
-    return true;
+    return cob;
 }
 
 void AddDefaultCobId(const VChannelOwner& node, const char* label, uint16_t index, uint32_t base,
                      VReport& report) {
-    uint32_t id = 0;
-    bool differs = false;
-    std::string text;
-    if (!DefaultCobId(node, index, base, id, differs, text))
+    const std::optional<DefaultCobId> cob = ReadDefaultCobId(node, index, base);
+    if (!cob)
         return;
     report.Add(0, label);
-    if (differs)
-        report.Add(0, "\"" + text + "\"->");
-    report.Add(0, Hex(id) + "H (" + std::to_string(id) + ")\n");
+    if (cob->differs)
+        report.Add(0, "\"" + cob->text + "\"->");
+    report.Add(0, HexLower(cob->id) + "H (" + std::to_string(cob->id) + ")\n");
 }
 
 } // namespace
 
 std::string FormatCobIdLine(const VPDOCobId& cobId, const char* prefix) {
     const uint32_t id = cobId.GetId();
-    return std::string(prefix ? prefix : "") + Hex(cobId.GetValue()) + "H (" + std::to_string(id) +
-           " / " + Hex(id) + "H" + (cobId.IsExtended() ? " Xtd " : " ") + ") TransType " +
-           std::to_string(cobId.GetTransmissionType().GetType());
+    return std::string(prefix ? prefix : "") + HexLower(cobId.GetValue()) + "H (" +
+           std::to_string(id) + " / " + HexLower(id) + "H" + (cobId.IsExtended() ? " Xtd " : " ") +
+           ") TransType " + std::to_string(cobId.GetTransmissionType().GetType());
 }
 
 void WritePdoReport(VMapStruct& map, const VPDOCommPar& par, const VPDOMapping& mapping, int number,
@@ -118,15 +106,14 @@ void WritePdoReport(VMapStruct& map, const VPDOCommPar& par, const VPDOMapping& 
 }
 
 bool WriteUnlinkedPdoReport(VMapStruct& map, int n, bool transmit, VReport& report) {
-    const uint16_t comm = static_cast<uint16_t>((transmit ? kFirstTxPdoComm : kFirstRxPdoComm) + n);
-    return WriteUnlinkedPdoReport(map, n, transmit, FindNodeObject(&map.Owner(), comm), report);
+    return WriteUnlinkedPdoReport(map, n, transmit,
+                                  FindNodeObject(&map.Owner(), PdoCommIndex(transmit, n)), report);
 }
 
 bool WriteUnlinkedPdoReport(VMapStruct& map, int n, bool transmit, const VChannel* commObject,
                             VReport& report) {
     const VChannelOwner& node = map.Owner();
-    const uint16_t comm = static_cast<uint16_t>((transmit ? kFirstTxPdoComm : kFirstRxPdoComm) + n);
-    const uint16_t mapIndex = static_cast<uint16_t>(comm + kPdoMappingOffset);
+    const uint16_t mapIndex = PdoMapIndex(transmit, n);
     const VChannel* sub1 = SubEntry(commObject, kPdoCobIdSub);
     if (!sub1)
         return false;
@@ -136,27 +123,25 @@ bool WriteUnlinkedPdoReport(VMapStruct& map, int n, bool transmit, const VChanne
     if (!ReadCobIdEntry(sub1, cob) || !cob.IsValid())
         return true;
     const VChannel* sub2 = SubEntry(commObject, kPdoTransTypeSub);
-    uint32_t type = 0;
-    if (sub2 && !sub2->GetValue().GetParameterValue().empty() && ReadNumber(sub2, type))
-        cob.SetTransmissionType(VPDOTransmissionType(type & 0xFF));
+    if (sub2 && !sub2->GetValue().GetParameterValue().empty())
+        if (const std::optional<uint32_t> type = ReadEntryNumber(sub2))
+            cob.SetTransmissionType(VPDOTransmissionType(*type & 0xFF));
     {
         VReportIndent block(report);
         report.Add(0, "PDO" + std::to_string(n + 1) + " ");
         report.Add(0, FormatCobIdLine(cob, "Const ") + "\n");
         uint32_t count = 1;
         if (const VChannel* sub0 = FindNodeEntry(&node, mapIndex, 0))
-            count = ReadNumber(sub0, count) ? count : 0;
+            count = ReadEntryNumber(sub0).value_or(0);
         count = std::min(count, kMaxPdoMapEntries);
         for (uint32_t i = 1; i <= count; ++i) {
             VReportIndent entry(report);
-            uint32_t value = 0;
-            if (!ReadNumber(FindNodeEntry(&node, mapIndex, static_cast<uint8_t>(i)), value))
-                value = 0;
-            if (value == 0) {
+            const std::optional<uint32_t> value = ReadMappingEntry(&node, mapIndex, i);
+            if (!value) {
                 report.Add(0, "??\n");
                 continue;
             }
-            AddMappingEntry(node, value, report);
+            AddMappingEntry(node, *value, report);
             report.Add(0, "\n");
         }
     }
@@ -229,10 +214,8 @@ void WriteNodeCommReport(VMapStruct& map, VReport& report) {
         report.Add(0, VResStr(transmit ? (supported == 1 ? kResCommOneTx : kResCommSeveralTx)
                                        : (supported == 1 ? kResCommOneRx : kResCommSeveralRx)));
         int free = 0;
-        const uint16_t first = transmit ? kFirstTxPdoComm : kFirstRxPdoComm;
-        const std::vector<VChannel*> commObjects = CollectObjectsInRange(
-            &node, first, static_cast<uint16_t>(first + kMapPdosPerDirection - 1));
-        for (int n = 0; n < kMapPdosPerDirection; ++n) {
+        const std::vector<VChannel*> commObjects = CollectPdoCommObjects(&node, transmit);
+        for (int n = 0; n < canopen::kPdoCountMax; ++n) {
             if (map.Mappings(transmit).IsDefined(n)) {
                 VPDOCommPar& par = map.ComPar(transmit, n);
                 if (par.mCobId.IsValid())
@@ -252,7 +235,8 @@ void WriteNodeCommReport(VMapStruct& map, VReport& report) {
     report.Add(0, "\n");
     WriteUnconnectedObjects(map, report);
     report.Add(0, "\n");
-    AddDefaultCobId(node, "Guard-ID: ", kGuardingCobIdIndex, kGuardingBase, report);
-    AddDefaultCobId(node, "EMCY-ID: ", kEmcyCobIdIndex, kEmcyBase, report);
+    AddDefaultCobId(node, "Guard-ID: ", canopen::kIdxCobIdGuarding, canopen::kCobErrCtlBase,
+                    report);
+    AddDefaultCobId(node, "EMCY-ID: ", canopen::kIdxCobIdEmcy, canopen::kCobEmcyBase, report);
     report.Add(0, "\n");
 }

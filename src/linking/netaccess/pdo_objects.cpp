@@ -35,6 +35,16 @@ std::vector<VChannel*> CollectObjectsInRange(const VChannelOwner* node, uint16_t
     return out;
 }
 
+std::vector<VChannel*> CollectPdoCommObjects(const VChannelOwner* node, bool transmit) {
+    return CollectObjectsInRange(node, PdoCommIndex(transmit, 0),
+                                 PdoCommIndex(transmit, canopen::kPdoCountMax - 1));
+}
+
+std::vector<VChannel*> CollectPdoMapObjects(const VChannelOwner* node, bool transmit) {
+    return CollectObjectsInRange(node, PdoMapIndex(transmit, 0),
+                                 PdoMapIndex(transmit, canopen::kPdoCountMax - 1));
+}
+
 VChannel* SubEntry(const VChannel* object, uint8_t sub) {
     if (!object)
         return nullptr;
@@ -52,6 +62,34 @@ VChannel* FindParentObject(const VChannel* entry) {
         return nullptr;
     VChannel* object = FindNodeObject(entry->GetOwner(), entry->GetIndex());
     return object ? object : const_cast<VChannel*>(entry);
+}
+
+std::optional<uint32_t> ReadEntryNumber(const VChannel* entry) {
+    if (!entry)
+        return std::nullopt;
+    VIntText n = ReadIntPrefix(entry->GetValue().GetParameterValue());
+    if (!n.mFound || !n.Fits32())
+        return std::nullopt;
+    return static_cast<uint32_t>(n.Signed());
+}
+
+std::optional<int32_t> ReadEntryDefault(const VChannel* entry, const VChannelOwner& node) {
+    if (!entry)
+        return std::nullopt;
+    bool ok = false;
+    const int32_t value = entry->GetValue().GetDefaultAsInt(node.GetNodeId().GetId(), ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<uint32_t> ReadMappingEntry(const VChannelOwner* node, uint16_t mapIndex,
+                                         uint32_t position) {
+    const std::optional<uint32_t> value =
+        ReadEntryNumber(FindNodeEntry(node, mapIndex, static_cast<uint8_t>(position)));
+    if (!value || *value == 0)
+        return std::nullopt;
+    return value;
 }
 
 bool ReadCobIdEntry(const VChannel* entry, VPDOCobId& cobId) {
@@ -81,24 +119,22 @@ bool IsMappedAtCobId(const VChannelOwner* node, const VChannel* object, const VP
                      int position, bool receiver) {
     if (!node || !object || position < 1 || position > 0xFF)
         return false;
-    const uint16_t first = receiver ? kFirstRxPdoComm : kFirstTxPdoComm;
-    for (int n = 0; n < kPdosPerDirection; ++n) {
-        const uint16_t comm = static_cast<uint16_t>(first + n);
+    for (int n = 0; n < canopen::kPdoCountMax; ++n) {
+        const uint16_t comm = PdoCommIndex(!receiver, n);
         VPDOCobId own;
         if (!ReadCobIdEntry(FindNodeEntry(node, comm, kPdoCobIdSub), own) ||
             !SameIdentifier(own, cobId))
             continue;
-        const VChannel* entry = FindNodeEntry(node, static_cast<uint16_t>(comm + kPdoMappingOffset),
-                                              static_cast<uint8_t>(position));
+        const VChannel* entry =
+            FindNodeEntry(node, MapIndexOfComm(comm), static_cast<uint8_t>(position));
         if (!entry)
             continue;
         VIntText v = ReadIntPrefix(entry->GetValue().GetParameterValue());
         if (!v.mFound || !v.Fits32())
             continue;
         const uint32_t mapping = static_cast<uint32_t>(v.Signed());
-        const uint16_t index = static_cast<uint16_t>(mapping >> 16);
-        const uint8_t sub = static_cast<uint8_t>((mapping >> 8) & 0xFF);
-        if (index == object->GetIndex() && sub == object->GetSubIndex())
+        if (MappingIndex(mapping) == object->GetIndex() &&
+            MappingSubIndex(mapping) == object->GetSubIndex())
             return true;
     }
     return false;

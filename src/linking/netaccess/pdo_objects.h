@@ -1,36 +1,70 @@
 #pragma once
 // A node's PDO communication and mapping objects as PDO linking reads them:
-// index ranges, lookups in the node's object list and the COB-ID entry.
+// their sub-indexes, the indexes of one PDO, the form of a mapping entry,
+// lookups in the node's object list and the COB-ID entry.
 
-#include "model/channel/channel_owner.h"
 #include "base/types/pdo_cob_id.h"
+#include "include/canopen/data_type.h"
+#include "include/canopen/object_index.h"
+#include "model/channel/channel_owner.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class VChannel;
 
-/// Index ranges of the PDO objects.
-constexpr uint16_t kFirstRxPdoComm = 0x1400;  ///< first receive PDO communication object
-constexpr uint16_t kLastRxPdoComm = 0x15FF;   ///< last receive PDO communication object
-constexpr uint16_t kFirstTxPdoComm = 0x1800;  ///< first transmit PDO communication object
-constexpr uint16_t kLastTxPdoComm = 0x19FF;   ///< last transmit PDO communication object
-constexpr uint16_t kPdoMappingOffset = 0x200; ///< mapping object = communication object + this
-constexpr int kPdosPerDirection = 512;        ///< PDOs of one direction
-constexpr uint8_t kPdoCobIdSub = 1;           ///< sub-index of the COB-ID
-constexpr uint8_t kPdoTransTypeSub = 2;       ///< sub-index of the transmission type
+/// Sub-indexes of a PDO communication object.
+constexpr uint8_t kPdoCobIdSub = 1;         ///< the COB-ID
+constexpr uint8_t kPdoTransTypeSub = 2;     ///< the transmission type
+constexpr uint8_t kPdoInhibitSub = 3;       ///< the inhibit time
+constexpr uint8_t kPdoCompatibilitySub = 4; ///< the compatibility entry
+constexpr uint8_t kPdoEventTimerSub = 5;    ///< the event timer
 
-/// True for 0x1400..0x15FF.
-constexpr bool IsRxPdoCommIndex(uint16_t index) {
-    return index >= kFirstRxPdoComm && index <= kLastRxPdoComm;
+/// The communication object of PDO n (0..511) of the direction.
+constexpr uint16_t PdoCommIndex(bool transmit, int n) {
+    return static_cast<uint16_t>(
+        (transmit ? canopen::kIdxTxPdoCommFirst : canopen::kIdxRxPdoCommFirst) + n);
 }
-/// True for 0x1800..0x19FF.
-constexpr bool IsTxPdoCommIndex(uint16_t index) {
-    return index >= kFirstTxPdoComm && index <= kLastTxPdoComm;
+/// The mapping object of PDO n (0..511) of the direction.
+constexpr uint16_t PdoMapIndex(bool transmit, int n) {
+    return static_cast<uint16_t>(
+        (transmit ? canopen::kIdxTxPdoMapFirst : canopen::kIdxRxPdoMapFirst) + n);
 }
-/// True for either communication range.
-constexpr bool IsPdoCommIndex(uint16_t index) {
-    return IsRxPdoCommIndex(index) || IsTxPdoCommIndex(index);
+/// The mapping object that belongs to a communication object.
+constexpr uint16_t MapIndexOfComm(uint16_t commIndex) {
+    return static_cast<uint16_t>(commIndex + canopen::kPdoMapOffset);
+}
+/// The communication object that belongs to a mapping object.
+constexpr uint16_t CommIndexOfMap(uint16_t mapIndex) {
+    return static_cast<uint16_t>(mapIndex - canopen::kPdoMapOffset);
+}
+
+/// A PDO mapping entry's value: index << 16 | sub-index << 8 | length in bits.
+constexpr uint32_t MappingValue(uint16_t index, uint8_t sub, uint32_t bits) {
+    return static_cast<uint32_t>(index) << 16 | static_cast<uint32_t>(sub) << 8 | (bits & 0xFF);
+}
+constexpr uint16_t MappingIndex(uint32_t value) {
+    return static_cast<uint16_t>(value >> 16);
+}
+constexpr uint8_t MappingSubIndex(uint32_t value) {
+    return static_cast<uint8_t>((value >> 8) & 0xFF);
+}
+constexpr uint32_t MappingBits(uint32_t value) {
+    return value & 0xFF;
+}
+/// The mapped object's part of a mapping value (index and sub-index, no length).
+constexpr uint32_t MappedObject(uint32_t value) {
+    return value & ~0xFFu;
+}
+/// The mapping value with another length.
+constexpr uint32_t WithMappingBits(uint32_t value, uint32_t bits) {
+    return MappedObject(value) | (bits & 0xFF);
+}
+/// True for the indexes of dummy mapping entries: the data types BOOLEAN..UNSIGNED32.
+constexpr bool IsDummyIndex(uint16_t index) {
+    return index >= canopen::Code(canopen::DataType::Boolean) &&
+           index <= canopen::Code(canopen::DataType::Unsigned32);
 }
 
 /// The top-level object of the node with that index, or null.
@@ -47,6 +81,21 @@ VChannel* FindParentObject(const VChannel* entry);
 /// node has none; the first object of an index counts), found in one pass over the list.
 std::vector<VChannel*> CollectObjectsInRange(const VChannelOwner* node, uint16_t first,
                                              uint16_t last);
+/// The node's communication objects of the direction, one slot per PDO (0..511).
+std::vector<VChannel*> CollectPdoCommObjects(const VChannelOwner* node, bool transmit);
+/// The node's mapping objects of the direction, one slot per PDO (0..511).
+std::vector<VChannel*> CollectPdoMapObjects(const VChannelOwner* node, bool transmit);
+
+/// The entry's configured value read as a 32-bit number ("%i" forms, what follows ignored);
+/// none for a null entry or a text that does not start with a number.
+std::optional<uint32_t> ReadEntryNumber(const VChannel* entry);
+/// The entry's default value for the node's id as a number; none when it gives none.
+std::optional<int32_t> ReadEntryDefault(const VChannel* entry, const VChannelOwner& node);
+
+/// Entry `position` of the node's mapping object as a mapping value; none when it is
+/// missing, does not read as a number or reads as 0.
+std::optional<uint32_t> ReadMappingEntry(const VChannelOwner* node, uint16_t mapIndex,
+                                         uint32_t position);
 
 /// Reads the entry's configured value as a COB-ID. False (and `cobId` not valid) when the
 /// entry is null or its text does not start with a number.

@@ -72,9 +72,7 @@ bool VCnxnLinkQuery::IsLinkedToOtherThan(const VChannel* entry, const VChannel* 
     while (const VCnxn* c = it.Next()) {
         if (!c->IsComplete())
             continue;
-        const VChannel* other = c->GetSrc() == entry   ? c->GetDst()
-                                : c->GetDst() == entry ? c->GetSrc()
-                                                       : nullptr;
+        const VChannel* other = c->OtherEnd(entry);
         if (other && other != partner)
             return true;
     }

@@ -10,86 +10,98 @@
 #include "linking/pdomap/map_struct.h"
 #include "model/channel/channel.h"
 #include "base/types/int_text.h"
+#include "base/util/hex.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
 constexpr int kNoLinkPriority = 1000;
-
-uint16_t CommIndex(bool transmit, int n) {
-    return static_cast<uint16_t>((transmit ? kFirstTxPdoComm : kFirstRxPdoComm) + n);
-}
 
 /// The entry when its value reads as a number other than 0, else null.
 const VChannel* NonZeroOrNull(const VChannel* entry) {
     return HasNonZeroCobId(entry) ? entry : nullptr;
 }
 
+/// What the links of a PDO's mapped objects ask of its identifier.
+struct IdentifierWish {
+    int priority = kNoLinkPriority; ///< the lowest priority class of the links
+    VPDOTransmissionType type;      ///< the type of the last link (else the PDO's own)
+    /// The COB-ID entry whose identifier the PDO asks for: its own, or a partner PDO's that
+    /// cannot change; null when none holds a number other than 0.
+    const VChannel* cobIdEntry = nullptr;
+};
+
+IdentifierWish WishOfPdo(VMapStruct& map, bool transmit, int n) {
+    VChannelOwner& owner = map.Owner();
+    VReport& report = map.Report();
+    IdentifierWish wish;
+    wish.cobIdEntry = NonZeroOrNull(FindNodeEntry(&owner, PdoCommIndex(transmit, n), kPdoCobIdSub));
+    wish.type = map.ComPar(transmit, n).mCobId.GetTransmissionType();
+    const VPDOMapping* m = map.Mappings(transmit).Peek(n);
+    for (uint32_t i = 0; m && i < m->GetCount(); ++i) {
+        const VIndexSubIndex& e = m->GetEntry(static_cast<int>(i));
+        if (!e.IsValid()) {
+            report.Add(1, FormatAssertion("entry.IsValid()", __FILE__, __LINE__));
+            report.NewLine();
+            continue;
+        }
+        VNodeCnxnIterator it(&map.Manager(), &owner);
+        while (VCnxn* link = it.Next()) {
+            const VChannel* mine = link->GetChannelOnNode(&owner);
+            if (!mine || mine->GetIndex() != e.GetIndex() || mine->GetSubIndex() != e.GetSubIndex())
+                continue;
+            wish.priority = std::min(wish.priority,
+                                     static_cast<int>(link->GetTransmissionType().GetPriority()));
+            wish.type = link->GetTransmissionType();
+            // The partner's node maps the partner in a PDO of its own: its COB-ID is wanted
+            // when the PDO has none or it cannot change.
+            const VChannel* partner = link->GetPartnerOnNode(&owner);
+            if (!partner || !partner->GetOwner() || partner->GetOwner() == &owner)
+                continue;
+            const VChannelOwner& other = *partner->GetOwner();
+            const VIndexSubIndex k =
+                VMapStruct::FindPdoMappingObject(other, {.object = partner->GetIndexSubIndex(),
+                                                         .transmit = !transmit,
+                                                         .type = wish.type,
+                                                         .defaultCounts = true});
+            if (!k.IsValid())
+                continue;
+            const VChannel* otherSub1 =
+                NonZeroOrNull(FindNodeEntry(&other, CommIndexOfMap(k.GetIndex()), kPdoCobIdSub));
+            if (otherSub1 && (!wish.cobIdEntry || !otherSub1->IsChangeable()))
+                wish.cobIdEntry = otherSub1;
+        }
+    }
+    return wish;
+}
+
 } // namespace
 
-void VMapStruct::ProcessCobIdPdo(bool transmit, int n, bool firstPass) {
+void VMapStruct::AllocateCobIdOfPdo(bool transmit, int n, bool firstPass) {
     VPDOCommPar& par = ComPar(transmit, n);
     if (!par.mCobId.IsValid())
         return;
-    VChannelOwner& owner = Owner();
-    int priority = kNoLinkPriority;
-    const VChannel* candidate =
-        NonZeroOrNull(FindNodeEntry(&owner, CommIndex(transmit, n), kPdoCobIdSub));
-    VPDOTransmissionType type = par.mCobId.GetTransmissionType();
-    if (const VPDOMapping* m = Mappings(transmit).Peek(n)) {
-        for (uint32_t i = 0; i < m->GetCount(); ++i) {
-            const VIndexSubIndex& e = m->GetEntry(static_cast<int>(i));
-            if (!e.IsValid()) {
-                mReport->Add(1, FormatAssertion("entry.IsValid()", __FILE__, __LINE__));
-                mReport->NewLine();
-                continue;
-            }
-            VNodeCnxnIterator it(mMgr, &owner);
-            while (VCnxn* link = it.Next()) {
-                const VChannel* mine = link->GetChannelOnNode(&owner);
-                if (!mine || mine->GetIndex() != e.GetIndex() ||
-                    mine->GetSubIndex() != e.GetSubIndex())
-                    continue;
-                priority =
-                    std::min(priority, static_cast<int>(link->GetTransmissionType().GetPriority()));
-                type = link->GetTransmissionType();
-                const VChannel* partner = link->GetPartnerOnNode(&owner);
-                if (!partner || !partner->GetOwner() || partner->GetOwner() == &owner)
-                    continue;
-                const VChannelOwner& other = *partner->GetOwner();
-                VIndexSubIndex k =
-                    FindPdoMappingObject(other, partner->GetIndexSubIndex(), !transmit, true, type);
-                if (!k.IsValid())
-                    continue;
-                const VChannel* otherSub1 = NonZeroOrNull(FindNodeEntry(
-                    &other, static_cast<uint16_t>(k.GetIndex() - kPdoMappingOffset), kPdoCobIdSub));
-                if (otherSub1 && (!candidate || !otherSub1->IsChangeable()))
-                    candidate = otherSub1;
-            }
-        }
-    }
-    candidate = NonZeroOrNull(candidate);
-    if (firstPass && !candidate)
+    const IdentifierWish wish = WishOfPdo(*this, transmit, n);
+    if (firstPass && !wish.cobIdEntry)
         return;
-    mMgr->AllocateCobId(candidate, par.mCobId, priority, type, *mReport);
+    mMgr->AllocateCobId(wish.cobIdEntry, par.mCobId, wish.priority, wish.type, *mReport);
 }
 
 void VMapStruct::AllocateCobIds() {
     for (bool firstPass : {true, false}) {
-        for (int n = 0; n < kMapPdosPerDirection; ++n)
-            ProcessCobIdPdo(true, n, firstPass);
+        for (int n = 0; n < canopen::kPdoCountMax; ++n)
+            AllocateCobIdOfPdo(true, n, firstPass);
         V_ASSERT(CheckObjects());
-        for (int n = 0; n < kMapPdosPerDirection; ++n)
-            ProcessCobIdPdo(false, n, firstPass);
+        for (int n = 0; n < canopen::kPdoCountMax; ++n)
+            AllocateCobIdOfPdo(false, n, firstPass);
         V_ASSERT(CheckObjects());
     }
 }
 
 void VMapStruct::ResolveCobIds() {
     for (bool transmit : {true, false}) {
-        for (int n = 0; n < kMapPdosPerDirection; ++n) {
+        for (int n = 0; n < canopen::kPdoCountMax; ++n) {
             VPDOCobId& cob = ComPar(transmit, n).mCobId;
             if (!cob.IsValid())
                 continue;
@@ -99,21 +111,15 @@ void VMapStruct::ResolveCobIds() {
                 // (a reserved or taken one gave the PDO another): else the sender and its
                 // receivers would be written with different identifiers. Found here, the
                 // difference stops the write-back instead of being met half-way through it.
-                VChannel* entry = FindNodeEntry(&Owner(), CommIndex(transmit, n), kPdoCobIdSub);
-                if (entry && !entry->IsChangeable() && Mappings(transmit).IsDefined(n)) {
-                    char value[16];
-                    std::snprintf(value, sizeof value, "0x%lx",
-                                  static_cast<unsigned long>(cob.GetValue()));
-                    UpdateEntryAllowed(entry, value);
-                }
+                VChannel* entry = FindNodeEntry(&Owner(), PdoCommIndex(transmit, n), kPdoCobIdSub);
+                if (entry && !entry->IsChangeable() && Mappings(transmit).IsDefined(n))
+                    UpdateEntryAllowed(entry, HexPrefixed(cob.GetValue()));
                 continue;
             }
-            char index[8];
-            std::snprintf(index, sizeof index, "%x", CommIndex(transmit, n));
             mReport->Add(1, "[DBT]: ");
             ReportNode(*mReport, &Owner());
             mReport->Add(0, VResStr(kResNoFreeCobId));
-            mReport->Add(0, index);
+            mReport->Add(0, HexLower(PdoCommIndex(transmit, n)));
             mReport->NewLine();
         }
     }
@@ -125,7 +131,7 @@ namespace {
 /// node's COB-ID of it. True when the identifier was kept.
 bool KeepSide(VCnxnMgr& mgr, VMapStruct& map, uint16_t pdoIndex, const VCnxn& link) {
     VChannelOwner& owner = map.Owner();
-    const uint16_t mapIndex = static_cast<uint16_t>(pdoIndex + kPdoMappingOffset);
+    const uint16_t mapIndex = MapIndexOfComm(pdoIndex);
     if (const VChannel* sub0 = FindNodeEntry(&owner, mapIndex, 0)) {
         VPDOMapping* mapping = map.GetMapping(pdoIndex);
         if (mapping) {

@@ -15,12 +15,7 @@
 
 namespace {
 
-constexpr uint16_t kFirstRxPdoMapping = 0x1600;
-constexpr uint16_t kLastRxPdoMapping = 0x17FF;
-constexpr uint16_t kFirstTxPdoMapping = 0x1A00;
-constexpr uint16_t kLastTxPdoMapping = 0x1BFF;
-constexpr uint8_t kEventTimerSub = 5;
-
+/// A text that starts with a number ("%i" forms) as that number.
 bool ReadNumber(const std::string& text, uint32_t& value) {
     VIntText n = ReadIntPrefix(text);
     if (!n.mFound || !n.Fits32())
@@ -41,29 +36,21 @@ std::string UpperTrimmed(const std::string& s) {
     return out;
 }
 
-bool IsMappingIndex(uint16_t index) {
-    return (index >= kFirstRxPdoMapping && index <= kLastRxPdoMapping) ||
-           (index >= kFirstTxPdoMapping && index <= kLastTxPdoMapping);
-}
-
-/// The mapping count a sub 0 gives: its stored value, or its default for the node id.
-uint32_t MappingCount(const VChannel* sub0, bool fromDefault, uint16_t nodeId) {
-    if (!sub0)
-        return 0;
+/// The mapping count a sub 0 gives: its stored value, or its default for the node's id.
+uint32_t MappingCount(const VChannel* sub0, bool fromDefault, const VChannelOwner& node) {
     uint32_t n = 0;
     if (fromDefault) {
-        bool ok = false;
-        int32_t v = sub0->GetValue().GetDefaultAsInt(nodeId, ok);
-        n = ok ? static_cast<uint32_t>(v) : 0;
-    } else if (!ReadNumber(sub0->GetValue().GetParameterValue(), n)) {
-        n = 0;
+        const std::optional<int32_t> byDefault = ReadEntryDefault(sub0, node);
+        n = byDefault ? static_cast<uint32_t>(*byDefault) : 0;
+    } else {
+        n = ReadEntryNumber(sub0).value_or(0);
     }
     return std::min(n, kMaxPdoMapEntries);
 }
 
 bool SameObject(uint32_t mappingValue, const VIndexSubIndex& object) {
-    return (mappingValue >> 16) == object.GetIndex() &&
-           ((mappingValue >> 8) & 0xFF) == object.GetSubIndex();
+    return MappingIndex(mappingValue) == object.GetIndex() &&
+           MappingSubIndex(mappingValue) == object.GetSubIndex();
 }
 
 } // namespace
@@ -76,10 +63,8 @@ VMapStruct::VMapStruct(VPdoMapNode* node, VCnxnMgr* mgr, VReport* report)
 void VMapStruct::ReadFromNode() {
     mNode->GetPdoCounts(mRxCount, mTxCount);
     for (bool transmit : {false, true}) {
-        const uint16_t first = transmit ? kFirstTxPdoMapping : kFirstRxPdoMapping;
-        const std::vector<VChannel*> maps =
-            CollectObjectsInRange(&Owner(), first, static_cast<uint16_t>(first + 0x1FF));
-        for (int n = 0; n < kMapPdosPerDirection; ++n) {
+        const std::vector<VChannel*> maps = CollectPdoMapObjects(&Owner(), transmit);
+        for (int n = 0; n < canopen::kPdoCountMax; ++n) {
             const VChannel* sub0 = SubEntry(maps[static_cast<size_t>(n)], 0);
             if (sub0 && sub0->IsChangeable())
                 Mappings(transmit).At(n).SetDefined(true);
@@ -88,13 +73,13 @@ void VMapStruct::ReadFromNode() {
 }
 
 int VMapStruct::PdoNumberOfIndex(uint16_t index) {
-    if (index >= kFirstRxPdoComm && index <= kLastTxPdoMapping)
-        return (index - kFirstRxPdoComm) % 0x200;
+    if (canopen::IsPdoParam(index))
+        return (index - canopen::kIdxPdoParamFirst) % canopen::kPdoCountMax;
     return -1;
 }
 
 bool VMapStruct::IsTransmitIndex(uint16_t index) {
-    return index >= kFirstTxPdoComm && index <= kLastTxPdoMapping;
+    return canopen::IsTxPdoComm(index) || canopen::IsTxPdoMap(index);
 }
 
 VPDOMapping* VMapStruct::GetMapping(uint16_t index) {
@@ -114,7 +99,7 @@ VPDOCobId* VMapStruct::GetCommParCobId(const VIndexSubIndex& key) {
 VIndexSubIndex VMapStruct::FindMappedPdo(const VIndexSubIndex& object, bool transmit,
                                          const VPDOTransmissionType& type) {
     VPDOMappings& maps = Mappings(transmit);
-    for (int n = 0; n < kMapPdosPerDirection; ++n) {
+    for (int n = 0; n < canopen::kPdoCountMax; ++n) {
         const VPDOMapping* m = maps.Peek(n);
         if (!m || !m->IsDefined())
             continue;
@@ -124,50 +109,43 @@ VIndexSubIndex VMapStruct::FindMappedPdo(const VIndexSubIndex& object, bool tran
             continue;
         for (uint32_t i = 0; i < m->GetCount(); ++i) {
             const VIndexSubIndex& e = m->GetEntry(static_cast<int>(i));
-            if (e.GetIndex() == object.GetIndex() && e.GetSubIndex() == object.GetSubIndex()) {
-                const uint16_t mapIndex =
-                    static_cast<uint16_t>((transmit ? kFirstTxPdoMapping : kFirstRxPdoMapping) + n);
-                return VIndexSubIndex(mapIndex, static_cast<uint8_t>(i + 1), true);
-            }
+            if (e.GetIndex() == object.GetIndex() && e.GetSubIndex() == object.GetSubIndex())
+                return VIndexSubIndex(PdoMapIndex(transmit, n), static_cast<uint8_t>(i + 1), true);
         }
     }
     return VIndexSubIndex();
 }
 
 VIndexSubIndex VMapStruct::FindPdoMappingObject(const VChannelOwner& node,
-                                                const VIndexSubIndex& object, bool transmit,
-                                                bool secondPass, const VPDOTransmissionType& type) {
-    const uint16_t first = transmit ? kFirstTxPdoMapping : kFirstRxPdoMapping;
-    const uint16_t nodeId = node.GetNodeId().GetId();
-    const std::vector<VChannel*> maps =
-        CollectObjectsInRange(&node, first, static_cast<uint16_t>(first + 0x1FF));
-    for (int pass = 0; pass < (secondPass ? 2 : 1); ++pass) {
-        for (int n = 0; n < kPdosPerDirection; ++n) {
-            const uint16_t mapIndex = static_cast<uint16_t>(first + n);
+                                                const VPdoSearch& search) {
+    const VIndexSubIndex& object = search.object;
+    const bool transmit = search.transmit;
+    const VPDOTransmissionType& type = search.type;
+    const std::vector<VChannel*> maps = CollectPdoMapObjects(&node, transmit);
+    for (int pass = 0; pass < (search.defaultCounts ? 2 : 1); ++pass) {
+        for (int n = 0; n < canopen::kPdoCountMax; ++n) {
+            const uint16_t mapIndex = PdoMapIndex(transmit, n);
             const VChannel* mapObject = maps[static_cast<size_t>(n)];
             const VChannel* sub0 = SubEntry(mapObject, 0);
             if (!sub0)
                 continue;
-            const uint32_t count = MappingCount(sub0, pass == 1, nodeId);
+            const uint32_t count = MappingCount(sub0, pass == 1, node);
             for (uint32_t s = 1; s <= count; ++s) {
-                const VChannel* e = SubEntry(mapObject, static_cast<uint8_t>(s));
-                uint32_t value = 0;
-                if (!e || !ReadNumber(e->GetValue().GetParameterValue(), value) ||
-                    !SameObject(value, object))
+                const std::optional<uint32_t> value =
+                    ReadEntryNumber(SubEntry(mapObject, static_cast<uint8_t>(s)));
+                if (!value || !SameObject(*value, object))
                     continue;
-                const uint16_t comm = static_cast<uint16_t>(mapIndex - kPdoMappingOffset);
+                const uint16_t comm = CommIndexOfMap(mapIndex);
                 const VChannel* sub2 = FindNodeEntry(&node, comm, kPdoTransTypeSub);
                 bool fits = !sub2 || sub2->IsChangeable();
-                uint32_t old = 0;
-                if (!fits && ReadNumber(sub2->GetValue().GetParameterValue(), old))
-                    fits = VPDOTransmissionType(old).IsCompatible(
-                        type, VPDOTransmissionType::kDirectionEventOnly, false);
+                if (!fits)
+                    if (const std::optional<uint32_t> old = ReadEntryNumber(sub2))
+                        fits = VPDOTransmissionType(*old).IsCompatible(
+                            type, VPDOTransmissionType::kDirectionEventOnly, false);
                 if (fits && transmit && type.GetEventTimer() != 0) {
-                    const VChannel* sub5 = FindNodeEntry(&node, comm, kEventTimerSub);
-                    uint32_t timer = 0;
-                    fits = sub5 && (sub5->IsChangeable() ||
-                                    (ReadNumber(sub5->GetValue().GetParameterValue(), timer) &&
-                                     timer == type.GetEventTimer()));
+                    const VChannel* sub5 = FindNodeEntry(&node, comm, kPdoEventTimerSub);
+                    fits = sub5 &&
+                           (sub5->IsChangeable() || ReadEntryNumber(sub5) == type.GetEventTimer());
                 }
                 if (fits)
                     return VIndexSubIndex(mapIndex, static_cast<uint8_t>(s), true);
@@ -177,11 +155,8 @@ VIndexSubIndex VMapStruct::FindPdoMappingObject(const VChannelOwner& node,
     return VIndexSubIndex();
 }
 
-VIndexSubIndex VMapStruct::FindFreePdo(bool transmit, VPDOCobId** cobId, bool newKey,
-                                       const VPDOTransmissionType& type) {
-    if (cobId)
-        *cobId = nullptr;
-    const int count = std::min(kMapPdosPerDirection, transmit ? mTxCount : mRxCount);
+VMapPdo VMapStruct::FindFreePdo(bool transmit, const VPDOTransmissionType& type, FreePdoKey key) {
+    const int count = std::min<int>(canopen::kPdoCountMax, transmit ? mTxCount : mRxCount);
     if (count <= 0) {
         std::string text;
         VResStr a(kResNoPdoOfNode), b(transmit ? kResNoPdoTransmit : kResNoPdoReceive),
@@ -190,24 +165,21 @@ VIndexSubIndex VMapStruct::FindFreePdo(bool transmit, VPDOCobId** cobId, bool ne
         ReportNode(*mReport, &Owner());
         mReport->Add(1, text);
         mReport->NewLine();
-        return VIndexSubIndex();
+        return {};
     }
-    const uint16_t first = transmit ? kFirstTxPdoMapping : kFirstRxPdoMapping;
     const bool canAdd = mNode->CanAddPdos();
     auto unusedInMap = [&](int n) {
         const VPDOMapping* m = Mappings(transmit).Peek(n);
         return !ComPar(transmit, n).mCobId.IsValid() && (!m || m->GetCount() == 0);
     };
-    const std::vector<VChannel*> maps =
-        CollectObjectsInRange(&Owner(), first, static_cast<uint16_t>(first + 0x1FF));
+    const std::vector<VChannel*> maps = CollectPdoMapObjects(&Owner(), transmit);
     int chosen = -1;
     for (int n = 0; n < count && chosen < 0; ++n) {
         const VChannel* object = maps[static_cast<size_t>(n)];
         bool candidate = false;
         if (object) {
             const VChannel* sub0 = SubEntry(object, 0);
-            uint32_t v = 0;
-            candidate = !sub0 || !ReadNumber(sub0->GetValue().GetParameterValue(), v) || v == 0;
+            candidate = !sub0 || ReadEntryNumber(sub0).value_or(0) == 0;
         } else {
             candidate = canAdd;
         }
@@ -223,49 +195,40 @@ VIndexSubIndex VMapStruct::FindFreePdo(bool transmit, VPDOCobId** cobId, bool ne
             chosen = n;
     }
     if (chosen < 0)
-        return VIndexSubIndex();
+        return {};
     VPDOCommPar& par = ComPar(transmit, chosen);
-    if (newKey)
+    if (key == FreePdoKey::New)
         par.mCobId = mMgr->NewKey(type);
-    if (cobId)
-        *cobId = &par.mCobId;
-    return VIndexSubIndex(static_cast<uint16_t>(first + chosen), 0, false);
+    VMapPdo free;
+    free.key = VIndexSubIndex(PdoMapIndex(transmit, chosen), 0, false);
+    free.cobId = &par.mCobId;
+    return free;
 }
 
-bool VMapStruct::FindPdoForChannel(VIndexSubIndex* key, VPDOCobId** cobId, VPDOMapping** mapping,
-                                   const VChannel* channel, bool transmit, bool singleEntryOnly,
-                                   bool secondPass, const VPDOTransmissionType& type,
-                                   bool skipMap) {
-    V_ASSERT_FATAL(key && cobId && mapping && channel);
-    *cobId = nullptr;
-    *mapping = nullptr;
-    key->Clear();
-    const VIndexSubIndex object = channel->GetIndexSubIndex();
-    // 1. Already mapped in this map.
-    if (!skipMap) {
-        VIndexSubIndex k = FindMappedPdo(object, transmit, type);
+VMapPdo VMapStruct::FindPdoForChannel(const VPdoSearch& search) {
+    VMapPdo found;
+    // A PDO of this map that maps the object already.
+    if (!search.skipMap) {
+        VIndexSubIndex k = FindMappedPdo(search.object, search.transmit, search.type);
         if (k.IsValid()) {
-            *cobId = GetCommParCobId(k);
-            *mapping = GetMapping(k.GetIndex());
-            if (!*mapping || !*cobId) {
+            found.alreadyMapped = true;
+            found.cobId = GetCommParCobId(k);
+            found.mapping = GetMapping(k.GetIndex());
+            if (!found.mapping || !found.cobId) {
                 mReport->Add(1, VResStr(kResNoMapping));
                 mReport->NewLine();
-                key->Clear();
-                return true;
+                return found;
             }
-            *key = k;
-            return true;
+            found.key = k;
+            return found;
         }
     }
-    // 2. Mapped by the node's own mapping objects.
-    VIndexSubIndex k = FindPdoMappingObject(object, transmit, secondPass, type);
-    if (k.IsValid() && singleEntryOnly) {
-        const VChannel* sub0 = FindNodeEntry(&Owner(), k.GetIndex(), 0);
-        uint32_t v = 0;
-        if (!sub0 || !ReadNumber(sub0->GetValue().GetParameterValue(), v) || v != 1)
+    // A PDO that the node's own mapping objects map the object in, unless it is in use.
+    VIndexSubIndex k = FindPdoMappingObject(search);
+    if (k.IsValid() && search.singleEntryOnly) {
+        if (ReadEntryNumber(FindNodeEntry(&Owner(), k.GetIndex(), 0)) != 1u)
             k.Clear();
     }
-    // 3.
     if (k.IsValid()) {
         VPDOCobId* c = GetCommParCobId(k);
         if (!c) {
@@ -273,22 +236,20 @@ bool VMapStruct::FindPdoForChannel(VIndexSubIndex* key, VPDOCobId** cobId, VPDOM
             mReport->NewLine();
             mReport->Add(1, VResStr(kResNoMapping));
             mReport->NewLine();
-            return false;
+            return found;
         }
         if (!c->IsValid()) {
-            *cobId = c;
-            *mapping = GetMapping(k.GetIndex());
-            *key = k;
-            return false;
+            found.cobId = c;
+            found.mapping = GetMapping(k.GetIndex());
+            found.key = k;
+            return found;
         }
     }
-    // 4. A free PDO.
-    VIndexSubIndex f = FindFreePdo(transmit, cobId, false, type);
-    if (f.IsValid()) {
-        *mapping = GetMapping(f.GetIndex());
-        *key = f;
-    }
-    return false;
+    // A free PDO.
+    found = FindFreePdo(search.transmit, search.type);
+    if (found.key.IsValid())
+        found.mapping = GetMapping(found.key.GetIndex());
+    return found;
 }
 
 bool VMapStruct::CompareMappings(const VPDOMapping& send, const VPDOMapping& receive,
@@ -324,10 +285,11 @@ bool VMapStruct::UpdateEntryAllowed(VChannel* entry, const std::string& newValue
         return false;
     int count = 1;
     const uint16_t index = entry->GetIndex();
-    if (IsMappingIndex(index) && entry->GetSubIndex() != 0 && numbers && ((va ^ vb) & ~0xFFu) == 0)
+    if (canopen::IsPdoMap(index) && entry->GetSubIndex() != 0 && numbers &&
+        MappedObject(va) == MappedObject(vb))
         count = 0; // only the length differs
-    if (IsPdoCommIndex(index) && entry->GetSubIndex() == kPdoTransTypeSub && numbers) {
-        const int direction = IsTxPdoCommIndex(index) ? 0 : 1;
+    if (canopen::IsPdoComm(index) && entry->GetSubIndex() == kPdoTransTypeSub && numbers) {
+        const int direction = canopen::IsTxPdoComm(index) ? 0 : 1;
         if (VPDOTransmissionType(va).IsCompatible(VPDOTransmissionType(vb), direction, false))
             count = 0;
     }
@@ -341,12 +303,12 @@ void VMapStruct::FillMappingLength(VIndexSubIndex& entry) {
         return;
     const uint32_t bits = mNode->GetBitLengthAt(entry);
     if (bits > 0 && bits <= 0xFF)
-        entry.SetMappingValue((entry.GetKey() & ~0xFFu) | bits);
+        entry.SetMappingValue(WithMappingBits(entry.GetKey(), bits));
 }
 
 bool VMapStruct::CheckObjects() const {
     bool ok = Check() && mEndMark.Check();
-    for (int n = 0; n < kMapPdosPerDirection; ++n) {
+    for (int n = 0; n < canopen::kPdoCountMax; ++n) {
         ok = mRxComPar[static_cast<size_t>(n)].Check() && ok;
         ok = mTxComPar[static_cast<size_t>(n)].Check() && ok;
         if (const VPDOMapping* m = mRxMappings.Peek(n))

@@ -10,6 +10,7 @@
 #include "base/types/index_sub_index.h"
 #include "base/types/pdo_cob_id.h"
 #include "base/types/pdo_transmission_type.h"
+#include "include/canopen/object_index.h"
 
 #include <array>
 #include <functional>
@@ -34,6 +35,33 @@ class VMapStruct;
 class VCnxn;
 /// Finds the map of a node during a recalculation (null when the node has none).
 using VMapOfNode = std::function<VMapStruct*(const VChannelOwner* node)>;
+
+/// What a search for a PDO that maps an object looks for.
+struct VPdoSearch {
+    VIndexSubIndex object = VIndexSubIndex(); ///< the object the PDO is to map
+    bool transmit = false;                    ///< a transmit PDO, else a receive PDO
+    /// The PDO must be able to take this transmission type.
+    VPDOTransmissionType type = VPDOTransmissionType();
+    /// The counts of the node's mapping objects are taken from their defaults when the stored
+    /// ones give nothing.
+    bool defaultCounts = false;
+    /// A PDO that the node's own mapping objects map counts only when it maps this one entry.
+    bool singleEntryOnly = false;
+    /// The PDOs this map holds already are not looked at.
+    bool skipMap = false;
+};
+
+/// A PDO of the map as a search gives it: the key (the mapping index, with the entry
+/// position + 1 when the PDO maps the object), its COB-ID and its mapping in the map.
+struct VMapPdo {
+    VIndexSubIndex key;
+    VPDOCobId* cobId = nullptr;
+    VPDOMapping* mapping = nullptr; ///< null from FindFreePdo
+    /// True when the map held the PDO with the object already.
+    bool alreadyMapped = false;
+    /// Key, COB-ID and mapping are there.
+    bool IsUsable() const { return cobId && mapping && key.IsValid(); }
+};
 
 /// One node's PDO map.
 class VMapStruct : public VCheckObj {
@@ -74,26 +102,27 @@ public:
     /// key (mapping index, entry position + 1); not valid when none.
     VIndexSubIndex FindMappedPdo(const VIndexSubIndex& object, bool transmit,
                                  const VPDOTransmissionType& type);
-    /// The entry of the node's own mapping objects of the direction that maps the object and
-    /// whose PDO may take `type`; with `secondPass` the counts are taken from the defaults
-    /// when the stored ones give nothing. Not valid when none.
-    static VIndexSubIndex FindPdoMappingObject(const VChannelOwner& node,
-                                               const VIndexSubIndex& object, bool transmit,
-                                               bool secondPass, const VPDOTransmissionType& type);
-    VIndexSubIndex FindPdoMappingObject(const VIndexSubIndex& object, bool transmit,
-                                        bool secondPass, const VPDOTransmissionType& type) const {
-        return FindPdoMappingObject(mNode->Owner(), object, transmit, secondPass, type);
+    /// The entry of the node's own mapping objects of the search's direction that maps the
+    /// object and whose PDO may take the search's type (search.defaultCounts counts; the other
+    /// flags do not). Not valid when none.
+    static VIndexSubIndex FindPdoMappingObject(const VChannelOwner& node, const VPdoSearch& search);
+    VIndexSubIndex FindPdoMappingObject(const VPdoSearch& search) const {
+        return FindPdoMappingObject(mNode->Owner(), search);
     }
-    /// An unused PDO of the direction: its mapping object key (no sub-index), `*cobId` its
-    /// communication parameters' COB-ID (a new key with `newKey`); not valid and null when
-    /// none (a node without PDOs of the direction is reported).
-    VIndexSubIndex FindFreePdo(bool transmit, VPDOCobId** cobId, bool newKey,
-                               const VPDOTransmissionType& type);
-    /// The PDO for a channel: already mapped in this map (true), else mapped by the node's
-    /// own objects or free (false); key, COB-ID and mapping of it are given back.
-    bool FindPdoForChannel(VIndexSubIndex* key, VPDOCobId** cobId, VPDOMapping** mapping,
-                           const VChannel* channel, bool transmit, bool singleEntryOnly,
-                           bool secondPass, const VPDOTransmissionType& type, bool skipMap);
+    /// How FindFreePdo leaves the PDO's COB-ID.
+    enum class FreePdoKey {
+        Keep, ///< as it is (not valid, the PDO being unused)
+        New,  ///< a new key of the manager
+    };
+    /// An unused PDO of the direction: its mapping object key (no sub-index) and its
+    /// communication parameters' COB-ID; key not valid and COB-ID null when none (a node
+    /// without PDOs of the direction is reported).
+    VMapPdo FindFreePdo(bool transmit, const VPDOTransmissionType& type,
+                        FreePdoKey key = FreePdoKey::Keep);
+    /// The PDO for the search's object: mapped in this map already (alreadyMapped), else
+    /// mapped by the node's own objects and not yet in use, else a free one. The result is not
+    /// usable when none can be had.
+    VMapPdo FindPdoForChannel(const VPdoSearch& search);
     /// Whether the receive mapping holds the receiver at the position where the send mapping
     /// holds the sender; differing lengths at a position are reported. Null channels are
     /// fatal.
@@ -136,16 +165,22 @@ public:
 
 private:
     friend class VEstablishRun;
-    void ProcessCobIdPdo(bool transmit, int n, bool firstPass);
-    /// The node's communication and mapping objects of the PDO are given (null when missing).
-    void WritePdo(bool transmit, int n, VChannel* commObject, VChannel* mapObject);
+    /// Places the key of PDO n in the identifier table; the first pass only a PDO that asks
+    /// for an identifier.
+    void AllocateCobIdOfPdo(bool transmit, int n, bool firstPass);
+    /// Writes PDO n's communication parameters into the node's communication object (made
+    /// when `commObject`, the node's, is null).
+    void WriteCommObject(bool transmit, int n, VChannel* commObject);
+    /// Writes PDO n's mapping into the node's mapping object (made when `mapObject` is null)
+    /// and removes the entries above the count when the node allows it.
+    void WriteMapObject(bool transmit, int n, VChannel* mapObject);
     void ReleaseUnusedPdo(bool transmit, int n, VChannel* commObject, VChannel* mapObject);
 
     VPdoMapNode* mNode;
     VCnxnMgr* mMgr;
     VReport* mReport;
-    std::array<VPDOCommPar, kMapPdosPerDirection> mRxComPar;
-    std::array<VPDOCommPar, kMapPdosPerDirection> mTxComPar;
+    std::array<VPDOCommPar, canopen::kPdoCountMax> mRxComPar;
+    std::array<VPDOCommPar, canopen::kPdoCountMax> mTxComPar;
     VPDOMappings mRxMappings;
     VPDOMappings mTxMappings;
     int mRxCount = 0;

@@ -7,72 +7,98 @@
 #include "model/channel/channel.h"
 #include "model/channel/chlist.h"
 #include "base/types/int_text.h"
+#include "base/util/hex.h"
+#include "include/canopen/access_type.h"
+#include "include/canopen/data_type.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
 namespace {
 
-constexpr uint32_t kDTUnsigned8 = 5;
-constexpr uint32_t kDTUnsigned16 = 6;
-constexpr uint32_t kDTUnsigned32 = 7;
-constexpr uint32_t kDTPdoCommPar = 0x20;
-constexpr uint32_t kDTPdoMapping = 0x21;
-constexpr uint8_t kInhibitSub = 3;
-constexpr uint8_t kCompatibilitySub = 4;
-constexpr uint8_t kEventTimerSub = 5;
-constexpr int kLastMappingSub = 65;
-constexpr uint16_t kLastTxPdoMapping = 0x1BFF; ///< last PDO object (transmit mapping)
+using canopen::AccessType;
+using canopen::DataType;
+using canopen::ObjectCode;
 
-std::string Hex(uint32_t v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%lx", static_cast<unsigned long>(v));
-    return buf;
-}
+/// Mapping entries above the count are removed up to this sub-index.
+constexpr int kLastMappingSub = kMaxPdoMapEntries + 1;
 
 /// Marks an entry as a PDO object: its key, not mappable, sub-objects VAR.
 void Shape(VChannel* ch, uint16_t index, int sub) {
     ch->SetIndexSubIndex(index, static_cast<uint8_t>(sub < 0 ? 0 : sub), sub >= 0);
     ch->SetPdoMapping(0);
     if (sub >= 0)
-        ch->SetObjectType(kOTVar);
+        ch->SetObjectType(Code(ObjectCode::Var));
 }
 
-/// The node's object of the index (`object`), or a new record (not yet added to the node).
-VChannel* ObjectOrNew(VChannelOwner& owner, VChannel* object, uint16_t index, uint32_t dataType,
-                      const char* name, bool& created) {
-    created = object == nullptr;
-    if (created) {
-        object = new VChannel(&owner);
-        object->SetAccessType(kAccessRW);
-        object->GetValue().SetDataType(dataType);
+/// A PDO object while the write-back fills it: the node's own, or a new record that the node
+/// takes once it is filled.
+struct PdoRecord {
+    VChannel* object = nullptr;
+    std::unique_ptr<VChannel> made; ///< the new record, not yet the node's
+};
+
+/// The node's object of the index (`object`), or a new record of the data type.
+PdoRecord ObjectOrNew(VChannelOwner& owner, VChannel* object, uint16_t index, DataType type,
+                      const char* name) {
+    PdoRecord record;
+    if (!object) {
+        record.made = std::make_unique<VChannel>(&owner);
+        object = record.made.get();
+        object->SetAccessType(Code(AccessType::ReadWrite));
+        object->GetValue().SetDataType(Code(type));
         object->SetName(name);
     }
     Shape(object, index, -1);
-    object->SetObjectType(kOTRecord);
-    return object;
+    object->SetObjectType(Code(ObjectCode::Record));
+    record.object = object;
+    return record;
 }
 
-/// The object's sub-object, made when missing and `create` (then with the value given).
-VChannel* SubOrNew(VChannelOwner& owner, VChannel* object, uint8_t sub, bool create, int32_t access,
-                   uint32_t dataType, const std::string& value, const std::string& name,
-                   bool* created = nullptr) {
-    VChannel* entry = object->FindElementBySubIndex(sub);
-    if (created)
-        *created = !entry && create;
-    if (!entry && create) {
-        entry = new VChannel(&owner);
-        entry->SetAccessType(access);
-        entry->SetValue(dataType, value);
-        entry->SetName(name);
-        Shape(entry, object->GetIndex(), sub);
-        object->AddElement(entry);
+/// A sub-object of a PDO object as the write-back makes it when it is missing.
+struct SubObject {
+    uint8_t sub = 0;
+    std::string name;
+    DataType type = DataType::Unsigned8;
+    AccessType access = AccessType::ReadWrite;
+    const char* initial = ""; ///< the value a sub-object made here starts with
+};
+
+/// A sub-object as SubOrNew finds or makes it.
+struct FoundSub {
+    VChannel* entry = nullptr; ///< null when missing and not made
+    bool created = false;
+};
+
+/// The object's sub-object, made when missing and `create`.
+FoundSub SubOrNew(VChannelOwner& owner, VChannel* object, const SubObject& spec, bool create) {
+    FoundSub found{object->FindElementBySubIndex(spec.sub), false};
+    if (!found.entry && create) {
+        found.entry = new VChannel(&owner);
+        found.entry->SetAccessType(Code(spec.access));
+        found.entry->SetValue(Code(spec.type), spec.initial);
+        found.entry->SetName(spec.name);
+        Shape(found.entry, object->GetIndex(), spec.sub);
+        object->AddElement(found.entry);
+        found.created = true;
     }
-    if (entry)
-        Shape(entry, object->GetIndex(), sub);
-    return entry;
+    if (found.entry)
+        Shape(found.entry, object->GetIndex(), spec.sub);
+    return found;
+}
+
+/// Writes the value into the sub-object: only where the entry may take it, but always into an
+/// entry made here.
+void WriteValue(VMapStruct& map, const FoundSub& sub, DataType type, const std::string& value) {
+    if (sub.entry && (sub.created || map.UpdateEntryAllowed(sub.entry, value)))
+        sub.entry->SetValue(Code(type), value);
+}
+
+/// The object's sub-object, made when missing and `create`, takes the value.
+void WriteSub(VMapStruct& map, VChannel* object, const SubObject& spec, bool create,
+              const std::string& value) {
+    WriteValue(map, SubOrNew(map.Owner(), object, spec, create), spec.type, value);
 }
 
 /// Sub 0 of a record takes its highest sub-index, so that a reader limited by sub 0 sees
@@ -88,118 +114,106 @@ void AnnounceHighestSub(VChannel* object) {
     VIntText present = ReadIntPrefix(sub0->GetValue().GetParameterValue());
     if (present.mFound && present.Fits32() && static_cast<uint32_t>(present.Signed()) == highest)
         return;
-    sub0->SetValue(kDTUnsigned8, std::to_string(highest));
+    sub0->SetValue(Code(DataType::Unsigned8), std::to_string(highest));
 }
 
 } // namespace
 
-void VMapStruct::WritePdo(bool transmit, int n, VChannel* commObject, VChannel* mapObject) {
+void VMapStruct::WriteCommObject(bool transmit, int n, VChannel* commObject) {
     VChannelOwner& owner = Owner();
-    const uint16_t comm = static_cast<uint16_t>((transmit ? kFirstTxPdoComm : kFirstRxPdoComm) + n);
-    const uint16_t mapIndex = static_cast<uint16_t>(comm + kPdoMappingOffset);
+    const uint16_t comm = PdoCommIndex(transmit, n);
     VPDOCommPar& par = ComPar(transmit, n);
     const VPDOTransmissionType& type = par.mCobId.GetTransmissionType();
-    // A value goes in only where the entry may take it; an entry made here takes it anyway.
-    auto write = [this](VChannel* entry, uint32_t dataType, const std::string& text, bool created) {
-        if (entry && (created || UpdateEntryAllowed(entry, text)))
-            entry->SetValue(dataType, text);
-    };
-    bool made = false;
+    PdoRecord record = ObjectOrNew(owner, commObject, comm, DataType::PdoCommParameter,
+                                   transmit ? "TxPDOComPar" : "RxPDOComPar");
+    VChannel* object = record.object;
+    SubOrNew(owner, object, {0, "NrOfEntries", DataType::Unsigned8, AccessType::ReadOnly, "2"},
+             true);
 
-    // 1..7: the communication object.
-    bool newComm = false;
-    std::unique_ptr<VChannel> commOwned;
-    VChannel* commObj = ObjectOrNew(owner, commObject, comm, kDTPdoCommPar,
-                                    transmit ? "TxPDOComPar" : "RxPDOComPar", newComm);
-    if (newComm)
-        commOwned.reset(commObj);
-    SubOrNew(owner, commObj, 0, true, kAccessRO, kDTUnsigned8, "2", "NrOfEntries");
-
-    VChannel* sub1 =
-        SubOrNew(owner, commObj, kPdoCobIdSub, true, kAccessRW, kDTUnsigned32, "", "COB-ID", &made);
+    // The COB-ID: the PDO's identifier, or for an unused PDO one reserved without enabling it.
+    const FoundSub sub1 =
+        SubOrNew(owner, object, {kPdoCobIdSub, "COB-ID", DataType::Unsigned32}, true);
     VPDOCobId cob = par.mCobId;
     if (!cob.IsValid()) {
         VPDOCobId current;
-        ReadCobIdEntry(sub1, current);
+        ReadCobIdEntry(sub1.entry, current);
         cob = mMgr->AllocPredefinedCobId(current.GetValue(), owner.GetNodeId().GetId(), comm);
     }
-    write(sub1, kDTUnsigned32, Hex(cob.GetValue()), made);
+    WriteValue(*this, sub1, DataType::Unsigned32, HexPrefixed(cob.GetValue()));
 
-    VChannel* sub2 = SubOrNew(owner, commObj, kPdoTransTypeSub, mNode->IsCompactPdoBitSet(2),
-                              kAccessRW, kDTUnsigned8, "", "TransmissionType", &made);
-    write(sub2, kDTUnsigned8, std::to_string(type.GetType()), made);
+    WriteSub(*this, object, {kPdoTransTypeSub, "TransmissionType", DataType::Unsigned8},
+             mNode->IsCompactPdoBitSet(2), std::to_string(type.GetType()));
+    SubOrNew(owner, object,
+             {kPdoInhibitSub, transmit ? "InhibitTime" : "InhibitTime_not_used",
+              DataType::Unsigned16, AccessType::ReadWrite, "0"},
+             mNode->IsCompactPdoBitSet(3));
+    SubOrNew(owner, object,
+             {kPdoCompatibilitySub, "CompatibilityEntry", DataType::Unsigned8,
+              AccessType::ReadWrite, "0"},
+             mNode->IsCompactPdoBitSet(4));
 
-    SubOrNew(owner, commObj, kInhibitSub, mNode->IsCompactPdoBitSet(3), kAccessRW, kDTUnsigned16,
-             "0", transmit ? "InhibitTime" : "InhibitTime_not_used");
-    SubOrNew(owner, commObj, kCompatibilitySub, mNode->IsCompactPdoBitSet(4), kAccessRW,
-             kDTUnsigned8, "0", "CompatibilityEntry");
-
-    const bool hasTimer = commObj->FindElementBySubIndex(kEventTimerSub) != nullptr;
+    // The event timer: a transmit PDO's timer, 0 in a receive PDO.
+    const SubObject timerSub{kPdoEventTimerSub, "EventTimer", DataType::Unsigned16};
+    const bool hasTimer = object->FindElementBySubIndex(kPdoEventTimerSub) != nullptr;
     const bool timerBit = mNode->IsCompactPdoBitSet(5);
     if (transmit) {
         const uint32_t timer = type.GetEventTimer();
-        if (!hasTimer && timer != 0 && !timerBit) {
+        if (!hasTimer && timer != 0 && !timerBit)
             mReport->Add(1, "TxPDO" + std::to_string(n) + ": Timer not supported\n");
-        } else {
-            VChannel* sub5 = SubOrNew(owner, commObj, kEventTimerSub, timer != 0 && timerBit,
-                                      kAccessRW, kDTUnsigned16, "", "EventTimer", &made);
-            write(sub5, kDTUnsigned16, std::to_string(timer), made);
-        }
+        else
+            WriteSub(*this, object, timerSub, timer != 0 && timerBit, std::to_string(timer));
     } else {
-        VChannel* sub5 = SubOrNew(owner, commObj, kEventTimerSub, timerBit, kAccessRW,
-                                  kDTUnsigned16, "", "EventTimer", &made);
-        write(sub5, kDTUnsigned16, "0", made);
+        WriteSub(*this, object, timerSub, timerBit, "0");
     }
-    AnnounceHighestSub(commObj);
-    if (commOwned)
-        mNode->AddObject(commOwned.release());
+    AnnounceHighestSub(object);
+    if (record.made)
+        mNode->AddObject(record.made.release());
+}
 
-    // 8: the mapping object.
+void VMapStruct::WriteMapObject(bool transmit, int n, VChannel* mapObject) {
+    VChannelOwner& owner = Owner();
     VPDOMapping& mapping = Mappings(transmit).At(n);
-    bool newMap = false;
-    std::unique_ptr<VChannel> mapOwned;
-    VChannel* mapObj = ObjectOrNew(owner, mapObject, mapIndex, kDTPdoMapping,
-                                   transmit ? "TxPDOMapping" : "RxPDOMapping", newMap);
-    if (newMap)
-        mapOwned.reset(mapObj);
+    PdoRecord record = ObjectOrNew(owner, mapObject, PdoMapIndex(transmit, n), DataType::PdoMapping,
+                                   transmit ? "TxPDOMapping" : "RxPDOMapping");
+    VChannel* object = record.object;
     const uint32_t count = mapping.GetCount();
-    VChannel* mapSub0 =
-        SubOrNew(owner, mapObj, 0, true, kAccessRW, kDTUnsigned8, "", "NrOfMappedObjects", &made);
-    write(mapSub0, kDTUnsigned8, Hex(count), made);
+    const FoundSub sub0 =
+        SubOrNew(owner, object, {0, "NrOfMappedObjects", DataType::Unsigned8}, true);
+    WriteValue(*this, sub0, DataType::Unsigned8, HexPrefixed(count));
     for (uint32_t i = 0; i < count; ++i) {
         VIndexSubIndex& e = mapping.GetEntry(static_cast<int>(i));
         FillMappingLength(e);
-        VChannel* sub = SubOrNew(owner, mapObj, static_cast<uint8_t>(i + 1), true, kAccessRW,
-                                 kDTUnsigned32, "", "mappedObj" + std::to_string(i + 1), &made);
-        write(sub, kDTUnsigned32, Hex(e.GetKey()), made);
+        WriteSub(*this, object,
+                 {static_cast<uint8_t>(i + 1), "mappedObj" + std::to_string(i + 1),
+                  DataType::Unsigned32},
+                 true, HexPrefixed(e.GetKey()));
     }
-    // 9: entries above the count go when the node's PDOs may change.
-    if (mNode->CanAddPdos() && mapSub0 && mapSub0->IsChangeable()) {
+    // Entries above the count go when the node's PDOs may change.
+    if (mNode->CanAddPdos() && sub0.entry && sub0.entry->IsChangeable()) {
         for (int s = static_cast<int>(count) + 1; s <= kLastMappingSub; ++s) {
-            VChannel* extra = mapObj->FindElementBySubIndex(static_cast<uint8_t>(s));
+            VChannel* extra = object->FindElementBySubIndex(static_cast<uint8_t>(s));
             if (!extra)
                 break;
-            if (newMap) {
-                mapObj->GetElements()->Remove(extra, true);
-            } else {
+            if (record.made)
+                object->GetElements()->Remove(extra, true);
+            else
                 mNode->RemoveObject(extra);
-            }
         }
     }
-    if (mapOwned)
-        mNode->AddObject(mapOwned.release());
+    if (record.made)
+        mNode->AddObject(record.made.release());
 }
 
 void VMapStruct::ReleaseUnusedPdo(bool transmit, int n, VChannel* commObject, VChannel* mapObject) {
     VChannelOwner& owner = Owner();
-    const uint16_t comm = static_cast<uint16_t>((transmit ? kFirstTxPdoComm : kFirstRxPdoComm) + n);
+    const uint16_t comm = PdoCommIndex(transmit, n);
     VChannel* sub1 = SubEntry(commObject, kPdoCobIdSub);
     if (sub1 && sub1->IsChangeable()) {
         VPDOCobId current;
         ReadCobIdEntry(sub1, current);
         VPDOCobId c =
             mMgr->AllocPredefinedCobId(current.GetValue(), owner.GetNodeId().GetId(), comm);
-        sub1->GetValue().SetParameterValue(Hex(c.GetValue()));
+        sub1->GetValue().SetParameterValue(HexPrefixed(c.GetValue()));
     }
     if (mapObject && mNode->CanAddPdos())
         mNode->RemoveObject(mapObject);
@@ -209,20 +223,21 @@ void VMapStruct::WriteToNode() {
     // The node's PDO objects, found in one pass. Writing PDO n makes or removes only the
     // objects of PDO n, so the pointers of the PDOs still to come stay right.
     const std::vector<VChannel*> objects =
-        CollectObjectsInRange(&Owner(), kFirstRxPdoComm, kLastTxPdoMapping);
+        CollectObjectsInRange(&Owner(), canopen::kIdxPdoParamFirst, canopen::kIdxPdoParamLast);
     auto objectAt = [&objects](uint16_t index) {
-        return objects[static_cast<size_t>(index - kFirstRxPdoComm)];
+        return objects[static_cast<size_t>(index - canopen::kIdxPdoParamFirst)];
     };
     for (bool transmit : {true, false}) {
-        for (int n = 0; n < kMapPdosPerDirection; ++n) {
-            const uint16_t comm =
-                static_cast<uint16_t>((transmit ? kFirstTxPdoComm : kFirstRxPdoComm) + n);
+        for (int n = 0; n < canopen::kPdoCountMax; ++n) {
+            const uint16_t comm = PdoCommIndex(transmit, n);
             VChannel* commObject = objectAt(comm);
-            VChannel* mapObject = objectAt(static_cast<uint16_t>(comm + kPdoMappingOffset));
-            if (Mappings(transmit).IsDefined(n))
-                WritePdo(transmit, n, commObject, mapObject);
-            else
+            VChannel* mapObject = objectAt(MapIndexOfComm(comm));
+            if (Mappings(transmit).IsDefined(n)) {
+                WriteCommObject(transmit, n, commObject);
+                WriteMapObject(transmit, n, mapObject);
+            } else {
                 ReleaseUnusedPdo(transmit, n, commObject, mapObject);
+            }
         }
     }
     mNode->AfterPdoWrite();

@@ -20,7 +20,7 @@ const VIndexSubIndex& VPDOMapping::GetEntry(int i) const {
 }
 
 VPDOMapping& VPDOMappings::At(int i) {
-    if (!(i < kMapPdosPerDirection))
+    if (!(i < canopen::kPdoCountMax))
         FailAssertion("i<512", __FILE__, __LINE__);
     if (!(i >= 0))
         FailAssertion("i>=0", __FILE__, __LINE__);
@@ -33,7 +33,7 @@ VPDOMapping& VPDOMappings::At(int i) {
 }
 
 VPDOMapping* VPDOMappings::Peek(int i) const {
-    if (i < 0 || i >= kMapPdosPerDirection)
+    if (i < 0 || i >= canopen::kPdoCountMax)
         return nullptr;
     return mArray[static_cast<size_t>(i)].get();
 }

@@ -5,6 +5,7 @@
 #include "base/diag/checkobj.h"
 #include "base/types/index_sub_index.h"
 #include "base/types/pdo_cob_id.h"
+#include "include/canopen/object_index.h"
 
 #include <array>
 #include <cstdint>
@@ -12,8 +13,8 @@
 
 /// Most entries of a PDO mapping.
 constexpr uint32_t kMaxPdoMapEntries = 64;
-/// PDOs of one direction in a map.
-constexpr int kMapPdosPerDirection = 512;
+/// Most bits a PDO carries.
+constexpr uint32_t kMaxPdoBits = 64;
 
 /// The mapping of one PDO: count and packed entries (index << 16 | sub << 8 | bits).
 class VPDOMapping : public VCheckObj {
@@ -58,7 +59,7 @@ public:
     bool IsDefined(int i) const;
 
 private:
-    std::array<std::unique_ptr<VPDOMapping>, kMapPdosPerDirection> mArray;
+    std::array<std::unique_ptr<VPDOMapping>, canopen::kPdoCountMax> mArray;
 };
 
 /// Communication parameters of one PDO in the map: during a recalculation first the PDO's

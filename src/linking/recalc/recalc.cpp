@@ -8,6 +8,7 @@
 #include "linking/netaccess/link_network.h"
 #include "linking/pdomap/map_struct.h"
 #include "base/seams/msgbox_ids.h"
+#include "base/util/hex.h"
 
 #include <cstdio>
 #include <map>
@@ -20,13 +21,153 @@ VMapNodeFactory& Factory() {
     return s;
 }
 
-/// The maps of one run, in visiting order.
-struct RunMaps {
-    std::vector<VChannelOwner*> nodes;
-    std::vector<std::unique_ptr<VPdoMapNode>> views;
-    std::vector<std::unique_ptr<VMapStruct>> maps;
-    std::map<const VChannelOwner*, VMapStruct*> byNode;
+/// The maps of one run, in visiting order, and how to find a node's map.
+class RunMaps {
+public:
+    RunMaps() = default;
+    RunMaps(const RunMaps&) = delete;
+    RunMaps& operator=(const RunMaps&) = delete;
+
+    /// Finds the map of a node of this run (null when it has none).
+    VMapOfNode Resolver() const {
+        return [this](const VChannelOwner* node) -> VMapStruct* {
+            auto it = mByNode.find(node);
+            return it == mByNode.end() ? nullptr : it->second;
+        };
+    }
+    /// Adds the map of a node with the view it reads the node through.
+    void Add(VChannelOwner* node, std::unique_ptr<VPdoMapNode> view,
+             std::unique_ptr<VMapStruct> map) {
+        mByNode[node] = map.get();
+        mViews.push_back(std::move(view));
+        mMaps.push_back(std::move(map));
+    }
+    const std::vector<std::unique_ptr<VMapStruct>>& Maps() const { return mMaps; }
+
+private:
+    std::vector<std::unique_ptr<VPdoMapNode>> mViews;
+    std::vector<std::unique_ptr<VMapStruct>> mMaps;
+    std::map<const VChannelOwner*, VMapStruct*> mByNode;
 };
+
+/// Starts the report: empty, with the chapter heading when the run is a chapter of the
+/// project report; the key counter starts again.
+void StartReport(VCnxnMgr& mgr, VReport& report, const VRecalcOptions& options) {
+    report.Clear();
+    if (options.counter) {
+        ++*options.counter;
+        report.Add(0, std::to_string(options.section) + "." + std::to_string(*options.counter));
+        report.Add(0, VResStr(kResRecalcHeading));
+    }
+    mgr.GetTable().ResetKeyCounter();
+}
+
+/// Building the maps: a map for every node of the network that the factory gives a view of,
+/// read from its node and able to find the other nodes' maps.
+void BuildMaps(VCnxnMgr& mgr, VReport& report, RunMaps& run) {
+    std::vector<VChannelOwner*> nodes;
+    LinkForEachNode([&nodes](VChannelOwner& node) { nodes.push_back(&node); });
+    for (VChannelOwner* node : nodes) {
+        std::unique_ptr<VPdoMapNode> view = Factory() ? Factory()(*node) : nullptr;
+        if (!view)
+            continue;
+        auto map = std::make_unique<VMapStruct>(view.get(), &mgr, &report);
+        map->SetMapResolver(run.Resolver());
+        map->ReadFromNode();
+        run.Add(node, std::move(view), std::move(map));
+    }
+}
+
+/// Before the links are established: none counts as placed, the reserved identifiers are
+/// loaded, and unless every identifier is given anew the identifiers the nodes use are kept.
+void PrepareIdentifiers(VCnxnMgr& mgr, const RunMaps& run, bool reassignAll) {
+    VCnxnIterator it(&mgr);
+    while (VCnxn* c = it.Next())
+        c->SetAssigned(false);
+    mgr.LoadReservedIds(LinkProjectDirectory());
+    if (!reassignAll)
+        KeepExistingCobIds(mgr, run.Resolver());
+}
+
+/// Establishing the links: every map places the links its node produces, then every map warns
+/// about its links without a real sender.
+void EstablishLinks(const RunMaps& run) {
+    for (auto& m : run.Maps())
+        m->EstablishLinks();
+    for (auto& m : run.Maps())
+        m->WarnNoRealSender();
+}
+
+/// Identifier allocation: the maps place their keys in the order of their node ids; nodes
+/// without a valid id allocate nothing.
+void AllocateIdentifiers(const RunMaps& run) {
+    for (int id = VNodeId::kMinValid; id <= VNodeId::kMaxValid; ++id)
+        for (auto& m : run.Maps())
+            if (m->Owner().GetNodeId().GetId() == id)
+                m->AllocateCobIds();
+}
+
+/// Identifier resolution: every key becomes its identifier; a table slot that holds another
+/// identifier than its own is an internal error.
+void ResolveIdentifiers(const VCnxnMgr& mgr, const RunMaps& run, VReport& report) {
+    for (auto& m : run.Maps())
+        m->ResolveCobIds();
+    for (int i = 0; i < kMaxPDO; ++i) {
+        const VPDOAssign& slot = mgr.GetTable().GetSlot(i);
+        if (slot.IsUsed() && slot.mCobId.GetId() != static_cast<uint32_t>(i)) {
+            report.AddSourcePosition(__FILE__, __LINE__);
+            report.Add(0, "\tPDO[" + std::to_string(i) + "] Value " +
+                              HexLower(slot.mCobId.GetValue()) + "\n");
+        }
+    }
+}
+
+/// The report: every node's communication; a report without entries begins with the text
+/// that nothing was found. Returns the number of entries.
+int WriteReport(const RunMaps& run, VReport& report) {
+    for (auto& m : run.Maps())
+        WriteNodeCommReport(*m, report);
+    const int findings = report.GetCount();
+    if (findings == 0) {
+        std::string text = report.GetText();
+        report.Clear();
+        report.Add(0, VResStr(kResRecalcNoFindings));
+        report.Add(0, text);
+    }
+    return findings;
+}
+
+/// Hands the report on: into the file, or shown; a report without findings is confirmed by
+/// the user when asked for. True when the nodes are to be written.
+bool HandOverReport(VReport& report, int findings, const VRecalcOptions& options) {
+    if (options.file) {
+        const std::string& text = report.GetText();
+        std::fwrite(text.data(), 1, text.size(), options.file);
+        return false;
+    }
+    if (findings > 0) {
+        LinkShowReport(report);
+        return false;
+    }
+    return options.confirmReport ? LinkConfirmReport(report) : true;
+}
+
+/// Write-back: every map writes its PDOs into its node, under a report of its own that is
+/// shown when the write-back added to it; a run that gave every identifier anew clears the
+/// PDO marks. True when the write-back had findings.
+bool WriteBack(VCnxnMgr& mgr, const RunMaps& run, VReport& report, bool reassignAll) {
+    report.Clear();
+    report.Add(0, VResStr(kResRecalcWritten));
+    const size_t heading = report.GetText().size();
+    for (auto& m : run.Maps())
+        m->WriteToNode();
+    const bool findings = report.GetCount() > 0;
+    if (findings || report.GetText().size() > heading)
+        LinkShowReport(report);
+    if (reassignAll)
+        mgr.MarkUsedPdos(false);
+    return findings;
+}
 
 } // namespace
 
@@ -34,105 +175,22 @@ void SetMapNodeFactory(VMapNodeFactory factory) {
     Factory() = std::move(factory);
 }
 
-int Recalculate(VCnxnMgr& mgr, VReport& report, bool showReport, bool reassignAll, FILE* file,
-                int* section, int* counter) {
-    // 1., 2.
-    report.Clear();
-    if (section && counter) {
-        ++*counter;
-        report.Add(0, std::to_string(*section) + "." + std::to_string(*counter));
-        report.Add(0, VResStr(kResRecalcHeading));
-    }
-    mgr.GetTable().ResetKeyCounter();
+int Recalculate(VCnxnMgr& mgr, VReport& report, const VRecalcOptions& options) {
+    StartReport(mgr, report, options);
     // The run adds and removes no link: walks over one node's links cost only its own links.
     VCnxnRunScope linksOfNodes(mgr);
-    // 3. A map for every node.
     RunMaps run;
-    LinkForEachNode([&run](VChannelOwner& node) { run.nodes.push_back(&node); });
-    auto resolver = [&run](const VChannelOwner* node) -> VMapStruct* {
-        auto it = run.byNode.find(node);
-        return it == run.byNode.end() ? nullptr : it->second;
-    };
-    for (VChannelOwner* node : run.nodes) {
-        std::unique_ptr<VPdoMapNode> view = Factory() ? Factory()(*node) : nullptr;
-        if (!view)
-            continue;
-        auto map = std::make_unique<VMapStruct>(view.get(), &mgr, &report);
-        map->SetMapResolver(resolver);
-        map->ReadFromNode();
-        run.byNode[node] = map.get();
-        run.views.push_back(std::move(view));
-        run.maps.push_back(std::move(map));
-    }
-    // 4., 5., 6.
-    {
-        VCnxnIterator it(&mgr);
-        while (VCnxn* c = it.Next())
-            c->SetAssigned(false);
-    }
-    mgr.LoadReservedIds(LinkProjectDirectory());
-    if (!reassignAll)
-        KeepExistingCobIds(mgr, resolver);
-    // 7., 8.
-    for (auto& m : run.maps)
-        m->EstablishLinks();
-    for (auto& m : run.maps)
-        m->WarnNoRealSender();
-    // 9. Identifiers by node id; nodes without a valid id allocate nothing.
-    for (int id = VNodeId::kMinValid; id <= VNodeId::kMaxValid; ++id)
-        for (auto& m : run.maps)
-            if (m->Owner().GetNodeId().GetId() == id)
-                m->AllocateCobIds();
-    // 10., 11.
-    for (auto& m : run.maps)
-        m->ResolveCobIds();
-    for (int i = 0; i < kMaxPDO; ++i) {
-        const VPDOAssign& slot = mgr.GetTable().GetSlot(i);
-        if (slot.IsUsed() && slot.mCobId.GetId() != static_cast<uint32_t>(i)) {
-            report.AddSourcePosition(__FILE__, __LINE__);
-            char buf[64];
-            std::snprintf(buf, sizeof buf, "\tPDO[%d] Value %lx\n", i,
-                          static_cast<unsigned long>(slot.mCobId.GetValue()));
-            report.Add(0, buf);
-        }
-    }
-    // 12., 13.
-    for (auto& m : run.maps)
-        WriteNodeCommReport(*m, report);
-    int n = report.GetCount();
-    if (n == 0) {
-        std::string text = report.GetText();
-        report.Clear();
-        report.Add(0, VResStr(kResRecalcNoFindings));
-        report.Add(0, text);
-    }
-    // 14., 15.
-    bool writeBack = false;
-    if (file) {
-        const std::string& text = report.GetText();
-        std::fwrite(text.data(), 1, text.size(), file);
-    } else if (n > 0) {
-        LinkShowReport(report);
-    } else {
-        writeBack = showReport ? LinkConfirmReport(report) : true;
-    }
-    // 16.
-    if (writeBack) {
-        report.Clear();
-        report.Add(0, VResStr(kResRecalcWritten));
-        const size_t heading = report.GetText().size();
-        for (auto& m : run.maps)
-            m->WriteToNode();
-        if (report.GetCount() > 0)
-            n = 1;
-        if (report.GetCount() > 0 || report.GetText().size() > heading)
-            LinkShowReport(report);
-        if (reassignAll)
-            mgr.MarkUsedPdos(false);
-    }
-    // 17.
+    BuildMaps(mgr, report, run);
+    PrepareIdentifiers(mgr, run, options.reassignAll);
+    EstablishLinks(run);
+    AllocateIdentifiers(run);
+    ResolveIdentifiers(mgr, run, report);
+    int findings = WriteReport(run, report);
+    if (HandOverReport(report, findings, options) &&
+        WriteBack(mgr, run, report, options.reassignAll))
+        findings = 1;
     report.Clear();
-    return n;
+    return findings;
 }
 
 void RecalculateAsk(VCnxnMgr& mgr, VReport& report) {
@@ -143,11 +201,16 @@ void RecalculateAsk(VCnxnMgr& mgr, VReport& report) {
             return;
         reassignAll = answer == msgbox::kIdYes;
     }
-    Recalculate(mgr, report, true, reassignAll, nullptr, nullptr, nullptr);
+    Recalculate(mgr, report, {.confirmReport = true, .reassignAll = reassignAll});
 }
 
 int WriteConsistencyReport(VCnxnMgr& mgr, VReport& report, FILE* file, int section, int* counter) {
     if (!file)
         ReportAssertion("fp", __FILE__, __LINE__);
-    return Recalculate(mgr, report, true, true, file, &section, counter);
+    return Recalculate(mgr, report,
+                       {.confirmReport = true,
+                        .reassignAll = true,
+                        .file = file,
+                        .section = section,
+                        .counter = counter});
 }

@@ -25,11 +25,25 @@ constexpr int kResRecalcKeepIds = 5299;    ///< question: reassign all identifie
 using VMapNodeFactory = std::function<std::unique_ptr<VPdoMapNode>(VChannelOwner& node)>;
 void SetMapNodeFactory(VMapNodeFactory factory);
 
-/// Runs the recalculation on the manager's links (findings into the report). With a file the
-/// report is written there and nothing changes in the nodes. Returns the number of report
-/// entries, plus one when the write-back produced entries.
-int Recalculate(VCnxnMgr& mgr, VReport& report, bool showReport, bool reassignAll, FILE* file,
-                int* section, int* counter);
+/// How a recalculation runs.
+struct VRecalcOptions {
+    /// A run without findings shows its report and writes back only when the user confirms
+    /// it; otherwise it writes back at once.
+    bool confirmReport = false;
+    /// Every PDO gets a new identifier; otherwise the identifiers the nodes already use for
+    /// links that carry PDO indexes are kept.
+    bool reassignAll = true;
+    /// The report is written into this file, and nothing changes in the nodes.
+    FILE* file = nullptr;
+    /// With a counter the report starts with the chapter heading "section.counter" (the
+    /// counter raised first) and the recalculation's heading.
+    int section = 0;
+    int* counter = nullptr;
+};
+
+/// Runs the recalculation on the manager's links (findings into the report). Returns the
+/// number of report entries, or 1 when a run without entries wrote back with findings.
+int Recalculate(VCnxnMgr& mgr, VReport& report, const VRecalcOptions& options);
 /// The recalculation command: asks whether to reassign the identifiers when PDOs carry the
 /// PDO mark (Cancel ends it), then recalculates with the report shown.
 void RecalculateAsk(VCnxnMgr& mgr, VReport& report);

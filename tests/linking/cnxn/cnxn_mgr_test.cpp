@@ -135,10 +135,10 @@ TEST_F(CnxnMgrTest, PartnerNodesCountedDistinctOrAll) {
     Link(a3, b5);
     Link(a3, a7);
     mgr.Add(new VCnxn(a3, nullptr, VPDOTransmissionType(), 3)); // incomplete: not counted
-    EXPECT_EQ(2, mgr.CountPartnerNodes(a3, true));
-    EXPECT_EQ(3, mgr.CountPartnerNodes(a3, false));
-    EXPECT_EQ(1, mgr.CountPartnerNodes(a5, true));
-    EXPECT_EQ(0, mgr.CountPartnerNodes(b3, false));
+    EXPECT_EQ(2, mgr.CountPartnerNodes(a3));
+    EXPECT_EQ(3, mgr.CountPartners(a3));
+    EXPECT_EQ(1, mgr.CountPartnerNodes(a5));
+    EXPECT_EQ(0, mgr.CountPartners(b3));
 }
 
 TEST_F(CnxnMgrTest, NodeAndPairIterators) {
@@ -325,7 +325,7 @@ TEST_F(CnxnMgrTest, RunScopeWalksANodesLinksAsTheWholeListDoes) {
         EXPECT_EQ(n3Links, NodeLinks(mgr, n3));
         EXPECT_EQ(n5Links, NodeLinks(mgr, n5));
         EXPECT_EQ(n7Links, NodeLinks(mgr, n7));
-        EXPECT_EQ(2, mgr.CountPartnerNodes(a3, false));
+        EXPECT_EQ(2, mgr.CountPartners(a3));
         EXPECT_EQ(b5, mgr.GetPartner(n3, a3, 2));
     }
     EXPECT_FALSE(mgr.HasCurrentIndex());

@@ -2,12 +2,12 @@
 // Small stand-ins for what PDO linking reaches outside itself: nodes with PDO
 // objects, the network that lists them, and a message sink that records.
 
+#include "base/util/hex.h"
 #include "fake_owner.h"
 #include "linking/netaccess/link_network.h"
 #include "model/channel/channel.h"
 #include "model/channel/chlist.h"
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,11 +52,8 @@ public:
     VChannel* AddPdoMapping(uint16_t index, const std::vector<uint32_t>& entries) {
         std::vector<std::pair<uint8_t, std::string>> subs;
         uint8_t n = 1;
-        for (uint32_t v : entries) {
-            char text[16];
-            std::snprintf(text, sizeof text, "0x%x", v);
-            subs.emplace_back(n++, text);
-        }
+        for (uint32_t v : entries)
+            subs.emplace_back(n++, HexPrefixed(v));
         VChannel* map = AddRecord(index, subs);
         map->FindElementBySubIndex(0)->SetAccessType(kAccessRW);
         return map;

@@ -8,9 +8,13 @@
 
 #include "source_texts.h"
 #include "base/reports/report.h"
+#include "base/util/hex.h"
+#include "include/canopen/cob_id.h"
+#include "include/canopen/object_index.h"
 #include "linking/cnxn/cnxn_mgr.h"
 #include "linking/netaccess/link_network.h"
 #include "linking/nodelink/node_link.h"
+#include "linking/pdomap/pdo_mapping.h"
 #include "linking/recalc/recalc.h"
 #include "model/channel/channel.h"
 #include "model/channel/channel_value.h"
@@ -30,13 +34,8 @@
 
 namespace {
 
-constexpr uint16_t kFirstPdoObject = 0x1400;
-constexpr uint16_t kLastPdoObject = 0x1BFF;
-constexpr uint32_t kCobIdNotValid = 0x80000000u;
-constexpr uint32_t kCobIdMask = 0x1FFFFFFFu;
-constexpr uint32_t kFirstAllocatable = 0x181;
-constexpr uint32_t kLastAllocatable = 0x528;
-constexpr uint32_t kPdoBits = 64;
+using canopen::kCobIdInvalid;
+using canopen::kCobIdMask29;
 
 /// The network handed to the linking: nodes in the order of the vector.
 class TestNetwork : public VLinkNetwork {
@@ -66,36 +65,30 @@ uint32_t Value(const VChannel* entry, bool& ok) {
     return v;
 }
 
-std::string Hex(uint32_t v) {
-    std::ostringstream s;
-    s << "0x" << std::hex << v;
-    return s.str();
-}
-
 std::string Where(const VNetNode& node, uint16_t index) {
-    return "node " + std::to_string(node.GetNodeId().GetId()) + " object " + Hex(index);
+    return "node " + std::to_string(node.GetNodeId().GetId()) + " object " + HexPrefixed(index);
 }
 
 /// One PDO of a node as its objects describe it.
 struct NodePdo {
     bool transmit = false;
     uint16_t comm = 0;
-    uint32_t cobId = kCobIdNotValid;
+    uint32_t cobId = kCobIdInvalid;
     bool cobReadable = false;
     bool cobChangeable = false;
     std::vector<uint32_t> entries; ///< packed mapping values 1..count
 };
 
 bool IsValidCob(const NodePdo& p) {
-    return p.cobReadable && (p.cobId & kCobIdNotValid) == 0;
+    return p.cobReadable && (p.cobId & kCobIdInvalid) == 0;
 }
 
 /// Every PDO communication object of the node with its mapping object's entries.
 std::vector<NodePdo> ReadPdos(const VNetNode& node) {
     std::vector<NodePdo> out;
     for (bool transmit : {true, false}) {
-        const uint16_t first = transmit ? 0x1800 : 0x1400;
-        for (uint16_t comm = first; comm < first + 0x200; ++comm) {
+        const uint16_t first = transmit ? canopen::kIdxTxPdoCommFirst : canopen::kIdxRxPdoCommFirst;
+        for (uint16_t comm = first; comm < first + canopen::kPdoCountMax; ++comm) {
             const VChannel* cob = node.FindObject(comm, 1, true);
             if (!cob)
                 continue;
@@ -105,11 +98,13 @@ std::vector<NodePdo> ReadPdos(const VNetNode& node) {
             p.cobId = Value(cob, p.cobReadable);
             p.cobChangeable = cob->IsChangeable();
             bool ok = false;
-            const uint32_t count = Value(node.FindObject(comm + 0x200, 0, true), ok);
+            const uint32_t count =
+                Value(node.FindObject(comm + canopen::kPdoMapOffset, 0, true), ok);
             for (uint32_t i = 1; ok && i <= count && i <= 0xFF; ++i) {
                 bool entryOk = false;
-                const uint32_t e =
-                    Value(node.FindObject(comm + 0x200, static_cast<uint8_t>(i), true), entryOk);
+                const uint32_t e = Value(
+                    node.FindObject(comm + canopen::kPdoMapOffset, static_cast<uint8_t>(i), true),
+                    entryOk);
                 p.entries.push_back(entryOk ? e : 0);
             }
             out.push_back(std::move(p));
@@ -138,7 +133,7 @@ PdoObjects SnapshotPdoObjects(const std::vector<VNetNode*>& nodes) {
     for (const VNetNode* node : nodes) {
         VChannelListIter it(node->GetObjects(), false, true, false, true);
         while (const VChannel* c = it.Next()) {
-            if (c->GetIndex() < kFirstPdoObject || c->GetIndex() > kLastPdoObject)
+            if (!canopen::IsPdoParam(c->GetIndex()))
                 continue;
             out[{node->GetNodeId().GetId(), c->GetIndex(),
                  c->HasSubIndex() ? c->GetSubIndex() : -1}] = c->GetValue().GetParameterValue();
@@ -166,8 +161,8 @@ std::set<LinkKey> LinkSet(const VCnxnMgr& mgr) {
 
 std::string Describe(const LinkKey& k) {
     std::ostringstream s;
-    s << std::get<0>(k) << ":" << Hex(std::get<1>(k)) << "." << std::get<2>(k) << " -> "
-      << std::get<3>(k) << ":" << Hex(std::get<4>(k)) << "." << std::get<5>(k);
+    s << std::get<0>(k) << ":" << HexPrefixed(std::get<1>(k)) << "." << std::get<2>(k) << " -> "
+      << std::get<3>(k) << ":" << HexPrefixed(std::get<4>(k)) << "." << std::get<5>(k);
     return s.str();
 }
 
@@ -176,9 +171,9 @@ std::vector<VChannel*> MappableEntries(const VNetNode& node) {
     std::vector<VChannel*> out;
     VChannelListIter it(node.GetObjects(), true, true, true, false);
     while (VChannel* c = it.Next()) {
-        if (c->GetElements() || c->GetIndex() < 0x1000)
+        if (c->GetElements() || c->GetIndex() < canopen::kIdxDeviceType)
             continue;
-        if (c->GetIndex() >= kFirstPdoObject && c->GetIndex() <= kLastPdoObject)
+        if (canopen::IsPdoParam(c->GetIndex()))
             continue;
         const uint32_t bits = GetBitLength(c->GetDataType());
         if (bits == 0 || bits > 32)
@@ -321,7 +316,7 @@ protected:
     /// The recalculation writes back without findings.
     void RecalculateClean(VCnxnMgr& mgr, const char* when) {
         mShown.clear();
-        const int n = Recalculate(mgr, mReport, false, true, nullptr, nullptr, nullptr);
+        const int n = Recalculate(mgr, mReport, {});
         EXPECT_EQ(0, n) << when << ":\n" << mShown;
         EXPECT_EQ("", mAsked) << when;
     }
@@ -351,7 +346,7 @@ protected:
                 const std::set<uint32_t> sent = OffsetsOf(tx, *s);
                 for (const NodePdo& rx : pdos[std::get<3>(k)]) {
                     if (rx.transmit || !IsValidCob(rx) ||
-                        (rx.cobId & kCobIdMask) != (tx.cobId & kCobIdMask))
+                        (rx.cobId & kCobIdMask29) != (tx.cobId & kCobIdMask29))
                         continue;
                     for (uint32_t at : OffsetsOf(rx, *r))
                         carried = carried || sent.count(at) != 0;
@@ -382,21 +377,23 @@ protected:
                     if (index >= 1 && index <= 7)
                         continue; // dummy entries
                     const VChannel* mapped = n->FindObjectAt(VIndexSubIndex(index, sub, sub != 0));
-                    ASSERT_NE(nullptr, mapped) << at << " maps " << Hex(e);
-                    EXPECT_EQ(GetBitLength(mapped->GetDataType()), e & 0xFF) << at << " " << Hex(e);
+                    ASSERT_NE(nullptr, mapped) << at << " maps " << HexPrefixed(e);
+                    EXPECT_EQ(GetBitLength(mapped->GetDataType()), e & 0xFF)
+                        << at << " " << HexPrefixed(e);
                 }
-                EXPECT_LE(bits, kPdoBits) << at;
+                EXPECT_LE(bits, kMaxPdoBits) << at;
                 if (!IsValidCob(p))
                     continue;
-                const uint32_t cob = p.cobId & kCobIdMask;
-                EXPECT_EQ(0u, mReserved.count(cob)) << at << " uses reserved " << Hex(cob);
+                const uint32_t cob = p.cobId & kCobIdMask29;
+                EXPECT_EQ(0u, mReserved.count(cob)) << at << " uses reserved " << HexPrefixed(cob);
                 if (p.cobChangeable) {
-                    EXPECT_TRUE(cob >= kFirstAllocatable && cob <= kLastAllocatable)
-                        << at << " " << Hex(cob);
+                    EXPECT_TRUE(cob >= kFirstAllocId && cob <= kLastAllocId)
+                        << at << " " << HexPrefixed(cob);
                 }
                 if (p.transmit) {
                     auto [it, fresh] = transmitters.emplace(cob, at);
-                    EXPECT_TRUE(fresh) << at << " and " << it->second << " both send " << Hex(cob);
+                    EXPECT_TRUE(fresh)
+                        << at << " and " << it->second << " both send " << HexPrefixed(cob);
                 }
             }
         }
@@ -404,9 +401,10 @@ protected:
         for (const VNetNode* n : nodes)
             for (const NodePdo& p : pdos[n->GetNodeId().GetId()])
                 if (!p.transmit && IsValidCob(p) && p.cobChangeable) {
-                    auto it = transmitters.find(p.cobId & kCobIdMask);
-                    EXPECT_TRUE(it != transmitters.end()) << Where(*n, p.comm) << " listens to "
-                                                          << Hex(p.cobId) << " that nobody sends";
+                    auto it = transmitters.find(p.cobId & kCobIdMask29);
+                    EXPECT_TRUE(it != transmitters.end())
+                        << Where(*n, p.comm) << " listens to " << HexPrefixed(p.cobId)
+                        << " that nobody sends";
                 }
     }
 
@@ -475,7 +473,7 @@ TEST_P(NetworkLinking, RecalculatedPdosCarryEveryLinkAndSurviveReloadAndRebuild)
     mgr.RebuildFromNodes(mReport);
     EXPECT_EQ(mLinks, LinkSet(mgr));
     mShown.clear();
-    EXPECT_EQ(0, Recalculate(mgr, mReport, false, false, nullptr, nullptr, nullptr)) << mShown;
+    EXPECT_EQ(0, Recalculate(mgr, mReport, {.reassignAll = false})) << mShown;
     EXPECT_EQ(written, SnapshotPdoObjects(mNetwork.mNodes));
     CheckPdoObjects(mNetwork.mNodes, mLinks);
 }
@@ -491,7 +489,7 @@ TEST_F(NetworkLinking, ReservedIdentifierOfAFixedDeviceStopsTheWriteBack) {
     MakeLinks(c, nodes, mgr);
     ASSERT_FALSE(HasFatalFailure());
     const PdoObjects before = SnapshotPdoObjects(mNetwork.mNodes);
-    const int n = Recalculate(mgr, mReport, false, true, nullptr, nullptr, nullptr);
+    const int n = Recalculate(mgr, mReport, {});
     EXPECT_GT(n, 0);
     EXPECT_NE(std::string::npos, mShown.find("(1800,1): 0x181 -/-> 0x")) << mShown;
     EXPECT_EQ(before, SnapshotPdoObjects(mNetwork.mNodes));

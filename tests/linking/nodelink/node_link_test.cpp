@@ -151,7 +151,7 @@ TEST(NodeLink, RecalculationWritesLinkedPdosIntoRealNodes) {
     VCnxnMgr mgr;
     mgr.Add(new VCnxn(s, r, VPDOTransmissionType(), 3));
     VReport report;
-    const int n = Recalculate(mgr, report, false, true, nullptr, nullptr, nullptr);
+    const int n = Recalculate(mgr, report, {});
     SetLinkNetwork(nullptr);
     SetLinkViewHooks({});
     EXPECT_EQ(0, n);

@@ -2,13 +2,13 @@
 // resolution, and keeping the identifiers the nodes already use.
 
 #include "base/reports/report.h"
+#include "base/util/hex.h"
 #include "linking/cnxn/cnxn_mgr.h"
 #include "map_fakes.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -93,8 +93,7 @@ TEST_F(MapCobIdTest, FixedIdentifierThatIsReservedIsReportedBeforeAnythingIsWrit
     const uint32_t given = MapOf(n2).RxComPar(0).mCobId.GetId();
     EXPECT_NE(0x1A5u, given);
     EXPECT_EQ(1, report.GetCount());
-    char expected[32];
-    std::snprintf(expected, sizeof expected, "0x1A5 -/-> 0x%x", given);
+    const std::string expected = "0x1A5 -/-> " + HexPrefixed(given);
     EXPECT_NE(std::string::npos, report.GetText().find(expected)) << report.GetText();
     EXPECT_EQ("0x1A5", n2.Value(0x1400, 1));
 }

@@ -119,18 +119,20 @@ TEST_F(MapTest, FindPdoMappingObjectChecksTypeTimerAndDefaultCount) {
         {VPDOTransmissionType(2), 0},        // neither fits
     };
     for (const Case& c : cases) {
-        VIndexSubIndex k = VMapStruct::FindPdoMappingObject(node, obj, true, false, c.type);
+        VIndexSubIndex k = VMapStruct::FindPdoMappingObject(
+            node, {.object = obj, .transmit = true, .type = c.type});
         EXPECT_EQ(c.expected, k.GetIndex()) << c.type.GetType();
     }
     // An event timer needs a sub 5 that is changeable or holds it.
     EXPECT_FALSE(
-        VMapStruct::FindPdoMappingObject(node, obj, true, false, VPDOTransmissionType(254, 3, 50))
+        VMapStruct::FindPdoMappingObject(
+            node, {.object = obj, .transmit = true, .type = VPDOTransmissionType(254, 3, 50)})
             .IsValid());
     node.AddRecord(0x1802, {{1, "0x381"}, {5, "50"}});
     node.Sub(0x1802, 5)->SetAccessType(kAccessRO);
     node.AddPdoMapping(0x1A02, {0x60000108});
-    VIndexSubIndex t =
-        VMapStruct::FindPdoMappingObject(node, obj, true, false, VPDOTransmissionType(254, 3, 50));
+    VIndexSubIndex t = VMapStruct::FindPdoMappingObject(
+        node, {.object = obj, .transmit = true, .type = VPDOTransmissionType(254, 3, 50)});
     EXPECT_EQ(0x1A02, t.GetIndex());
     EXPECT_EQ(1, t.GetSubIndex());
     // Sub 0 stored as 0: only the second pass, with its default, finds the entry.
@@ -138,11 +140,10 @@ TEST_F(MapTest, FindPdoMappingObjectChecksTypeTimerAndDefaultCount) {
     node.Sub(0x1600, 0)->GetValue().SetParameterValue("0");
     node.Sub(0x1600, 0)->GetValue().SetDefaultValue("1");
     VIndexSubIndex rx(0x6200, 0, true);
-    EXPECT_FALSE(
-        VMapStruct::FindPdoMappingObject(node, rx, false, false, VPDOTransmissionType()).IsValid());
+    EXPECT_FALSE(VMapStruct::FindPdoMappingObject(node, {.object = rx}).IsValid());
     EXPECT_EQ(
         0x1600,
-        VMapStruct::FindPdoMappingObject(node, rx, false, true, VPDOTransmissionType()).GetIndex());
+        VMapStruct::FindPdoMappingObject(node, {.object = rx, .defaultCounts = true}).GetIndex());
 }
 
 TEST_F(MapTest, FreePdoPrefersEmptyMappingObjects) {
@@ -152,19 +153,18 @@ TEST_F(MapTest, FreePdoPrefersEmptyMappingObjects) {
     node.AddPdoMapping(0x1A02, {});
     auto owned = Map();
     VMapStruct& map = *owned;
-    VPDOCobId* cob = nullptr;
-    VIndexSubIndex k = map.FindFreePdo(true, &cob, true, VPDOTransmissionType(1));
-    EXPECT_EQ(0x1A01, k.GetIndex());
-    ASSERT_NE(nullptr, cob);
-    EXPECT_EQ(cob, &map.TxComPar(1).mCobId);
-    EXPECT_TRUE(cob->IsValid()); // a new key
-    k = map.FindFreePdo(true, &cob, false, VPDOTransmissionType(1));
-    EXPECT_EQ(0x1A02, k.GetIndex());
-    EXPECT_FALSE(cob->IsValid());
+    VMapPdo free = map.FindFreePdo(true, VPDOTransmissionType(1), VMapStruct::FreePdoKey::New);
+    EXPECT_EQ(0x1A01, free.key.GetIndex());
+    ASSERT_NE(nullptr, free.cobId);
+    EXPECT_EQ(free.cobId, &map.TxComPar(1).mCobId);
+    EXPECT_TRUE(free.cobId->IsValid()); // a new key
+    free = map.FindFreePdo(true, VPDOTransmissionType(1));
+    EXPECT_EQ(0x1A02, free.key.GetIndex());
+    EXPECT_FALSE(free.cobId->IsValid());
     map.TxMappings().At(2).SetCount(1);
     // Second choice: a changeable mapping object with entries on the node.
-    k = map.FindFreePdo(true, &cob, false, VPDOTransmissionType(1));
-    EXPECT_EQ(0x1A00, k.GetIndex());
+    free = map.FindFreePdo(true, VPDOTransmissionType(1));
+    EXPECT_EQ(0x1A00, free.key.GetIndex());
     EXPECT_EQ(0, report.GetCount());
 }
 
@@ -174,12 +174,14 @@ TEST_F(MapTest, FreePdoOfANodeWithoutPdosIsReported) {
     node.mCanAdd = false;
     auto owned = Map();
     VMapStruct& map = *owned;
-    VPDOCobId* cob = reinterpret_cast<VPDOCobId*>(&map);
-    EXPECT_FALSE(map.FindFreePdo(false, &cob, true, VPDOTransmissionType()).IsValid());
-    EXPECT_EQ(nullptr, cob);
+    const VMapPdo none =
+        map.FindFreePdo(false, VPDOTransmissionType(), VMapStruct::FreePdoKey::New);
+    EXPECT_FALSE(none.key.IsValid());
+    EXPECT_EQ(nullptr, none.cobId);
     EXPECT_EQ(1, report.GetCount());
     // PDOs counted, but no mapping object and none may be added: nothing, not reported.
-    EXPECT_FALSE(map.FindFreePdo(true, &cob, true, VPDOTransmissionType()).IsValid());
+    EXPECT_FALSE(
+        map.FindFreePdo(true, VPDOTransmissionType(), VMapStruct::FreePdoKey::New).key.IsValid());
     EXPECT_EQ(1, report.GetCount());
 }
 
@@ -189,28 +191,28 @@ TEST_F(MapTest, PdoForChannelFromMapNodeObjectsOrFree) {
     node.AddPdoMapping(0x1A00, {0x60000008});
     auto owned = Map();
     VMapStruct& map = *owned;
-    VIndexSubIndex key;
-    VPDOCobId* cob = nullptr;
-    VPDOMapping* mapping = nullptr;
+    const VPdoSearch search{.object = var->GetIndexSubIndex(), .transmit = true};
     // The node's own mapping object maps it; the PDO has no key yet: taken.
-    EXPECT_FALSE(map.FindPdoForChannel(&key, &cob, &mapping, var, true, false, false,
-                                       VPDOTransmissionType(), false));
-    EXPECT_EQ(0x1A00, key.GetIndex());
-    EXPECT_EQ(&map.TxComPar(0).mCobId, cob);
-    EXPECT_EQ(&map.TxMappings().At(0), mapping);
+    VMapPdo found = map.FindPdoForChannel(search);
+    EXPECT_FALSE(found.alreadyMapped);
+    EXPECT_EQ(0x1A00, found.key.GetIndex());
+    EXPECT_EQ(&map.TxComPar(0).mCobId, found.cobId);
+    EXPECT_EQ(&map.TxMappings().At(0), found.mapping);
     // Once it is in the map, the map answers.
-    mapping->SetCount(1);
-    mapping->GetEntry(0).SetMappingValue(0x60000008);
-    EXPECT_TRUE(map.FindPdoForChannel(&key, &cob, &mapping, var, true, false, false,
-                                      VPDOTransmissionType(), false));
-    EXPECT_EQ(0x1A00, key.GetIndex());
-    EXPECT_EQ(1, key.GetSubIndex());
+    found.mapping->SetCount(1);
+    found.mapping->GetEntry(0).SetMappingValue(0x60000008);
+    found = map.FindPdoForChannel(search);
+    EXPECT_TRUE(found.alreadyMapped);
+    EXPECT_EQ(0x1A00, found.key.GetIndex());
+    EXPECT_EQ(1, found.key.GetSubIndex());
     // Skipping the map and with the node's PDO taken by a key: a free PDO.
     map.TxComPar(0).mCobId = VPDOCobId::FromValue(9);
-    EXPECT_FALSE(map.FindPdoForChannel(&key, &cob, &mapping, var, true, false, false,
-                                       VPDOTransmissionType(), true));
-    EXPECT_EQ(0x1A01, key.GetIndex());
-    EXPECT_EQ(&map.TxComPar(1).mCobId, cob);
+    VPdoSearch skipping = search;
+    skipping.skipMap = true;
+    found = map.FindPdoForChannel(skipping);
+    EXPECT_FALSE(found.alreadyMapped);
+    EXPECT_EQ(0x1A01, found.key.GetIndex());
+    EXPECT_EQ(&map.TxComPar(1).mCobId, found.cobId);
 }
 
 TEST_F(MapTest, CompareMappingsByPositionAndLength) {

@@ -1,8 +1,10 @@
 // The recalculation end to end on fake nodes: links placed into PDOs, one key
 // per PDO pair, identifiers allocated, the objects written back.
 
+#include "base/lang/resstr.h"
 #include "base/reports/report.h"
 #include "linking/cnxn/cnxn_mgr.h"
+#include "linking/pdomap/establish_run.h"
 #include "linking/recalc/recalc.h"
 #include "map_fakes.h"
 #include "test_env.h"
@@ -76,7 +78,7 @@ protected:
     void Link(VChannel* s, VChannel* r, uint32_t type = 255) {
         mgr.Add(new VCnxn(s, r, VPDOTransmissionType(type), 3));
     }
-    int Run() { return Recalculate(mgr, report, false, true, nullptr, nullptr, nullptr); }
+    int Run() { return Recalculate(mgr, report, {}); }
 
     zeltest::TempDir dir;
     Network net;
@@ -148,10 +150,10 @@ TEST_F(RecalcTest, ConfirmationDecidesAndReservedIdentifiersAreAvoided) {
     Link(n1->AddVar(0x6000, kAccessRO, 5), n2->AddVar(0x6200, kAccessWO, 5));
     bool confirm = false;
     SetLinkViewHooks({{}, [&confirm](VReport&) { return confirm; }, {}});
-    EXPECT_EQ(0, Recalculate(mgr, report, true, true, nullptr, nullptr, nullptr));
+    EXPECT_EQ(0, Recalculate(mgr, report, {.confirmReport = true}));
     EXPECT_EQ("<none>", n1->Value(0x1800, 1)); // not confirmed: nothing written
     confirm = true;
-    EXPECT_EQ(0, Recalculate(mgr, report, true, true, nullptr, nullptr, nullptr));
+    EXPECT_EQ(0, Recalculate(mgr, report, {.confirmReport = true}));
     EXPECT_EQ("0x296", n1->Value(0x1800, 1));
     EXPECT_EQ("0x296", n2->Value(0x1400, 1));
 }
@@ -185,6 +187,32 @@ TEST_F(RecalcTest, FixedReceiverWithConstantDummyIsRefused) {
     EXPECT_EQ("<none>", n1->Value(0x1800, 1));
 }
 
+TEST_F(RecalcTest, FixedReceiveMappingOfTooManyEntriesIsNamedByItsHexIndex) {
+    // Node 3 maps fixed and announces 70 entries in both its receive mappings. Sender a goes
+    // to node 2 and node 3: its single-entry transmit PDO is placed with node 2 first, and
+    // node 3's mapping 0x1600 is met when the link to it joins that PDO. Sender b goes to node
+    // 3 alone and meets 0x1601 in a transmit PDO of its own. Both name the mapping in hex.
+    n3->mFacility = 0;
+    for (uint16_t mapIndex : {0x1600, 0x1601}) {
+        n3->AddPdoMapping(mapIndex, {static_cast<uint32_t>(mapIndex - 0x1600 + 0x6200) << 16 | 8});
+        n3->Sub(mapIndex, 0)->GetValue().SetParameterValue("70");
+        n3->Sub(mapIndex, 0)->SetAccessType(kAccessRO);
+    }
+    VChannel* a = n1->AddVar(0x6000, kAccessRO, 5);
+    VChannel* b = n1->AddVar(0x6001, kAccessRO, 5);
+    Link(a, n2->AddVar(0x6200, kAccessWO, 5));
+    Link(a, n3->AddVar(0x6200, kAccessWO, 5));
+    Link(b, n3->AddVar(0x6201, kAccessWO, 5));
+    std::string shown;
+    SetLinkViewHooks({[&shown](VReport& r) { shown = r.GetText(); }, {}, {}});
+    EXPECT_GT(Run(), 0);
+    for (const char* index : {"1600", "1601"}) {
+        const std::string line = std::string(VResStr(kResTooManyEntries1).GetText()) + index +
+                                 VResStr(kResTooManyEntries2).GetText() + "46\n";
+        EXPECT_NE(std::string::npos, shown.find(line)) << index << "\n" << shown;
+    }
+}
+
 TEST_F(RecalcTest, FixedSenderObjectLinkedTwiceIntoOneNodeIsRefused) {
     n1->mFacility = 0;
     n1->AddPdoComm(0x1800, "0x181");
@@ -208,7 +236,7 @@ TEST_F(RecalcTest, LinkWithoutRealSenderIsWarnedNotCounted) {
                           return false;
                       },
                       {}});
-    EXPECT_EQ(0, Recalculate(mgr, report, true, true, nullptr, nullptr, nullptr));
+    EXPECT_EQ(0, Recalculate(mgr, report, {.confirmReport = true}));
     EXPECT_NE(std::string::npos, confirmed.find("does not contain a real sender"));
 }
 
