@@ -2,6 +2,7 @@
 // A PDO COB-ID with its flag bits and the PDO's transmission type.
 
 #include "base/types/pdo_transmission_type.h"
+#include "include/canopen/cob_id.h"
 
 #include <cstdint>
 #include <string_view>
@@ -10,11 +11,11 @@
 /// allowed, bit 31 not valid.
 class VPDOCobId {
 public:
-    static constexpr uint32_t kInvalid = 0x80000000u; ///< bit 31: PDO not valid
-    static constexpr uint32_t kNoRtr = 0x40000000u;   ///< bit 30: no remote frames
-    static constexpr uint32_t kFrame29 = 0x20000000u; ///< bit 29: 29-bit identifier
-    static constexpr uint32_t kIdMask = 0x0FFFFFFFu;  ///< identifier bits
-    static constexpr uint32_t kId11Mask = 0x7FFu;     ///< 11-bit identifier bits
+    static constexpr uint32_t kInvalid = canopen::kCobIdInvalid; ///< bit 31: PDO not valid
+    static constexpr uint32_t kNoRtr = canopen::kCobIdNoRtr;     ///< bit 30: no remote frames
+    static constexpr uint32_t kFrame29 = canopen::kCobIdFrame29; ///< bit 29: 29-bit identifier
+    static constexpr uint32_t kIdMask = 0x0FFFFFFFu;             ///< identifier bits
+    static constexpr uint32_t kId11Mask = canopen::kCobIdMask11; ///< 11-bit identifier bits
     static constexpr uint32_t kGroupSize = 220;       ///< identifiers per priority group
     static constexpr uint32_t kMaxGroupedId = 1760;   ///< last identifier with a group
 

@@ -3,6 +3,7 @@
 // the simulated nodes of the tests: identifiers and COB-ID bits, NMT commands
 // and states, object indexes, SDO command specifiers and abort codes.
 
+#include "include/canopen/cob_id.h"
 #include "include/canopen/object_index.h"
 
 #include <cstdint>
@@ -19,11 +20,6 @@ constexpr uint16_t kCobErrCtlBase = 0x700;  ///< boot-up, guarding, heartbeat: 0
 constexpr uint16_t kCobLssSlave = 0x7E4;    ///< LSS slave to master
 constexpr uint16_t kCobLssMaster = 0x7E5;   ///< LSS master to slave
 constexpr uint16_t kCobMaxStandard = 0x7FF; ///< highest 11-bit identifier
-
-// Bits of a COB-ID entry in the dictionary (PDO, SDO and EMCY parameters).
-constexpr uint32_t kCobIdInvalid = 0x80000000; ///< bit 31: the object is not valid (not used)
-constexpr uint32_t kCobIdNoRtr = 0x40000000;   ///< bit 30: no remote frames for this PDO
-constexpr uint32_t kCobIdFrame29 = 0x20000000; ///< bit 29: 29-bit identifier
 
 constexpr uint8_t kMinNodeId = 1;
 constexpr uint8_t kMaxNodeId = 127;
