@@ -1,5 +1,9 @@
 #include "frame/app/app_seams.h"
 
+#include "editor/grmn/active.h"
+#include "editor/grmn/info.h"
+#include "editor/network/network.h"
+
 #include "base/edition/edition.h"
 #include "platform/system/sys_dirs.h"
 
@@ -59,7 +63,15 @@ bool SaveBeforeReplacingProject() {
 }
 
 int FocusedBoxHelpContext() {
-    return 0;
+    // Help topics of the focused node box and group box.
+    constexpr int kHelpNodeBox = 3513;
+    constexpr int kHelpGroupBox = 3514;
+    VDActiveObject* focused = gIS->mFocusedObject;
+    if (!focused)
+        return 0;
+    if (focused->AsNodeBox())
+        return kHelpNodeBox;
+    return focused->AsGroup() ? kHelpGroupBox : 0;
 }
 
 bool UseProjectDirectory(const std::string&) {
@@ -73,10 +85,12 @@ std::string Caption(const std::string& appName) {
 void CloseProjectLock() {}
 
 int BusyCount() {
-    return 0;
+    return GetBusyCount();
 }
 
-void CreateDefaultNetwork() {}
+void CreateDefaultNetwork() {
+    ::CreateDefaultNetwork();
+}
 
 void WriteProjectMessageDatabase() {}
 

@@ -37,14 +37,15 @@ std::string Caption(const std::string& appName);
 /// Releases the project's lock file (none yet).
 void CloseProjectLock();
 
-/// Count of long operations running (0: commands enabled, closing allowed).
+/// Count of long operations running (0: commands enabled, closing allowed): the
+/// diagram's busy count.
 int BusyCount();
-/// The default network of a new project (not there yet).
+/// The default network of a new project: one node box on the root group's bus.
 void CreateDefaultNetwork();
 /// The project's message database for the FixLink option (not there yet).
 void WriteProjectMessageDatabase();
 /// Help context of the focused diagram box (node box 3513, group box 3514); 0
-/// when none is focused (no diagram yet: 0).
+/// when none is focused.
 int FocusedBoxHelpContext();
 /// Whether the network window lets the program close (no unsaved data yet: true).
 bool NetworkWindowCanClose();

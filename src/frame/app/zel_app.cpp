@@ -1,5 +1,9 @@
 #include "frame/app/zel_app.h"
 
+#include "editor/grmn/dispobj.h"
+#include "editor/network/network.h"
+#include "platform/ui/ui_bitmap.h"
+
 #include "frame/app/app_seams.h"
 #include "frame/app/sdi_dec_frame.h"
 #include "frame/app/status_bar.h"
@@ -131,6 +135,10 @@ void VzelApp::Start(std::vector<std::string> args) {
     // diagram and connection manager through these.
     InstallNetVarServices([] { gReport.Show(false); });
     InstallPdoLinking();
+    // The network diagram holds the nodes that node iteration walks; its icons are
+    // pictures loaded by the ui layer.
+    InstallDiagram();
+    SetBitmapLoader([](const std::string& path) { return ui::LoadBitmapFile(path); });
 }
 
 void VzelApp::InitMainWindow() {

@@ -2,6 +2,8 @@
 // edition with menu, tool bar and status bar, the start command 601, menu
 // trimming, the close check, report settings and the fatal-signal handler.
 
+#include "editor/grmn/dispobj.h"
+#include "editor/grmn/info.h"
 #include "exports/reportsettings/project_report.h"
 #include "frame/app/app_seams.h"
 #include "frame/app/sdi_dec_frame.h"
@@ -12,6 +14,7 @@
 #include "frame/help/help_app.h"
 #include "frame/lang/rcloader.h"
 #include "master/access/co_master.h"
+#include "model/nodeiter/node_iter.h"
 #include "platform/system/sys_dirs.h"
 #include "platform/system/sys_profile.h"
 #include "platform/system/sys_signal.h"
@@ -122,6 +125,19 @@ TEST_P(AppStart, FrameHasEditionTitleMenuToolBarAndStatusBar) {
     EXPECT_EQ(0, gStatusBar->SelectedGadgetImage(gadget));
     // The project edition shows the configuration's fields as well.
     EXPECT_EQ(GetParam() ? 2 : 5, gStatusBar->GadgetCount());
+}
+
+TEST_P(AppStart, DefaultNetworkIsOneNodeBoxInTheInstalledDiagram) {
+    zeltest::WriteFile(DriverIni(), "[Driver]\n");
+    ASSERT_NE(nullptr, StartApp());
+    ASSERT_NE(nullptr, GetNodeDiagram());
+    ASSERT_NE(nullptr, gIS->mRoot);
+    EXPECT_NE(nullptr, gIS->mRoot->AsGroup());
+    EXPECT_EQ(1, CountNetNodes());
+    EXPECT_EQ(0, appseam::BusyCount());
+    IncBusyCount();
+    EXPECT_EQ(1, appseam::BusyCount());
+    DecBusyCount();
 }
 
 TEST_P(AppStart, AcceleratorsAndHintsComeWithMenu99) {
