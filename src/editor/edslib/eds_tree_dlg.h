@@ -10,6 +10,7 @@
 
 #include "model/edsscan/eds_library.h"
 #include "platform/ui/ui_dialog.h"
+#include "platform/ui/ui_ids.h"
 
 #include <string>
 #include <vector>
