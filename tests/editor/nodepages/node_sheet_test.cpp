@@ -16,6 +16,7 @@
 #include "model/node/netnode.h"
 #include "model/node/node_env.h"
 #include "test_env.h"
+#include "platform/ui/ui_filedialog.h"
 #include "ui_test_support.h"
 
 #include <gtest/gtest.h>
@@ -229,12 +230,70 @@ TEST_F(NodeSheet, TheNodePageRefusesWithTheMessageOfTheFieldAtFault) {
         {"", "5", "Please enter a name for the node."},
         {"Other", "5", "The name \"Other\" is already used by another node."},
         {"Pump", "5", "Please choose an EDS file for the node."},
+        {"Pump", "128", "Please enter a node ID between 0 and 127."},
     };
     for (const Case& c : cases) {
         mMessages.clear();
         EXPECT_EQ(Run(c.name, c.id, "", ui::kIdOk), ui::kIdCancel) << c.message;
         EXPECT_EQ(mMessages, std::vector<std::string>{c.message});
     }
+}
+
+TEST_F(NodeSheet, ChosenDcfNameIsWrittenOnApplyAndKeptInTheProjectDirectory) {
+    ASSERT_EQ(Run("Pump", "5", "pump.eds", ui::kIdOk), ui::kIdOk);
+    const std::string dcf = zeltest::ReadFile(prj / "D005.DCF");
+    zeltest::TempDir elsewhere;
+    auto choose = [&](std::vector<std::string> answers, int button) {
+        for (const std::string& a : answers)
+            hook.AnswerNextFileDialog([a](const ui::FileDialogRequest& r, std::string& path) {
+                EXPECT_TRUE(r.save);
+                path = a;
+                return ui::kIdOk;
+            });
+        hook.AnswerNextSheet([&](PropertySheet& s) {
+            NodePage(s).ChooseDcfFile();
+            s.PressButton(button);
+            return ui::kIdCancel;
+        });
+        mMessages.clear();
+        return Config().EditConfiguration();
+    };
+    EXPECT_FALSE(choose({(prj / "Other").string()}, ui::kIdCancel));
+    EXPECT_EQ(Node().GetDcfFileName(), "D005.DCF");
+    EXPECT_EQ(ProjectFiles(), (std::vector<std::string>{"D005.DCF"})) << "nothing before Apply";
+
+    EXPECT_TRUE(choose({(elsewhere / "x.dcf").string(), (prj / "Pump").string()}, ui::kIdOk));
+    EXPECT_EQ(mMessages, std::vector<std::string>{"The DCF file must lie in the project directory."});
+    EXPECT_EQ(Node().GetDcfFileName(), "Pump.DCF");
+    EXPECT_EQ(ProjectFiles(), (std::vector<std::string>{"D005.DCF", "Pump.DCF"}));
+    EXPECT_EQ(zeltest::ReadFile(prj / "Pump.DCF"), dcf) << "the old DCF copied, the old file kept";
+
+    EXPECT_TRUE(choose({(prj / "pump.dcf").string()}, ui::kIdOk)) << "the same file";
+    EXPECT_EQ(Node().GetDcfFileName(), "Pump.DCF");
+}
+
+TEST_F(NodeSheet, BitmapMissingIsAskedAndOneThatIsNoPictureRefused) {
+    ASSERT_EQ(Run("Pump", "5", "pump.eds", ui::kIdOk), ui::kIdOk);
+    zeltest::WriteFile(lib / "bad.bmp", "not a picture");
+    auto apply = [&](const std::string& bitmap) {
+        hook.AnswerNextSheet([&](PropertySheet& s) {
+            NodePage(s).SetControlText(kCtlNodeBitmap, "  " + bitmap + " ");
+            s.PressButton(ui::kIdOk);
+            s.PressButton(ui::kIdCancel);
+            return ui::kIdCancel;
+        });
+        mMessages.clear();
+        return Config().EditConfiguration();
+    };
+    mAnswer = msgbox::kIdNo;
+    EXPECT_FALSE(apply("missing.bmp"));
+    EXPECT_EQ(mMessages, std::vector<std::string>{"The bitmap file does not exist. Keep the name anyway?"});
+    EXPECT_EQ(Config().GetText(), "");
+    EXPECT_FALSE(apply("bad.bmp"));
+    EXPECT_EQ(mMessages, std::vector<std::string>{"The bitmap file cannot be read as a bitmap."});
+    mAnswer = msgbox::kIdYes;
+    EXPECT_TRUE(apply("missing.bmp"));
+    EXPECT_EQ(Config().GetText(), "missing.bmp") << "kept without the blanks around it";
 }
 
 TEST_F(NodeSheet, DcfNameFromTheIdWhenThePageIsLeftAndCommentLines) {
