@@ -56,8 +56,9 @@ std::vector<std::string> Corpus() {
         std::string t = "[FileInfo]\nDescription=synthetic\n[DeviceInfo]\nVendorName=V\n"
                         "ProductName=P\n";
         for (int i = 0; i < 300; ++i)
-            t += "[" + std::to_string(0x2000 + i) + "]\nParameterName=Object\nDataType=7\n"
-                                                     "AccessType=rw\nDefaultValue=0\n";
+            t += "[" + std::to_string(0x2000 + i) +
+                 "]\nParameterName=Object\nDataType=7\n"
+                 "AccessType=rw\nDefaultValue=0\n";
         t += "[1000]\nDefaultValue=0x191\n";
         texts.push_back(t);
     }
@@ -79,7 +80,8 @@ std::string WithVendor(const std::string& text, const std::string& vendor) {
 } // namespace
 
 int main() {
-    fs::path tmp = fs::temp_directory_path() / ("bench_model_edsscan." + std::to_string(::getpid()));
+    fs::path tmp =
+        fs::temp_directory_path() / ("bench_model_edsscan." + std::to_string(::getpid()));
     fs::create_directories(tmp);
     std::vector<std::string> corpus = Corpus();
     std::vector<std::vector<std::string>> byVendor(kVendors);

@@ -31,8 +31,8 @@ struct Column {
     const char* title;
     int width;
 };
-constexpr Column kColumns[] = {{"File", 100}, {"Product", 150}, {"Version", 50}, {"Rev", 50},
-                               {"Descr", 500}};
+constexpr Column kColumns[] = {
+    {"File", 100}, {"Product", 150}, {"Version", 50}, {"Rev", 50}, {"Descr", 500}};
 
 std::string WithSlash(std::string dir) {
     while (dir.size() > 1 && dir.back() == '/')
@@ -64,11 +64,15 @@ VEDSTreeDlg::VEDSTreeDlg(wxWindow* parent, std::string& fileName, std::string fi
                                kColumns[i].width);
     Bind(wxEVT_TREE_SEL_CHANGED, &VEDSTreeDlg::EvSelChanged, this, ui::WxId(kCtlEdsTree));
     Bind(wxEVT_TREE_SEL_CHANGING, &VEDSTreeDlg::EvSelChanging, this, ui::WxId(kCtlEdsTree));
-    Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { Choose(); }, ui::WxId(kCtlEdsList));
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Choose(); }, ui::WxId(ui::kIdOk));
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Browse(); }, ui::WxId(kCtlEdsBrowse));
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowDialogHelp(kHelpEdsTree, this); },
-         ui::WxId(ui::kIdHelp));
+    Bind(
+        wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { Choose(); }, ui::WxId(kCtlEdsList));
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { Choose(); }, ui::WxId(ui::kIdOk));
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { Browse(); }, ui::WxId(kCtlEdsBrowse));
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { ShowDialogHelp(kHelpEdsTree, this); },
+        ui::WxId(ui::kIdHelp));
     RebuildTree();
 }
 
@@ -87,20 +91,22 @@ void VEDSTreeDlg::RebuildTree() {
     mBranches = BuildEdsLibraryTree(gEDSDirectory);
     if (!tree)
         return;
-    wxTreeItemId root = tree->AddRoot(wxString::FromUTF8(mDirectory), 0, 0, new VEDSTreeObject(-1, -1));
+    wxTreeItemId root =
+        tree->AddRoot(wxString::FromUTF8(mDirectory), 0, 0, new VEDSTreeObject(-1, -1));
     std::string startName = std::filesystem::path(mFileName).filename().string();
     bool startInLibrary =
         !mFileName.empty() && MemIniNamesEqual(LibraryDirectory(mFileName), mDirectory);
-    VEdsTreePlace start = startInLibrary ? FindEdsFile(mBranches, gEDSDirectory, startName)
-                                         : VEdsTreePlace{};
+    VEdsTreePlace start =
+        startInLibrary ? FindEdsFile(mBranches, gEDSDirectory, startName) : VEdsTreePlace{};
     wxTreeItemId startItem;
     for (size_t v = 0; v < mBranches.size(); ++v) {
         const VEdsVendorBranch& branch = mBranches[v];
         wxTreeItemId vendor = tree->AppendItem(root, wxString::FromUTF8(branch.vendor.name), 0, 0,
                                                new VEDSTreeObject(static_cast<int>(v), -1));
         for (size_t p = 0; p < branch.profiles.size(); ++p)
-            tree->AppendItem(vendor, wxString::FromUTF8(DeviceProfileName(branch.profiles[p].profile)),
-                             0, 0, new VEDSTreeObject(static_cast<int>(v), static_cast<int>(p)));
+            tree->AppendItem(vendor,
+                             wxString::FromUTF8(DeviceProfileName(branch.profiles[p].profile)), 0,
+                             0, new VEDSTreeObject(static_cast<int>(v), static_cast<int>(p)));
         if (start.vendor == static_cast<int>(v))
             startItem = vendor;
     }
@@ -111,8 +117,8 @@ void VEDSTreeDlg::RebuildTree() {
         tree->SelectItem(startItem);
         tree->EnsureVisible(startItem);
         FillList(mBranches[static_cast<size_t>(start.vendor)].files);
-        SetControlText(kCtlEdsStatus, mBranches[static_cast<size_t>(start.vendor)].vendor.name +
-                                          ": " + mFileName);
+        SetControlText(kCtlEdsStatus,
+                       mBranches[static_cast<size_t>(start.vendor)].vendor.name + ": " + mFileName);
     }
 }
 
@@ -129,7 +135,8 @@ void VEDSTreeDlg::FillList(const std::vector<int>& files) {
         const std::string cells[] = {info->GetProductName(), info->GetProductVersion(),
                                      info->GetProductRevision(), info->GetDescription()};
         for (size_t c = 0; c < std::size(cells); ++c)
-            list->SetItem(row, static_cast<int>(c + 1), wxString::FromUTF8(cells[c].substr(0, kMaxCell)));
+            list->SetItem(row, static_cast<int>(c + 1),
+                          wxString::FromUTF8(cells[c].substr(0, kMaxCell)));
         list->SetItemData(row, files[r]);
         if (MemIniNamesEqual(mDirectory + info->GetFileName(), mFileName)) {
             list->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
@@ -204,7 +211,8 @@ bool VEDSTreeDlg::SelectRow(int row) {
 
 int VEDSTreeDlg::GetSelectedRow() const {
     auto* list = Control<wxListCtrl>(kCtlEdsList);
-    return list ? static_cast<int>(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) : -1;
+    return list ? static_cast<int>(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+                : -1;
 }
 
 std::string VEDSTreeDlg::GetStatusText() const {

@@ -15,7 +15,8 @@ VNodeExtraDlg::VNodeExtraDlg(ui::PropertySheet& sheet, VNodeSheetSession& sessio
     : ui::PropertyPage(sheet, kDlgExtrasPage, VResStr(kResExtrasPageTitle).GetText()),
       mSession(session) {
     for (int id : {kCtlFreeze, kCtlFreezeCom, kCtlFreezeApp})
-        Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { UpdateFreezeBoxes(); }, ui::WxId(id));
+        Bind(
+            wxEVT_CHECKBOX, [this](wxCommandEvent&) { UpdateFreezeBoxes(); }, ui::WxId(id));
 }
 
 void VNodeExtraDlg::SetupWindow() {

@@ -26,8 +26,7 @@ private:
 };
 
 std::string ModuleName(const VNetNode& node, int module) {
-    const VNodeModule* m =
-        const_cast<VNetNode&>(node).GetPossibleModules().Get(module);
+    const VNodeModule* m = const_cast<VNetNode&>(node).GetPossibleModules().Get(module);
     return m ? m->GetName() : std::string();
 }
 } // namespace
@@ -35,7 +34,8 @@ std::string ModuleName(const VNetNode& node, int module) {
 VNodeModuleDlg::VNodeModuleDlg(ui::PropertySheet& sheet, VNodeSheetSession& session)
     : ui::PropertyPage(sheet, kDlgModulePage, VResStr(kResModulePageTitle).GetText()),
       mSession(session), mManager(session.Config().GetNetNode()) {
-    Bind(wxEVT_TREE_SEL_CHANGED, &VNodeModuleDlg::EvSelChanged, this, ui::WxId(kCtlSupportedModules));
+    Bind(wxEVT_TREE_SEL_CHANGED, &VNodeModuleDlg::EvSelChanged, this,
+         ui::WxId(kCtlSupportedModules));
     Bind(wxEVT_TREE_SEL_CHANGED, &VNodeModuleDlg::EvSelChanged, this, ui::WxId(kCtlPluggedModules));
     Bind(wxEVT_SPIN_UP, &VNodeModuleDlg::EvPlugSpin, this, ui::WxId(kCtlPlugSpin));
     Bind(wxEVT_SPIN_DOWN, &VNodeModuleDlg::EvPlugSpin, this, ui::WxId(kCtlPlugSpin));
@@ -68,8 +68,8 @@ void VNodeModuleDlg::FillSupported() {
     const VNetNode& node = mSession.Config().GetNetNode();
     VPossibleNodeModules& possible = mSession.Config().GetNetNode().GetPossibleModules();
     for (int i = 0; i < possible.GetCount(); ++i) {
-        wxTreeItemId item =
-            tree->AppendItem(root, wxString::FromUTF8(ModuleName(node, i)), -1, -1, new VModuleItem(i));
+        wxTreeItemId item = tree->AppendItem(root, wxString::FromUTF8(ModuleName(node, i)), -1, -1,
+                                             new VModuleItem(i));
         if (i == keep)
             tree->SelectItem(item);
     }
@@ -84,9 +84,9 @@ void VNodeModuleDlg::FillPlugged(int selectPlace) {
     const VSelectedNodeModules& plugged = mManager.GetSelection();
     const VNetNode& node = mSession.Config().GetNetNode();
     for (int place = 0; place < plugged.GetCount(); ++place) {
-        wxTreeItemId item = tree->AppendItem(
-            root, wxString::FromUTF8(ModuleName(node, plugged.Get(place))), -1, -1,
-            new VModuleItem(place));
+        wxTreeItemId item =
+            tree->AppendItem(root, wxString::FromUTF8(ModuleName(node, plugged.Get(place))), -1, -1,
+                             new VModuleItem(place));
         if (place == selectPlace)
             tree->SelectItem(item);
     }
@@ -123,10 +123,9 @@ void VNodeModuleDlg::SelectPlugged(int place) {
 void VNodeModuleDlg::ShowComment(int module) {
     const VNetNode& node = mSession.Config().GetNetNode();
     std::string eds = mSession.PendingEds().empty() ? node.GetLastEDS() : mSession.PendingEds();
-    std::string edsDir = gNetNodeEnv.mEdsDirectory ? gNetNodeEnv.mEdsDirectory() : std::string();
     std::string comment;
     if (module >= 0 && !eds.empty()) {
-        VMemIniFile* file = MemIniOpen(EdsFullPath(eds, edsDir), kMemIniReadOnly);
+        VMemIniFile* file = MemIniOpen(EdsFullPath(eds, NodeEdsDirectory()), kMemIniReadOnly);
         if (file)
             comment = VModMgr::GetModuleComment(*file, module);
         MemIniClose(file);

@@ -17,8 +17,8 @@ class wxTreeEvent;
 constexpr int kDlgModulePage = 3011;
 constexpr int kCtlSupportedModules = 2414;
 constexpr int kCtlPluggedModules = 2415;
-constexpr int kCtlPlugSpin = 2416;  ///< horizontal: plug (left) and unplug (right)
-constexpr int kCtlMoveSpin = 2417;  ///< vertical: move the plugged module later or earlier
+constexpr int kCtlPlugSpin = 2416; ///< horizontal: plug (left) and unplug (right)
+constexpr int kCtlMoveSpin = 2417; ///< vertical: move the plugged module later or earlier
 constexpr int kCtlModuleComment = 2418;
 
 /// The module page.

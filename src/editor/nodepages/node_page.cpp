@@ -35,12 +35,6 @@ namespace {
 std::string Text(int id) {
     return VResStr(id).GetText();
 }
-std::string EdsDirectory() {
-    return gNetNodeEnv.mEdsDirectory ? gNetNodeEnv.mEdsDirectory() : std::string();
-}
-std::string ProjectDirectory() {
-    return gNetNodeEnv.mProjectDirectory ? gNetNodeEnv.mProjectDirectory() : std::string();
-}
 std::string Trimmed(const std::string& text) {
     size_t b = text.find_first_not_of(" \t");
     if (b == std::string::npos)
@@ -49,9 +43,9 @@ std::string Trimmed(const std::string& text) {
 }
 /// A bitmap name resolved against the EDS directory.
 std::string BitmapPath(const std::string& bitmap) {
-    if (bitmap.empty() || bitmap.front() == '/' || EdsDirectory().empty())
+    if (bitmap.empty() || bitmap.front() == '/' || NodeEdsDirectory().empty())
         return bitmap;
-    return (std::filesystem::path(EdsDirectory()) / bitmap).string();
+    return (std::filesystem::path(NodeEdsDirectory()) / bitmap).string();
 }
 struct BoxFinder {
     uint16_t id;
@@ -80,8 +74,8 @@ VNodeCfgDlg::VNodeCfgDlg(ui::PropertySheet& sheet, VNodeSheetSession& session)
         edit->SetMaxLength(VNodeConfiguration::kMaxRemark - 1);
     if (auto* edit = Control<wxTextCtrl>(kCtlNodeBitmap))
         edit->SetMaxLength(259);
-    for (int id : {kCtlNodeName, kCtlNodeId, kCtlNodeType, kCtlNodeRemark, kCtlNodeComment,
-                   kCtlNodeBitmap})
+    for (int id :
+         {kCtlNodeName, kCtlNodeId, kCtlNodeType, kCtlNodeRemark, kCtlNodeComment, kCtlNodeBitmap})
         Bind(
             wxEVT_TEXT,
             [this](wxCommandEvent&) {
@@ -89,9 +83,12 @@ VNodeCfgDlg::VNodeCfgDlg(ui::PropertySheet& sheet, VNodeSheetSession& session)
                     SetChanged();
             },
             ui::WxId(id));
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChooseEdsFile(); }, ui::WxId(kCtlNodeChooseEds));
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChooseDcfFile(); }, ui::WxId(kCtlNodeChooseDcf));
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { BrowseBitmap(); }, ui::WxId(kCtlNodeBrowseBitmap));
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { ChooseEdsFile(); }, ui::WxId(kCtlNodeChooseEds));
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { ChooseDcfFile(); }, ui::WxId(kCtlNodeChooseDcf));
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { BrowseBitmap(); }, ui::WxId(kCtlNodeBrowseBitmap));
 }
 
 void VNodeCfgDlg::SetupWindow() {
@@ -139,7 +136,7 @@ std::string VNodeCfgDlg::CurrentDcf() const {
 }
 
 void VNodeCfgDlg::ShowEdsName() {
-    SetControlText(kCtlNodeEds, EdsDisplayName(CurrentEds(), EdsDirectory(), Text(kResNoFile)));
+    SetControlText(kCtlNodeEds, EdsDisplayName(CurrentEds(), NodeEdsDirectory(), Text(kResNoFile)));
 }
 
 void VNodeCfgDlg::ShowDcfName() {
@@ -218,7 +215,8 @@ bool VNodeCfgDlg::KillActive() {
         std::string target = CurrentDcf();
         bool own = mSession.BaselineHadDcf() && MemIniNamesEqual(target, mSession.BaselineDcf());
         std::error_code ec;
-        if (!own && std::filesystem::exists(std::filesystem::path(ProjectDirectory()) / target, ec) &&
+        if (!own &&
+            std::filesystem::exists(std::filesystem::path(NodeProjectDirectory()) / target, ec) &&
             gMessageBox(0, Text(kResDcfExists).c_str(), kMbYesNo | kMbIconExclamation) != kIdYes)
             return false;
     }
@@ -267,15 +265,16 @@ void VNodeCfgDlg::ChooseEdsFile() {
         Focus(kCtlNodeId);
         return;
     }
-    VEDSSelection selection(this, EdsFullPath(CurrentEds(), EdsDirectory()), Text(kResEdsFilter));
+    VEDSSelection selection(this, EdsFullPath(CurrentEds(), NodeEdsDirectory()),
+                            Text(kResEdsFilter));
     if (selection.Execute() == ui::kIdOk) {
-        std::string eds = EdsStoredName(selection.GetFileName(), EdsDirectory());
+        std::string eds = EdsStoredName(selection.GetFileName(), NodeEdsDirectory());
         if (!MemIniNamesEqual(eds, CurrentEds())) {
             VNetNode& node = mSession.Config().GetNetNode();
             node.SetNodeId(id);
-            mSession.LoadDeviceInMemory(EdsFullPath(eds, EdsDirectory()));
+            mSession.LoadDeviceInMemory(EdsFullPath(eds, NodeEdsDirectory()));
             mSession.SetPendingEds(eds);
-            std::filesystem::path bmp(EdsFullPath(eds, EdsDirectory()));
+            std::filesystem::path bmp(EdsFullPath(eds, NodeEdsDirectory()));
             bmp.replace_extension(".BMP");
             std::error_code ec;
             if (std::filesystem::exists(bmp, ec))
@@ -297,7 +296,7 @@ void VNodeCfgDlg::ChooseDcfFile() {
     std::string proposal = old;
     for (;;) {
         ui::FileDialogRequest request;
-        request.initialDir = ProjectDirectory();
+        request.initialDir = NodeProjectDirectory();
         request.initialFile = proposal;
         request.filter = Text(kResDcfFilter);
         request.pathMustExist = true;
@@ -308,7 +307,7 @@ void VNodeCfgDlg::ChooseDcfFile() {
         if (!path.has_extension())
             path += ".DCF";
         std::error_code ec;
-        std::filesystem::path dir = std::filesystem::weakly_canonical(ProjectDirectory(), ec);
+        std::filesystem::path dir = std::filesystem::weakly_canonical(NodeProjectDirectory(), ec);
         std::filesystem::path parent = std::filesystem::weakly_canonical(
             path.has_parent_path() ? path.parent_path() : dir, ec);
         std::string name = path.filename().string();
@@ -341,7 +340,7 @@ void VNodeCfgDlg::BrowseBitmap() {
     ui::FileDialogRequest request;
     request.title = Text(kResBitmapTitle);
     request.filter = Text(kResBitmapFilter);
-    request.initialDir = EdsDirectory();
+    request.initialDir = NodeEdsDirectory();
     if (!f.bitmap.empty() && f.bitmap.back() != '/')
         request.initialFile = f.bitmap;
     request.pathMustExist = true;

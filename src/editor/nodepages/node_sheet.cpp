@@ -25,13 +25,9 @@ bool gNodeDeviceChangedForTools = false;
 namespace {
 bool sLastSheetCancelled = false;
 
-std::string ProjectDirectory() {
-    return gNetNodeEnv.mProjectDirectory ? gNetNodeEnv.mProjectDirectory() : std::string();
-}
-
 /// The path of a DCF name in the project directory.
 std::string InProject(const std::string& name) {
-    std::string dir = ProjectDirectory();
+    std::string dir = NodeProjectDirectory();
     if (dir.empty() || name.empty() || name.front() == '/')
         return name;
     return (std::filesystem::path(dir) / name).string();
@@ -86,8 +82,8 @@ void VNodeSheetSession::SaveObjects() {
     if (!mSavedObjects.empty())
         return;
     static std::atomic<int> serial{0};
-    mSavedObjects = sys::TempDirectory() /
-                    ("node-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".dcf");
+    mSavedObjects = sys::TempDirectory() / ("node-" + std::to_string(::getpid()) + "-" +
+                                            std::to_string(serial++) + ".dcf");
     VNetNode& node = mConfig.GetNetNode();
     // The node's own DCF first, so that sections the node does not write survive too.
     std::error_code ec;

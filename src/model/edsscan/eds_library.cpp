@@ -8,10 +8,9 @@
 namespace {
 /// Name order ignoring case (a strict weak order, unlike vendor sameness).
 bool NameLess(const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](unsigned char x, unsigned char y) {
-                                            return std::tolower(x) < std::tolower(y);
-                                        });
+    return std::lexicographical_compare(
+        a.begin(), a.end(), b.begin(), b.end(),
+        [](unsigned char x, unsigned char y) { return std::tolower(x) < std::tolower(y); });
 }
 } // namespace
 
@@ -28,9 +27,10 @@ std::vector<VEdsVendorBranch> BuildEdsLibraryTree(const VEDSDirectory& library) 
         }
         branch->files.push_back(i);
     }
-    std::stable_sort(tree.begin(), tree.end(), [](const VEdsVendorBranch& a, const VEdsVendorBranch& b) {
-        return NameLess(a.vendor.name, b.vendor.name);
-    });
+    std::stable_sort(tree.begin(), tree.end(),
+                     [](const VEdsVendorBranch& a, const VEdsVendorBranch& b) {
+                         return NameLess(a.vendor.name, b.vendor.name);
+                     });
     for (VEdsVendorBranch& branch : tree) {
         std::stable_sort(branch.files.begin(), branch.files.end(), [&](int a, int b) {
             const VEDSInfo& x = *library.Get(a);

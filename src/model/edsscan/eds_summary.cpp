@@ -138,7 +138,8 @@ void VEDSDirectory::Load(const VEdsScanProgress& progress) {
         if (!it->is_regular_file(typeError))
             continue;
         std::string name = it->path().filename().string();
-        if (name.size() > 4 && MemIniNamesEqual(std::string_view(name).substr(name.size() - 4), ".eds"))
+        if (name.size() > 4 &&
+            MemIniNamesEqual(std::string_view(name).substr(name.size() - 4), ".eds"))
             names.push_back(std::move(name));
     }
     std::sort(names.begin(), names.end());

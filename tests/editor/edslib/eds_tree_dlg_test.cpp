@@ -26,12 +26,12 @@ protected:
     void Write(const std::string& name, const std::string& vendor, int number, int profile,
                const std::string& product, const std::string& version, const std::string& rev,
                const std::string& description) {
-        zeltest::WriteFile(lib / name,
-                           "[FileInfo]\nDescription=" + description + "\n[DeviceInfo]\nVendorName=" +
-                               vendor + "\nVendorNumber=" + std::to_string(number) +
-                               "\nProductName=" + product + "\nProductVersion=" + version +
-                               "\nProductRevision=" + rev + "\n[1000]\nDefaultValue=" +
-                               std::to_string(profile) + "\n");
+        zeltest::WriteFile(
+            lib / name,
+            "[FileInfo]\nDescription=" + description + "\n[DeviceInfo]\nVendorName=" + vendor +
+                "\nVendorNumber=" + std::to_string(number) + "\nProductName=" + product +
+                "\nProductVersion=" + version + "\nProductRevision=" + rev +
+                "\n[1000]\nDefaultValue=" + std::to_string(profile) + "\n");
     }
     std::string Dir() const { return lib.path().string() + "/"; }
 

@@ -14,11 +14,14 @@ namespace {
 VNodeNeighbours Others(std::vector<uint16_t> ids, std::vector<std::string> names,
                        std::vector<std::string> dcfs) {
     VNodeNeighbours n;
-    n.countWithId = [=](uint16_t id) { return static_cast<int>(std::count(ids.begin(), ids.end(), id)); };
+    n.countWithId = [=](uint16_t id) {
+        return static_cast<int>(std::count(ids.begin(), ids.end(), id));
+    };
     n.countWithName = [=](const std::string& name) {
-        return static_cast<int>(std::count_if(names.begin(), names.end(), [&](const std::string& o) {
-            return o.substr(0, kNameCompareChars) == name;
-        }));
+        return static_cast<int>(
+            std::count_if(names.begin(), names.end(), [&](const std::string& o) {
+                return o.substr(0, kNameCompareChars) == name;
+            }));
     };
     n.countWithDcf = [=](const std::string& dcf) {
         return static_cast<int>(std::count_if(dcfs.begin(), dcfs.end(), [&](const std::string& o) {
@@ -59,9 +62,11 @@ TEST_F(NodeChecks, NodeIds) {
 
 TEST_F(NodeChecks, NamesAndDcfNames) {
     EXPECT_EQ(NodeNameMessage("", others), "Please enter a name for the node.");
-    EXPECT_EQ(NodeNameMessage("Pump", others), "The name \"Pump\" is already used by another node.");
+    EXPECT_EQ(NodeNameMessage("Pump", others),
+              "The name \"Pump\" is already used by another node.");
     EXPECT_EQ(NodeNameMessage("pump", others), "") << "names are compared with case";
-    EXPECT_EQ(DcfNameMessage("VALVE.DCF", others), "This DCF file name is already used by another node.");
+    EXPECT_EQ(DcfNameMessage("VALVE.DCF", others),
+              "This DCF file name is already used by another node.");
     EXPECT_EQ(DcfNameMessage("D005.DCF", others), "");
     EXPECT_EQ(DcfNameFromId(5), "D005.DCF");
     EXPECT_EQ(DcfNameFromId(12), "D012.DCF");

@@ -26,13 +26,17 @@ namespace {
 using ui::PropertySheet;
 
 /// A small EDS: one manufacturer object `index` and optional extra text.
-std::string Eds(const std::string& product, const std::string& index, const std::string& extra = "") {
-    return "[FileInfo]\nDescription=" + product + "\n[DeviceInfo]\nVendorName=Acme\nProductName=" +
-           product + "\n[MandatoryObjects]\nSupportedObjects=1\n1=0x1000\n[1000]\n"
+std::string Eds(const std::string& product, const std::string& index,
+                const std::string& extra = "") {
+    return "[FileInfo]\nDescription=" + product +
+           "\n[DeviceInfo]\nVendorName=Acme\nProductName=" + product +
+           "\n[MandatoryObjects]\nSupportedObjects=1\n1=0x1000\n[1000]\n"
            "ParameterName=Device type\nObjectType=0x7\nDataType=0x0007\nAccessType=ro\n"
            "DefaultValue=0x191\nPDOMapping=0\n[ManufacturerObjects]\nSupportedObjects=1\n1=0x" +
-           index + "\n[" + index + "]\nParameterName=Value\nObjectType=0x7\nDataType=0x0007\n"
-           "AccessType=rw\nDefaultValue=0\nPDOMapping=1\n" + extra;
+           index + "\n[" + index +
+           "]\nParameterName=Value\nObjectType=0x7\nDataType=0x0007\n"
+           "AccessType=rw\nDefaultValue=0\nPDOMapping=1\n" +
+           extra;
 }
 
 class NodeSheet : public zeltest::DiagramTest {
@@ -41,7 +45,8 @@ protected:
         DiagramTest::SetUp();
         ASSERT_TRUE(zeltest::OpenBuiltResources());
         gEDSDirectory.Clear();
-        zeltest::WriteFile(lib / "pump.eds", Eds("Pump", "2000", "[Comments]\nLines=2\nLine1=first\nLine2=second\n"));
+        zeltest::WriteFile(lib / "pump.eds",
+                           Eds("Pump", "2000", "[Comments]\nLines=2\nLine1=first\nLine2=second\n"));
         zeltest::WriteFile(lib / "valve.eds", Eds("Valve", "2001"));
         gSetDirectory(VDirKind::kEds, lib.path().string());
         gSetDirectory(VDirKind::kProject, prj.path().string());
@@ -53,7 +58,9 @@ protected:
         ResetNetNodeEnvironment();
         DiagramTest::TearDown();
     }
-    VNodeConfiguration& Config(int i = 0) { return ConfigOf(NodeBoxes().at(static_cast<size_t>(i))); }
+    VNodeConfiguration& Config(int i = 0) {
+        return ConfigOf(NodeBoxes().at(static_cast<size_t>(i)));
+    }
     VNetNode& Node(int i = 0) { return Config(i).GetNetNode(); }
 
     /// The node page of the running sheet, made active.
@@ -263,7 +270,8 @@ TEST_F(NodeSheet, ChosenDcfNameIsWrittenOnApplyAndKeptInTheProjectDirectory) {
     EXPECT_EQ(ProjectFiles(), (std::vector<std::string>{"D005.DCF"})) << "nothing before Apply";
 
     EXPECT_TRUE(choose({(elsewhere / "x.dcf").string(), (prj / "Pump").string()}, ui::kIdOk));
-    EXPECT_EQ(mMessages, std::vector<std::string>{"The DCF file must lie in the project directory."});
+    EXPECT_EQ(mMessages,
+              std::vector<std::string>{"The DCF file must lie in the project directory."});
     EXPECT_EQ(Node().GetDcfFileName(), "Pump.DCF");
     EXPECT_EQ(ProjectFiles(), (std::vector<std::string>{"D005.DCF", "Pump.DCF"}));
     EXPECT_EQ(zeltest::ReadFile(prj / "Pump.DCF"), dcf) << "the old DCF copied, the old file kept";
@@ -287,7 +295,8 @@ TEST_F(NodeSheet, BitmapMissingIsAskedAndOneThatIsNoPictureRefused) {
     };
     mAnswer = msgbox::kIdNo;
     EXPECT_FALSE(apply("missing.bmp"));
-    EXPECT_EQ(mMessages, std::vector<std::string>{"The bitmap file does not exist. Keep the name anyway?"});
+    EXPECT_EQ(mMessages,
+              std::vector<std::string>{"The bitmap file does not exist. Keep the name anyway?"});
     EXPECT_EQ(Config().GetText(), "");
     EXPECT_FALSE(apply("bad.bmp"));
     EXPECT_EQ(mMessages, std::vector<std::string>{"The bitmap file cannot be read as a bitmap."});
@@ -357,7 +366,8 @@ TEST_F(NodeSheet, ExtrasFreezeFlagsAndCancelPutsThemBack) {
     });
     mMessages.clear();
     Config().EditConfiguration();
-    EXPECT_EQ(mMessages, std::vector<std::string>{"Please check at least one kind of objects to freeze."});
+    EXPECT_EQ(mMessages,
+              std::vector<std::string>{"Please check at least one kind of objects to freeze."});
     EXPECT_TRUE(Config().GetFreezeApp()) << "applied, then closed";
     EXPECT_TRUE(Node().IsObjectLocked());
 }

@@ -52,23 +52,29 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ScanCase{"plain file",
                  "[FileInfo]\nDescription=Drive\n[DeviceInfo]\nVendorName=Acme\nVendorNumber=0x2A\n"
-                 "ProductName=\"Pump 3\"\nProductVersion=1\nProductRevision=2\n[1000]\nDefaultValue=0x00020191\n",
+                 "ProductName=\"Pump "
+                 "3\"\nProductVersion=1\nProductRevision=2\n[1000]\nDefaultValue=0x00020191\n",
                  "Acme", 42, "Pump 3", "1", "2", "Drive", 401},
         ScanCase{"CR LF, keys in other case, blanks around values",
-                 "[deviceinfo]\r\nvendorname =  Acme  \r\nVENDORNUMBER=010\r\n[1000]\r\ndefaultvalue=402\r\n"
+                 "[deviceinfo]\r\nvendorname =  Acme  "
+                 "\r\nVENDORNUMBER=010\r\n[1000]\r\ndefaultvalue=402\r\n"
                  "[fileinfo]\r\nDESCRIPTION= d \r\n",
                  "Acme", 8, "", "", "", "d", 402},
-        ScanCase{"device type before DeviceInfo, read up to the section after the last of the three",
-                 "[1000]\nDefaultValue=0x195\n[Comments]\nLine1=x\n[FileInfo]\nDescription=late\n"
-                 "[DeviceInfo]\nVendorName=V\n[1001]\nVendorName=not this\n[DeviceInfo]\nVendorName=nor this\n",
-                 "V", 0, "", "", "", "late", 405},
+        ScanCase{
+            "device type before DeviceInfo, read up to the section after the last of the three",
+            "[1000]\nDefaultValue=0x195\n[Comments]\nLine1=x\n[FileInfo]\nDescription=late\n"
+            "[DeviceInfo]\nVendorName=V\n[1001]\nVendorName=not this\n[DeviceInfo]\nVendorName=nor "
+            "this\n",
+            "V", 0, "", "", "", "late", 405},
         ScanCase{"lines longer than any buffer are read whole",
-                 "[FileInfo]\nDescription=" + kLong + "\n[DeviceInfo]\nProductName=" + kLong + "\n[1000]\n",
+                 "[FileInfo]\nDescription=" + kLong + "\n[DeviceInfo]\nProductName=" + kLong +
+                     "\n[1000]\n",
                  "", 0, kLong, "", "", kLong, 0},
-        ScanCase{"damaged: no equals sign, no closing bracket, binary noise, no final line end",
-                 "[DeviceInfo\nVendorName\nProductName=P\n\x01\x02garbage\n[1000]\nDefaultValue=zz\n"
-                 "[FileInfo]\nDescription=ok",
-                 "", 0, "P", "", "", "ok", 0},
+        ScanCase{
+            "damaged: no equals sign, no closing bracket, binary noise, no final line end",
+            "[DeviceInfo\nVendorName\nProductName=P\n\x01\x02garbage\n[1000]\nDefaultValue=zz\n"
+            "[FileInfo]\nDescription=ok",
+            "", 0, "P", "", "", "ok", 0},
         ScanCase{"empty file", "", "", 0, "", "", "", "", 0}));
 
 /// A library in a temporary directory.
@@ -76,8 +82,8 @@ class EdsLibrary : public ::testing::Test {
 protected:
     void Write(const std::string& name, const std::string& vendor, uint32_t number,
                uint16_t profile, const std::string& description = "") {
-        std::string text = "[FileInfo]\nDescription=" + description + "\n[DeviceInfo]\nVendorName=" +
-                           vendor + "\nProductName=" + name + "\n";
+        std::string text = "[FileInfo]\nDescription=" + description +
+                           "\n[DeviceInfo]\nVendorName=" + vendor + "\nProductName=" + name + "\n";
         if (number)
             text += "VendorNumber=" + std::to_string(number) + "\n";
         text += "[1000]\nDefaultValue=" + std::to_string(profile) + "\n";
