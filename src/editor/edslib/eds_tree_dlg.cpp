@@ -2,6 +2,7 @@
 
 #include "base/filenames/directory_bases.h"
 #include "base/memini/memini.h"
+#include "base/seams/progress.h"
 #include "editor/edsdlg/eds_dialogs.h"
 #include "frame/help/help_dialog.h"
 #include "platform/ui/ui_ids.h"
@@ -87,7 +88,16 @@ void VEDSTreeDlg::RebuildTree() {
     mDirectory = LibraryDirectory(mFileName);
     SetControlText(kCtlEdsStatus, mDirectory);
     gEDSDirectory.SetDirectory(mDirectory);
-    gEDSDirectory.Load();
+    // The progress over the files while the library is read (not when the cache answers).
+    bool progressShown = false;
+    gEDSDirectory.Load([&progressShown](int, int total) {
+        if (!progressShown)
+            Progress().Push(total, 1, false);
+        progressShown = true;
+        Progress().Step();
+    });
+    if (progressShown)
+        Progress().Pop();
     mBranches = BuildEdsLibraryTree(gEDSDirectory);
     if (!tree)
         return;

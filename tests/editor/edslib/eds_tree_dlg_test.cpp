@@ -6,12 +6,23 @@
 #include "editor/edslib/eds_tree_dlg.h"
 
 #include "base/filenames/directory_bases.h"
+#include "base/seams/progress.h"
 #include "test_env.h"
 #include "ui_test_support.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+/// Records the progress levels of the library's reading.
+struct RecordingProgress : VProgress {
+    std::vector<double> pushed;
+    int steps = 0;
+    int pops = 0;
+    void Push(double count, double, bool) override { pushed.push_back(count); }
+    void Pop() override { ++pops; }
+    void Step() override { ++steps; }
+};
 
 class EdsTreeDialog : public ::testing::Test {
 protected:
@@ -81,6 +92,8 @@ TEST_F(EdsTreeDialog, StartFilePreselectsItsVendorAndRowAndTheLibraryIsReadOnce)
         EXPECT_EQ(tree.GetStatusText(), "Motors Inc: " + Dir() + "DRIVE.EDS");
         return ui::kIdCancel;
     };
+    RecordingProgress progress;
+    SetProgress(&progress);
     hook.AnswerNextDialog(script);
     VEDSSelection first(nullptr, Dir() + "DRIVE.EDS", "");
     EXPECT_EQ(first.Execute(), ui::kIdCancel);
@@ -90,8 +103,12 @@ TEST_F(EdsTreeDialog, StartFilePreselectsItsVendorAndRowAndTheLibraryIsReadOnce)
     hook.AnswerNextDialog(script);
     VEDSSelection second(nullptr, Dir() + "DRIVE.EDS", "");
     second.Execute();
+    SetProgress(nullptr);
     EXPECT_EQ(gEDSDirectory.GetCount(), 3);
     EXPECT_EQ(runs, 2);
+    EXPECT_EQ(progress.pushed, std::vector<double>{3}) << "one progress over the files, once";
+    EXPECT_EQ(progress.steps, 3);
+    EXPECT_EQ(progress.pops, 1);
 }
 
 TEST_F(EdsTreeDialog, BrowseChoosesAFileElsewhereThroughTheOpenDialog) {

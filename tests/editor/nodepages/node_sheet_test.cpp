@@ -12,6 +12,7 @@
 
 #include "base/filenames/directory_bases.h"
 #include "diagram_fixture.h"
+#include "model/channel/channel.h"
 #include "model/channel/chlist.h"
 #include "model/node/netnode.h"
 #include "model/node/node_env.h"
@@ -187,6 +188,29 @@ TEST_F(NodeSheet, AddNodeFromTheSharedDeviceFiles) {
     EXPECT_EQ(Node().GetName(), "Dev 2");
     EXPECT_EQ(Node().GetNodeId().GetId(), 10);
     EXPECT_EQ(Node().GetDcfFileName(), "D009.DCF") << "a node with a DCF keeps its name";
+}
+
+TEST_F(NodeSheet, ANewDeviceHasItsPdosDisabledUnlessCommunicationIsFrozen) {
+    const std::string pdo =
+        "[OptionalObjects]\nSupportedObjects=1\n1=0x1800\n[1800]\nParameterName=TPDO1\n"
+        "ObjectType=0x9\nSubNumber=2\n[1800sub0]\nParameterName=Entries\nObjectType=0x7\n"
+        "DataType=0x0005\nAccessType=ro\nDefaultValue=1\nPDOMapping=0\n[1800sub1]\n"
+        "ParameterName=COB-ID\nObjectType=0x7\nDataType=0x0007\nAccessType=rw\n"
+        "DefaultValue=$NODEID+0x180\nPDOMapping=0\n";
+    zeltest::WriteFile(lib / "io.eds", Eds("IO", "2000", pdo));
+    zeltest::WriteFile(lib / "io2.eds", Eds("IO 2", "2000", pdo));
+    ASSERT_EQ(Run("IO", "5", "io.eds", ui::kIdOk), ui::kIdOk);
+    VChannel* cobId = Node().FindObject(0x1800, 1, true);
+    ASSERT_NE(cobId, nullptr);
+    bool ok = false;
+    EXPECT_EQ(static_cast<uint32_t>(cobId->GetValue().GetParameterValueAsInt(ok)), 0x80000185u);
+    Config().SetFreeze(true, false);
+    ASSERT_EQ(Run("IO", "5", "io2.eds", ui::kIdOk), ui::kIdOk);
+    cobId = Node().FindObject(0x1800, 1, true);
+    ASSERT_NE(cobId, nullptr);
+    EXPECT_NE(static_cast<uint32_t>(cobId->GetValue().GetParameterValueAsInt(ok)) & 0x80000000u,
+              0x80000000u)
+        << "frozen communication keeps the device's PDOs";
 }
 
 TEST_F(NodeSheet, ANewNodeNeverOverwritesAnotherNodesFile) {
