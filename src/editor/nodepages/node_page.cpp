@@ -272,8 +272,7 @@ void VNodeCfgDlg::ChooseEdsFile() {
         if (!MemIniNamesEqual(eds, CurrentEds())) {
             VNetNode& node = mSession.Config().GetNetNode();
             node.SetNodeId(id);
-            mSession.LoadDeviceInMemory(EdsFullPath(eds, NodeEdsDirectory()));
-            mSession.SetPendingEds(eds);
+            mSession.ChooseDevice(eds, EdsFullPath(eds, NodeEdsDirectory()));
             std::filesystem::path bmp(EdsFullPath(eds, NodeEdsDirectory()));
             bmp.replace_extension(".BMP");
             std::error_code ec;

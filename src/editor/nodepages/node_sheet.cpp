@@ -100,19 +100,32 @@ void VNodeSheetSession::DropSavedObjects() {
     mSavedObjects.clear();
 }
 
-void VNodeSheetSession::LoadDeviceInMemory(const std::string& edsPath) {
+void VNodeSheetSession::ChooseDevice(const std::string& stored, const std::string& path) {
+    VNetNode& node = mConfig.GetNetNode();
+    if (SameName(stored, mBaseline.lastEds) && !mBaseline.lastEds.empty()) {
+        RestoreObjects();
+        node.SetComment(mBaseline.comment);
+        mPendingEds.clear();
+        return;
+    }
     SaveObjects();
-    mConfig.GetNetNode().LoadFile(edsPath);
+    node.LoadFile(path);
+    mPendingEds = stored;
+}
+
+void VNodeSheetSession::RestoreObjects() {
+    if (mSavedObjects.empty())
+        return;
+    VNetNode& node = mConfig.GetNetNode();
+    node.LoadFile(mSavedObjects.string());
+    node.GetHeader()->mFileName = mBaseline.headerFile;
+    DropSavedObjects();
 }
 
 void VNodeSheetSession::Restore() {
     VNetNode& node = mConfig.GetNetNode();
     node.SetNodeId(mBaseline.nodeId);
-    if (!mSavedObjects.empty()) {
-        node.LoadFile(mSavedObjects.string());
-        node.GetHeader()->mFileName = mBaseline.headerFile;
-        DropSavedObjects();
-    }
+    RestoreObjects();
     node.SetName(mBaseline.name);
     node.SetComment(mBaseline.comment);
     node.SetDcfFileName(mBaseline.storedDcf);

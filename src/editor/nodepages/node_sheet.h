@@ -32,12 +32,12 @@ public:
 
     VNodeConfiguration& Config() { return mConfig; }
 
-    /// Loads a device description into the node in memory only (the node's objects are
-    /// saved first, once per baseline, so that Cancel can restore them).
-    void LoadDeviceInMemory(const std::string& edsPath);
-    /// The EDS chosen since the last Apply ("" for none), as stored (see EdsStoredName).
+    /// A device description chosen (as stored, see EdsStoredName; `path` its file): loaded
+    /// into the node in memory only, its objects saved first so that Cancel can restore
+    /// them. Choosing the node's own EDS again gives the node its objects back.
+    void ChooseDevice(const std::string& stored, const std::string& path);
+    /// The EDS chosen since the last Apply ("" for none), as stored.
     const std::string& PendingEds() const { return mPendingEds; }
-    void SetPendingEds(const std::string& stored) { mPendingEds = stored; }
     /// The DCF name chosen since the last Apply ("" for none).
     const std::string& PendingDcf() const { return mPendingDcf; }
     void SetPendingDcf(const std::string& name) { mPendingDcf = name; }
@@ -65,6 +65,7 @@ private:
         VSelectedNodeModules modules;
     };
     void SaveObjects();
+    void RestoreObjects();
     void DropSavedObjects();
 
     VNodeConfiguration& mConfig;

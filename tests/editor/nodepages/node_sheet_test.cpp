@@ -141,6 +141,24 @@ TEST_F(NodeSheet, AddNodeCancelThenApply) {
     EXPECT_EQ(zeltest::ReadFile(prj / "D005.DCF"), dcf);
     EXPECT_EQ(ProjectFiles(), (std::vector<std::string>{"D005.DCF"}));
     EXPECT_TRUE(mMessages.empty()) << mMessages.front();
+
+    // Another EDS and then the node's own again: the node keeps its DCF and objects.
+    Node().SetComment("edited");
+    hook.AnswerNextSheet([&](PropertySheet& s) {
+        VNodeCfgDlg& page = NodePage(s);
+        PickFromLibrary("valve.eds");
+        page.PressButton(kCtlNodeChooseEds);
+        PickFromLibrary("pump.eds");
+        page.PressButton(kCtlNodeChooseEds);
+        EXPECT_EQ(page.ControlText(kCtlNodeComment), "edited");
+        s.PressButton(ui::kIdOk);
+        return ui::kIdCancel;
+    });
+    EXPECT_TRUE(Config().EditConfiguration());
+    EXPECT_EQ(zeltest::ReadFile(prj / "D005.DCF"), dcf);
+    EXPECT_EQ(Node().GetComment(), "edited");
+    EXPECT_NE(Node().FindObject(0x2000, 0, false), nullptr);
+    EXPECT_EQ(Node().FindObject(0x2001, 0, false), nullptr);
 }
 
 TEST_F(NodeSheet, AddNodeFromTheSharedDeviceFiles) {
