@@ -4,7 +4,6 @@
 #include "base/memini/memini.h"
 #include "base/seams/progress.h"
 #include "editor/edsdlg/eds_dialogs.h"
-#include "frame/help/help_dialog.h"
 #include "platform/ui/ui_ids.h"
 
 #include <wx/listctrl.h>
@@ -58,7 +57,7 @@ std::string LibraryDirectory(const std::string& startFile) {
 } // namespace
 
 VEDSTreeDlg::VEDSTreeDlg(wxWindow* parent, std::string& fileName, std::string filter)
-    : ui::Dialog(parent, kDlgEdsTree), mFileName(fileName), mFilter(std::move(filter)) {
+    : VSizeDialog(parent, kDlgEdsTree), mFileName(fileName), mFilter(std::move(filter)) {
     if (auto* list = Control<wxListCtrl>(kCtlEdsList))
         for (size_t i = 0; i < std::size(kColumns); ++i)
             list->InsertColumn(static_cast<long>(i), kColumns[i].title, wxLIST_FORMAT_LEFT,
@@ -68,12 +67,7 @@ VEDSTreeDlg::VEDSTreeDlg(wxWindow* parent, std::string& fileName, std::string fi
     Bind(
         wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { Choose(); }, ui::WxId(kCtlEdsList));
     Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { Choose(); }, ui::WxId(ui::kIdOk));
-    Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { Browse(); }, ui::WxId(kCtlEdsBrowse));
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { ShowDialogHelp(kHelpEdsTree, this); },
-        ui::WxId(ui::kIdHelp));
     RebuildTree();
 }
 
@@ -198,6 +192,15 @@ bool VEDSTreeDlg::SelectBranch(int vendor, int profile) {
         tree->Unselect();
     tree->SelectItem(item);
     return true;
+}
+
+void VEDSTreeDlg::ResizeControls(const wxPoint&, const wxPoint&) {
+    MoveControl(kCtlEdsTree, kStretchHeight);
+    MoveControl(kCtlEdsList, kStretchBoth);
+    MoveControl(kCtlEdsStatus, kMoveDown);
+    MoveControl(kCtlEdsBrowse, kMoveDown);
+    std::vector<int> listed = mListed;
+    FillList(listed);
 }
 
 int VEDSTreeDlg::GetRowCount() const {

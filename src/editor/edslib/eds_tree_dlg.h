@@ -2,14 +2,14 @@
 // The EDS library tree: the dialog with which the user picks a node's device
 // description. The library directory sits at the root, one branch per vendor and
 // under it one per device profile; a branch lists its files with product, version,
-// revision and description. The library's summaries come from gEDSDirectory, read
-// once per directory for the whole run.
+// revision and description. The dialog is resizable and keeps its placement. The library's
+// summaries come from gEDSDirectory, read once per directory for the whole run.
 //
 //   VEDSSelection pick(parent, currentEdsPath, filter);
 //   if (pick.Execute() == ui::kIdOk) Use(pick.GetFileName());
 
 #include "model/edsscan/eds_library.h"
-#include "platform/ui/ui_dialog.h"
+#include "frame/dialogs/size_dialog.h"
 #include "platform/ui/ui_ids.h"
 
 #include <string>
@@ -29,7 +29,7 @@ constexpr int kCtlEdsBrowse = 5023;
 constexpr int kHelpEdsTree = 5900;
 
 /// The library tree dialog.
-class VEDSTreeDlg : public ui::Dialog {
+class VEDSTreeDlg : public VSizeDialog {
 public:
     /// `fileName` holds the start file and receives the chosen path on OK.
     VEDSTreeDlg(wxWindow* parent, std::string& fileName, std::string filter);
@@ -54,6 +54,12 @@ public:
     void Choose();
     /// The browse button: the open dialog on the same result; its OK closes this too.
     void Browse();
+
+    int HelpTopic() const override { return kHelpEdsTree; }
+    void CmOk() override { Choose(); }
+    /// The tree grows in height, the list in both directions, the status line and the
+    /// browse button move down; the list is filled again.
+    void ResizeControls(const wxPoint& verticalMove, const wxPoint& sizeChange) override;
 
 private:
     void RebuildTree();
