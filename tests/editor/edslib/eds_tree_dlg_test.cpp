@@ -6,6 +6,7 @@
 #include "editor/edslib/eds_tree_dlg.h"
 
 #include "base/filenames/directory_bases.h"
+#include "base/gconfig/global_configuration.h"
 #include "base/seams/progress.h"
 #include "test_env.h"
 #include "ui_test_support.h"
@@ -29,6 +30,9 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(zeltest::OpenBuiltResources());
         gEDSDirectory.Clear();
+        // The dialog keeps its placement in an application INI of the test's own.
+        gGlobalConfiguration->SetApplicationIniProvider(
+            [this] { return appIni.path() / "ZELAPP.INI"; });
         Write("pump.eds", "Acme", 7, 401, "Pump", "1.2", "3", "Water pump");
         Write("valve.eds", "ACME", 7, 0, "Valve", "2", "1", "Valve");
         Write("drive.eds", "Motors Inc", 0, 402, "Drive", "5", "0", "Servo drive");
@@ -44,9 +48,11 @@ protected:
                 "\nProductVersion=" + version + "\nProductRevision=" + rev +
                 "\n[1000]\nDefaultValue=" + std::to_string(profile) + "\n");
     }
+    void TearDown() override { gGlobalConfiguration->SetApplicationIniProvider(nullptr); }
     std::string Dir() const { return lib.path().string() + "/"; }
 
     zeltest::TempDir lib;
+    zeltest::TempDir appIni;
     zeltest::ScriptedHook hook;
 };
 

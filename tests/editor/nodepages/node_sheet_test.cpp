@@ -11,6 +11,7 @@
 #include "editor/nodepages/node_sheet.h"
 
 #include "base/filenames/directory_bases.h"
+#include "base/gconfig/global_configuration.h"
 #include "diagram_fixture.h"
 #include "model/channel/channel.h"
 #include "model/channel/chlist.h"
@@ -46,6 +47,9 @@ protected:
         DiagramTest::SetUp();
         ASSERT_TRUE(zeltest::OpenBuiltResources());
         gEDSDirectory.Clear();
+        // The dialog keeps its placement in an application INI of the test's own.
+        gGlobalConfiguration->SetApplicationIniProvider(
+            [this] { return appIni.path() / "ZELAPP.INI"; });
         zeltest::WriteFile(lib / "pump.eds",
                            Eds("Pump", "2000", "[Comments]\nLines=2\nLine1=first\nLine2=second\n"));
         zeltest::WriteFile(lib / "valve.eds", Eds("Valve", "2001"));
@@ -55,6 +59,7 @@ protected:
         DefaultNetwork();
     }
     void TearDown() override {
+        gGlobalConfiguration->SetApplicationIniProvider(nullptr);
         NodeConfigurationServices() = {};
         ResetNetNodeEnvironment();
         DiagramTest::TearDown();
@@ -109,6 +114,7 @@ protected:
 
     zeltest::TempDir lib;
     zeltest::TempDir prj;
+    zeltest::TempDir appIni;
     zeltest::ScriptedHook hook;
 };
 
