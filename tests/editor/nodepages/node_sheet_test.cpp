@@ -355,19 +355,24 @@ TEST_F(NodeSheet, BitmapMissingIsAskedAndOneThatIsNoPictureRefused) {
 
 TEST_F(NodeSheet, DcfNameFromTheIdWhenThePageIsLeftAndCommentLines) {
     std::string dcfShown, comment;
+    std::vector<std::string> statics;
     hook.AnswerNextSheet([&](PropertySheet& s) {
         VNodeCfgDlg& page = NodePage(s);
+        for (int id : {kCtlNodeEds, kCtlNodeDcf, kCtlNodeIdRange})
+            statics.push_back(page.ControlText(id));
         page.SetControlText(kCtlNodeName, "Pump");
         page.SetControlText(kCtlNodeId, "0x0C");
         PickFromLibrary("pump.eds");
         page.PressButton(kCtlNodeChooseEds);
         comment = page.ControlText(kCtlNodeComment);
+        statics.push_back(page.ControlText(kCtlNodeEds));
         EXPECT_TRUE(s.SelectPage(2)) << "the page may be left";
         dcfShown = Node().GetDcfFileName();
         s.PressButton(ui::kIdOk);
         return ui::kIdCancel;
     });
     EXPECT_TRUE(Config().EditConfiguration());
+    EXPECT_EQ(statics, (std::vector<std::string>{"<none>", "<none>", "1..127", "pump.eds"}));
     EXPECT_EQ(dcfShown, "D012.DCF");
     EXPECT_EQ(comment, "first\r\nsecond");
     EXPECT_EQ(Node().GetComment(), "first\nsecond");
