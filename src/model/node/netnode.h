@@ -112,6 +112,8 @@ public:
     void SetDcfFileName(const std::string& name) { mDcfFileName = name; }
     /// The DCF file name, or "D%03d.DCF" of the node id when none is set.
     std::string GetDcfFileName() const;
+    /// The DCF file name as set ("" when none is set).
+    const std::string& GetStoredDcfFileName() const { return mDcfFileName; }
     void SetNetVarPrefix(const std::string& text) { mNetVarPrefix = text; }
     void SetNetVarSuffix(const std::string& text) { mNetVarSuffix = text; }
     /// Lock flags set by the node configuration.

@@ -5,10 +5,34 @@
 #include "platform/ui/ui_testhook.h"
 
 #include <wx/filedlg.h>
+#include <wx/filedlgcustomize.h>
 
 #include <filesystem>
 
 namespace ui {
+
+namespace {
+/// The preview line under the file list, brought up to date as the selection moves.
+class PreviewHook : public wxFileDialogCustomizeHook {
+public:
+    PreviewHook(wxFileDialog& dialog, const FileDialogRequest& request)
+        : mDialog(dialog), mRequest(request) {}
+    void AddCustomControls(wxFileDialogCustomize& customizer) override {
+        mLine = customizer.AddStaticText(wxString(' ', 80));
+    }
+    void UpdateCustomControls() override {
+        if (!mLine)
+            return;
+        std::string name = mDialog.GetCurrentlySelectedFilename().utf8_string();
+        mLine->SetLabelText(wxString::FromUTF8(name.empty() ? "" : mRequest.preview(name)));
+    }
+
+private:
+    wxFileDialog& mDialog;
+    const FileDialogRequest& mRequest;
+    wxFileDialogStaticText* mLine = nullptr;
+};
+} // namespace
 
 std::string ToolkitWildcard(const std::string& filter) {
     std::string w = filter;
@@ -39,6 +63,9 @@ std::optional<std::string> RunFileDialog(wxWindow* parent, const FileDialogReque
     wxFileDialog dialog(parent, wxString::FromUTF8(request.title), wxString::FromUTF8(dir),
                         wxString::FromUTF8(file),
                         wxString::FromUTF8(ToolkitWildcard(request.filter)), style);
+    PreviewHook preview(dialog, request);
+    if (request.preview)
+        dialog.SetCustomizeHook(preview);
     if (dialog.ShowModal() != wxID_OK)
         return std::nullopt;
     std::string path = dialog.GetPath().utf8_string();

@@ -6,8 +6,10 @@
 //   r.title = "CAN Driver";
 //   r.filter = "Driver (*.DLL)|*.DLL|";
 //   r.fileMustExist = true;
+//   r.preview = [](const std::string& path) { return Describe(path); };  // optional
 //   if (auto path = ui::RunFileDialog(parent, r)) ...
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -26,6 +28,9 @@ struct FileDialogRequest {
     bool pathMustExist = false;
     bool fileMustExist = false;
     bool overwritePrompt = false;
+    /// When set, one line of text under the file list shows what it answers for the
+    /// file under the cursor (its full path; "" for none).
+    std::function<std::string(const std::string& path)> preview;
 };
 
 /// The toolkit's wildcard for a filter of the "Name|pattern|" form (trailing '|' dropped).

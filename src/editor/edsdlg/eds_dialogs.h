@@ -1,0 +1,26 @@
+#pragma once
+// The file dialogs for device files, with one line under the file list that
+// previews the file under the cursor: vendor, product, version and revision, and
+// in the save dialog the node id and name a DCF was configured for.
+//
+//   ui::FileDialogRequest r;            // filter, directory, flags from the caller
+//   r.filter = "DCF files|*.DCF|";
+//   if (auto path = RunSaveEdsDialog(parent, r)) ...
+
+#include "platform/ui/ui_filedialog.h"
+
+#include <optional>
+#include <string>
+
+class wxWindow;
+
+/// Captions and help topics of the two dialogs.
+constexpr int kResSaveEdsCaption = 3710;
+constexpr int kResOpenEdsCaption = 3711;
+constexpr int kHelpSaveEdsDialog = 3516;
+constexpr int kHelpOpenEdsDialog = 3517;
+
+/// Chooses an existing device file; the chosen path, or nothing after Cancel.
+std::optional<std::string> RunOpenEdsDialog(wxWindow* parent, ui::FileDialogRequest request);
+/// Chooses a device file name to write; the preview shows the node of a DCF too.
+std::optional<std::string> RunSaveEdsDialog(wxWindow* parent, ui::FileDialogRequest request);

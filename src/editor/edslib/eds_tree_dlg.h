@@ -1,0 +1,90 @@
+#pragma once
+// The EDS library tree: the dialog with which the user picks a node's device
+// description. The library directory sits at the root, one branch per vendor and
+// under it one per device profile; a branch lists its files with product, version,
+// revision and description. The dialog is resizable and keeps its placement. The library's
+// summaries come from gEDSDirectory, read once per directory for the whole run.
+//
+//   VEDSSelection pick(parent, currentEdsPath, filter);
+//   if (pick.Execute() == ui::kIdOk) Use(pick.GetFileName());
+
+#include "model/edsscan/eds_library.h"
+#include "frame/dialogs/size_dialog.h"
+#include "platform/ui/ui_ids.h"
+
+#include <string>
+#include <vector>
+
+class wxListCtrl;
+class wxListEvent;
+class wxTreeCtrl;
+class wxTreeEvent;
+
+/// Dialog resource, controls and help topic of the library tree.
+constexpr int kDlgEdsTree = 5019;
+constexpr int kCtlEdsTree = 5020;
+constexpr int kCtlEdsList = 5021;
+constexpr int kCtlEdsStatus = 5022;
+constexpr int kCtlEdsBrowse = 5023;
+constexpr int kHelpEdsTree = 5900;
+
+/// The library tree dialog.
+class VEDSTreeDlg : public VSizeDialog {
+public:
+    /// `fileName` holds the start file and receives the chosen path on OK.
+    VEDSTreeDlg(wxWindow* parent, std::string& fileName, std::string filter);
+    ~VEDSTreeDlg() override;
+
+    /// The library directory, with a trailing "/".
+    const std::string& GetLibraryDirectory() const { return mDirectory; }
+    /// The branches as built (vendor order; see BuildEdsLibraryTree).
+    const std::vector<VEdsVendorBranch>& GetBranches() const { return mBranches; }
+    /// Selects the vendor branch (profile -1) or one of its profile branches; its files
+    /// fill the list. False when there is no such branch.
+    bool SelectBranch(int vendor, int profile = -1);
+    /// The list: rows, and a cell (columns File, Product, Version, Rev, Descr).
+    int GetRowCount() const;
+    std::string GetCell(int row, int column) const;
+    bool SelectRow(int row);
+    /// The selected row, or -1.
+    int GetSelectedRow() const;
+    std::string GetStatusText() const;
+    /// OK or a double-click: the selected row's path into the result, closing with OK;
+    /// nothing without a selected row.
+    void Choose();
+    /// The browse button: the open dialog on the same result; its OK closes this too.
+    void Browse();
+
+    int HelpTopic() const override { return kHelpEdsTree; }
+    void CmOk() override { Choose(); }
+    /// The tree grows in height, the list in both directions, the status line and the
+    /// browse button move down; the list is filled again.
+    void ResizeControls(const wxPoint& verticalMove, const wxPoint& sizeChange) override;
+
+private:
+    void RebuildTree();
+    void FillList(const std::vector<int>& files);
+    void EvSelChanged(wxTreeEvent& event);
+    void EvSelChanging(wxTreeEvent& event);
+
+    std::string& mFileName;
+    std::string mFilter;
+    std::string mDirectory;
+    std::vector<VEdsVendorBranch> mBranches;
+    std::vector<int> mListed; ///< directory indexes of the rows
+    bool mBuilt = false;
+};
+
+/// The caller's handle on the library tree dialog.
+class VEDSSelection {
+public:
+    VEDSSelection(wxWindow* parent, std::string startFile, std::string filter);
+    /// Runs the dialog modally: ui::kIdOk with the chosen path in GetFileName, or kIdCancel.
+    int Execute();
+    const std::string& GetFileName() const { return mFileName; }
+
+private:
+    wxWindow* mParent;
+    std::string mFileName;
+    std::string mFilter;
+};

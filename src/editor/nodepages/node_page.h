@@ -1,0 +1,63 @@
+#pragma once
+// The page "Node" of the node configuration sheet: name, node id, type text,
+// remark, comment and bitmap of the node box, and the choice of its EDS and DCF
+// file. Choosing a file only marks it in the session; Apply writes it.
+
+#include "platform/ui/ui_sheet.h"
+
+#include <string>
+
+class VNodeSheetSession;
+class wxCommandEvent;
+
+/// Dialog resource and control ids of the node page.
+constexpr int kDlgNodePage = 3010;
+constexpr int kCtlNodeType = 2401;
+constexpr int kCtlNodeName = 2402;
+constexpr int kCtlNodeId = 2403;
+constexpr int kCtlNodeRemark = 2404;
+constexpr int kCtlNodeBrowseBitmap = 2406;
+constexpr int kCtlNodeBitmap = 2407;
+constexpr int kCtlNodeEds = 2408;
+constexpr int kCtlNodeDcf = 2409;
+constexpr int kCtlNodeComment = 2410;
+constexpr int kCtlNodeChooseEds = 2411;
+constexpr int kCtlNodeChooseDcf = 2412;
+constexpr int kCtlNodeIdRange = 2413;
+
+/// The node page.
+class VNodeCfgDlg : public ui::PropertyPage {
+public:
+    VNodeCfgDlg(ui::PropertySheet& sheet, VNodeSheetSession& session);
+
+    void SetupWindow() override;
+    bool KillActive() override;
+    bool Apply() override;
+    void Help() override;
+
+    /// The buttons' steps (also for tests).
+    void ChooseEdsFile();
+    void ChooseDcfFile();
+    void BrowseBitmap();
+
+private:
+    /// The values of the edits.
+    struct Fields {
+        std::string name, idText, type, remark, bitmap;
+    };
+    Fields ReadFields() const;
+    void WriteFields(const Fields& fields);
+    void ShowEdsName();
+    void ShowDcfName();
+    /// The node's EDS as the session holds it (pending, else the node's LastEDS).
+    std::string CurrentEds() const;
+    /// The DCF name the node will have (pending, else the node's).
+    std::string CurrentDcf() const;
+    bool ValidateNodeId(uint16_t id);
+    bool CheckBitmap(const std::string& bitmap);
+    void Say(const std::string& text);
+    void Focus(int id);
+
+    VNodeSheetSession& mSession;
+    bool mFilling = false;
+};
