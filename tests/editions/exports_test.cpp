@@ -2,6 +2,9 @@
 // defined, global function of default visibility in each program's dynamic symbol table,
 // read here from the ELF file itself.
 
+#include "built_programs.h"
+#include "test_env.h"
+
 #include <gtest/gtest.h>
 
 #include <elf.h>
@@ -9,8 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 
@@ -18,16 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path ProgramDir() {
-    if (const char* env = std::getenv("ZEL_BIN_DIR"))
-        return env;
-    return ZEL_BUILD_BIN_DIR;
-}
-
-std::string ReadBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using zeltest::ProgramDir;
 
 template <class T> std::optional<T> At(const std::string& bytes, size_t offset) {
     if (offset > bytes.size() || bytes.size() - offset < sizeof(T))
@@ -69,7 +61,7 @@ TEST(ProgramExports, BothProgramsExportExecWait) {
     for (const char* program : {"zel", "velmox"}) {
         const fs::path path = ProgramDir() / program;
         ASSERT_TRUE(fs::exists(path)) << path;
-        std::optional<Elf64_Sym> sym = DynamicSymbol(ReadBytes(path), "ExecWait");
+        std::optional<Elf64_Sym> sym = DynamicSymbol(zeltest::ReadFile(path), "ExecWait");
         ASSERT_TRUE(sym.has_value()) << program << " exports no ExecWait";
         EXPECT_NE(sym->st_shndx, SHN_UNDEF) << program; // defined by the program itself
         EXPECT_EQ(ELF64_ST_TYPE(sym->st_info), STT_FUNC) << program;
@@ -81,7 +73,7 @@ TEST(ProgramExports, BothProgramsExportExecWait) {
 
 TEST(ProgramExports, OnlyTheListedNamesAreExported) {
     // The program's own functions stay private: a routine of the launcher beside ExecWait.
-    const std::string elf = ReadBytes(ProgramDir() / "zel");
+    const std::string elf = zeltest::ReadFile(ProgramDir() / "zel");
     EXPECT_FALSE(DynamicSymbol(elf, "_Z13ExecWaitWordsRKSt6vectorINSt7__cxx1112basic_stringIcSt11"
                                     "char_traitsIcESaIcEEESaIS5_EEi")
                      .has_value());

@@ -11,6 +11,7 @@
 #include "platform/ui/ui_pump.h"
 #include "test_env.h"
 #include "ui_test_support.h"
+#include "wait_dialogs.h"
 
 #include <cerrno>
 #include <chrono>
@@ -37,8 +38,7 @@ protected:
     void RunNextWaitDialog() {
         hook.AnswerNextDialog([this](ui::Dialog& d) {
             shownLine = d.ControlText(kExecDialogText);
-            for (int i = 0; i < 2000 && d.GetReturnCode() == 0; ++i)
-                zeltest::PumpEvents();
+            zeltest::PumpUntilEnded(d);
             return ui::kIdCancel; // only when the dialog did not end itself
         });
     }
@@ -159,7 +159,8 @@ TEST_F(LauncherTest, ATooLongCommandLineIsRefusedNotCut) {
         hook.Clear();
         if (wait)
             RunNextWaitDialog();
-        VLaunchResult r = RunProgram({Child(), "--args", file.string(), pad}, kLaunchShowNormal, wait);
+        VLaunchResult r =
+            RunProgram({Child(), "--args", file.string(), pad}, kLaunchShowNormal, wait);
         EXPECT_EQ(r.mStatus, VLaunchStatus::kTooLong);
     }
     EXPECT_FALSE(std::filesystem::exists(file));
