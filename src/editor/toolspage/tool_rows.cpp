@@ -8,12 +8,6 @@ namespace {
 /// The label of the browse button's cell.
 constexpr const char* kBrowseLabel = "...";
 
-std::string Cut(std::string text, size_t max) {
-    if (text.size() > max)
-        text.resize(max);
-    return text;
-}
-
 /// The file's name without directory and extension ("/bin/Flash.sh" gives "Flash").
 std::string ProgramName(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
@@ -72,10 +66,10 @@ bool VToolRows::SetCellText(int line, int column, const char* text) {
     const bool checked = !value.empty() && value != "0";
     switch (column) {
     case kToolColName:
-        row.SetName(Cut(value, kMenuCommandMaxName));
+        row.SetName(value.substr(0, kMenuCommandMaxName));
         break;
     case kToolColCommand:
-        row.SetCommand(Cut(value, kMenuCommandMaxCommand));
+        row.SetCommand(value.substr(0, kMenuCommandMaxCommand));
         break;
     case kToolColWait:
         row.SetWait(checked);
@@ -95,7 +89,7 @@ bool VToolRows::TakeProgram(int line, const std::string& path) {
         return false;
     VMenuCommand& row = mRows[static_cast<size_t>(line)];
     if (row.GetName().empty())
-        row.SetName(Cut(ProgramName(path), kMenuCommandMaxName));
-    row.SetCommand(Cut(sys::JoinCommandLine({path}), kMenuCommandMaxCommand));
+        row.SetName(ProgramName(path).substr(0, kMenuCommandMaxName));
+    row.SetCommand(sys::JoinCommandLine({path}).substr(0, kMenuCommandMaxCommand));
     return true;
 }

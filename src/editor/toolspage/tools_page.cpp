@@ -14,7 +14,9 @@
 namespace {
 
 /// Where the grid stands when the page's panel has no place for it.
-const wxRect kDefaultGridPlace(6, 6, 500, 160);
+const wxRect kDefaultGridPlace(6, 28, 510, 170);
+/// The numbers of the rows in front of them.
+constexpr int kRowLabelWidth = 30;
 /// The browse button beside the grid.
 constexpr int kBrowseGap = 6;
 constexpr int kBrowseWidth = 30;
@@ -41,7 +43,7 @@ std::vector<grid::GridColumn> PageColumns(const std::vector<int>& ids) {
             break;
         case kToolColCommand:
             c.mCaption = VResStr(kResToolColCommand).GetText();
-            c.mWidth = 250;
+            c.mWidth = 230;
             c.mMaxLength = kMenuCommandMaxCommand;
             break;
         default:
@@ -94,6 +96,7 @@ VMenuCfgDlg::VMenuCfgDlg(ui::PropertySheet& sheet, VNodeConfiguration& config, b
     mGrid->SetDefaultRowSize(kToolLineHeight, true);
     mGrid->SetLineSpacing(kToolLineSpacing);
     mGrid->SetTabBehaviour(wxGrid::Tab_Wrap);
+    mGrid->SetRowLabelSize(kRowLabelWidth);
     mGrid->DisableDragRowSize();
 
     mBrowse = new VTGButton(this, this, kToolBrowse, "...");
