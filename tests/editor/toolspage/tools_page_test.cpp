@@ -99,6 +99,18 @@ TEST_F(ToolsPageTest, FiveRowsShowTheToolsInTheColumnsOfTheEdition) {
     EXPECT_EQ(hook.Sheets().size(), 2u);
 }
 
+TEST_F(ToolsPageTest, TheNodeEditionKeepsTheMakeFlagItDoesNotShow) {
+    zeltest::SetNodeEdition(true);
+    EXPECT_TRUE(Run([&](VMenuCfgDlg& page, ui::PropertySheet& sheet) {
+        EXPECT_TRUE(page.Grid()->EditCell(1, 0, "Check all"));
+        EXPECT_TRUE(page.Grid()->EditCell(2, 0, "New"));
+        sheet.PressButton(ui::kIdOk);
+    }));
+    ASSERT_EQ(node().GetTools().size(), 3u);
+    EXPECT_EQ(node().GetTools()[1], VMenuCommand("Check all", "check $DCF", false, true));
+    EXPECT_FALSE(node().GetTools()[2].GetMake());
+}
+
 TEST_F(ToolsPageTest, CancelLeavesTheNodeAsItWasAndApplyTakesTheRows) {
     auto edit = [](VMenuCfgDlg& page) {
         grid::Grid& g = *page.Grid();
