@@ -4,6 +4,7 @@
 // fatal message. Message boxes are answered and logged through
 // ZEL_UI_TEST_LOG; ZEL_UI_TEST_AUTOCLOSE closes the frame after start-up.
 
+#include "built_programs.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
@@ -21,11 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path ProgramDir() {
-    if (const char* env = std::getenv("ZEL_BIN_DIR"))
-        return env;
-    return ZEL_BUILD_BIN_DIR;
-}
+using zeltest::ProgramDir;
 
 struct ProgramRun {
     int exitCode = -1000; ///< exit status, or -signal

@@ -226,6 +226,9 @@ public:
     /// True when an object of the chain holds a PDO link.
     bool AnyConnected();
     virtual bool IsConnected() const { return false; }
+    /// Node boxes run their node's Make tools (the project's make step walks the diagram
+    /// with FirstThat and this test): true when one of them left a report.
+    virtual bool HasToolFlag() { return false; }
     /// Report lines: the group's name and node ids (groups); the node's id, one line, its
     /// details and its tools (node boxes).
     virtual int ReportGroupName(VReportRecord& record) { return 0; }

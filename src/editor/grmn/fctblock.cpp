@@ -281,6 +281,11 @@ bool VDAOGBFunctionBlock::HasSendCnxnToActive() const {
     return mConfiguration->HasSendCnxnToActive();
 }
 
+bool VDAOGBFunctionBlock::HasToolFlag() {
+    VNodeBoxConfiguration* config = GetNodeConfiguration();
+    return config != nullptr && config->HasToolFlag();
+}
+
 bool VDAOGBFunctionBlock::IsConnected() const {
     const VNetNode* node = GetNetNode();
     if (!node)

@@ -65,6 +65,7 @@ public:
     bool HasReceiveCnxnToActive() const override;
     bool HasSendCnxnToActive() const override;
     bool IsConnected() const override;
+    bool HasToolFlag() override;
     int ReportNodeIdList(VReportRecord& record) override;
     int ReportNodeLine(VReportRecord& record) override;
     int ReportNodeDetails(VReportRecord& record) override;

@@ -26,6 +26,8 @@ public:
     bool GetFreezeApp() const { return mFreezeApp; }
     /// Sets both lock flags and hands them to the node.
     void SetFreeze(bool com, bool app);
+    /// Runs the node's Make tools; true when one of them left a report.
+    virtual bool HasToolFlag() { return false; }
 
 private:
     std::string mTypeText;

@@ -244,8 +244,13 @@ bool VNodeConfiguration::RunTool(int index) {
         return false;
     auto& services = NodeConfigurationServices();
     if (services.mRunTool)
-        services.mRunTool(mNode, index);
+        services.mRunTool(*this, index);
     else
         TellNotAvailable("Running user tools");
     return false;
+}
+
+bool VNodeConfiguration::HasToolFlag() {
+    auto& services = NodeConfigurationServices();
+    return services.mRunMakeTools && services.mRunMakeTools(*this);
 }

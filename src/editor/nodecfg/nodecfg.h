@@ -44,8 +44,10 @@ struct VNodeConfigurationServices {
     std::function<int()> mRecalculate;
     /// The variable-list editor.
     std::function<void(VNetNode&)> mVarListEditor;
-    /// Runs user tool `index` (0-based) of the node.
-    std::function<void(VNetNode&, int index)> mRunTool;
+    /// Runs user tool `index` (0-based) of the configuration's node.
+    std::function<void(VNodeConfiguration&, int index)> mRunTool;
+    /// Runs the node's Make tools; true when one of them left a report.
+    std::function<bool(VNodeConfiguration&)> mRunMakeTools;
     /// Rebuilds the node's module objects after the sheet.
     std::function<void(VNetNode&)> mRebuildModules;
     /// Looks for the master node again after the sheet.
@@ -92,6 +94,7 @@ public:
     bool OnMenuCommand9() override { return RunTool(4); }
     bool OnMenuCommand10() override { return RunTool(5); }
     bool OnBoxEvent(int, intptr_t) override { return true; }
+    bool HasToolFlag() override;
 
     /// The sheet, then the lock flags, modules, links and master node brought up to date;
     /// true when it closed with OK.

@@ -2,6 +2,7 @@
 
 #include "editor/grmn/dispobj.h"
 #include "editor/groupdlg/group_dlg.h"
+#include "editor/nodecmds/node_commands.h"
 #include "editor/network/network.h"
 #include "platform/ui/ui_bitmap.h"
 
@@ -142,6 +143,7 @@ void VzelApp::Start(std::vector<std::string> args) {
     // pictures loaded by the ui layer.
     InstallDiagram();
     InstallGroupDialog();
+    InstallNodeCommands();
     SetBitmapLoader([](const std::string& path) { return ui::LoadBitmapFile(path); });
 }
 

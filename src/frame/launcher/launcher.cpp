@@ -237,11 +237,11 @@ bool ShowFailure(const std::string& commandLine, const VLaunchResult& result) {
 } // namespace
 
 bool ExecProgramWithMessage(const std::vector<std::string>& words, bool wait) {
-    return ShowFailure(sys::JoinCommandLine(words), RunProgram(words, kShowNormal, wait));
+    return ShowFailure(sys::JoinCommandLine(words), RunProgram(words, kLaunchShowNormal, wait));
 }
 
 bool ExecProgramWithMessage(const std::string& commandLine, bool wait) {
-    return ShowFailure(commandLine, RunProgram(commandLine, kShowNormal, wait));
+    return ShowFailure(commandLine, RunProgram(commandLine, kLaunchShowNormal, wait));
 }
 
 void SetLaunchWaitPump(std::function<bool()> pump) {

@@ -20,7 +20,7 @@ constexpr int kExecDialogText = 101;
 constexpr int kCmExecRun = 102;
 
 /// The show command of a normal window.
-constexpr int kShowNormal = 1;
+constexpr int kLaunchShowNormal = 1;
 
 /// Result codes of a failed start: -32 - the start error number of the table below.
 constexpr int kLaunchCodeBase = -32;

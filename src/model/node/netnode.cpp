@@ -458,6 +458,14 @@ void VNetNode::WriteTools(VMemIniFile& file) {
         t->SetString("Wait", tool.GetWait() ? "1" : "0");
         t->SetString("Make", tool.GetMake() ? "1" : "0");
     }
+    // The sections of tools the list no longer holds go, so that the file keeps no stale
+    // tool a program (or a later raise of Items) would take up again.
+    for (int k = i + 1; k <= kMaxNodeTools; ++k) {
+        const std::string stale = "Tool" + std::to_string(k);
+        while (file.DeleteSection(stale)) {
+            // a section written twice goes with all its copies
+        }
+    }
     ts = file.GetSection(kToolsSection);
     for (const char* key : {"ReportFile", "ReturnMessage"})
         if (!ts->GetValueText(key).empty())

@@ -210,7 +210,9 @@ TEST_F(NodeCfgTest, UserToolsRunByTheirIndex) {
     for (int t = 0; t < 2; ++t)
         node.GetTools().emplace_back();
     std::vector<int> ran;
-    NodeConfigurationServices().mRunTool = [&](VNetNode&, int index) { ran.push_back(index); };
+    NodeConfigurationServices().mRunTool = [&](VNodeConfiguration&, int index) {
+        ran.push_back(index);
+    };
     boxes[0]->OnCommand(6);
     boxes[0]->OnCommand(9); // no fourth tool
     EXPECT_EQ(ran, (std::vector<int>{1}));

@@ -12,6 +12,7 @@
 #include "platform/ui/ui_ids.h"
 #include "test_env.h"
 #include "ui_test_support.h"
+#include "wait_dialogs.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -44,14 +45,7 @@ protected:
     void TearDown() override { ResetNetNodeEnvironment(); }
 
     /// The next waiting dialogs run their programs.
-    void LetWaitDialogsRun(int count) {
-        for (int i = 0; i < count; ++i)
-            hook.AnswerNextDialog([](ui::Dialog& d) {
-                for (int n = 0; n < 2000 && d.GetReturnCode() == 0; ++n)
-                    zeltest::PumpEvents();
-                return ui::kIdCancel;
-            });
-    }
+    void LetWaitDialogsRun(int count) { zeltest::LetWaitDialogsRun(hook, count); }
     std::string Dcf() const { return (dir / "D026.DCF").string(); }
     std::string Child() const { return "\"" + zeltest::ChildProgram().string() + "\""; }
 

@@ -11,6 +11,7 @@
 #include "platform/ui/ui_pump.h"
 #include "test_env.h"
 #include "ui_test_support.h"
+#include "wait_dialogs.h"
 
 #include <cerrno>
 #include <chrono>
@@ -37,8 +38,7 @@ protected:
     void RunNextWaitDialog() {
         hook.AnswerNextDialog([this](ui::Dialog& d) {
             shownLine = d.ControlText(kExecDialogText);
-            for (int i = 0; i < 2000 && d.GetReturnCode() == 0; ++i)
-                zeltest::PumpEvents();
+            zeltest::PumpUntilEnded(d);
             return ui::kIdCancel; // only when the dialog did not end itself
         });
     }
@@ -92,7 +92,7 @@ TEST_F(LauncherTest, StartedAndLeftAloneTheChildGetsEveryWordAsPlainText) {
     const auto file = dir / "args";
     const std::vector<std::string> words = {Child(), "--args", file.string(), "a; rm -rf ~",
                                             "$(x)",  "`id`",   "a b"};
-    VLaunchResult r = RunProgram(words, kShowNormal, false);
+    VLaunchResult r = RunProgram(words, kLaunchShowNormal, false);
     EXPECT_EQ(r.mStatus, VLaunchStatus::kStarted);
     ASSERT_TRUE(zeltest::WaitForFile(file, 10000));
     EXPECT_EQ(zeltest::ReadChildArgs(file),
@@ -126,7 +126,7 @@ TEST_F(LauncherTest, WaitedForUnderTheDialogTheExitCodeIsTheProgramsOwn) {
         RunNextWaitDialog();
         const std::vector<std::string> words = {Child(), "--sleep", "150", "--exit",
                                                 std::to_string(c.exitCode)};
-        VLaunchResult r = RunProgram(words, kShowNormal, true);
+        VLaunchResult r = RunProgram(words, kLaunchShowNormal, true);
         EXPECT_EQ(hook.Dialogs(), std::vector<int>{kResExecDialog});
         EXPECT_EQ(shownLine, "<" + sys::JoinCommandLine(words) + ">");
         EXPECT_EQ(r.mStatus, c.status) << c.exitCode;
@@ -159,11 +159,12 @@ TEST_F(LauncherTest, ATooLongCommandLineIsRefusedNotCut) {
         hook.Clear();
         if (wait)
             RunNextWaitDialog();
-        VLaunchResult r = RunProgram({Child(), "--args", file.string(), pad}, kShowNormal, wait);
+        VLaunchResult r =
+            RunProgram({Child(), "--args", file.string(), pad}, kLaunchShowNormal, wait);
         EXPECT_EQ(r.mStatus, VLaunchStatus::kTooLong);
     }
     EXPECT_FALSE(std::filesystem::exists(file));
-    EXPECT_EQ(RunProgram("say \"unclosed", kShowNormal, false).mStatus,
+    EXPECT_EQ(RunProgram("say \"unclosed", kLaunchShowNormal, false).mStatus,
               VLaunchStatus::kUnclosedQuote);
 }
 
@@ -176,7 +177,7 @@ TEST_F(LauncherTest, TheWaitDispatchesEventsAndAQuitEndsItWhileTheChildRunsOn) {
     });
     const auto file = dir / "args";
     VLaunchResult r =
-        ExecWaitWords({Child(), "--sleep", "600", "--args", file.string()}, kShowNormal);
+        ExecWaitWords({Child(), "--sleep", "600", "--args", file.string()}, kLaunchShowNormal);
     EXPECT_EQ(r.mStatus, VLaunchStatus::kStillRunning);
     EXPECT_EQ(steps, 2);
     EXPECT_TRUE(zeltest::WaitForFile(file, 10000)); // it ran on
@@ -190,7 +191,7 @@ TEST_F(LauncherTest, ClosingTheMainWindowEndsTheWaitWhileTheChildRunsOn) {
     const auto file = dir / "args";
     const auto start = std::chrono::steady_clock::now();
     VLaunchResult r =
-        ExecWaitWords({Child(), "--sleep", "3000", "--args", file.string()}, kShowNormal);
+        ExecWaitWords({Child(), "--sleep", "3000", "--args", file.string()}, kLaunchShowNormal);
     EXPECT_EQ(r.mStatus, VLaunchStatus::kStillRunning);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_TRUE(zeltest::WaitForFile(file, 10000)); // it ran on
@@ -207,7 +208,7 @@ TEST_F(LauncherTest, ThePlainWaitingRoutineAnswersCodesThatKeepTheTwoApart) {
     for (const Case& c : {Case{Child() + " --exit 0", 0}, Case{Child() + " --exit 3", 3},
                           Case{Child() + " --exit 2", 2}, Case{"/nonexistent/tool", -34},
                           Case{"", -34}, Case{Child() + " " + std::string(300, 'x'), -32}})
-        EXPECT_EQ(ExecWait(c.line.c_str(), kShowNormal, nullptr), c.code) << c.line;
+        EXPECT_EQ(ExecWait(c.line.c_str(), kLaunchShowNormal, nullptr), c.code) << c.line;
 }
 
 } // namespace

@@ -279,7 +279,27 @@ TEST_F(NodeTest, ToolsAreLimitedAndListedAsManufacturerSections) {
     EXPECT_EQ(Key(f, "ManufacturerSections", "SectionNumber"), "0x4");
     EXPECT_EQ(Key(f, "ManufacturerSections", "3"), "Tools");
     EXPECT_EQ(Key(f, "ManufacturerSections", "4"), "Tool2");
+    // The tools the list lost leave no section behind; Tool6 was never a tool of the node.
+    for (const char* stale : {"Tool3", "Tool4", "Tool5"})
+        EXPECT_EQ(f->FindSection(stale), nullptr) << stale;
+    EXPECT_EQ(Key(f, "Tool6", "Name"), "6");
     MemIniFree(f);
+
+    // Reloaded, and with Items raised by hand, the lost tools do not come back.
+    node.GetTools().resize(1);
+    ASSERT_EQ(node.StoreFile(PathOf("t.dcf")), 1);
+    VNetNode again(1);
+    ASSERT_EQ(again.LoadFile(PathOf("t.dcf")), 1);
+    EXPECT_EQ(again.GetTools(), node.GetTools());
+    f = MemIniOpen(PathOf("t.dcf"), kMemIniWritable);
+    EXPECT_EQ(f->FindSection("Tool2"), nullptr);
+    f->GetSection("Tools")->SetString("Items", "3");
+    ASSERT_TRUE(f->Flush());
+    MemIniFree(f);
+    ASSERT_EQ(again.LoadFile(PathOf("t.dcf")), 1);
+    ASSERT_EQ(again.GetTools().size(), 3u);
+    EXPECT_EQ(again.GetTools()[1], VMenuCommand());
+    EXPECT_EQ(again.GetTools()[2], VMenuCommand());
 }
 
 TEST_F(NodeTest, FailedStoreIsReportedAndLeavesThePreviousFile) {
