@@ -7,6 +7,7 @@
 #include "editor/nodepages/module_page.h"
 #include "editor/nodepages/node_checks.h"
 #include "editor/nodepages/node_page.h"
+#include "editor/toolspage/tools_page.h"
 #include "model/modular/module_objects.h"
 #include "model/node/eds_header.h"
 #include "model/node/netnode.h"
@@ -177,6 +178,7 @@ bool RunNodeConfigurationSheet(VNodeConfiguration& config, wxWindow* parent) {
     ui::PropertySheet sheet(parent, VResStr(kResSheetCaption).GetText(), {.hasHelp = true});
     new VNodeCfgDlg(sheet, session);
     new VNodeModuleDlg(sheet, session);
+    new VMenuCfgDlg(sheet, session.Config(), &gNodeDeviceChangedForTools);
     new VNodeExtraDlg(sheet, session);
     bool ok = sheet.ShowModal() == ui::kIdOk;
     if (!ok)

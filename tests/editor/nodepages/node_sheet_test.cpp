@@ -9,6 +9,7 @@
 #include "editor/nodepages/node_checks.h"
 #include "editor/nodepages/node_page.h"
 #include "editor/nodepages/node_sheet.h"
+#include "editor/toolspage/tools_page.h"
 
 #include "base/filenames/directory_bases.h"
 #include "base/gconfig/global_configuration.h"
@@ -24,6 +25,9 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+/// The sheet's pages in order: Node, Modules, Menu (the user tools), Extras.
+constexpr int kExtrasPage = 3;
 
 using ui::PropertySheet;
 
@@ -366,7 +370,7 @@ TEST_F(NodeSheet, DcfNameFromTheIdWhenThePageIsLeftAndCommentLines) {
         page.PressButton(kCtlNodeChooseEds);
         comment = page.ControlText(kCtlNodeComment);
         statics.push_back(page.ControlText(kCtlNodeEds));
-        EXPECT_TRUE(s.SelectPage(2)) << "the page may be left";
+        EXPECT_TRUE(s.SelectPage(kExtrasPage)) << "the page may be left";
         dcfShown = Node().GetDcfFileName();
         s.PressButton(ui::kIdOk);
         return ui::kIdCancel;
@@ -379,12 +383,27 @@ TEST_F(NodeSheet, DcfNameFromTheIdWhenThePageIsLeftAndCommentLines) {
     EXPECT_EQ(ProjectFiles(), (std::vector<std::string>{"D012.DCF"}));
 }
 
+TEST_F(NodeSheet, PagesStandInTheOrderNodeModulesMenuExtras) {
+    bool seen = false;
+    hook.AnswerNextSheet([&](PropertySheet& s) {
+        seen = true;
+        EXPECT_NE(dynamic_cast<VNodeCfgDlg*>(s.Page(0)), nullptr);
+        EXPECT_NE(dynamic_cast<VNodeModuleDlg*>(s.Page(1)), nullptr);
+        EXPECT_NE(dynamic_cast<VMenuCfgDlg*>(s.Page(2)), nullptr);
+        EXPECT_NE(dynamic_cast<VNodeExtraDlg*>(s.Page(kExtrasPage)), nullptr);
+        s.PressButton(ui::kIdCancel);
+        return ui::kIdCancel;
+    });
+    EXPECT_FALSE(Config().EditConfiguration());
+    EXPECT_TRUE(seen);
+}
+
 TEST_F(NodeSheet, ExtrasFreezeFlagsAndCancelPutsThemBack) {
     ASSERT_EQ(Run("Pump", "5", "pump.eds", ui::kIdOk), ui::kIdOk);
     std::vector<bool> enabled;
     hook.AnswerNextSheet([&](PropertySheet& s) {
-        EXPECT_TRUE(s.SelectPage(2));
-        auto* page = dynamic_cast<VNodeExtraDlg*>(s.Page(2));
+        EXPECT_TRUE(s.SelectPage(kExtrasPage));
+        auto* page = dynamic_cast<VNodeExtraDlg*>(s.Page(kExtrasPage));
         page->SetControlChecked(kCtlFreeze, true);
         page->UpdateFreezeBoxes();
         enabled.push_back(page->FindControl(kCtlFreezeCom)->IsEnabled());
@@ -400,8 +419,8 @@ TEST_F(NodeSheet, ExtrasFreezeFlagsAndCancelPutsThemBack) {
     EXPECT_FALSE(Node().IsPdoParamLocked()) << "Cancel also cancels the lock flags";
 
     hook.AnswerNextSheet([&](PropertySheet& s) {
-        EXPECT_TRUE(s.SelectPage(2));
-        auto* page = dynamic_cast<VNodeExtraDlg*>(s.Page(2));
+        EXPECT_TRUE(s.SelectPage(kExtrasPage));
+        auto* page = dynamic_cast<VNodeExtraDlg*>(s.Page(kExtrasPage));
         page->SetControlChecked(kCtlFreeze, true);
         page->UpdateFreezeBoxes();
         EXPECT_FALSE(page->Apply()) << "freeze without a kind";
