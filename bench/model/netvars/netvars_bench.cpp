@@ -1,9 +1,11 @@
-// Benchmark of packing a node's network variables again: a profile-405 node with
-// scattered variables and PDO mappings pointing at them (built, not run by ctest).
+// Benchmark of packing a node's network variables again: a profile-405 node with 3,000
+// (or the count given) scattered variables (built, not run by ctest). Prints the times, a
+// checksum of the layout reached, and the target line.
 
 #include "model/channel/channel.h"
 #include "model/netvars/netvar_description.h"
 #include "model/node/netnode.h"
+#include "model/node/object_sections.h"
 
 #include <chrono>
 #include <cstdio>
@@ -25,14 +27,30 @@ VChannel* AddVar(VNetNode& node, uint16_t index, int sub, const std::string& val
     return ch;
 }
 
+/// A checksum of every entry's key and name, so that two builds can be compared.
+uint64_t LayoutChecksum(const VNetNode& node) {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    VNetNodeChListIterator it(node, false, true, false, true);
+    while (VChannel* c = it.Next()) {
+        mix(c->GetIndex());
+        mix(c->HasSubIndex() ? c->GetSubIndex() + 1u : 0u);
+        for (char ch : c->GetName())
+            mix(static_cast<unsigned char>(ch));
+    }
+    return h;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const int count = argc > 1 ? std::atoi(argv[1]) : 500;
+    const int count = argc > 1 ? std::atoi(argv[1]) : 3000;
+    // "size": a node of another profile whose default segments overlap (packed by size).
+    const bool bySize = argc > 2 && std::string(argv[2]) == "size";
     VNetNode node(4);
     node.GetHeader()->mDynamicChannelsSupported = 1;
-    AddVar(node, 0x1000, -1, "0x195", 7, kAccessRO, 0);
-    node.GetNetVarDescription().InstallDefault(true);
+    AddVar(node, 0x1000, -1, bySize ? "0x191" : "0x195", 7, kAccessRO, 0);
+    node.GetNetVarDescription().InstallDefault(!bySize);
     std::mt19937 rng(42);
     const uint32_t types[] = {5, 6, 7, 2, 3, 4};
     for (int i = 0; i < count; ++i) {
@@ -60,5 +78,9 @@ int main(int argc, char** argv) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - again).count();
     std::printf("%d variables: first arrangement %.3f s, second (nothing to move) %.3f s\n", count,
                 first, second);
+    std::printf("layout checksum: %016llx\n",
+                static_cast<unsigned long long>(LayoutChecksum(node)));
+    std::printf("target: re-packing %d scattered network variables under 100 ms: %s\n", count,
+                first < 0.100 ? "met" : "not met");
     return 0;
 }

@@ -98,66 +98,103 @@ void Detach(VNetNode& node, VChannel* ch, bool destroy) {
     node.RemoveObject(ch, destroy);
 }
 
-/// One run over the schemes: the first dynamic channel whose place changes is moved and
-/// true returned; false when every channel is where it belongs.
-bool MoveFirstMisplaced(VNetNode& node, VDynMapList& maps, bool segmentScheme) {
+/// Entries in the order the node lists them.
+bool NodeOrderLess(const VChannel* a, const VChannel* b) {
+    return VChannelList::CompareEntries(a, b) < 0;
+}
+
+/// The channels that one group of a pass packs, in node order: the producers (pass 0) or the
+/// consumers (pass 1) of one segment's data type (segment scheme) or of one bit size.
+std::vector<std::vector<VChannel*>> PackingGroups(const VNetNode& node,
+                                                  const std::vector<VChannel*>& channels,
+                                                  bool segmentScheme, bool producers) {
     const VNetVarDescription* segs = node.FindNetVarDescription();
-    // Nothing moves until this run returns, so the list holds for the whole run.
-    const std::vector<VChannel*> channels = DynamicChannels(node);
-    constexpr uint32_t kSizes[] = {1, 8, 16, 32};
-    for (int pass = 0; pass <= 1; ++pass) {
-        // Pass 0 packs the producers into the producer segments, pass 1 the consumers.
-        const bool producers = pass == 0;
-        const uint8_t direction = producers ? 1 : 0;
-        uint32_t position = 0;
-        std::vector<std::function<bool(const VChannel*)>> groups;
-        if (segmentScheme) {
-            std::vector<uint32_t> seen; // a type listed twice is packed once
-            for (int s = 0; segs != nullptr && s < segs->GetCount(); ++s) {
-                const VDynChannelSegment seg = segs->Get(s);
-                if (seg.mDirection != direction ||
-                    std::find(seen.begin(), seen.end(), seg.mDataType) != seen.end())
-                    continue;
-                seen.push_back(seg.mDataType);
-                groups.push_back(
-                    [type = seg.mDataType](const VChannel* c) { return c->GetDataType() == type; });
-            }
-        } else {
-            for (uint32_t size : kSizes)
-                groups.push_back([size](const VChannel* c) {
-                    uint32_t bits = GetBitLength(c->GetDataType());
-                    return (bits == 0 ? 8 : bits) == size;
-                });
+    const uint8_t direction = producers ? 1 : 0;
+    std::vector<std::function<bool(const VChannel*)>> members;
+    if (segmentScheme) {
+        std::vector<uint32_t> seen; // a type listed twice is packed once
+        for (int s = 0; segs != nullptr && s < segs->GetCount(); ++s) {
+            const VDynChannelSegment seg = segs->Get(s);
+            if (seg.mDirection != direction ||
+                std::find(seen.begin(), seen.end(), seg.mDataType) != seen.end())
+                continue;
+            seen.push_back(seg.mDataType);
+            members.push_back(
+                [type = seg.mDataType](const VChannel* c) { return c->GetDataType() == type; });
         }
-        for (const auto& inGroup : groups) {
-            for (VChannel* ch : channels) {
-                if (VChannel::IsSender(ch, nullptr) != producers || !inGroup(ch))
-                    continue;
+    } else {
+        constexpr uint32_t kSizes[] = {1, 8, 16, 32};
+        for (uint32_t size : kSizes)
+            members.push_back([size](const VChannel* c) {
+                uint32_t bits = GetBitLength(c->GetDataType());
+                return (bits == 0 ? 8 : bits) == size;
+            });
+    }
+    std::vector<std::vector<VChannel*>> groups(members.size());
+    for (size_t g = 0; g < members.size(); ++g)
+        for (VChannel* ch : channels)
+            if (VChannel::IsSender(ch, nullptr) == producers && members[g](ch))
+                groups[g].push_back(ch);
+    return groups;
+}
+
+/// Puts a channel at its new key in the node: a variable moved far is replaced by a copy
+/// (its mapping entries become dummies), a near one keeps its identity. Returns the channel
+/// that now stands at the key.
+VChannel* MoveChannel(VNetNode& node, VDynMapList& maps, VChannel* ch, const VIndexSubIndex& old,
+                      const VIndexSubIndex& now) {
+    ch->SetIndexSubIndex(old);
+    const uint32_t distance = now.GetIndex() > old.GetIndex() ? now.GetIndex() - old.GetIndex()
+                                                              : old.GetIndex() - now.GetIndex();
+    if (distance >= kFarMove) {
+        auto* copy = new VChannel(*ch);
+        maps.Forget(ch);
+        Detach(node, ch, true);
+        ch = copy;
+    } else {
+        Detach(node, ch, false);
+    }
+    ch->SetIndexSubIndex(now);
+    EnsureArray(node, *ch);
+    node.InsertObject(ch);
+    return ch;
+}
+
+/// Packs the dynamic channels: pass 0 the producers, pass 1 the consumers, group after group,
+/// each channel at the next place of a running position that starts at 0 in each pass. A
+/// moved channel changes the node order, after which the packing starts again; the groups
+/// before the moved channel's group hold other channels only, stay as they were and keep
+/// their places, so the packing starts again at the start of that group. False when more
+/// than `limit` moves were made.
+bool PackChannels(VNetNode& node, VDynMapList& maps, bool segmentScheme, size_t limit) {
+    const std::vector<VChannel*> channels = DynamicChannels(node);
+    size_t moves = 0;
+    for (int pass = 0; pass <= 1; ++pass) {
+        uint32_t position = 0;
+        for (std::vector<VChannel*>& group :
+             PackingGroups(node, channels, segmentScheme, pass == 0)) {
+            const uint32_t groupStart = position;
+            for (size_t i = 0; i < group.size();) {
+                if (i == 0)
+                    position = groupStart;
+                VChannel* ch = group[i];
                 const VIndexSubIndex old = ch->GetIndexSubIndex();
                 position = VChannel::PlaceInDynamicSegment(ch, position);
                 const VIndexSubIndex now = ch->GetIndexSubIndex();
-                if (now == old && now.HasSubIndex() == old.HasSubIndex())
+                if (now == old && now.HasSubIndex() == old.HasSubIndex()) {
+                    ++i;
                     continue;
-                ch->SetIndexSubIndex(old);
-                const uint32_t distance = now.GetIndex() > old.GetIndex()
-                                              ? now.GetIndex() - old.GetIndex()
-                                              : old.GetIndex() - now.GetIndex();
-                if (distance >= kFarMove) {
-                    auto* copy = new VChannel(*ch);
-                    maps.Forget(ch);
-                    Detach(node, ch, true);
-                    ch = copy;
-                } else {
-                    Detach(node, ch, false);
                 }
-                ch->SetIndexSubIndex(now);
-                EnsureArray(node, *ch);
-                node.InsertObject(ch);
-                return true;
+                if (++moves > limit)
+                    return false;
+                ch = MoveChannel(node, maps, ch, old, now);
+                group.erase(group.begin() + static_cast<std::ptrdiff_t>(i));
+                group.insert(std::upper_bound(group.begin(), group.end(), ch, NodeOrderLess), ch);
+                i = 0;
             }
         }
     }
-    return false;
+    return true;
 }
 
 } // namespace
@@ -274,14 +311,10 @@ void VNetNode::ArrangeNetVars() {
     // Every move puts one variable where its order says; a run that moves nothing ends.
     // The bound only guards against a table whose places contradict each other.
     const size_t n = DynamicChannels(*this).size() + 1;
-    const size_t limit = 4 * n * n;
-    size_t moves = 0;
-    while (MoveFirstMisplaced(*this, maps, segmentScheme))
-        if (++moves > limit) {
-            ReportNode(gReport, this);
-            gReport.Add(1, ": network variables could not be arranged\n");
-            break;
-        }
+    if (!PackChannels(*this, maps, segmentScheme, 4 * n * n)) {
+        ReportNode(gReport, this);
+        gReport.Add(1, ": network variables could not be arranged\n");
+    }
 }
 
 bool VNetNode::IsNameUnique(const VChannel* entry) const {
