@@ -20,6 +20,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   libsodium-dev
   xvfb xauth
+  poppler-utils ghostscript
   python3
 )
 

@@ -3,8 +3,10 @@
 // page borders and the print font, kept in section PrintReport of the
 // application INI.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 /// Project report settings.
 class VProjectReport {
@@ -25,7 +27,22 @@ public:
     /// Print font.
     std::string mFontName;
     long mFontHight, mFontWidth, mFontWeight;
-    /// Report file and its print copy.
+    /// Report file and its print copy (beside the report file); a relative
+    /// report file counts from the current directory.
     std::string mReportFile = "report.txt";
     std::string mPrintCopyFile = "~druck.txt";
+    std::filesystem::path ReportPath() const { return mReportFile; }
+    std::filesystem::path PrintCopyPath() const {
+        return ReportPath().parent_path() / mPrintCopyFile;
+    }
+
+    /// Tab stops of the report's columns in average characters (one stop: a
+    /// stop every that many characters), and the same in device units as the
+    /// printout converted them last (SetReportTabStops).
+    std::vector<int32_t> mTabStops = {8};
+    std::vector<int32_t> mDeviceTabStops;
+    /// Margins in device units, computed by the printout when printing begins.
+    int32_t mMarginLeft = 0, mMarginTop = 0, mMarginRight = 0, mMarginBottom = 0;
+    /// Lines of the print copy as counted last (CountPrintLines).
+    int32_t mPrintLines = 0;
 };
