@@ -20,7 +20,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   libsodium-dev
   xvfb xauth
-  poppler-utils ghostscript
+  libcairo2-dev poppler-utils
   python3
 )
 

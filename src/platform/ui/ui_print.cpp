@@ -1,6 +1,5 @@
 #include "platform/ui/ui_print.h"
 
-#include "platform/system/sys_process.h"
 #include "platform/ui/ui_dc_wx.h"
 #include "platform/ui/ui_dialog.h"
 #include "platform/ui/ui_ids.h"
@@ -8,10 +7,14 @@
 #include "platform/ui/ui_resources.h"
 
 #include <wx/artprov.h>
-#include <wx/dcps.h>
+#include <wx/dcgraph.h>
 #include <wx/evtloop.h>
-#include <wx/generic/printps.h>
+#include <wx/graphics.h>
 #include <wx/print.h>
+
+#include <cairo-pdf.h>
+#include <cairo-ps.h>
+#include <cairo.h>
 #include <wx/toolbar.h>
 
 #include <charconv>
@@ -41,8 +44,10 @@ constexpr int32_t kPreviewPixelsPerInch = 600;
 constexpr int32_t kHundredthsMmPerInch = 2540;
 /// Highest page number a print run asks for.
 constexpr int kLastPossiblePage = 32000;
-/// Steps of 100 ms the conversion into PDF may take.
-constexpr int kConvertSteps = 600;
+/// Resolution of pages printed into a file.
+constexpr int32_t kFilePixelsPerInch = 600;
+/// PostScript points per inch: the unit of PDF and PostScript pages.
+constexpr double kPointsPerInch = 72.0;
 
 int32_t Scale(int32_t value, int32_t num, int32_t den) {
     if (den == 0)
@@ -69,21 +74,6 @@ bool EndsWithPdf(const std::string& path) {
     for (char& c : ext)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return ext == ".pdf";
-}
-
-/// Runs a program and waits for it; true when it ended with 0.
-bool RunAndWait(const std::vector<std::string>& words) {
-    sys::ProcessStart start = sys::StartProcess(words);
-    if (!start.mStarted)
-        return false;
-    for (int step = 0; step < kConvertSteps; ++step) {
-        sys::ProcessStatus status = sys::WaitProcess(start.mPid, 100);
-        if (status.mState == sys::ProcessState::kRunning)
-            continue;
-        return status.mState == sys::ProcessState::kExited && status.mCode == 0;
-    }
-    sys::ReleaseProcess(start.mPid);
-    return false;
 }
 
 /// The toolkit's printout over a layer printout.
@@ -301,25 +291,61 @@ bool Printer::Print(wxWindow* parent, Printout& printout, bool prompt) {
         mLastError = wxPrinter::GetLastError() == wxPRINTER_CANCELLED ? "cancelled" : "error";
         return false;
     }
-    // Into a file: PostScript, converted when a PDF file is wanted.
-    const bool pdf = EndsWithPdf(mSetup.outputFile);
-    const std::string ps = pdf ? mSetup.outputFile + ".ps" : mSetup.outputFile;
-    dialogData.GetPrintData().SetPrintMode(wxPRINT_MODE_FILE);
-    dialogData.GetPrintData().SetFilename(wxString::FromUTF8(ps));
-    wxPostScriptPrinter printer(&dialogData);
-    if (!printer.Print(parent, &adapter, false)) {
-        mLastError = mRange.max < 1 ? "no page" : "error";
+    return PrintIntoFile(printout);
+}
+
+bool Printer::PrintIntoFile(Printout& printout) {
+    // Pages are drawn through the toolkit's graphics context onto a PDF or
+    // PostScript surface whose unit is one pixel of a 600 dpi printer.
+    const Size paper = mSetup.PaperExtent();
+    const double width = paper.width * kPointsPerInch / kHundredthsMmPerInch;
+    const double height = paper.height * kPointsPerInch / kHundredthsMmPerInch;
+    const std::string& path = mSetup.outputFile;
+    cairo_surface_t* surface = EndsWithPdf(path)
+                                   ? cairo_pdf_surface_create(path.c_str(), width, height)
+                                   : cairo_ps_surface_create(path.c_str(), width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        mLastError = "cannot write " + path;
         return false;
     }
-    if (!pdf)
-        return true;
-    std::error_code ec;
-    std::filesystem::remove(mSetup.outputFile, ec);
-    const bool converted = RunAndWait({"ps2pdf", ps, mSetup.outputFile});
-    std::filesystem::remove(ps, ec);
-    if (!converted)
-        mLastError = "conversion into PDF failed";
-    return converted;
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, kPointsPerInch / kFilePixelsPerInch, kPointsPerInch / kFilePixelsPerInch);
+
+    DeviceCaps caps;
+    caps.pixelsPerInch = {kFilePixelsPerInch, kFilePixelsPerInch};
+    caps.printable = {Scale(paper.width, kFilePixelsPerInch, kHundredthsMmPerInch),
+                      Scale(paper.height, kFilePixelsPerInch, kHundredthsMmPerInch)};
+    caps.paper = paper;
+    const wxSize screen = wxGetDisplayPPI();
+    if (screen.x > 0 && screen.y > 0)
+        caps.screenPixelsPerInch = {screen.x, screen.y};
+    int printed = 0;
+    {
+        cairo_reference(cr); // the graphics context releases its own reference
+        wxGraphicsContext* gc =
+            wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(cr);
+        wxGCDC toolkitDc(gc);
+        WxDeviceContext dc(toolkitDc);
+        printout.BeginPrinting(dc, caps, mRange);
+        const Rect band{0, 0, caps.printable.width, caps.printable.height};
+        for (int page = std::max(1, mRange.min); page <= mRange.max && printout.HasPage(page, mRange);
+             ++page) {
+            printout.PrintPage(page, dc, caps, band);
+            cairo_show_page(cr);
+            ++printed;
+        }
+    }
+    cairo_surface_finish(surface);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    if (printed == 0) {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+        mLastError = "no page";
+        return false;
+    }
+    return true;
 }
 
 DeviceCaps Printer::Capabilities() const {

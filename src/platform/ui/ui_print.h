@@ -4,10 +4,10 @@
 // device context, the capabilities of the device it is printed on, and a
 // preview frame with its own tool bar over one or two preview pages.
 //
-// With an output file the printer writes PostScript, or a PDF file when the
-// name ends in ".pdf" (converted by `ps2pdf`), so documents can be printed
-// without a user and without a print server; otherwise it prints through the
-// toolkit's printing to the system's default printer.
+// With an output file the printer writes a PDF file (a name ending in ".pdf")
+// or a PostScript file, drawn through the toolkit's graphics context at 600
+// dpi, so documents can be printed without a user and without a print server;
+// otherwise it prints through the toolkit's printing to the system's printer.
 //
 //     class Report : public ui::Printout {
 //         void BeginPrinting(ui::DeviceContext& dc, const ui::DeviceCaps& caps,
@@ -160,6 +160,8 @@ public:
     DeviceCaps Capabilities() const;
 
 private:
+    bool PrintIntoFile(Printout& printout);
+
     PrinterNames mNames;
     PageSetup mSetup;
     PageRange mRange;

@@ -7,7 +7,7 @@
 #include "platform/ui/ui_ids.h"
 #include "platform/ui/ui_print.h"
 
-#include "platform/system/sys_process.h"
+#include "pdf_text.h"
 #include "test_env.h"
 #include "ui_test_support.h"
 
@@ -47,20 +47,6 @@ private:
     int mPages;
 };
 
-/// Output of a program run with its words, "" when it failed.
-std::string Output(const std::vector<std::string>& words, const std::filesystem::path& out) {
-    std::vector<std::string> all = words;
-    all.push_back(out.string());
-    sys::ProcessStart s = sys::StartProcess(all);
-    if (!s.mStarted)
-        return {};
-    sys::ProcessStatus st;
-    do
-        st = sys::WaitProcess(s.mPid, 100);
-    while (st.mState == sys::ProcessState::kRunning);
-    return std::filesystem::exists(out) ? zeltest::ReadFile(out) : std::string();
-}
-
 TEST(Printing, PrintsEveryPageIntoAPdfFile) {
     zeltest::TempDir dir;
     ui::Printer printer;
@@ -74,12 +60,10 @@ TEST(Printing, PrintsEveryPageIntoAPdfFile) {
     // The whole A4 page is the band, at the device's resolution.
     EXPECT_NEAR(doc.lastBand.right, doc.mCaps.pixelsPerInch.width * 21000 / 2540, 2);
 
-    const std::string text =
-        Output({"pdftotext", "-f", "2", "-l", "2", (dir / "out.pdf").string()}, dir / "p2.txt");
+    const std::string text = zeltest::PdfText(dir / "out.pdf", 2, 2);
     EXPECT_NE(text.find("Page 2"), std::string::npos) << text;
     EXPECT_EQ(text.find("Page 1"), std::string::npos) << text;
-    const std::string all = Output({"pdftotext", (dir / "out.pdf").string()}, dir / "all.txt");
-    EXPECT_EQ(std::count(all.begin(), all.end(), '\f'), 3) << all; // one form feed per page
+    EXPECT_EQ(zeltest::PdfPageCount(dir / "out.pdf"), 3);
 }
 
 TEST(Printing, ADocumentWithoutPagesPrintsNothing) {
