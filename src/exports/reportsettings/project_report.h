@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,13 @@ public:
     /// Writes section PrintReport; on failure tells the user "Error writing <file>"
     /// and answers false.
     bool SaveSettings(const std::filesystem::path& appIni) const;
+
+    /// Writes the project report: without a file name into the report file, else
+    /// into that file. The report's chapters are not written yet: the report file
+    /// keeps the text it holds, and a named file gets a copy of it (empty when the
+    /// report file is missing). On failure tells the user "Error writing <file>"
+    /// and answers false.
+    bool Write(const std::optional<std::filesystem::path>& file = std::nullopt) const;
 
     // Content flags (1 = chapter or option on).
     long mPieceList, mConsistenc, mCnxnList, mDBTList, mMakeList, mCommands, mObjectList, mTopology,
