@@ -39,14 +39,14 @@ VReportPageLayout ComputeReportPageLayout(const VProjectReport& report,
         return layout;
     const int32_t w = geometry.page.width;
     const int32_t h = geometry.page.height;
-    layout.top = MulDiv(h, static_cast<int32_t>(report.mBorderTop) - geometry.offset.height,
-                        printableY);
-    layout.bottom = MulDiv(h, static_cast<int32_t>(report.mBorderBottom) - geometry.offset.height,
-                           printableY);
-    layout.left = MulDiv(w, static_cast<int32_t>(report.mBorderLeft) - geometry.offset.width,
-                         printableX);
-    layout.right = MulDiv(w, static_cast<int32_t>(report.mBorderRight) - geometry.offset.width,
-                          printableX);
+    layout.top =
+        MulDiv(h, static_cast<int32_t>(report.mBorderTop) - geometry.offset.height, printableY);
+    layout.bottom =
+        MulDiv(h, static_cast<int32_t>(report.mBorderBottom) - geometry.offset.height, printableY);
+    layout.left =
+        MulDiv(w, static_cast<int32_t>(report.mBorderLeft) - geometry.offset.width, printableX);
+    layout.right =
+        MulDiv(w, static_cast<int32_t>(report.mBorderRight) - geometry.offset.width, printableX);
     layout.textWidth = w - layout.left - layout.right;
     layout.textHeight = h - layout.top - layout.bottom;
     if (layout.textWidth <= 0 || layout.textHeight <= 0)

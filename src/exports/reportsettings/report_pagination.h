@@ -30,10 +30,10 @@ struct VPageGeometry {
         int32_t width = 0;
         int32_t height = 0;
     };
-    Extent page;             ///< printable page in the logical units the report is drawn in
-    Extent paper;            ///< paper size, 1/100 mm
-    Extent offset;           ///< unprintable rim at the left and the top, 1/100 mm
-    int32_t lineHeight = 0;  ///< height plus external leading of the font; <= 0: unknown
+    Extent page;            ///< printable page in the logical units the report is drawn in
+    Extent paper;           ///< paper size, 1/100 mm
+    Extent offset;          ///< unprintable rim at the left and the top, 1/100 mm
+    int32_t lineHeight = 0; ///< height plus external leading of the font; <= 0: unknown
 };
 
 /// The layout of the report on every page, logical units.

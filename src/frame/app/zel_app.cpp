@@ -372,8 +372,9 @@ void VzelApp::CmPrintPreview(wxCommandEvent&) {
 void VzelApp::CmSaveReport(wxCommandEvent&) {
     if (IsHelpModeCommand(kCmSaveReport))
         return;
-    const std::filesystem::path dir =
-        appseam::IsProjectNamed() ? std::filesystem::path(appseam::ProjectName()) : sys::CurrentDirectory();
+    const std::filesystem::path dir = appseam::IsProjectNamed()
+                                          ? std::filesystem::path(appseam::ProjectName())
+                                          : sys::CurrentDirectory();
     SaveProjectReport(mFrame, mReport, dir);
 }
 

@@ -27,8 +27,8 @@ private:
 
 } // namespace
 
-std::optional<std::filesystem::path> FindMakeScript(
-    const std::vector<std::filesystem::path>& directories) {
+std::optional<std::filesystem::path>
+FindMakeScript(const std::vector<std::filesystem::path>& directories) {
     for (const std::filesystem::path& dir : directories) {
         if (dir.empty())
             continue;
@@ -48,8 +48,7 @@ VMakeOutcome RunMakeScript(const std::vector<std::filesystem::path>& directories
     const std::optional<std::filesystem::path> script = FindMakeScript(directories);
     if (!script) {
         char text[512];
-        std::snprintf(text, sizeof text, VResStr(kResMakeScriptMissing).GetText(),
-                      kMakeScriptName);
+        std::snprintf(text, sizeof text, VResStr(kResMakeScriptMissing).GetText(), kMakeScriptName);
         gMessageBoxOk(0, text);
         return VMakeOutcome::kNoScript;
     }

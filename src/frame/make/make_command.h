@@ -26,8 +26,8 @@ enum class VMakeOutcome {
 
 /// The first directory's make script that exists (the name looked up without
 /// regard to case), or none.
-std::optional<std::filesystem::path> FindMakeScript(
-    const std::vector<std::filesystem::path>& directories);
+std::optional<std::filesystem::path>
+FindMakeScript(const std::vector<std::filesystem::path>& directories);
 
 /// Runs the make script found in `directories` with `projectPath` made absolute
 /// against the script's directory, which is the current directory while it

@@ -12,8 +12,8 @@
 namespace {
 
 /// Classic virtual-key numbers of the keys the preview knows.
-constexpr int kVkReturn = 13, kVkEscape = 27, kVkPrior = 33, kVkNext = 34, kVkLeft = 37,
-              kVkUp = 38, kVkRight = 39, kVkDown = 40;
+constexpr int kVkReturn = 13, kVkEscape = 27, kVkPrior = 33, kVkNext = 34, kVkLeft = 37, kVkUp = 38,
+              kVkRight = 39, kVkDown = 40;
 /// Widths of the tool bar's separators.
 constexpr int kSmallGap = 6, kMiddleGap = 12, kWideGap = 20;
 
@@ -21,31 +21,41 @@ constexpr int kSmallGap = 6, kMiddleGap = 12, kWideGap = 20;
 int VirtualKey(int keyCode) {
     switch (keyCode) {
     case WXK_RETURN:
-    case WXK_NUMPAD_ENTER: return kVkReturn;
-    case WXK_ESCAPE: return kVkEscape;
-    case WXK_PAGEUP: return kVkPrior;
-    case WXK_PAGEDOWN: return kVkNext;
-    case WXK_LEFT: return kVkLeft;
-    case WXK_UP: return kVkUp;
-    case WXK_RIGHT: return kVkRight;
-    case WXK_DOWN: return kVkDown;
-    default: return 0;
+    case WXK_NUMPAD_ENTER:
+        return kVkReturn;
+    case WXK_ESCAPE:
+        return kVkEscape;
+    case WXK_PAGEUP:
+        return kVkPrior;
+    case WXK_PAGEDOWN:
+        return kVkNext;
+    case WXK_LEFT:
+        return kVkLeft;
+    case WXK_UP:
+        return kVkUp;
+    case WXK_RIGHT:
+        return kVkRight;
+    case WXK_DOWN:
+        return kVkDown;
+    default:
+        return 0;
     }
 }
 
 std::vector<ui::PreviewGadget> Gadgets() {
     using K = ui::PreviewGadget::Kind;
-    return {{K::Command, kCmPreviewPrevious},
-            {K::Command, kCmPreviewNext},
-            {K::Separator, 0, kSmallGap},
-            {K::Exclusive, kCmPreviewOnePage, 0, "", true},
-            {K::Exclusive, kCmPreviewTwoPages, 0, "", false},
-            {K::Separator, 0, kMiddleGap},
-            {K::Text, kCmPreviewPageText, kPreviewTextChars, VResStr(kResPreviewFirstText).GetText()},
-            {K::Separator, 0, kWideGap},
-            {K::Command, kCmPrint},
-            {K::Separator, 0, kWideGap},
-            {K::Command, kCmPreviewClose}};
+    return {
+        {K::Command, kCmPreviewPrevious},
+        {K::Command, kCmPreviewNext},
+        {K::Separator, 0, kSmallGap},
+        {K::Exclusive, kCmPreviewOnePage, 0, "", true},
+        {K::Exclusive, kCmPreviewTwoPages, 0, "", false},
+        {K::Separator, 0, kMiddleGap},
+        {K::Text, kCmPreviewPageText, kPreviewTextChars, VResStr(kResPreviewFirstText).GetText()},
+        {K::Separator, 0, kWideGap},
+        {K::Command, kCmPrint},
+        {K::Separator, 0, kWideGap},
+        {K::Command, kCmPreviewClose}};
 }
 
 /// Over the parent's client area, from one pixel above its top, one pixel higher.
@@ -61,15 +71,20 @@ wxRect Placement(wxWindow* parent) {
 
 int PreviewKeyCommand(int virtualKey) {
     switch (virtualKey) {
-    case kVkReturn: return kCmPrint;
-    case kVkEscape: return kCmPreviewClose;
+    case kVkReturn:
+        return kCmPrint;
+    case kVkEscape:
+        return kCmPreviewClose;
     case kVkPrior:
     case kVkLeft:
-    case kVkUp: return kCmPreviewPrevious;
+    case kVkUp:
+        return kCmPreviewPrevious;
     case kVkNext:
     case kVkRight:
-    case kVkDown: return kCmPreviewNext;
-    default: return 0;
+    case kVkDown:
+        return kCmPreviewNext;
+    default:
+        return 0;
     }
 }
 
@@ -116,9 +131,8 @@ bool VPreviewWindow::PageWiderThanHigh() const {
 void VPreviewWindow::LayoutPages() {
     const wxSize client = Client()->GetClientSize();
     const int height = std::max(1, client.y - 2 * kPreviewPageMargin);
-    const int ratio = mCaps.printable.height > 0
-                          ? mCaps.printable.width * 95 / mCaps.printable.height
-                          : 0;
+    const int ratio =
+        mCaps.printable.height > 0 ? mCaps.printable.width * 95 / mCaps.printable.height : 0;
     const int width = std::max(1, height * ratio / 100);
     mFirst->SetSize(kPreviewPageMargin, kPreviewPageMargin, width, height);
     if (mSecond)
@@ -146,16 +160,27 @@ void VPreviewWindow::UpdateGadgets() {
 
 void VPreviewWindow::RunCommand(int id) {
     switch (id) {
-    case kCmPreviewPrevious: CmPrevious(); break;
-    case kCmPreviewNext: CmNext(); break;
-    case kCmPreviewOnePage: CmOnePage(); break;
-    case kCmPreviewTwoPages: CmTwoPages(); break;
+    case kCmPreviewPrevious:
+        CmPrevious();
+        break;
+    case kCmPreviewNext:
+        CmNext();
+        break;
+    case kCmPreviewOnePage:
+        CmOnePage();
+        break;
+    case kCmPreviewTwoPages:
+        CmTwoPages();
+        break;
     case kCmPrint:
         if (mPrint)
             mPrint();
         break;
-    case kCmPreviewClose: EndPreview(ui::kIdCancel); return;
-    default: return;
+    case kCmPreviewClose:
+        EndPreview(ui::kIdCancel);
+        return;
+    default:
+        return;
     }
     UpdateGadgets();
 }

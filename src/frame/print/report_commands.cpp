@@ -64,8 +64,8 @@ void PreviewProjectReport(wxWindow* parent, ui::Printer& printer, VProjectReport
     if (!report.Write())
         return;
     CountRaised running(nesting);
-    auto* preview = new VPreviewWindow(parent, printer, VResStr(kResPreviewTitle).GetText(),
-                                       report, projectName, std::move(print));
+    auto* preview = new VPreviewWindow(parent, printer, VResStr(kResPreviewTitle).GetText(), report,
+                                       projectName, std::move(print));
     preview->RunModal();
     if (parent)
         parent->Refresh();

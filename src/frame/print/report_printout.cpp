@@ -23,8 +23,8 @@ template <class Value> std::string Formatted(int id, Value value) {
 
 } // namespace
 
-VReportPrintout::VReportPrintout(std::string title, VProjectReport& report,
-                                 std::string projectName, bool scale)
+VReportPrintout::VReportPrintout(std::string title, VProjectReport& report, std::string projectName,
+                                 bool scale)
     : ui::Printout(std::move(title)), mReport(report), mProjectName(std::move(projectName)),
       mScale(scale) {}
 
@@ -51,7 +51,8 @@ ui::Font VReportPrintout::ReportFont() const {
     ui::Font font;
     font.face = mReport.mFontName;
     font.height = static_cast<int32_t>(mReport.mFontHight);
-    font.weight = mReport.mFontWeight >= kBoldWeight ? ui::FontWeight::Bold : ui::FontWeight::Normal;
+    font.weight =
+        mReport.mFontWeight >= kBoldWeight ? ui::FontWeight::Bold : ui::FontWeight::Normal;
     return font;
 }
 

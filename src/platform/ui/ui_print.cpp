@@ -32,8 +32,8 @@ struct PaperEntry {
 };
 
 const PaperEntry kPapers[] = {
-    {{"A4", 21000, 29700}, wxPAPER_A4},         {{"A3", 29700, 42000}, wxPAPER_A3},
-    {{"A5", 14800, 21000}, wxPAPER_A5},         {{"Letter", 21590, 27940}, wxPAPER_LETTER},
+    {{"A4", 21000, 29700}, wxPAPER_A4},       {{"A3", 29700, 42000}, wxPAPER_A3},
+    {{"A5", 14800, 21000}, wxPAPER_A5},       {{"Letter", 21590, 27940}, wxPAPER_LETTER},
     {{"Legal", 21590, 35560}, wxPAPER_LEGAL},
 };
 constexpr size_t kPaperCount = sizeof kPapers / sizeof kPapers[0];
@@ -115,8 +115,8 @@ public:
         if (dc == nullptr)
             return false;
         WxDeviceContext device(*dc);
-        mPrintout.PrintPage(page, device, mCaps, Rect{0, 0, mCaps.printable.width,
-                                                      mCaps.printable.height});
+        mPrintout.PrintPage(page, device, mCaps,
+                            Rect{0, 0, mCaps.printable.width, mCaps.printable.height});
         return true;
     }
 
@@ -157,8 +157,9 @@ int32_t ParseMillimetres(std::string text, int32_t old) {
 void BuildSetupControls(Dialog& dlg) {
     dlg.SetTitle("Printer Setup");
     auto* grid = new wxFlexGridSizer(2, wxSize(8, 6));
-    auto label = [&](const char* text) { grid->Add(new wxStaticText(&dlg, wxID_ANY, text), 0,
-                                                   wxALIGN_CENTER_VERTICAL); };
+    auto label = [&](const char* text) {
+        grid->Add(new wxStaticText(&dlg, wxID_ANY, text), 0, wxALIGN_CENTER_VERTICAL);
+    };
     label("Paper:");
     auto* paper = new wxChoice(&dlg, WxId(kCtlSetupPaper));
     for (const PaperEntry& p : kPapers)
@@ -267,8 +268,8 @@ bool Printer::RunSetupDialog(wxWindow* parent) {
         return false;
     if (auto* paper = dlg.Control<wxChoice>(kCtlSetupPaper); paper && paper->GetSelection() >= 0)
         mSetup.paper = paper->GetSelection();
-    mSetup.orientation = dlg.ControlChecked(kCtlSetupLandscape) ? Orientation::Landscape
-                                                                : Orientation::Portrait;
+    mSetup.orientation =
+        dlg.ControlChecked(kCtlSetupLandscape) ? Orientation::Landscape : Orientation::Portrait;
     for (auto [id, field] : margins)
         mSetup.*field = ParseMillimetres(dlg.ControlText(id), mSetup.*field);
     mSetup.outputFile = dlg.ControlText(kCtlSetupOutputFile);
@@ -329,8 +330,8 @@ bool Printer::PrintIntoFile(Printout& printout) {
         WxDeviceContext dc(toolkitDc);
         printout.BeginPrinting(dc, caps, mRange);
         const Rect band{0, 0, caps.printable.width, caps.printable.height};
-        for (int page = std::max(1, mRange.min); page <= mRange.max && printout.HasPage(page, mRange);
-             ++page) {
+        for (int page = std::max(1, mRange.min);
+             page <= mRange.max && printout.HasPage(page, mRange); ++page) {
             printout.PrintPage(page, dc, caps, band);
             cairo_show_page(cr);
             ++printed;
@@ -377,8 +378,7 @@ void PreviewPage::DrawPage(DeviceContext& dc, Size pixels) {
     dc.FillRectangle(Rect{0, 0, pixels.width, pixels.height}, Brush::Solid(Colour::White()));
     if (mPage < 1 || !mPrintout.HasPage(mPage, mRange) || pixels.width <= 0 || pixels.height <= 0)
         return;
-    mPrintout.PrintPage(mPage, dc, mCaps.ScaledTo(pixels),
-                        Rect{0, 0, pixels.width, pixels.height});
+    mPrintout.PrintPage(mPage, dc, mCaps.ScaledTo(pixels), Rect{0, 0, pixels.width, pixels.height});
 }
 
 void PreviewPage::OnPaint(wxPaintEvent&) {
@@ -423,7 +423,8 @@ void PreviewFrame::BuildToolBar(const std::vector<PreviewGadget>& gadgets) {
         case PreviewGadget::Kind::Exclusive: {
             wxBitmap glyph = LoadResourceBitmap(g.id);
             if (!glyph.IsOk())
-                glyph = wxArtProvider::GetBitmap(wxART_MISSING_IMAGE, wxART_TOOLBAR, wxSize(16, 16));
+                glyph =
+                    wxArtProvider::GetBitmap(wxART_MISSING_IMAGE, wxART_TOOLBAR, wxSize(16, 16));
             std::string hint;
             FindResourceString(g.id, hint);
             const wxString shortHelp = wxString::FromUTF8(hint.substr(0, hint.find('\n')));

@@ -71,10 +71,10 @@ struct PageRange {
 
 /// What a printing device is like.
 struct DeviceCaps {
-    Size pixelsPerInch;            ///< resolution of the device (x, y)
-    Size printable;                ///< printable area in device pixels
-    Point physicalOffset;          ///< unprintable rim at the left and the top, device pixels
-    Size paper;                    ///< the paper in 1/100 mm as it lies
+    Size pixelsPerInch;               ///< resolution of the device (x, y)
+    Size printable;                   ///< printable area in device pixels
+    Point physicalOffset;             ///< unprintable rim at the left and the top, device pixels
+    Size paper;                       ///< the paper in 1/100 mm as it lies
     Size screenPixelsPerInch{96, 96}; ///< resolution of the screen
 
     /// The same page on a device `pixels` large (a preview page).
@@ -192,10 +192,10 @@ private:
 struct PreviewGadget {
     enum class Kind : uint8_t { Command, Exclusive, Text, Separator };
     Kind kind = Kind::Command;
-    int id = 0;          ///< program id (buttons: also the glyph and hint resource)
-    int width = 0;       ///< separators: units; text: characters
-    std::string text;    ///< text gadget: its first text
-    bool down = false;   ///< exclusive button: initially down
+    int id = 0;        ///< program id (buttons: also the glyph and hint resource)
+    int width = 0;     ///< separators: units; text: characters
+    std::string text;  ///< text gadget: its first text
+    bool down = false; ///< exclusive button: initially down
 };
 
 /// A frame with its own tool bar over a client area that holds preview pages,

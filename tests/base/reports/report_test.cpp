@@ -40,8 +40,11 @@ TEST(Report, SizeLimitCountsIndentation) {
         bool full;
     };
     // piece "a\nb\nc": 5 characters, plus two tabs per level of indentation.
-    const Case cases[] = {{32747, 0, false}, {32746, 1, true}, {32745, 1, false},
-                          {32743, 2, false}, {32744, 2, true}};
+    const Case cases[] = {{32747, 0, false},
+                          {32746, 1, true},
+                          {32745, 1, false},
+                          {32743, 2, false},
+                          {32744, 2, true}};
     for (const Case& c : cases) {
         VReport r;
         r.Add(0, std::string(c.before, 'a'));

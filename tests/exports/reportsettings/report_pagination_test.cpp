@@ -12,9 +12,9 @@ TEST(ReportPagination, MulDivRoundsToNearest) {
     struct Case {
         int32_t a, b, c, result;
     };
-    const Case cases[] = {{10, 1, 4, 3},  {10, 1, 3, 3},      {7, 1, 2, 4},
-                          {-7, 1, 2, -4}, {7, -1, 2, -4},     {1, 1, 0, -1},
-                          {300, 2540, 600, 1270}, {100000, 100000, 100000, 100000}};
+    const Case cases[] = {
+        {10, 1, 4, 3},  {10, 1, 3, 3}, {7, 1, 2, 4},           {-7, 1, 2, -4},
+        {7, -1, 2, -4}, {1, 1, 0, -1}, {300, 2540, 600, 1270}, {100000, 100000, 100000, 100000}};
     for (const Case& c : cases)
         EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.result) << c.a << "*" << c.b << "/" << c.c;
 }

@@ -43,10 +43,14 @@ TEST(ReportPrintCopy, WrapsWithoutLosingACharacter) {
         {"empty line", "", 100, {""}},
         {"breaks after a blank", "abcd efgh ijkl", 100, {"abcd efgh ", "\t\tijkl"}},
         {"breaks after the last tab", "ab\tcd\tefgh", 100, {"ab\tcd\t", "\t\tefgh"}},
-        {"word longer than the line", "abcdefghijkl", 50, {"abcde", "\t\tf", "\t\tg", "\t\th",
-                                                            "\t\ti", "\t\tj", "\t\tk", "\t\tl"}},
+        {"word longer than the line",
+         "abcdefghijkl",
+         50,
+         {"abcde", "\t\tf", "\t\tg", "\t\th", "\t\ti", "\t\tj", "\t\tk", "\t\tl"}},
         {"page narrower than one character", "xyz", 5, {"x", "\t\ty", "\t\tz"}},
-        {"UTF-8 stays whole", "\xc3\xa4\xc3\xb6\xc3\xbc", 25,
+        {"UTF-8 stays whole",
+         "\xc3\xa4\xc3\xb6\xc3\xbc",
+         25,
          {"\xc3\xa4", "\t\t\xc3\xb6", "\t\t\xc3\xbc"}},
     };
     for (const Case& c : cases) {

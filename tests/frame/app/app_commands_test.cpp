@@ -483,9 +483,9 @@ TEST_F(AppCommands, MakeRunsTheProjectsScriptWithThePathAsOneArgument) {
     ASSERT_TRUE(appseam::OpenProjectByPath(project.string()));
     const std::filesystem::path args = dir / "args.txt";
     auto writeScript = [&](int exitCode) {
-        zeltest::WriteFile(project / "make.bat", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" \"$PWD\" > '" +
-                                                     args.string() + "'\nexit " +
-                                                     std::to_string(exitCode) + "\n");
+        zeltest::WriteFile(project / "make.bat",
+                           "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" \"$PWD\" > '" + args.string() +
+                               "'\nexit " + std::to_string(exitCode) + "\n");
         std::filesystem::permissions(project / "make.bat", std::filesystem::perms::owner_all);
     };
     auto answerWait = [&] {

@@ -117,9 +117,15 @@ TEST_F(PreviewWindow, KeysGiveCommands) {
     struct Case {
         int key, command;
     };
-    const Case cases[] = {{13, kCmPrint},           {27, kCmPreviewClose},   {33, kCmPreviewPrevious},
-                          {37, kCmPreviewPrevious}, {38, kCmPreviewPrevious}, {34, kCmPreviewNext},
-                          {39, kCmPreviewNext},     {40, kCmPreviewNext},     {65, 0},
+    const Case cases[] = {{13, kCmPrint},
+                          {27, kCmPreviewClose},
+                          {33, kCmPreviewPrevious},
+                          {37, kCmPreviewPrevious},
+                          {38, kCmPreviewPrevious},
+                          {34, kCmPreviewNext},
+                          {39, kCmPreviewNext},
+                          {40, kCmPreviewNext},
+                          {65, 0},
                           {32, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(PreviewKeyCommand(c.key), c.command) << c.key;

@@ -126,8 +126,12 @@ TEST(Printing, PreviewFrameToolBarAndPages) {
     ui::PageRange range{1, 1, 1, 2};
     auto* frame = new ui::PreviewFrame(nullptr, "Preview", wxRect(0, 0, 600, 500));
     using K = ui::PreviewGadget::Kind;
-    frame->BuildToolBar({{K::Command, 24500}, {K::Separator, 0, 6}, {K::Exclusive, 24502, 0, "", true},
-                         {K::Exclusive, 24503}, {K::Text, 24504, 10, "first"}, {K::Command, 24505}});
+    frame->BuildToolBar({{K::Command, 24500},
+                         {K::Separator, 0, 6},
+                         {K::Exclusive, 24502, 0, "", true},
+                         {K::Exclusive, 24503},
+                         {K::Text, 24504, 10, "first"},
+                         {K::Command, 24505}});
     int pressed = 0;
     frame->Bind(wxEVT_TOOL, [&](wxCommandEvent& e) { pressed = ui::PartId(e.GetId()); });
     EXPECT_TRUE(frame->IsGadgetDown(24502));
