@@ -73,8 +73,19 @@ bool VProjectReport::SaveSettings(const std::filesystem::path& appIni) const {
 }
 
 bool VProjectReport::Write(const std::optional<std::filesystem::path>& file) const {
-    if (!file)
+    if (!file) {
+        // Until the report's chapters are written the report keeps its text; a
+        // missing report file starts empty, so printing finds a report.
+        std::error_code ec;
+        if (std::filesystem::exists(ReportPath(), ec))
+            return true;
+        std::ofstream empty(ReportPath(), std::ios::binary);
+        if (!empty) {
+            gMessageBoxOk(0, ("Error writing " + ReportPath().string()).c_str());
+            return false;
+        }
         return true;
+    }
     std::error_code ec1, ec2;
     if (std::filesystem::weakly_canonical(*file, ec1) ==
             std::filesystem::weakly_canonical(ReportPath(), ec2) &&

@@ -22,9 +22,9 @@ public:
 
     /// Writes the project report: without a file name into the report file, else
     /// into that file. The report's chapters are not written yet: the report file
-    /// keeps the text it holds, and a named file gets a copy of it (empty when the
-    /// report file is missing). On failure tells the user "Error writing <file>"
-    /// and answers false.
+    /// keeps the text it holds (a missing one is created empty), and a named file
+    /// gets a copy of it (empty when the report file is missing). On failure tells the user "Error
+    /// writing <file>" and answers false.
     bool Write(const std::optional<std::filesystem::path>& file = std::nullopt) const;
 
     // Content flags (1 = chapter or option on).

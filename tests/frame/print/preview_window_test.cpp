@@ -131,6 +131,27 @@ TEST_F(PreviewWindow, KeysGiveCommands) {
         EXPECT_EQ(PreviewKeyCommand(c.key), c.command) << c.key;
 }
 
+TEST_F(PreviewWindow, KeysReachTheButtons) {
+    VPreviewWindow& p = Open(300);
+    auto press = [&](int keyCode) {
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = keyCode;
+        key.SetEventObject(&p);
+        p.ProcessWindowEvent(key);
+        zeltest::PumpEvents(); // the command is posted
+    };
+    press(WXK_PAGEDOWN);
+    EXPECT_EQ(p.FirstPageShown(), 2);
+    press(WXK_RIGHT);
+    EXPECT_EQ(p.FirstPageShown(), 3);
+    press(WXK_UP);
+    EXPECT_EQ(p.FirstPageShown(), 2);
+    press(WXK_RETURN);
+    EXPECT_EQ(prints, 1);
+    press('A'); // other keys do nothing
+    EXPECT_EQ(p.FirstPageShown(), 2);
+}
+
 TEST_F(PreviewWindow, CloseEndsTheModalRunWithCancel) {
     VPreviewWindow& p = Open(5);
     bool ran = false;
