@@ -393,6 +393,16 @@ PreviewFrame::PreviewFrame(wxWindow* parent, const std::string& title, const wxR
               placement.GetSize(), wxFRAME_FLOAT_ON_PARENT | wxFRAME_NO_TASKBAR | wxBORDER_NONE) {
     mClient = new wxPanel(this, wxID_ANY);
     mClient->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE));
+    // Closed from outside while it runs: the run ends as by Cancel, and the
+    // caller destroys the frame.
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+        if (mRunning && event.CanVeto()) {
+            EndPreview(kIdCancel);
+            event.Veto();
+            return;
+        }
+        event.Skip();
+    });
 }
 
 PreviewFrame::~PreviewFrame() {

@@ -162,6 +162,14 @@ TEST(Printing, PreviewFrameToolBarAndPages) {
     // The modal run goes to the preview hook, which ends it.
     ui::SetPreviewTestHook([](ui::PreviewFrame& f) { f.EndPreview(ui::kIdCancel); });
     EXPECT_EQ(frame->RunModal(), ui::kIdCancel);
+    // Closing the frame from outside while it runs ends the run; the frame stays.
+    bool stillThere = false;
+    ui::SetPreviewTestHook([&](ui::PreviewFrame& f) {
+        f.Close();
+        stillThere = !f.IsBeingDeleted();
+    });
+    EXPECT_EQ(frame->RunModal(), ui::kIdCancel);
+    EXPECT_TRUE(stillThere);
     ui::SetPreviewTestHook(nullptr);
     frame->Destroy();
     zeltest::PumpEvents();
