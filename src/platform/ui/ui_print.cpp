@@ -323,7 +323,6 @@ bool Printer::PrintIntoFile(Printout& printout) {
         caps.screenPixelsPerInch = {screen.x, screen.y};
     int printed = 0;
     {
-        cairo_reference(cr); // the graphics context releases its own reference
         wxGraphicsContext* gc =
             wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(cr);
         wxGCDC toolkitDc(gc);

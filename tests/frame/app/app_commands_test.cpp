@@ -401,6 +401,7 @@ TEST_F(AppCommands, PrintCommandPrintsTheReportOrTellsThePrinterIsUnusable) {
     ASSERT_EQ(hook.Boxes().size(), 2u);
     EXPECT_EQ(hook.Boxes()[0].text, "The printer cannot be used. Please check the printer set-up.");
     EXPECT_EQ(gZelApplication->PrintNesting(), 0);
+    printer.ResetTo(ui::Printer::SystemDefault()); // the application outlives the test
 }
 
 TEST_F(AppCommands, PrinterSetupTakesAndGivesBackTheReportBorders) {
