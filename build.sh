@@ -20,6 +20,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   libsodium-dev
   xvfb xauth
+  libcairo2-dev poppler-utils
   python3
 )
 

@@ -22,21 +22,25 @@ void VReport::Add(int32_t count, std::string_view piece) {
     mErrorCount += count;
     if (mFull)
         return;
-    if (mText.size() + piece.size() > kMaxLength - 1) {
+    // The limit counts the piece as it is stored, with the tabs of its
+    // indentation, so an indented report stays below the limit too.
+    std::string stored;
+    if (mIndent <= 0 || piece.find('\n') == std::string_view::npos) {
+        stored.assign(piece);
+    } else {
+        const std::string tabs(static_cast<size_t>(mIndent), '\t');
+        for (char c : piece) {
+            stored += c;
+            if (c == '\n')
+                stored += tabs;
+        }
+    }
+    if (mText.size() + stored.size() > kMaxLength - 1) {
         mText += ReportText(kResReportFull);
         mFull = true;
         return;
     }
-    if (mIndent <= 0 || piece.find('\n') == std::string_view::npos) {
-        mText.append(piece);
-        return;
-    }
-    const std::string tabs(static_cast<size_t>(mIndent), '\t');
-    for (char c : piece) {
-        mText += c;
-        if (c == '\n')
-            mText += tabs;
-    }
+    mText += stored;
 }
 
 void VReport::Add(int32_t count, const VResStr& piece) {

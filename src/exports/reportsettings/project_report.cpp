@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -68,4 +70,37 @@ bool VProjectReport::SaveSettings(const std::filesystem::path& appIni) const {
     if (!ok)
         gMessageBoxOk(0, ("Error writing " + appIni.string()).c_str());
     return ok;
+}
+
+bool VProjectReport::Write(const std::optional<std::filesystem::path>& file) const {
+    if (!file) {
+        // Until the report's chapters are written the report keeps its text; a
+        // missing report file starts empty, so printing finds a report.
+        std::error_code ec;
+        if (std::filesystem::exists(ReportPath(), ec))
+            return true;
+        std::ofstream empty(ReportPath(), std::ios::binary);
+        if (!empty) {
+            gMessageBoxOk(0, ("Error writing " + ReportPath().string()).c_str());
+            return false;
+        }
+        return true;
+    }
+    std::error_code ec1, ec2;
+    if (std::filesystem::weakly_canonical(*file, ec1) ==
+            std::filesystem::weakly_canonical(ReportPath(), ec2) &&
+        !ec1 && !ec2)
+        return true; // the report file itself
+
+    std::ostringstream text;
+    if (std::ifstream in(ReportPath(), std::ios::binary); in)
+        text << in.rdbuf();
+    std::ofstream out(*file, std::ios::binary | std::ios::trunc);
+    out << text.str();
+    out.close();
+    if (out.fail()) {
+        gMessageBoxOk(0, ("Error writing " + file->string()).c_str());
+        return false;
+    }
+    return true;
 }

@@ -14,7 +14,9 @@
 #include "frame/gconfig/status_bar_fields.h"
 #include "frame/info/info_window.h"
 #include "frame/msgbox/app_msgbox.h"
+#include "frame/make/make_command.h"
 #include "frame/options/options_sheets.h"
+#include "frame/print/report_commands.h"
 #include "frame/progressbar/progressbar.h"
 #include "frame/reports/report_dlg.h"
 #include "base/reports/report.h"
@@ -24,11 +26,13 @@
 #include "model/netvars/netvar_services.h"
 #include "master/access/co_master.h"
 #include "platform/help/help_viewer.h"
+#include "platform/system/sys_dirs.h"
 #include "platform/system/sys_profile.h"
 #include "platform/ui/ui_command.h"
 #include "platform/ui/ui_ids.h"
 #include "platform/ui/ui_msgbox.h"
 #include "platform/ui/ui_pch.h"
+#include "platform/ui/ui_print.h"
 #include "platform/ui/ui_resources.h"
 
 #include <cstdint>
@@ -92,6 +96,16 @@ wxBEGIN_EVENT_TABLE(VzelApp, VHelpApp)
     UI_COMMAND(kCmProgramOptions, VzelApp::CmProgramOptions)
     UI_ENABLER(kCmProgramOptions, VzelApp::CeNotBusy)
     UI_COMMAND(kCmAbout, VzelApp::CmAbout)
+    UI_COMMAND(kCmPrintReport, VzelApp::CmPrint)
+    UI_ENABLER(kCmPrintReport, VzelApp::CeNotBusy)
+    UI_COMMAND(kCmPrinterSetup, VzelApp::CmPrinterSetup)
+    UI_ENABLER(kCmPrinterSetup, VzelApp::CeNotBusy)
+    UI_COMMAND(kCmPrintPreview, VzelApp::CmPrintPreview)
+    UI_ENABLER(kCmPrintPreview, VzelApp::CeNotBusy)
+    UI_COMMAND(kCmSaveReport, VzelApp::CmSaveReport)
+    UI_ENABLER(kCmSaveReport, VzelApp::CeMayExport)
+    UI_COMMAND(kCmMake, VzelApp::CmMake)
+    UI_ENABLER(kCmMake, VzelApp::CeMayConfigure)
 wxEND_EVENT_TABLE()
 
 VzelApp::VzelApp()
@@ -105,6 +119,7 @@ VzelApp::VzelApp()
 // clang-format on
 
 VzelApp::~VzelApp() {
+    mPrinter.reset();
     if (gZelApplication == this)
         gZelApplication = nullptr;
 }
@@ -134,6 +149,7 @@ void VzelApp::Start(std::vector<std::string> args) {
     gUseResourceTextsForConfiguration();
     InstallOptionsSheetOpener();
     mReport.LoadSettings(appseam::AppIniPath());
+    Printer();
     // The device model and the PDO linking reach the program's report dialog,
     // diagram and connection manager through these.
     InstallNetVarServices([] { gReport.Show(false); });
@@ -301,5 +317,90 @@ void VzelApp::OpenRecent(int id) {
     if (path.empty() || !appseam::OpenProjectByPath(path))
         return;
     GetCanAccess()->Disconnect();
+    LoadProject();
+}
+
+ui::Printer& VzelApp::Printer() {
+    if (!mPrinter)
+        mPrinter = std::make_unique<ui::Printer>();
+    return *mPrinter;
+}
+
+void VzelApp::EvWinIniChange(const std::string& section) {
+    if (section == "windows" && mPrinter)
+        mPrinterUsable = RefreshPrinter(section, *mPrinter, sys::SystemIniPath());
+}
+
+void VzelApp::CeMayExport(wxUpdateUIEvent& event) {
+    event.Enable(appseam::BusyCount() == 0 && gGlobalConfiguration->GetPassword().MayExport());
+}
+
+void VzelApp::CeMayConfigure(wxUpdateUIEvent& event) {
+    event.Enable(appseam::BusyCount() == 0 && gGlobalConfiguration->GetPassword().MayConfigure());
+}
+
+void VzelApp::PrintReport() {
+    if (Printer().HasError()) {
+        ShowPrinterError();
+        return;
+    }
+    PrintProjectReport(mFrame, Printer(), mReport, appseam::ProjectName(), mPrintNesting);
+}
+
+void VzelApp::CmPrint(wxCommandEvent&) {
+    if (IsHelpModeCommand(kCmPrintReport))
+        return;
+    PrintReport();
+}
+
+void VzelApp::CmPrinterSetup(wxCommandEvent&) {
+    if (IsHelpModeCommand(kCmPrinterSetup))
+        return;
+    SetUpPrinter(mFrame, Printer(), mReport);
+}
+
+void VzelApp::CmPrintPreview(wxCommandEvent&) {
+    if (IsHelpModeCommand(kCmPrintPreview))
+        return;
+    if (Printer().HasError()) {
+        ShowPrinterError();
+        return;
+    }
+    if (!mFrame)
+        return;
+    // The preview covers the frame's client area; the frame is shown maximised
+    // while it runs and put back afterwards.
+    const bool zoomed = mFrame->IsMaximized();
+    if (zoomed)
+        mFrame->Restore();
+    mFrame->SetFullScreenPreview(true);
+    mFrame->Maximize();
+    PreviewProjectReport(mFrame, Printer(), mReport, appseam::ProjectName(), mPrintNesting,
+                         [this] { PrintReport(); });
+    mFrame->SetFullScreenPreview(false);
+    mFrame->Restore();
+    if (zoomed)
+        mFrame->Maximize();
+}
+
+void VzelApp::CmSaveReport(wxCommandEvent&) {
+    if (IsHelpModeCommand(kCmSaveReport))
+        return;
+    const std::filesystem::path dir = appseam::IsProjectNamed()
+                                          ? std::filesystem::path(appseam::ProjectName())
+                                          : sys::CurrentDirectory();
+    SaveProjectReport(mFrame, mReport, dir);
+}
+
+void VzelApp::CmMake(wxCommandEvent&) {
+    if (IsHelpModeCommand(kCmMake))
+        return;
+    wxBusyCursor hourglass;
+    // The project's own make script comes before the program's.
+    std::vector<std::filesystem::path> dirs;
+    if (appseam::IsProjectNamed())
+        dirs.push_back(appseam::ProjectName());
+    dirs.push_back(sys::ProgramDirectory());
+    RunMakeScript(dirs, appseam::ProjectName());
     LoadProject();
 }

@@ -6,9 +6,13 @@
 #include "frame/help/help_app.h"
 #include "frame/winman/recent_files.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
+namespace ui {
+class Printer;
+}
 class VSDIDecFrame;
 class VStatusBar;
 class wxCommandEvent;
@@ -25,7 +29,13 @@ constexpr const char* kRecentFileIni = "ZELAPP.INI";
 /// Commands of the application object.
 constexpr int kCmNewProject = 24331;
 constexpr int kCmOpenProject = 24332;
+constexpr int kCmPrintReport = 24337;
+constexpr int kCmPrinterSetup = 24338;
 constexpr int kCmPrintPreview = 24340;
+/// Commands of the network window that this object serves until the network
+/// window has its own table: save report, make.
+constexpr int kCmSaveReport = 704;
+constexpr int kCmMake = 403;
 constexpr int kCmHelpContents = 2001;
 constexpr int kCmHelpOnHelp = 2002;
 constexpr int kCmHelpSearch = 2003;
@@ -87,6 +97,13 @@ public:
     void FrameDestroyed(VSDIDecFrame* frame);
     const std::string& ProjectFileFilter() const { return mFileFilter; }
     VProjectReport& ReportSettings() { return mReport; }
+    /// The printer, created when missing.
+    ui::Printer& Printer();
+    /// Whether the printer reported no error at its last refresh.
+    bool PrinterUsable() const { return mPrinterUsable; }
+    /// After a change of section `section` of the system INI: for "windows" the
+    /// printer follows a new default printer (only when a printer exists).
+    void EvWinIniChange(const std::string& section);
     /// Name of the private clipboard format.
     static constexpr const char* kClipboardFormat = "TrelvandorVer100";
 
@@ -104,16 +121,29 @@ protected:
     /// Opens the project of a recent-files entry (menu id 31990 + index, or the
     /// registered recent-file message with the id as payload).
     void CmOpenRecent(wxCommandEvent& event);
+    /// Print (24337), printer set-up (24338) and print preview (24340) of the
+    /// project report.
+    void CmPrint(wxCommandEvent& event);
+    void CmPrinterSetup(wxCommandEvent& event);
+    void CmPrintPreview(wxCommandEvent& event);
+    /// Save report (704), enabled with the export right; make (403), enabled with
+    /// the configure right.
+    void CmSaveReport(wxCommandEvent& event);
+    void CmMake(wxCommandEvent& event);
+    void CeMayExport(wxUpdateUIEvent& event);
+    void CeMayConfigure(wxUpdateUIEvent& event);
     /// Enabled while no long operation runs.
     void CeNotBusy(wxUpdateUIEvent& event);
 
 private:
     void OpenRecent(int id);
+    void PrintReport();
 
     std::vector<std::string> mArgs;
     std::string mFileFilter;
     unsigned mFileFlags = 0;
     VProjectReport mReport;
+    std::unique_ptr<ui::Printer> mPrinter;
     int mPrintNesting = 0;
     bool mPrinterUsable = true;
     VSDIDecFrame* mFrame = nullptr;

@@ -31,6 +31,33 @@ TEST(Report, SizeLimit) {
     }
 }
 
+TEST(Report, SizeLimitCountsIndentation) {
+    // A piece that fits as given but not with the tabs of its indentation makes
+    // the report full: the stored text never reaches the limit.
+    struct Case {
+        size_t before;
+        int indent;
+        bool full;
+    };
+    // piece "a\nb\nc": 5 characters, plus two tabs per level of indentation.
+    const Case cases[] = {{32747, 0, false},
+                          {32746, 1, true},
+                          {32745, 1, false},
+                          {32743, 2, false},
+                          {32744, 2, true}};
+    for (const Case& c : cases) {
+        VReport r;
+        r.Add(0, std::string(c.before, 'a'));
+        for (int i = 0; i < c.indent; ++i)
+            r.IncIndent(); // after a letter: no tab of its own
+        r.Add(0, "a\nb\nc");
+        EXPECT_EQ(r.IsFull(), c.full) << c.before << " indent " << c.indent;
+        EXPECT_LT(r.GetText().size(), c.full ? 32753u + ReportText(kResReportFull).size() : 32753u);
+        if (c.full)
+            EXPECT_EQ(r.GetText(), std::string(c.before, 'a') + ReportText(kResReportFull));
+    }
+}
+
 TEST(Report, FullReportStillCounts) {
     VReport r;
     r.Add(0, std::string(32753, 'x'));

@@ -12,16 +12,21 @@
 #include "frame/info/info_window.h"
 #include "frame/lang/rcloader.h"
 #include "frame/options/options_sheets.h"
+#include "frame/print/preview_window.h"
 #include "frame/winman/box_registry.h"
 #include "frame/winman/recent_files.h"
 #include "platform/help/help_viewer.h"
 #include "platform/system/sys_dirs.h"
 #include "platform/system/sys_profile.h"
 #include "platform/ui/ui_command.h"
+#include "platform/ui/ui_dialog.h"
+#include "platform/ui/ui_filedialog.h"
+#include "platform/ui/ui_print.h"
 #include "platform/ui/ui_ids.h"
 #include "platform/ui/ui_sheet.h"
 #include "platform/ui/ui_timer.h"
 #include "base/seams/msgbox.h"
+#include "pdf_text.h"
 #include "test_env.h"
 #include "ui_test_support.h"
 
@@ -364,6 +369,172 @@ TEST(FrameMinMaxInfo, FrameAppliesTheLimitsOfItsFlag) {
     EXPECT_EQ(screen, frame->GetMaxSize());
     frame->Destroy();
     zeltest::PumpEvents();
+}
+
+/// A report file of `count` lines in the current directory, where the report
+/// settings find it.
+void WriteReportLines(const zeltest::TempDir& dir, int count) {
+    std::string text;
+    for (int i = 1; i <= count; ++i)
+        text += "line " + std::to_string(i) + "\tvalue\n";
+    zeltest::WriteFile(dir / "report.txt", text);
+}
+
+TEST_F(AppCommands, PrintCommandPrintsTheReportOrTellsThePrinterIsUnusable) {
+    ASSERT_NE(nullptr, StartApp());
+    WriteReportLines(dir, 3);
+    ui::Printer& printer = gZelApplication->Printer();
+    printer.SetOutputFile((dir / "out.pdf").string());
+    Choose(kCmPrintReport);
+    EXPECT_EQ(zeltest::PdfPageCount(dir / "out.pdf"), 1);
+    const std::string page = zeltest::PdfText(dir / "out.pdf", 1, 1);
+    EXPECT_NE(page.find("line 3"), std::string::npos) << page;
+    EXPECT_NE(page.find("Page 1"), std::string::npos) << page;
+    EXPECT_EQ(gZelApplication->PrintNesting(), 0);
+    EXPECT_TRUE(hook.Boxes().empty());
+
+    // A printer without device and output file: the message, nothing printed.
+    printer.ResetTo({"", "", ""});
+    printer.SetOutputFile("");
+    Choose(kCmPrintReport);
+    Choose(kCmPrintPreview);
+    ASSERT_EQ(hook.Boxes().size(), 2u);
+    EXPECT_EQ(hook.Boxes()[0].text, "The printer cannot be used. Please check the printer set-up.");
+    EXPECT_EQ(gZelApplication->PrintNesting(), 0);
+    printer.ResetTo(ui::Printer::SystemDefault()); // the application outlives the test
+}
+
+TEST_F(AppCommands, PrinterSetupTakesAndGivesBackTheReportBorders) {
+    ASSERT_NE(nullptr, StartApp());
+    VProjectReport& report = gZelApplication->ReportSettings();
+    report.mBorderLeft = 2500;
+    std::string shown;
+    hook.AnswerNextDialog([&](ui::Dialog& dlg) {
+        shown = dlg.ControlText(ui::kCtlSetupMarginLeft);
+        dlg.SetControlText(ui::kCtlSetupMarginLeft, "30");
+        dlg.SetControlText(ui::kCtlSetupMarginBottom, "12.5");
+        dlg.PressButton(ui::kIdOk);
+        return ui::kIdOk;
+    });
+    Choose(kCmPrinterSetup);
+    EXPECT_EQ(hook.Dialogs(), (std::vector<int>{ui::kDlgPrinterSetup}));
+    EXPECT_EQ(shown, "25");
+    EXPECT_EQ(report.mBorderLeft, 3000);
+    EXPECT_EQ(report.mBorderBottom, 1250);
+    EXPECT_EQ(report.mBorderTop, 1000);
+}
+
+TEST_F(AppCommands, PreviewCommandRunsThePreviewOverTheMaximisedFrame) {
+    VSDIDecFrame* frame = StartApp();
+    ASSERT_NE(nullptr, frame);
+    WriteReportLines(dir, 200);
+    bool fullScreen = false;
+    int nesting = 0;
+    std::string texts;
+    ui::SetPreviewTestHook([&](ui::PreviewFrame& preview) {
+        fullScreen = frame->IsFullScreenPreview();
+        nesting = gZelApplication->PrintNesting();
+        texts = preview.GadgetText(kCmPreviewPageText);
+        preview.PressGadget(kCmPreviewNext);
+        texts += "|" + preview.GadgetText(kCmPreviewPageText);
+        preview.PressGadget(kCmPreviewClose);
+    });
+    Choose(kCmPrintPreview);
+    ui::SetPreviewTestHook(nullptr);
+    EXPECT_TRUE(fullScreen);
+    EXPECT_EQ(nesting, 1);
+    EXPECT_EQ(texts, "Page 1|Page 2");
+    EXPECT_FALSE(frame->IsFullScreenPreview());
+    EXPECT_EQ(gZelApplication->PrintNesting(), 0);
+}
+
+TEST_F(AppCommands, SaveReportWritesTheChosenFileWithItsExtension) {
+    ASSERT_NE(nullptr, StartApp());
+    WriteReportLines(dir, 2);
+    ui::FileDialogRequest seen;
+    hook.AnswerNextFileDialog([&](const ui::FileDialogRequest& r, std::string& path) {
+        seen = r;
+        path = (dir / "saved").string();
+        return ui::kIdOk;
+    });
+    Choose(kCmSaveReport);
+    EXPECT_TRUE(seen.save);
+    EXPECT_TRUE(seen.overwritePrompt);
+    EXPECT_EQ(seen.title, "Save Project Report");
+    EXPECT_EQ(seen.filter, "Reports (*.RPT)|*.RPT|Alle Dateien (*.*)|*.*|");
+    EXPECT_EQ(zeltest::ReadFile(dir / "saved.RPT"), zeltest::ReadFile(dir / "report.txt"));
+
+    // A name with an extension keeps it; cancelling writes nothing.
+    hook.AnswerNextFileDialog([&](const ui::FileDialogRequest&, std::string& path) {
+        path = (dir / "plain.txt").string();
+        return ui::kIdOk;
+    });
+    Choose(kCmSaveReport);
+    EXPECT_TRUE(std::filesystem::exists(dir / "plain.txt"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "plain.txt.RPT"));
+    Choose(kCmSaveReport); // no answer queued: cancelled
+    EXPECT_TRUE(hook.Boxes().empty());
+}
+
+TEST_F(AppCommands, MakeRunsTheProjectsScriptWithThePathAsOneArgument) {
+    ASSERT_NE(nullptr, StartApp());
+    // A project path with blanks and a semicolon reaches the script as one word.
+    const std::filesystem::path project = dir / "my project; rm -rf x";
+    std::filesystem::create_directories(project);
+    ASSERT_TRUE(appseam::OpenProjectByPath(project.string()));
+    const std::filesystem::path args = dir / "args.txt";
+    auto writeScript = [&](int exitCode) {
+        zeltest::WriteFile(project / "make.bat",
+                           "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" \"$PWD\" > '" + args.string() +
+                               "'\nexit " + std::to_string(exitCode) + "\n");
+        std::filesystem::permissions(project / "make.bat", std::filesystem::perms::owner_all);
+    };
+    auto answerWait = [&] {
+        hook.AnswerNextDialog([](ui::Dialog& d) {
+            for (int i = 0; i < 2000 && d.GetReturnCode() == 0; ++i)
+                zeltest::PumpEvents();
+            return ui::kIdCancel; // only when the dialog did not end itself
+        });
+    };
+    writeScript(0);
+    answerWait();
+    Choose(kCmMake);
+    EXPECT_EQ(zeltest::ReadFile(args), "1\n" + project.string() + "\n" + project.string() + "\n");
+    EXPECT_TRUE(hook.Boxes().empty());
+
+    // A failing run is told.
+    writeScript(3);
+    answerWait();
+    Choose(kCmMake);
+    ASSERT_EQ(hook.Boxes().size(), 1u);
+    EXPECT_NE(hook.Boxes()[0].text.find("3"), std::string::npos) << hook.Boxes()[0].text;
+
+    // So is a missing script.
+    std::filesystem::remove(project / "make.bat");
+    Choose(kCmMake);
+    ASSERT_EQ(hook.Boxes().size(), 2u);
+    EXPECT_EQ(hook.Boxes()[1].text, "The make script make.bat was not found.");
+    EXPECT_EQ(sys::CurrentDirectory(), dir.path()); // the current directory is back
+}
+
+TEST_F(AppCommands, PrinterFollowsANewDefaultPrinter) {
+    ASSERT_NE(nullptr, StartApp());
+    ui::Printer& printer = gZelApplication->Printer();
+    const ui::PrinterNames before = printer.Names();
+    sys::ProfileWriteString("windows", "device", "Office,laser,/dev/lp0", sys::SystemIniPath());
+    gZelApplication->EvWinIniChange("intl"); // another section: nothing
+    EXPECT_EQ(printer.Names(), before);
+    gZelApplication->EvWinIniChange("windows");
+    EXPECT_EQ(printer.Names(), (ui::PrinterNames{"Office", "laser", "/dev/lp0"}));
+    EXPECT_TRUE(gZelApplication->PrinterUsable());
+    printer.Setup().orientation = ui::Orientation::Landscape;
+    gZelApplication->EvWinIniChange("windows"); // the same printer: the set-up stays
+    EXPECT_EQ(printer.Setup().orientation, ui::Orientation::Landscape);
+    // An unreadable value gives the system's default printer.
+    sys::ProfileWriteString("windows", "device", "no commas", sys::SystemIniPath());
+    gZelApplication->EvWinIniChange("windows");
+    EXPECT_EQ(printer.Names(), ui::Printer::SystemDefault());
+    EXPECT_EQ(printer.Setup().orientation, ui::Orientation::Portrait);
 }
 
 } // namespace

@@ -1,0 +1,64 @@
+#pragma once
+// What the application's print, print preview, printer set-up and save-report
+// commands do with the project report and the printer, and the printer's
+// refresh when the system's default printer changes. The application keeps
+// the printer and the count of running print and preview operations.
+//
+//     if (!printer.HasError() || ShowPrinterError())
+//         PrintProjectReport(frame, printer, report, projectName, nesting);
+
+#include "exports/reportsettings/project_report.h"
+#include "platform/ui/ui_print.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+class wxWindow;
+
+/// Resource texts: the save dialog's title, the preview's title, the printer message.
+constexpr int kResSaveReportTitle = 3784;
+constexpr int kResPreviewTitle = 3802;
+constexpr int kResPrinterError = 3804;
+/// Filter of the save-report dialog and the extension a name without one gets.
+constexpr const char* kReportFileFilter = "Reports (*.RPT)|*.RPT|Alle Dateien (*.*)|*.*|";
+constexpr const char* kReportFileExtension = "RPT";
+/// Title of a printed report.
+constexpr const char* kPrintTitle = "Title";
+
+/// Shows the message that the printer cannot be used (level 0).
+void ShowPrinterError();
+
+/// Writes the report text and prints it without the print dialog; `nesting` is
+/// raised while it prints. False when nothing was printed.
+bool PrintProjectReport(wxWindow* parent, ui::Printer& printer, VProjectReport& report,
+                        const std::string& projectName, int& nesting);
+
+/// Gives the set-up the report's page borders, runs the set-up dialog and copies
+/// the borders back into the report settings.
+void SetUpPrinter(wxWindow* parent, ui::Printer& printer, VProjectReport& report);
+
+/// Writes the report text and runs the preview modally over `parent`;
+/// `nesting` is raised while it runs; the print button runs `print`.
+void PreviewProjectReport(wxWindow* parent, ui::Printer& printer, VProjectReport& report,
+                          const std::string& projectName, int& nesting,
+                          std::function<void()> print);
+
+/// The name a chosen report file is written to: with the extension "RPT" when it has none.
+std::filesystem::path ReportFileName(const std::string& chosen);
+/// Asks for a report file in `directory` and writes the report into it; false
+/// when cancelled or not written.
+bool SaveProjectReport(wxWindow* parent, const VProjectReport& report,
+                       const std::filesystem::path& directory);
+
+/// The device, driver and output of a system INI "device" value
+/// ("device,driver,port", split at the first two commas); none when it is
+/// missing or has fewer than two commas.
+std::optional<ui::PrinterNames> DefaultPrinterNames(const std::string& deviceValue);
+/// After a change of the system INI's section `section`: for "windows", when the
+/// printer reports an error or the default printer of `systemIni` differs from
+/// its names (or cannot be read), the printer is reset to the new default.
+/// Answers whether the printer can be used.
+bool RefreshPrinter(const std::string& section, ui::Printer& printer,
+                    const std::filesystem::path& systemIni);
