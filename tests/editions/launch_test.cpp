@@ -123,7 +123,7 @@ TEST_F(Programs, BothEditionsShowTheirFrameAndEndWithZero) {
         const char* program;
         const char* title;
         bool node;
-    } cases[] = {{"zel", "Zel", false}, {"velmox", "Velmox", true}};
+    } cases[] = {{"zel", "Zel:<UNNAMED\\>", false}, {"velmox", "Velmox:<UNNAMED\\>", true}};
     for (const Case& c : cases) {
         ProgramRun run = Launch(ProgramDir() / c.program, work.path());
         EXPECT_EQ(0, run.exitCode) << c.program << "\n" << run.log;
@@ -187,7 +187,7 @@ TEST_F(Programs, BrandingNamesTheProgramAndAnUnfitBrandingEndsIt) {
     fs::copy_file(ProgramDir() / "ZELrc.xrs", program.parent_path() / "ZELrc.xrs");
     ProgramRun named = Launch(program, work.path());
     EXPECT_EQ(0, named.exitCode) << named.log;
-    EXPECT_NE(std::string::npos, named.log.find("frame title=Custom Tool\n")) << named.log;
+    EXPECT_NE(std::string::npos, named.log.find("frame title=Custom Tool:<UNNAMED\\>\n")) << named.log;
 
     zeltest::WriteFile(program.parent_path() / "branding.ini", "[Branding]\nVersion=150\n");
     ProgramRun old = Launch(program, work.path());
@@ -202,7 +202,7 @@ TEST_F(Programs, BrandingNamesTheProgramAndAnUnfitBrandingEndsIt) {
 TEST_F(Programs, LastProjectOptionWithNothingStoredStartsUnnamed) {
     ProgramRun run = Launch(ProgramDir() / "zel", work.path(), {"-L"});
     EXPECT_EQ(0, run.exitCode) << run.log;
-    EXPECT_NE(std::string::npos, run.log.find("frame title=Zel\n"));
+    EXPECT_NE(std::string::npos, run.log.find("frame title=Zel:<UNNAMED\\>\n"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/ui/ui_bitmap.h"
 
 #include "frame/app/app_seams.h"
+#include "frame/app/project_commands.h"
 #include "frame/app/sdi_dec_frame.h"
 #include "frame/app/status_bar.h"
 #include "base/edition/edition.h"
@@ -91,6 +92,20 @@ wxBEGIN_EVENT_TABLE(VzelApp, VHelpApp)
     UI_COMMAND(kCmProgramOptions, VzelApp::CmProgramOptions)
     UI_ENABLER(kCmProgramOptions, VzelApp::CeNotBusy)
     UI_COMMAND(kCmAbout, VzelApp::CmAbout)
+    UI_COMMAND(kCmNewProject, VzelApp::CmProject)
+    UI_ENABLER(kCmNewProject, VzelApp::CeNotBusy)
+    UI_COMMAND(kCmOpenProject, VzelApp::CmProject)
+    UI_ENABLER(kCmOpenProject, VzelApp::CeNotBusy)
+    UI_COMMAND(kCmSaveProject, VzelApp::CmProject)
+    UI_ENABLER(kCmSaveProject, VzelApp::CeSave)
+    UI_COMMAND(kCmSaveProjectAs, VzelApp::CmProject)
+    UI_ENABLER(kCmSaveProjectAs, VzelApp::CeSave)
+    UI_COMMAND(kCmNetworkSettings, VzelApp::CmProject)
+    UI_ENABLER(kCmNetworkSettings, VzelApp::CeNotBusy)
+    UI_COMMAND(kCmRecalculate, VzelApp::CmProject)
+    UI_ENABLER(kCmRecalculate, VzelApp::CeNotBusy)
+    UI_COMMAND(kCmCheckConnections, VzelApp::CmProject)
+    UI_ENABLER(kCmCheckConnections, VzelApp::CeNotBusy)
 wxEND_EVENT_TABLE()
 
 VzelApp::VzelApp()
@@ -142,6 +157,7 @@ void VzelApp::Start(std::vector<std::string> args) {
     // pictures loaded by the ui layer.
     InstallDiagram();
     InstallGroupDialog();
+    InstallProjectServices();
     SetBitmapLoader([](const std::string& path) { return ui::LoadBitmapFile(path); });
 }
 
@@ -202,11 +218,11 @@ void VzelApp::ShutDown() {
         return;
     mShutDown = true;
     mReport.SaveSettings(appseam::AppIniPath());
-    if (appseam::IsProjectNamed()) {
+    if (appseam::IsProjectNamed())
         sys::ProfileWriteString("LASTCFG", "LastProject", appseam::ProjectName(),
                                 appseam::AppIniPath());
-        appseam::CloseProjectLock();
-    }
+    // The unnamed project holds its directory locked too.
+    appseam::CloseProjectLock();
 }
 
 void VzelApp::LoadProject() {
@@ -226,6 +242,41 @@ void VzelApp::UpdateProjectCaption() {
 
 void VzelApp::CeNotBusy(wxUpdateUIEvent& event) {
     event.Enable(appseam::BusyCount() == 0);
+}
+
+void VzelApp::CeSave(wxUpdateUIEvent& event) {
+    event.Enable(appseam::BusyCount() == 0 && gGlobalConfiguration->GetPassword().IsUnlocked());
+}
+
+void VzelApp::CmProject(wxCommandEvent& event) {
+    const int id = ui::CommandId(event);
+    if (IsHelpModeCommand(id))
+        return;
+    switch (id) {
+    case kCmNewProject:
+        NewProjectCommand();
+        break;
+    case kCmOpenProject:
+        OpenProjectCommand();
+        break;
+    case kCmSaveProject:
+        SaveCurrentProject();
+        break;
+    case kCmSaveProjectAs:
+        SaveProjectAs();
+        break;
+    case kCmNetworkSettings:
+        NetworkSettingsCommand(mFrame);
+        break;
+    case kCmRecalculate:
+        RecalculateCommand();
+        break;
+    case kCmCheckConnections:
+        RebuildConnectionsCommand();
+        break;
+    default:
+        break;
+    }
 }
 
 void VzelApp::CmHelpContents(wxCommandEvent&) {

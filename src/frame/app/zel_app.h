@@ -26,6 +26,12 @@ constexpr const char* kRecentFileIni = "ZELAPP.INI";
 constexpr int kCmNewProject = 24331;
 constexpr int kCmOpenProject = 24332;
 constexpr int kCmPrintPreview = 24340;
+/// Project commands of the network window.
+constexpr int kCmSaveProject = 24333;
+constexpr int kCmSaveProjectAs = 24334;
+constexpr int kCmNetworkSettings = 401;
+constexpr int kCmRecalculate = 402;
+constexpr int kCmCheckConnections = 432;
 constexpr int kCmHelpContents = 2001;
 constexpr int kCmHelpOnHelp = 2002;
 constexpr int kCmHelpSearch = 2003;
@@ -106,6 +112,10 @@ protected:
     void CmOpenRecent(wxCommandEvent& event);
     /// Enabled while no long operation runs.
     void CeNotBusy(wxUpdateUIEvent& event);
+    /// Save and save as: not busy and the project unlocked by its password.
+    void CeSave(wxUpdateUIEvent& event);
+    /// The project commands (new, open, save, save as, 401, 402, 432).
+    void CmProject(wxCommandEvent& event);
 
 private:
     void OpenRecent(int id);
