@@ -43,20 +43,27 @@ void Fail(VProjectSaveResult& result, const std::string& file) {
 } // namespace
 
 int MakeDcfNamesUnique() {
-    std::set<std::string> used;
+    // Every name in use is taken first, so a new name never meets a later node's own.
+    std::set<std::string> taken;
+    ForEachNetNode([&](VNetNode* node) {
+        if (node->GetNodeId().IsValid())
+            taken.insert(Upper(node->GetDcfFileName()));
+    });
+    std::set<std::string> kept;
     int renamed = 0;
     ForEachNetNode([&](VNetNode* node) {
         if (!node->GetNodeId().IsValid())
             return;
-        std::string name = node->GetDcfFileName();
-        if (used.insert(Upper(name)).second)
+        const std::string name = node->GetDcfFileName();
+        if (kept.insert(Upper(name)).second)
             return;
         const fs::path p(name);
         const std::string stem = p.stem().string();
         const std::string ext = p.has_extension() ? p.extension().string() : ".DCF";
         for (int n = 2;; ++n) {
             std::string candidate = stem + "_" + std::to_string(n) + ext;
-            if (used.insert(Upper(candidate)).second) {
+            if (taken.insert(Upper(candidate)).second) {
+                kept.insert(Upper(candidate));
                 node->SetDcfFileName(candidate);
                 ++renamed;
                 return;

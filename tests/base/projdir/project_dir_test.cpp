@@ -250,10 +250,10 @@ TEST_F(ProjectDir, BackupsGoIntoOneFolderPerProject) {
 
 TEST_F(ProjectDir, CopyFailureIsShownOncePerRun) {
     bool reported = false;
-    EXPECT_FALSE(gCopyFile((base.path() / "x").string(), (base.path() / "missing").string(),
-                           reported));
-    EXPECT_FALSE(gCopyFile((base.path() / "y").string(), (base.path() / "missing").string(),
-                           reported));
+    EXPECT_FALSE(
+        gCopyFile((base.path() / "x").string(), (base.path() / "missing").string(), reported));
+    EXPECT_FALSE(
+        gCopyFile((base.path() / "y").string(), (base.path() / "missing").string(), reported));
     EXPECT_TRUE(reported);
     EXPECT_EQ(1u, messages.size());
     EXPECT_TRUE(Shown("T3733"));
@@ -265,8 +265,8 @@ TEST_F(ProjectDir, YesNoValuesOfTheApplicationIni) {
         bool def;
         bool result;
     } cases[] = {
-        {"yes", false, true}, {" J", false, true}, {"1", false, true},  {"0x10", false, true},
-        {"no", true, false},  {"0", true, false},  {"", false, false}, {"", true, true},
+        {"yes", false, true},    {" J", false, true},   {"1", false, true}, {"0x10", false, true},
+        {"no", true, false},     {"0", true, false},    {"", false, false}, {"", true, true},
         {"maybe", false, false}, {"maybe", true, true},
     };
     const std::string ini = (base.path() / "bool.ini").string();
