@@ -271,3 +271,27 @@ TEST_F(NetSettings, CancelLeavesEverySettingAsItWas) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(NetSettings, DialogComesFromTheLanguageResources) {
+    ASSERT_TRUE(zeltest::OpenBuiltResources()) << "the build places ZELrc.xrs beside the programs";
+    Nodes({1});
+    zeltest::ScriptedHook hook;
+    bool loaded = false;
+    std::vector<int> missing;
+    hook.AnswerNextDialog([&](ui::Dialog& d) {
+        loaded = d.Loaded();
+        for (int id = VGlobalNetDlg::kBaudrateId; id <= VGlobalNetDlg::kNameId; ++id)
+            if (!d.FindControl(id))
+                missing.push_back(id);
+        d.PressButton(ui::kIdOk);
+        return ui::kIdCancel;
+    });
+    VGlobalNetDlg dlg(nullptr, config);
+    EXPECT_TRUE(dlg.Execute());
+    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(missing.empty());
+}
+
+} // namespace
