@@ -4,6 +4,7 @@
 // fatal message. Message boxes are answered and logged through
 // ZEL_UI_TEST_LOG; ZEL_UI_TEST_AUTOCLOSE closes the frame after start-up.
 
+#include "base/projdir/project_lock.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
@@ -206,3 +207,25 @@ TEST_F(Programs, LastProjectOptionWithNothingStoredStartsUnnamed) {
 }
 
 } // namespace
+
+TEST_F(Programs, ProjectLockedByAnotherProgramIsRefusedWithItsHolder) {
+    fs::path project = work.path() / "plant";
+    fs::create_directories(project);
+    zeltest::WriteFile(project / "zel.ini", "[STATISTICS]\r\nZelVersion=3.1\r\nGroups=0\r\n");
+    {
+        // Another running program holds the project.
+        VProjectLock other;
+        ASSERT_EQ(VProjectLock::kAcquired, other.Acquire(project.string(), "Velmox"));
+        ProgramRun refused = Launch(ProgramDir() / "zel", work.path(), {"plant"});
+        EXPECT_EQ(0, refused.exitCode) << refused.log;
+        EXPECT_NE(std::string::npos,
+                  refused.log.find("text=The project is in use by another program: Velmox"))
+            << refused.log;
+        EXPECT_EQ("Velmox", zeltest::ReadFile(project / "LOCK.ZEL"));
+    }
+    // Free again, it opens; the program's lock goes with the program.
+    ProgramRun opened = Launch(ProgramDir() / "zel", work.path(), {"plant"});
+    EXPECT_EQ(0, opened.exitCode) << opened.log;
+    EXPECT_NE(std::string::npos, opened.log.find("frame title=Zel:<plant/>")) << opened.log;
+    EXPECT_FALSE(fs::exists(project / "LOCK.ZEL"));
+}
