@@ -188,7 +188,8 @@ TEST_F(Programs, BrandingNamesTheProgramAndAnUnfitBrandingEndsIt) {
     fs::copy_file(ProgramDir() / "ZELrc.xrs", program.parent_path() / "ZELrc.xrs");
     ProgramRun named = Launch(program, work.path());
     EXPECT_EQ(0, named.exitCode) << named.log;
-    EXPECT_NE(std::string::npos, named.log.find("frame title=Custom Tool:<UNNAMED\\>\n")) << named.log;
+    EXPECT_NE(std::string::npos, named.log.find("frame title=Custom Tool:<UNNAMED\\>\n"))
+        << named.log;
 
     zeltest::WriteFile(program.parent_path() / "branding.ini", "[Branding]\nVersion=150\n");
     ProgramRun old = Launch(program, work.path());
