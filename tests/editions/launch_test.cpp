@@ -230,3 +230,14 @@ TEST_F(Programs, ProjectLockedByAnotherProgramIsRefusedWithItsHolder) {
     EXPECT_NE(std::string::npos, opened.log.find("frame title=Zel:<plant/>")) << opened.log;
     EXPECT_FALSE(fs::exists(project / "LOCK.ZEL"));
 }
+
+TEST_F(Programs, LastProjectOptionReopensTheProjectOfTheLastRun) {
+    ProgramRun first = Launch(ProgramDir() / "zel", work.path(), {"line2"});
+    EXPECT_EQ(0, first.exitCode) << first.log;
+    // A directory without a project becomes a new named project.
+    EXPECT_NE(std::string::npos, first.log.find("frame title=Zel:<line2/>")) << first.log;
+    zeltest::WriteFile(work.path() / "line2" / "zel.ini", "[STATISTICS]\r\nGroups=0\r\n");
+    ProgramRun again = Launch(ProgramDir() / "zel", work.path(), {"/l"});
+    EXPECT_EQ(0, again.exitCode) << again.log;
+    EXPECT_NE(std::string::npos, again.log.find("frame title=Zel:<line2/>")) << again.log;
+}

@@ -13,8 +13,10 @@
 #include "frame/app/sdi_dec_frame.h"
 #include "frame/app/zel_app.h"
 #include "frame/lang/rcloader.h"
+#include "frame/winman/recent_files.h"
 #include "linking/cnxn/cnxn.h"
 #include "linking/cnxn/cnxn_mgr.h"
+#include "linking/netaccess/link_network.h"
 #include "model/channel/channel.h"
 #include "model/channel/chlist.h"
 #include "model/node/netnode.h"
@@ -221,6 +223,19 @@ TEST_F(ProjectCommands, CancelledSaveAsLeavesTheOpenProjectLocked) {
     EXPECT_TRUE(fs::exists(project / "LOCK.ZEL"));
     EXPECT_TRUE(gIsProjectLocked());
     EXPECT_EQ("Zel:<plant/>", Title());
+    // The PDO linking reads DBT.INI from the open project.
+    EXPECT_EQ(fs::weakly_canonical(project), LinkProjectDirectory());
+}
+
+TEST_F(ProjectCommands, RecentProjectOpensThroughTheProjectManager) {
+    const fs::path project = dir / "plant";
+    PickDirectory(project);
+    Choose(kCmSaveProjectAs);
+    Choose(kCmNewProject);
+    ASSERT_FALSE(fs::exists(project / "LOCK.ZEL"));
+    Choose(VRecentFiles::kFirstCommand);
+    EXPECT_EQ("Zel:<plant/>", Title());
+    EXPECT_TRUE(fs::exists(project / "LOCK.ZEL"));
 }
 
 TEST_F(ProjectCommands, UnnamedTouchedProjectAsksBeforeItIsReplaced) {
