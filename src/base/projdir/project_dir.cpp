@@ -128,7 +128,6 @@ bool Lock(const std::string& dir, VProjectLock& lock) {
 
 bool IsUnnamedDirectory(const std::string& path) {
     fs::path p(Absolute(path, S().base));
-    std::error_code ec;
     if (!SameDirectory(p.parent_path().string(), S().base))
         return false;
     std::string leaf = p.filename().string();

@@ -104,8 +104,9 @@ bool LoadCurrentProject() {
     wxBusyCursor hourglass;
     VBusyScope busy;
     const std::string dir = gGetProjectPath();
-    if (!std::filesystem::exists(std::filesystem::path(dir) / kProjectIniName) &&
-        !std::filesystem::exists(std::filesystem::path(dir) / "ZEL.INI"))
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::path(dir) / kProjectIniName, ec) &&
+        !std::filesystem::exists(std::filesystem::path(dir) / "ZEL.INI", ec))
         return false;
     ResetProject();
     bool refused = false;

@@ -3,15 +3,14 @@
 #include "base/filenames/path_functions.h"
 #include "base/gconfig/global_configuration.h"
 #include "base/memini/memini.h"
+#include "base/projdir/project_dir.h"
 #include "base/seams/msgbox.h"
 #include "editor/network/network.h"
 #include "model/node/netnode.h"
 #include "model/node/node_env.h"
 #include "model/nodeiter/node_iter.h"
-#include "platform/system/sys_dirs.h"
 #include "platform/system/sys_profile.h"
 
-#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <set>
@@ -28,7 +27,7 @@ std::string Upper(std::string text) {
 
 /// The project INI of `dir` as it exists on disk ("zel.ini" or "ZEL.INI").
 fs::path ProjectIniOf(const std::string& dir) {
-    fs::path lower = fs::path(dir) / "zel.ini";
+    fs::path lower = fs::path(dir) / kProjectIniName;
     fs::path upper = fs::path(dir) / "ZEL.INI";
     std::error_code ec;
     return !fs::exists(lower, ec) && fs::exists(upper, ec) ? upper : lower;
@@ -111,10 +110,10 @@ VProjectSaveResult SaveProjectFiles(const std::string& dir, const std::string& n
         result.ok = false;
     gGlobalConfiguration->Store(ini);
     if (!ini.Flush())
-        Fail(result, ini.GetPath().empty() ? std::string("zel.ini") : ini.GetPath());
+        Fail(result, ini.GetPath().empty() ? std::string(kProjectIniName) : ini.GetPath());
     gSetCurrentDir(dir);
-    if (!sys::WriteFileAtomically(fs::path(dir) / "NODELIST.ZEL", NodeListText(nodeListDirectory)))
-        Fail(result, "NODELIST.ZEL");
+    if (!sys::WriteFileAtomically(fs::path(dir) / kNodeListName, NodeListText(nodeListDirectory)))
+        Fail(result, kNodeListName);
     return result;
 }
 
