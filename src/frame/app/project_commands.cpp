@@ -6,6 +6,7 @@
 #include "base/projdir/project_dir.h"
 #include "base/reports/report.h"
 #include "base/seams/msgbox.h"
+#include "base/seams/progress.h"
 #include "editor/grmn/info.h"
 #include "editor/network/network.h"
 #include "frame/app/sdi_dec_frame.h"
@@ -14,6 +15,8 @@
 #include "frame/filemgr/project_file.h"
 #include "frame/netcfg/global_net_dlg.h"
 #include "frame/password/enter_pw.h"
+#include "frame/progressbar/progressbar.h"
+#include "frame/util/app_windows.h"
 #include "libs/branding/branding.h"
 #include "linking/cnxn/cnxn_mgr.h"
 #include "linking/netaccess/link_network.h"
@@ -140,7 +143,13 @@ bool SaveProject() {
         return false; // a read-only project is never written
     wxBusyCursor hourglass;
     VBusyScope busy;
+    int nodes = 0;
+    ForEachNetNode([&](VNetNode*) { ++nodes; });
+    // The bars go into the network window of this run.
+    gProgressStack.SetWindow(GetNetworkWindow());
+    Progress().Push(nodes, 1, false);
     VProjectSaveResult result = SaveProjectFiles(gGetProjectPath(), gGetProjectDirectory());
+    Progress().Pop();
     if (!gBackupProject())
         result.ok = false;
     return result.ok;

@@ -59,7 +59,8 @@ protected:
         if (gZelApplication && gZelApplication->Frame())
             gZelApplication->Frame()->Destroy();
         zeltest::PumpEvents();
-        gCloseProject();
+        gResetProjectDirectoriesForTesting();
+        gGlobalConfiguration->GetPassword().Reset();
         rc.reset();
         RcSetProgramDirectoryForTesting({});
     }
