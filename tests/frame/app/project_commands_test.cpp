@@ -228,6 +228,20 @@ TEST_F(ProjectCommands, CancelledSaveAsLeavesTheOpenProjectLocked) {
     EXPECT_EQ(fs::weakly_canonical(project), LinkProjectDirectory());
 }
 
+TEST_F(ProjectCommands, SaveAsCopiesTheProjectsFilesButNotItsLock) {
+    const fs::path first = dir / "first";
+    PickDirectory(first);
+    Choose(kCmSaveProjectAs);
+    zeltest::WriteFile(first / "DBT.INI", "[RESERVED]\r\nCount=0\r\n");
+    const fs::path second = dir / "second";
+    PickDirectory(second);
+    Choose(kCmSaveProjectAs);
+    EXPECT_EQ("Zel:<second/>", Title());
+    EXPECT_EQ("[RESERVED]\r\nCount=0\r\n", zeltest::ReadFile(second / "DBT.INI"));
+    EXPECT_FALSE(fs::exists(first / "LOCK.ZEL")); // the old project is free again
+    EXPECT_EQ("Zel", zeltest::ReadFile(second / "LOCK.ZEL"));
+}
+
 TEST_F(ProjectCommands, RecentProjectOpensThroughTheProjectManager) {
     const fs::path project = dir / "plant";
     PickDirectory(project);
