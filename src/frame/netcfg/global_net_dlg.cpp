@@ -4,6 +4,8 @@
 #include "base/gconfig/global_net_config.h"
 #include "base/seams/msgbox.h"
 #include "frame/netcfg/net_settings.h"
+#include "frame/util/filter_validator.h"
+#include "frame/util/validators.h"
 #include "libs/branding/branding.h"
 #include "master/access/co_master.h"
 #include "platform/ui/ui_app.h"
@@ -144,6 +146,9 @@ bool VGlobalNetDlg::Execute() {
                        (IsNodeEdition() ? UsrGetAppNameNode() : UsrGetAppNamePro()) + " Node-ID");
     if (auto* name = dlg.Control<wxTextCtrl>(kNameId))
         name->SetMaxLength(243);
+    // The own node id takes only the characters of a node id.
+    if (wxWindow* own = dlg.FindControl(kOwnNodeId))
+        own->SetValidator(VFilterValidator(VNodeRangeRule::Filter()));
     EnableSyncFields(dlg);
 
     VNetSettingsEntry entry;

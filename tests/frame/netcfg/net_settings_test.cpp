@@ -4,6 +4,7 @@
 
 #include "frame/netcfg/global_net_dlg.h"
 #include "frame/netcfg/net_settings.h"
+#include "frame/util/filter_validator.h"
 
 #include "base/gconfig/global_configuration.h"
 #include "diagram_fixture.h"
@@ -144,8 +145,9 @@ TEST_F(NetSettings, EntriesAreCheckedWithThePartsMessages) {
         c.change(e);
         auto problem = CheckNetSettings(e);
         EXPECT_EQ(*c.message != '\0', problem.has_value()) << problem.value_or("");
-        if (*c.message != '\0' && problem)
+        if (*c.message != '\0' && problem) {
             EXPECT_EQ(0u, problem->find(c.message)) << *problem;
+        }
     }
 }
 
@@ -230,6 +232,9 @@ TEST_F(NetSettings, DialogTakesTheFieldsOverOnOk) {
         EXPECT_EQ(" 3", d.ControlText(VGlobalNetDlg::kMasterId));
         EXPECT_EQ("one\r\ntwo", d.ControlText(VGlobalNetDlg::kCommentId));
         EXPECT_FALSE(d.FindControl(VGlobalNetDlg::kComCycleId)->IsEnabled());
+        auto* filter = dynamic_cast<VFilterValidator*>(
+            d.FindControl(VGlobalNetDlg::kOwnNodeId)->GetValidator());
+        EXPECT_TRUE(filter && filter->IsValid("0x7f") && !filter->IsValid("12g"));
         d.SetControlChecked(VGlobalNetDlg::kSyncId, true);
         wxCommandEvent check(wxEVT_CHECKBOX, d.FindControl(VGlobalNetDlg::kSyncId)->GetId());
         d.FindControl(VGlobalNetDlg::kSyncId)->GetEventHandler()->ProcessEvent(check);
