@@ -4,6 +4,7 @@
 // fatal message. Message boxes are answered and logged through
 // ZEL_UI_TEST_LOG; ZEL_UI_TEST_AUTOCLOSE closes the frame after start-up.
 
+#include "base/projdir/project_lock.h"
 #include "built_programs.h"
 #include "test_env.h"
 
@@ -120,7 +121,7 @@ TEST_F(Programs, BothEditionsShowTheirFrameAndEndWithZero) {
         const char* program;
         const char* title;
         bool node;
-    } cases[] = {{"zel", "Zel", false}, {"velmox", "Velmox", true}};
+    } cases[] = {{"zel", "Zel:<UNNAMED\\>", false}, {"velmox", "Velmox:<UNNAMED\\>", true}};
     for (const Case& c : cases) {
         ProgramRun run = Launch(ProgramDir() / c.program, work.path());
         EXPECT_EQ(0, run.exitCode) << c.program << "\n" << run.log;
@@ -184,7 +185,8 @@ TEST_F(Programs, BrandingNamesTheProgramAndAnUnfitBrandingEndsIt) {
     fs::copy_file(ProgramDir() / "ZELrc.xrs", program.parent_path() / "ZELrc.xrs");
     ProgramRun named = Launch(program, work.path());
     EXPECT_EQ(0, named.exitCode) << named.log;
-    EXPECT_NE(std::string::npos, named.log.find("frame title=Custom Tool\n")) << named.log;
+    EXPECT_NE(std::string::npos, named.log.find("frame title=Custom Tool:<UNNAMED\\>\n"))
+        << named.log;
 
     zeltest::WriteFile(program.parent_path() / "branding.ini", "[Branding]\nVersion=150\n");
     ProgramRun old = Launch(program, work.path());
@@ -199,7 +201,40 @@ TEST_F(Programs, BrandingNamesTheProgramAndAnUnfitBrandingEndsIt) {
 TEST_F(Programs, LastProjectOptionWithNothingStoredStartsUnnamed) {
     ProgramRun run = Launch(ProgramDir() / "zel", work.path(), {"-L"});
     EXPECT_EQ(0, run.exitCode) << run.log;
-    EXPECT_NE(std::string::npos, run.log.find("frame title=Zel\n"));
+    EXPECT_NE(std::string::npos, run.log.find("frame title=Zel:<UNNAMED\\>\n"));
 }
 
 } // namespace
+
+TEST_F(Programs, ProjectLockedByAnotherProgramIsRefusedWithItsHolder) {
+    fs::path project = work.path() / "plant";
+    fs::create_directories(project);
+    zeltest::WriteFile(project / "zel.ini", "[STATISTICS]\r\nZelVersion=3.1\r\nGroups=0\r\n");
+    {
+        // Another running program holds the project.
+        VProjectLock other;
+        ASSERT_EQ(VProjectLock::kAcquired, other.Acquire(project.string(), "Velmox"));
+        ProgramRun refused = Launch(ProgramDir() / "zel", work.path(), {"plant"});
+        EXPECT_EQ(0, refused.exitCode) << refused.log;
+        EXPECT_NE(std::string::npos,
+                  refused.log.find("text=The project is in use by another program: Velmox"))
+            << refused.log;
+        EXPECT_EQ("Velmox", zeltest::ReadFile(project / "LOCK.ZEL"));
+    }
+    // Free again, it opens; the program's lock goes with the program.
+    ProgramRun opened = Launch(ProgramDir() / "zel", work.path(), {"plant"});
+    EXPECT_EQ(0, opened.exitCode) << opened.log;
+    EXPECT_NE(std::string::npos, opened.log.find("frame title=Zel:<plant/>")) << opened.log;
+    EXPECT_FALSE(fs::exists(project / "LOCK.ZEL"));
+}
+
+TEST_F(Programs, LastProjectOptionReopensTheProjectOfTheLastRun) {
+    ProgramRun first = Launch(ProgramDir() / "zel", work.path(), {"line2"});
+    EXPECT_EQ(0, first.exitCode) << first.log;
+    // A directory without a project becomes a new named project.
+    EXPECT_NE(std::string::npos, first.log.find("frame title=Zel:<line2/>")) << first.log;
+    zeltest::WriteFile(work.path() / "line2" / "zel.ini", "[STATISTICS]\r\nGroups=0\r\n");
+    ProgramRun again = Launch(ProgramDir() / "zel", work.path(), {"/l"});
+    EXPECT_EQ(0, again.exitCode) << again.log;
+    EXPECT_NE(std::string::npos, again.log.find("frame title=Zel:<line2/>")) << again.log;
+}

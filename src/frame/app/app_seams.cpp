@@ -1,5 +1,8 @@
 #include "frame/app/app_seams.h"
 
+#include "base/projdir/project_dir.h"
+#include "frame/app/project_commands.h"
+
 #include "editor/grmn/active.h"
 #include "editor/grmn/info.h"
 #include "editor/network/network.h"
@@ -9,38 +12,31 @@
 
 namespace appseam {
 namespace {
-std::filesystem::path gBaseDir;
-std::filesystem::path gAppIni;
 std::function<bool(const std::string&)> gProjectOpener;
 std::string gProjectName;
 } // namespace
 
 void InitDirectories() {
-    std::error_code ec;
-    std::filesystem::path start = std::filesystem::weakly_canonical(sys::CurrentDirectory(), ec);
-    std::filesystem::path program = std::filesystem::weakly_canonical(sys::ProgramDirectory(), ec);
-    gBaseDir = (start == program) ? start.parent_path() : start;
-    gAppIni = gBaseDir / (IsNodeEdition() ? "VMOXAPP.INI" : "ZELAPP.INI");
+    gInitDirectories();
 }
 
 std::filesystem::path BaseDirectory() {
-    if (gBaseDir.empty())
-        InitDirectories();
-    return gBaseDir;
+    gGetAppIniName(); // fixes the directories on first use
+    return gGetBaseDirectory();
 }
 
 std::filesystem::path AppIniPath() {
-    if (gAppIni.empty())
-        InitDirectories();
-    return gAppIni;
+    return gGetAppIniName();
 }
 
 bool IsProjectNamed() {
-    return !gProjectName.empty();
+    return gProjectOpener ? !gProjectName.empty() : gIsProjectNamed();
 }
 
 std::string ProjectName() {
-    return gProjectName.empty() ? std::string("UNNAMED\\") : gProjectName;
+    if (!gProjectOpener)
+        return gGetProjectName();
+    return gProjectName.empty() ? std::string(kUnnamedProjectName) : gProjectName;
 }
 
 void SetProjectOpener(std::function<bool(const std::string& path)> opener) {
@@ -50,16 +46,22 @@ void SetProjectOpener(std::function<bool(const std::string& path)> opener) {
 }
 
 bool OpenProjectByPath(const std::string& path) {
-    if (!gProjectOpener || path.empty() || !gProjectOpener(path))
+    if (path.empty())
+        return false;
+    if (!gProjectOpener)
+        return gOpenProject(path);
+    if (!gProjectOpener(path))
         return false;
     gProjectName = path;
     return true;
 }
 
-void LoadProjectNetwork() {}
+void LoadProjectNetwork() {
+    LoadCurrentProject();
+}
 
 bool SaveBeforeReplacingProject() {
-    return true;
+    return SavingPrompt();
 }
 
 int FocusedBoxHelpContext() {
@@ -74,15 +76,17 @@ int FocusedBoxHelpContext() {
     return focused->AsGroup() ? kHelpGroupBox : 0;
 }
 
-bool UseProjectDirectory(const std::string&) {
-    return false;
+bool UseProjectDirectory(const std::string& path) {
+    return !gProjectOpener && gUseProjectDirectory(path);
 }
 
 std::string Caption(const std::string& appName) {
-    return appName;
+    return gGetCaption(appName);
 }
 
-void CloseProjectLock() {}
+void CloseProjectLock() {
+    gCloseProject();
+}
 
 int BusyCount() {
     return GetBusyCount();
@@ -95,7 +99,7 @@ void CreateDefaultNetwork() {
 void WriteProjectMessageDatabase() {}
 
 bool NetworkWindowCanClose() {
-    return true;
+    return CanCloseNetwork();
 }
 
 } // namespace appseam

@@ -1,8 +1,8 @@
 #pragma once
-// Small stand-ins for services the start-up calls whose own modules come
-// later: the project directory manager, the busy count, the info window, the
-// default network and the network window's close check. Each does
-// the least the start-up needs; the later modules replace these calls.
+// The services the start-up and the application object call, joined to their
+// modules: the project directory manager (base/projdir), the project commands,
+// the busy count, the default network and the network window's close check. A
+// test may install its own project opener in place of the manager.
 
 #include <filesystem>
 #include <functional>
@@ -26,15 +26,14 @@ void SetProjectOpener(std::function<bool(const std::string& path)> opener);
 /// becomes the named project. False (and nothing changes) without an opener or
 /// when it refuses.
 bool OpenProjectByPath(const std::string& path);
-/// Loads the network of the project just opened (not there yet: nothing).
+/// Loads the network of the project just opened.
 void LoadProjectNetwork();
-/// The saving prompt before the project is replaced: false when the user
-/// cancels (nothing to save yet: true).
+/// The saving prompt before the project is replaced: false when the user cancels.
 bool SaveBeforeReplacingProject();
 bool UseProjectDirectory(const std::string& path);
 /// Caption of the main frame for the current project.
 std::string Caption(const std::string& appName);
-/// Releases the project's lock file (none yet).
+/// Releases the project's lock file.
 void CloseProjectLock();
 
 /// Count of long operations running (0: commands enabled, closing allowed): the
@@ -47,7 +46,7 @@ void WriteProjectMessageDatabase();
 /// Help context of the focused diagram box (node box 3513, group box 3514); 0
 /// when none is focused.
 int FocusedBoxHelpContext();
-/// Whether the network window lets the program close (no unsaved data yet: true).
+/// Whether the network window lets the program close (changes saved or given up).
 bool NetworkWindowCanClose();
 
 } // namespace appseam

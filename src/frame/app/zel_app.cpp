@@ -7,6 +7,7 @@
 #include "platform/ui/ui_bitmap.h"
 
 #include "frame/app/app_seams.h"
+#include "frame/app/project_commands.h"
 #include "frame/app/sdi_dec_frame.h"
 #include "frame/app/status_bar.h"
 #include "base/edition/edition.h"
@@ -106,6 +107,20 @@ wxBEGIN_EVENT_TABLE(VzelApp, VHelpApp)
     UI_ENABLER(kCmSaveReport, VzelApp::CeMayExport)
     UI_COMMAND(kCmMake, VzelApp::CmMake)
     UI_ENABLER(kCmMake, VzelApp::CeMayConfigure)
+    UI_COMMAND(kCmNewProject, VzelApp::CmProject)
+    UI_ENABLER(kCmNewProject, VzelApp::CeNotBusy)
+    UI_COMMAND(kCmOpenProject, VzelApp::CmProject)
+    UI_ENABLER(kCmOpenProject, VzelApp::CeNotBusy)
+    UI_COMMAND(kCmSaveProject, VzelApp::CmProject)
+    UI_ENABLER(kCmSaveProject, VzelApp::CeSave)
+    UI_COMMAND(kCmSaveProjectAs, VzelApp::CmProject)
+    UI_ENABLER(kCmSaveProjectAs, VzelApp::CeSave)
+    UI_COMMAND(kCmNetworkSettings, VzelApp::CmProject)
+    UI_ENABLER(kCmNetworkSettings, VzelApp::CeNotBusy)
+    UI_COMMAND(kCmRecalculate, VzelApp::CmProject)
+    UI_ENABLER(kCmRecalculate, VzelApp::CeNotBusy)
+    UI_COMMAND(kCmCheckConnections, VzelApp::CmProject)
+    UI_ENABLER(kCmCheckConnections, VzelApp::CeNotBusy)
 wxEND_EVENT_TABLE()
 
 VzelApp::VzelApp()
@@ -160,6 +175,7 @@ void VzelApp::Start(std::vector<std::string> args) {
     InstallDiagram();
     InstallGroupDialog();
     InstallNodeCommands();
+    InstallProjectServices();
     SetBitmapLoader([](const std::string& path) { return ui::LoadBitmapFile(path); });
 }
 
@@ -220,11 +236,11 @@ void VzelApp::ShutDown() {
         return;
     mShutDown = true;
     mReport.SaveSettings(appseam::AppIniPath());
-    if (appseam::IsProjectNamed()) {
+    if (appseam::IsProjectNamed())
         sys::ProfileWriteString("LASTCFG", "LastProject", appseam::ProjectName(),
                                 appseam::AppIniPath());
-        appseam::CloseProjectLock();
-    }
+    // The unnamed project holds its directory locked too.
+    appseam::CloseProjectLock();
 }
 
 void VzelApp::LoadProject() {
@@ -244,6 +260,41 @@ void VzelApp::UpdateProjectCaption() {
 
 void VzelApp::CeNotBusy(wxUpdateUIEvent& event) {
     event.Enable(appseam::BusyCount() == 0);
+}
+
+void VzelApp::CeSave(wxUpdateUIEvent& event) {
+    event.Enable(appseam::BusyCount() == 0 && gGlobalConfiguration->GetPassword().IsUnlocked());
+}
+
+void VzelApp::CmProject(wxCommandEvent& event) {
+    const int id = ui::CommandId(event);
+    if (IsHelpModeCommand(id))
+        return;
+    switch (id) {
+    case kCmNewProject:
+        NewProjectCommand();
+        break;
+    case kCmOpenProject:
+        OpenProjectCommand();
+        break;
+    case kCmSaveProject:
+        SaveCurrentProject();
+        break;
+    case kCmSaveProjectAs:
+        SaveProjectAs();
+        break;
+    case kCmNetworkSettings:
+        NetworkSettingsCommand(mFrame);
+        break;
+    case kCmRecalculate:
+        RecalculateCommand();
+        break;
+    case kCmCheckConnections:
+        RebuildConnectionsCommand();
+        break;
+    default:
+        break;
+    }
 }
 
 void VzelApp::CmHelpContents(wxCommandEvent&) {

@@ -36,6 +36,13 @@ constexpr int kCmPrintPreview = 24340;
 /// window has its own table: save report, make.
 constexpr int kCmSaveReport = 704;
 constexpr int kCmMake = 403;
+
+/// Project commands of the network window.
+constexpr int kCmSaveProject = 24333;
+constexpr int kCmSaveProjectAs = 24334;
+constexpr int kCmNetworkSettings = 401;
+constexpr int kCmRecalculate = 402;
+constexpr int kCmCheckConnections = 432;
 constexpr int kCmHelpContents = 2001;
 constexpr int kCmHelpOnHelp = 2002;
 constexpr int kCmHelpSearch = 2003;
@@ -134,6 +141,10 @@ protected:
     void CeMayConfigure(wxUpdateUIEvent& event);
     /// Enabled while no long operation runs.
     void CeNotBusy(wxUpdateUIEvent& event);
+    /// Save and save as: not busy and the project unlocked by its password.
+    void CeSave(wxUpdateUIEvent& event);
+    /// The project commands (new, open, save, save as, 401, 402, 432).
+    void CmProject(wxCommandEvent& event);
 
 private:
     void OpenRecent(int id);

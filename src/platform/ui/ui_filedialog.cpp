@@ -4,6 +4,7 @@
 #include "platform/ui/ui_pch.h"
 #include "platform/ui/ui_testhook.h"
 
+#include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/filedlgcustomize.h>
 
@@ -47,6 +48,14 @@ std::optional<std::string> RunFileDialog(wxWindow* parent, const FileDialogReque
         if (hook->AnswerFileDialog(request, path) != kIdOk)
             return std::nullopt;
         return path;
+    }
+    if (request.directory) {
+        wxDirDialog chooser(parent, wxString::FromUTF8(request.title),
+                            wxString::FromUTF8(request.initialDir),
+                            wxDD_DEFAULT_STYLE | (request.pathMustExist ? wxDD_DIR_MUST_EXIST : 0));
+        if (chooser.ShowModal() != wxID_OK)
+            return std::nullopt;
+        return chooser.GetPath().utf8_string();
     }
     long style = request.save ? wxFD_SAVE : wxFD_OPEN;
     if (request.fileMustExist)

@@ -19,7 +19,8 @@ namespace ui {
 
 /// What a file dialog asks.
 struct FileDialogRequest {
-    bool save = false; ///< a save dialog (else open)
+    bool save = false;      ///< a save dialog (else open)
+    bool directory = false; ///< a directory chooser (the answer is a directory)
     std::string title;
     std::string filter; ///< "Name|pattern|Name|pattern|", the trailing '|' optional
     std::string initialDir;

@@ -87,7 +87,8 @@ TEST_P(AppStart, FrameHasEditionTitleMenuToolBarAndStatusBar) {
     zeltest::WriteFile(DriverIni(), "[Driver]\n");
     VSDIDecFrame* frame = StartApp();
     ASSERT_NE(nullptr, frame);
-    EXPECT_EQ(GetParam() ? "Velmox" : "Zel", frame->GetTitle().utf8_string());
+    EXPECT_EQ(std::string(GetParam() ? "Velmox" : "Zel") + ":<UNNAMED\\>",
+              frame->GetTitle().utf8_string());
     EXPECT_EQ(frame, wxTheApp->GetTopWindow());
     // The application is the help application with the frame as main window, and
     // its recent-projects list lives in section MRU of the edition's application INI.
@@ -236,7 +237,8 @@ TEST_P(AppStart, LastProjectOptionWithEmptyEntryKeepsUnnamedProject) {
     zeltest::WriteFile(DriverIni(), "");
     VSDIDecFrame* frame = StartApp({"zel", "-L"});
     EXPECT_FALSE(appseam::IsProjectNamed());
-    EXPECT_EQ(GetParam() ? "Velmox" : "Zel", frame->GetTitle().utf8_string());
+    EXPECT_EQ(std::string(GetParam() ? "Velmox" : "Zel") + ":<UNNAMED\\>",
+              frame->GetTitle().utf8_string());
     EXPECT_TRUE(hook.Boxes().empty()) << hook.LastText();
 }
 

@@ -1,0 +1,491 @@
+#include "base/projdir/project_dir.h"
+
+#include "base/diag/debuglog.h"
+#include "base/edition/edition.h"
+#include "base/filenames/directory_bases.h"
+#include "base/lang/resstr.h"
+#include "base/projdir/project_lock.h"
+#include "base/seams/msgbox.h"
+#include "platform/system/sys_dirs.h"
+#include "platform/system/sys_profile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <strings.h>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+VProjectDirEnvironment gProjectDirEnv;
+
+namespace {
+
+/// Texts of the manager's messages.
+constexpr int kTextCopyFailed = 3733;
+constexpr int kTextUnnamedMissing1 = 3734;
+constexpr int kTextUnnamedMissing2 = 3735;
+constexpr int kTextUnnamedMissing3 = 3736;
+constexpr int kTextUnnamedFailed = 3737;
+constexpr int kTextIsProgramDir = 3738;
+constexpr int kTextIsEdsDir = 3739;
+constexpr int kTextCannotCreate = 3740;
+constexpr int kTextNoProject = 3741;
+constexpr int kTextIsUnnamedDir = 3742;
+constexpr int kTextOverwriteProject = 3743;
+constexpr int kTextLocked = 3744;
+/// Unnamed directories tried when others are held by other running programs.
+constexpr int kMaxUnnamedDirs = 64;
+
+struct State {
+    bool fixed = false;
+    std::string program, start, base, eds, backup, appIni;
+    std::string project; ///< absolute directory of a named project, "" when unnamed
+    std::string unnamed; ///< this program's unnamed directory
+    VProjectLock lock;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+std::string Text(int id) {
+    return std::string(VResStr(id).GetText());
+}
+
+void Show(const std::string& text) {
+    MessageBoxStr(0, text, msgbox::kMbOk);
+}
+
+std::string AppName() {
+    return gProjectDirEnv.mApplicationName ? gProjectDirEnv.mApplicationName() : "Zel";
+}
+
+/// The absolute, normalised form of a path given relative to `base`.
+std::string Absolute(const std::string& path, const std::string& base) {
+    std::string p = path;
+    for (char& c : p)
+        if (c == '\\')
+            c = '/';
+    fs::path f(p);
+    if (f.is_relative())
+        f = fs::path(base) / f;
+    std::error_code ec;
+    fs::path canon = fs::weakly_canonical(f, ec);
+    std::string out = (ec ? f.lexically_normal() : canon).string();
+    while (out.size() > 1 && out.back() == '/')
+        out.pop_back();
+    return out;
+}
+
+bool SameDirectory(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    if (fs::equivalent(a, b, ec))
+        return true;
+    return strcasecmp(Absolute(a, "/").c_str(), Absolute(b, "/").c_str()) == 0;
+}
+
+/// The project INI in `dir` ("zel.ini" or "ZEL.INI").
+bool HasProjectIni(const std::string& dir) {
+    std::error_code ec;
+    return fs::is_regular_file(fs::path(dir) / kProjectIniName, ec) ||
+           fs::is_regular_file(fs::path(dir) / "ZEL.INI", ec);
+}
+
+void WriteLastProject() {
+    if (gIsProjectNamed() && !S().appIni.empty())
+        sys::ProfileWriteString("LASTCFG", "LastProject", gGetProjectName(), S().appIni);
+}
+
+/// The directory becomes the current project, with the lock taken for it.
+void SetProjectDirectory(const std::string& dir, VProjectLock lock, bool named) {
+    S().lock = std::move(lock);
+    S().project = named ? dir : std::string();
+    if (!named)
+        S().unnamed = dir;
+    gSetDirectory(VDirKind::kProject, dir);
+    sys::SetCurrentDirectory(dir);
+}
+
+/// Locks `dir` for this program; shows who holds it when another does.
+bool Lock(const std::string& dir, VProjectLock& lock) {
+    std::string holder;
+    switch (lock.Acquire(dir, AppName(), &holder)) {
+    case VProjectLock::kAcquired:
+        return true;
+    case VProjectLock::kHeldElsewhere:
+        Show(Text(kTextLocked) + holder);
+        return false;
+    case VProjectLock::kCannotCreate:
+        break;
+    }
+    Show(Text(kTextCannotCreate) + " " + dir + ": " + std::strerror(errno));
+    return false;
+}
+
+bool IsUnnamedDirectory(const std::string& path) {
+    fs::path p(Absolute(path, S().base));
+    if (!SameDirectory(p.parent_path().string(), S().base))
+        return false;
+    std::string leaf = p.filename().string();
+    size_t n = std::strlen(kUnnamedDirName);
+    return leaf.size() >= n && strncasecmp(leaf.c_str(), kUnnamedDirName, n) == 0 &&
+           (leaf.size() == n || leaf[n] == '.');
+}
+
+void EmptyDirectory(const std::string& dir) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        if (entry.is_regular_file(ec) && entry.path().filename() != VProjectLock::kFileName)
+            fs::remove(entry.path(), ec);
+    }
+}
+
+/// Tells the environment how the project's caption reads now.
+void CaptionChanged() {
+    if (gProjectDirEnv.mCaptionChanged)
+        gProjectDirEnv.mCaptionChanged(gGetCaption(AppName()));
+}
+
+uint32_t Fnv1a(const std::string& text) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 16777619u;
+    }
+    return h;
+}
+
+} // namespace
+
+void gInitFixedDirectories() {
+    State& s = S();
+    std::error_code ec;
+    s.start = Absolute(sys::CurrentDirectory().string(), "/");
+    s.program = Absolute(sys::ProgramDirectory().string(), "/");
+    s.base = SameDirectory(s.start, s.program) ? Absolute("..", s.start) : s.start;
+    s.appIni = (fs::path(s.base) / (IsNodeEdition() ? "VMOXAPP.INI" : "ZELAPP.INI")).string();
+
+    std::string eds = sys::ProfileGetString("PATHS", "EDS", "", s.appIni).substr(0, 260);
+    s.eds = eds.empty() ? (fs::path(s.base) / "EDS").string() : Absolute(eds, s.base);
+    if (!fs::is_directory(s.eds, ec))
+        s.eds = s.base;
+    std::string backup = sys::ProfileGetString("PATHS", "BACKUP", "", s.appIni).substr(0, 260);
+    s.backup = backup.empty() ? (fs::path(s.base) / "BACKUP").string() : Absolute(backup, s.base);
+    if (!fs::is_directory(s.backup, ec))
+        fs::create_directories(s.backup, ec);
+    if (!fs::is_directory(s.backup, ec))
+        s.backup = s.base;
+
+    gSetDirectory(VDirKind::kProgram, s.program);
+    gSetDirectory(VDirKind::kStart, s.start);
+    gSetDirectory(VDirKind::kBase, s.base);
+    gSetDirectory(VDirKind::kEds, s.eds);
+    gSetDirectory(VDirKind::kBackup, s.backup);
+    s.fixed = true;
+}
+
+bool gInitDirectories() {
+    const fs::path start = sys::CurrentDirectory();
+    gInitFixedDirectories();
+    bool ready = gNewProject();
+    sys::SetCurrentDirectory(start);
+    return ready;
+}
+
+std::string gGetProgramDirectory() {
+    return S().program;
+}
+std::string gGetStartDirectory() {
+    return S().start;
+}
+std::string gGetBaseDirectory() {
+    return S().base;
+}
+std::string gGetEdsDirectory() {
+    return S().eds;
+}
+std::string gGetBackupDirectory() {
+    return S().backup;
+}
+std::string gGetAppIniName() {
+    if (!S().fixed)
+        gInitFixedDirectories();
+    return S().appIni;
+}
+
+bool gIsProjectNamed() {
+    return !S().project.empty();
+}
+
+bool gIsProjectLocked() {
+    return S().lock.IsHeld();
+}
+
+std::string gGetProjectName() {
+    if (!gIsProjectNamed())
+        return kUnnamedProjectName;
+    fs::path rel = fs::path(S().project).lexically_relative(S().base);
+    std::string name = rel.empty() || *rel.begin() == ".." ? S().project : rel.string();
+    return name + "/";
+}
+
+std::string gGetProjectDirectory() {
+    return gIsProjectNamed() ? S().project + "/" : std::string(kUnnamedProjectName);
+}
+
+std::string gGetProjectPath() {
+    return gIsProjectNamed() ? S().project : S().unnamed;
+}
+
+bool gNewProject() {
+    State& s = S();
+    if (!s.fixed)
+        gInitFixedDirectories();
+    WriteLastProject();
+    s.lock.Release();
+    s.project.clear();
+    std::error_code ec;
+    // The first unnamed directory no other running program holds.
+    for (int n = 1; n <= kMaxUnnamedDirs; ++n) {
+        std::string leaf = kUnnamedDirName;
+        if (n > 1)
+            leaf += "." + std::to_string(n);
+        std::string dir = (fs::path(s.base) / leaf).string();
+        fs::create_directories(dir, ec);
+        if (!fs::is_directory(dir, ec)) {
+            std::string question = Text(kTextUnnamedMissing1) + kUnnamedProjectName +
+                                   Text(kTextUnnamedMissing2) + "\n" + Text(kTextUnnamedMissing3);
+            if (MessageBoxStr(0, question, msgbox::kMbYesNo) != msgbox::kIdYes)
+                return false;
+            fs::create_directories(dir, ec);
+            if (!fs::is_directory(dir, ec)) {
+                Show(Text(kTextUnnamedFailed));
+                return false;
+            }
+        }
+        VProjectLock lock;
+        if (lock.Acquire(dir, AppName()) != VProjectLock::kAcquired)
+            continue;
+        EmptyDirectory(dir);
+        SetProjectDirectory(dir, std::move(lock), false);
+        CaptionChanged();
+        return true;
+    }
+    Show(Text(kTextUnnamedFailed));
+    return false;
+}
+
+bool gCheckProjectDirectory(const std::string& path) {
+    const std::string abs = Absolute(path, S().base);
+    if (SameDirectory(abs, S().program)) {
+        Show(Text(kTextIsProgramDir));
+        return false;
+    }
+    if (SameDirectory(abs, S().eds)) {
+        Show(Text(kTextIsEdsDir));
+        return false;
+    }
+    if (IsUnnamedDirectory(abs)) {
+        Show(Text(kTextIsUnnamedDir));
+        return false;
+    }
+    return true;
+}
+
+bool gOpenProject(const std::string& path) {
+    WriteLastProject();
+    sys::SetCurrentDirectory(S().base);
+    const std::string dir = Absolute(path, S().base);
+    if (!HasProjectIni(dir)) {
+        Show(Text(kTextNoProject) + " " + dir);
+        return false;
+    }
+    VProjectLock lock;
+    if (!Lock(dir, lock))
+        return false;
+    SetProjectDirectory(dir, std::move(lock), true);
+    CaptionChanged();
+    return true;
+}
+
+bool gChooseAndOpenProject() {
+    WriteLastProject();
+    sys::SetCurrentDirectory(S().base);
+    for (;;) {
+        if (!gProjectDirEnv.mChooseDirectory)
+            return false;
+        auto chosen =
+            gProjectDirEnv.mChooseDirectory(0, gIsProjectNamed() ? S().project : std::string());
+        if (!chosen)
+            return false;
+        if (!gCheckProjectDirectory(*chosen))
+            continue;
+        const std::string dir = Absolute(*chosen, S().base);
+        if (!HasProjectIni(dir)) {
+            Show(Text(kTextNoProject) + " " + dir);
+            continue;
+        }
+        VProjectLock lock;
+        if (!Lock(dir, lock))
+            continue;
+        SetProjectDirectory(dir, std::move(lock), true);
+        CaptionChanged();
+        return true;
+    }
+}
+
+bool gUseProjectDirectory(const std::string& path) {
+    sys::SetCurrentDirectory(S().base);
+    const std::string dir = Absolute(path, S().base);
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec))
+        fs::create_directories(dir, ec);
+    if (!fs::is_directory(dir, ec) || HasProjectIni(dir) || !gCheckProjectDirectory(dir))
+        return false;
+    VProjectLock lock;
+    if (!Lock(dir, lock))
+        return false;
+    SetProjectDirectory(dir, std::move(lock), true);
+    CaptionChanged();
+    return true;
+}
+
+bool gChooseSaveAsDirectory() {
+    WriteLastProject();
+    const std::string old = S().project;
+    sys::SetCurrentDirectory(S().base);
+    for (;;) {
+        if (!gProjectDirEnv.mChooseDirectory)
+            return false;
+        auto chosen = gProjectDirEnv.mChooseDirectory(1, gGetProjectName());
+        if (!chosen)
+            return false; // the open project stays current and locked
+        if (!gCheckProjectDirectory(*chosen))
+            continue;
+        const std::string dir = Absolute(*chosen, S().base);
+        std::error_code ec;
+        if (!fs::is_directory(dir, ec))
+            fs::create_directories(dir, ec);
+        if (!fs::is_directory(dir, ec)) {
+            Show(Text(kTextCannotCreate) + " " + dir);
+            continue;
+        }
+        const bool same = !old.empty() && SameDirectory(dir, old);
+        if (!same && HasProjectIni(dir) &&
+            MessageBoxStr(0, dir + Text(kTextOverwriteProject), msgbox::kMbYesNo) != msgbox::kIdYes)
+            continue;
+        if (same) {
+            CaptionChanged();
+            return true; // already ours and locked
+        }
+        VProjectLock lock;
+        if (!Lock(dir, lock))
+            continue;
+        SetProjectDirectory(dir, std::move(lock), true);
+        CaptionChanged();
+        return true;
+    }
+}
+
+bool gCopyFile(const std::string& target, const std::string& source, bool& reported) {
+    LogPrintf("Copy file <%s> -> <%s> (Actual Path= <%s>)\n", source.c_str(), target.c_str(),
+              sys::CurrentDirectory().c_str());
+    std::error_code ec;
+    const fs::path to(target);
+    const fs::path temp = to.parent_path() / ("." + to.filename().string() + ".copy");
+    bool ok = fs::copy_file(source, temp, fs::copy_options::overwrite_existing, ec);
+    if (ok) {
+        fs::permissions(temp, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
+                        ec);
+        fs::rename(temp, to, ec);
+        ok = !ec;
+    }
+    if (ok)
+        return true;
+    fs::remove(temp);
+    LogPrintf("    had an error !!!!!!!!!!!!!! \n");
+    if (!reported) {
+        reported = true;
+        Show(Text(kTextCopyFailed) + source + " -> " + target + ": " + ec.message());
+    }
+    return false;
+}
+
+bool gCopyDirectory(const std::string& source, const std::string& target) {
+    bool reported = false;
+    bool all = true;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(source, ec)) {
+        if (!entry.is_regular_file(ec) || entry.path().filename() == VProjectLock::kFileName)
+            continue;
+        if (gProjectDirEnv.mPumpMessages)
+            gProjectDirEnv.mPumpMessages();
+        all = gCopyFile((fs::path(target) / entry.path().filename()).string(),
+                        entry.path().string(), reported) &&
+              all;
+    }
+    if (gProjectDirEnv.mPumpMessages)
+        gProjectDirEnv.mPumpMessages();
+    return all && !ec;
+}
+
+std::string gBackupFolder() {
+    if (!gIsProjectNamed())
+        return std::string();
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "_%08x", Fnv1a(S().project));
+    return (fs::path(S().backup) / (fs::path(S().project).filename().string() + suffix)).string();
+}
+
+bool gBackupProject() {
+    if (!gIsProjectNamed() || !gReadIniBool("OPTIONS", "BACKUP", false, S().appIni))
+        return true;
+    const std::string folder = gBackupFolder();
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    return gCopyDirectory(S().project, folder);
+}
+
+bool gReadIniBool(const std::string& section, const std::string& key, bool def,
+                  const std::string& file) {
+    std::string value = sys::ProfileGetString(section, key, "", file).substr(0, 18);
+    size_t i = value.find_first_not_of(" \t");
+    if (i == std::string::npos)
+        return def;
+    const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(value[i])));
+    if (first == 'J' || first == 'Y')
+        return true;
+    if (first == 'N')
+        return false;
+    char* end = nullptr;
+    long number = std::strtol(value.c_str() + i, &end, 0);
+    if (end == value.c_str() + i)
+        return def;
+    return number != 0;
+}
+
+std::string gGetCaption(const std::string& appName) {
+    const bool unlocked = !gProjectDirEnv.mIsUnlocked || gProjectDirEnv.mIsUnlocked();
+    return appName + ":<" + gGetProjectName() + ">" + (unlocked ? "" : " (RO)");
+}
+
+void gUpdateProjectCaption(const std::string& appName) {
+    if (gProjectDirEnv.mCaptionChanged)
+        gProjectDirEnv.mCaptionChanged(gGetCaption(appName));
+    WriteLastProject();
+    sys::ProfileWriteString("Trelvandor", "InstallBase", S().base, sys::SystemIniPath());
+}
+
+void gCloseProject() {
+    WriteLastProject();
+    S().lock.Release();
+}
+
+void gResetProjectDirectoriesForTesting() {
+    S().lock.Release();
+    S() = State();
+}

@@ -1,0 +1,225 @@
+#include "frame/app/project_commands.h"
+
+#include "base/edition/edition.h"
+#include "base/gconfig/global_configuration.h"
+#include "base/lang/resstr.h"
+#include "base/projdir/project_dir.h"
+#include "base/reports/report.h"
+#include "base/seams/msgbox.h"
+#include "base/seams/progress.h"
+#include "editor/grmn/info.h"
+#include "editor/network/network.h"
+#include "frame/app/sdi_dec_frame.h"
+#include "frame/app/zel_app.h"
+#include "frame/dirpick/dir_dialog.h"
+#include "frame/filemgr/project_file.h"
+#include "frame/netcfg/global_net_dlg.h"
+#include "frame/password/enter_pw.h"
+#include "frame/progressbar/progressbar.h"
+#include "frame/util/app_windows.h"
+#include "libs/branding/branding.h"
+#include "linking/cnxn/cnxn_mgr.h"
+#include "linking/netaccess/link_network.h"
+#include "linking/recalc/recalc.h"
+#include "master/access/co_master.h"
+#include "model/node/netnode.h"
+#include "model/node/node_env.h"
+#include "model/nodeiter/node_iter.h"
+#include "platform/ui/ui_pch.h"
+
+#include <filesystem>
+
+namespace {
+
+constexpr int kTextSaveFailedClose = 3785;
+constexpr int kTextReadOnlyClose = 3786;
+constexpr int kTextSaveChanges = 3803;
+
+std::string AppName() {
+    return IsNodeEdition() ? UsrGetAppNameNode() : UsrGetAppNamePro();
+}
+
+VPrjPassword& Password() {
+    return gGlobalConfiguration->GetPassword();
+}
+
+/// After a save failed or could not run (read-only project): whether the user gives the
+/// changes up.
+bool GiveUpChanges() {
+    const int text = Password().IsUnlocked() ? kTextSaveFailedClose : kTextReadOnlyClose;
+    return MessageBoxStr(0, VResStr(text).GetText(), msgbox::kMbOkCancel) == msgbox::kIdOk;
+}
+
+void Repaint() {
+    if (gZelApplication && gZelApplication->Frame())
+        gZelApplication->Frame()->Refresh();
+}
+
+} // namespace
+
+void InstallProjectServices() {
+    gProjectDirEnv.mApplicationName = AppName;
+    gProjectDirEnv.mChooseDirectory = [](int mode,
+                                         const std::string& preset) -> std::optional<std::string> {
+        wxWindow* parent = gZelApplication ? gZelApplication->Frame() : nullptr;
+        VDirectoryDialog picker(parent, mode == 1, preset);
+        if (picker.Execute() != VDirectoryDialog::kResultOk)
+            return std::nullopt;
+        return picker.GetDirectory();
+    };
+    gProjectDirEnv.mPumpMessages = [] { GetCanAccess()->PumpMessages(); };
+    gProjectDirEnv.mIsUnlocked = [] { return Password().IsUnlocked(); };
+    gProjectDirEnv.mCaptionChanged = [](const std::string& caption) {
+        if (gZelApplication && gZelApplication->Frame())
+            gZelApplication->Frame()->SetTitle(wxString::FromUTF8(caption));
+        if (gZelApplication && gIsProjectNamed())
+            gZelApplication->SaveMenuChoice(gGetProjectName());
+    };
+    gNetNodeEnv.mProjectDirectory = [] { return gGetProjectPath(); };
+    SetLinkProjectDirectory([] { return std::filesystem::path(gGetProjectPath()); });
+}
+
+bool SavingPrompt() {
+    VBusyScope busy;
+    if (gIsProjectNamed())
+        return SaveCurrentProject() || GiveUpChanges();
+    if (IsNetworkUntouched(false))
+        return true;
+    switch (MessageBoxStr(0, VResStr(kTextSaveChanges).GetText(), msgbox::kMbYesNoCancel)) {
+    case msgbox::kIdCancel:
+        return false;
+    case msgbox::kIdYes:
+        return SaveCurrentProject() || GiveUpChanges();
+    default:
+        return true;
+    }
+}
+
+void ResetProject() {
+    VBusyScope busy;
+    gCnxnMgr.RemoveAll();
+    Password().Reset();
+    DeleteNetwork();
+    gUpdateProjectCaption(AppName());
+}
+
+bool LoadCurrentProject() {
+    wxBusyCursor hourglass;
+    VBusyScope busy;
+    const std::string dir = gGetProjectPath();
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::path(dir) / kProjectIniName, ec) &&
+        !std::filesystem::exists(std::filesystem::path(dir) / "ZEL.INI", ec))
+        return false;
+    ResetProject();
+    bool refused = false;
+    bool loaded = LoadProjectFiles(dir, [&] {
+        wxWindow* parent = gZelApplication ? gZelApplication->Frame() : nullptr;
+        gAskProjectPassword(Password(), parent);
+        refused = !Password().MayOpen();
+        return !refused;
+    });
+    if (refused) {
+        MessageBoxStr(0, "Access is denied.", msgbox::kMbOk);
+        gNewProject();
+        ResetProject();
+        CreateDefaultNetwork();
+        Repaint();
+        return false;
+    }
+    if (!loaded)
+        return false;
+    ForEachNetNode([](VNetNode* node) { node->ApplySyncTiming(); });
+    gCnxnMgr.RebuildFromNodes();
+    LayoutNetwork();
+    Repaint();
+    gBackupProject();
+    gUpdateProjectCaption(AppName());
+    return true;
+}
+
+bool SaveProject() {
+    if (!Password().IsUnlocked())
+        return false; // a read-only project is never written
+    wxBusyCursor hourglass;
+    VBusyScope busy;
+    int nodes = 0;
+    ForEachNetNode([&](VNetNode*) { ++nodes; });
+    // The bars go into the network window of this run.
+    gProgressStack.SetWindow(GetNetworkWindow());
+    Progress().Push(nodes, 1, false);
+    VProjectSaveResult result = SaveProjectFiles(gGetProjectPath(), gGetProjectDirectory());
+    Progress().Pop();
+    if (!gBackupProject())
+        result.ok = false;
+    return result.ok;
+}
+
+bool SaveCurrentProject() {
+    VBusyScope busy;
+    if (!gIsProjectNamed())
+        return SaveProjectAs();
+    gBackupProject();
+    return SaveProject();
+}
+
+bool SaveProjectAs() {
+    if (!Password().IsUnlocked())
+        return false;
+    VBusyScope busy;
+    if (gIsProjectNamed())
+        gBackupProject();
+    const std::string old = gGetProjectPath();
+    if (!gChooseSaveAsDirectory())
+        return false;
+    wxBusyCursor hourglass;
+    std::error_code ec;
+    if (!std::filesystem::equivalent(old, gGetProjectPath(), ec))
+        gCopyDirectory(old, gGetProjectPath());
+    return SaveProject();
+}
+
+void NewProjectCommand() {
+    if (!SavingPrompt())
+        return;
+    if (gIsProjectNamed())
+        gBackupProject();
+    if (!gNewProject())
+        return;
+    ResetProject();
+    CreateDefaultNetwork();
+    Repaint();
+}
+
+void OpenProjectCommand() {
+    if (!SavingPrompt())
+        return;
+    if (!gChooseAndOpenProject())
+        return;
+    GetCanAccess()->Disconnect();
+    LoadCurrentProject();
+}
+
+bool CanCloseNetwork() {
+    if (IsNetworkUntouched(gIsProjectNamed()))
+        return true;
+    return SaveCurrentProject() || GiveUpChanges();
+}
+
+void NetworkSettingsCommand(wxWindow* parent) {
+    VGlobalNetDlg dlg(parent, gGlobalConfiguration->GetNetConfig());
+    if (!dlg.Execute())
+        return;
+    ForEachNetNode([](VNetNode* node) { node->ApplySyncTiming(); });
+}
+
+void RecalculateCommand() {
+    wxBusyCursor hourglass;
+    VBusyScope busy;
+    RecalculateAsk(gCnxnMgr, gReport);
+}
+
+void RebuildConnectionsCommand() {
+    VBusyScope busy;
+    gCnxnMgr.RebuildFromNodes();
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The project commands of the main window: new, open, save, save as, the saving
+// prompt, loading a project, the close check, the network settings (401), the PDO
+// recalculation (402) and the connection rebuild (432). The project directory
+// manager (base/projdir) holds the directories and locks; the project files are
+// written and read by frame/filemgr.
+
+class wxWindow;
+
+/// Joins the project directory manager, the device model and the PDO linking to the
+/// program: lock holder name, directory picker, caption, the project directory the nodes
+/// and DBT.INI are read from.
+void InstallProjectServices();
+
+/// The saving prompt before the project is replaced: a named project is saved; an
+/// unnamed one with a touched network asks (3803). False when cancelled or when the save
+/// failed and the user chose not to go on.
+bool SavingPrompt();
+/// Connection list, password state and diagram cleared, caption updated.
+void ResetProject();
+/// Loads the current project's files into a new network (asking the password); falls back
+/// to a new unnamed project when opening is refused. False when nothing was loaded.
+bool LoadCurrentProject();
+/// Writes the project files; false (after showing why) when a file could not be written
+/// or the project is read-only.
+bool SaveProject();
+/// Save (24333): a named project is backed up and saved, an unnamed one saved as.
+bool SaveCurrentProject();
+/// Save as (24334): a target directory is chosen and locked, the old directory's files
+/// copied over, then saved. False when cancelled (the open project stays locked).
+bool SaveProjectAs();
+/// New project (24331).
+void NewProjectCommand();
+/// Open project (24332).
+void OpenProjectCommand();
+/// Whether the network window may close: unsaved changes are saved or given up after
+/// asking (3785 when the save failed, 3786 when the project is read-only).
+bool CanCloseNetwork();
+/// Network settings (401): the dialog, then every node takes the SYNC timing over.
+void NetworkSettingsCommand(wxWindow* parent);
+/// PDO recalculation with its question (402).
+void RecalculateCommand();
+/// Connection rebuild from the nodes' PDO objects (432).
+void RebuildConnectionsCommand();

@@ -1,0 +1,305 @@
+// The project commands of the running program under a display, driven through
+// the menus: save as, new, open, save and close with the lock file, the node
+// list, the project INI and every node's DCF; a network of real device files
+// with a PDO link saved, closed and opened again is the same network.
+
+#include "base/gconfig/global_configuration.h"
+#include "base/projdir/project_dir.h"
+#include "editor/grmn/fctblock.h"
+#include "editor/grmn/info.h"
+#include "editor/network/network.h"
+#include "editor/nodecfg/nodecfg.h"
+#include "frame/app/project_commands.h"
+#include "frame/app/sdi_dec_frame.h"
+#include "frame/app/zel_app.h"
+#include "frame/lang/rcloader.h"
+#include "frame/winman/recent_files.h"
+#include "linking/cnxn/cnxn.h"
+#include "linking/cnxn/cnxn_mgr.h"
+#include "linking/netaccess/link_network.h"
+#include "model/channel/channel.h"
+#include "model/channel/chlist.h"
+#include "model/node/netnode.h"
+#include "model/nodeiter/node_iter.h"
+#include "platform/system/sys_dirs.h"
+#include "platform/ui/ui_filedialog.h"
+#include "platform/ui/ui_ids.h"
+#include "test_env.h"
+#include "ui_test_support.h"
+
+#include <gtest/gtest.h>
+#include <wx/wx.h>
+
+#include <sstream>
+
+extern bool gTestNodeEdition;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ProjectCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gTestNodeEdition = false;
+        fs::create_directories(program);
+        fs::create_symlink(zeltest::BuiltResourceArchive(),
+                           program / zeltest::BuiltResourceArchive().filename());
+        sys::SetCurrentDirectory(dir.path());
+        zeltest::WriteFile(sys::WindowsDirectory() / "CANDRV.INI", "");
+        RcResetForTesting();
+        RcSetProgramDirectoryForTesting(program);
+        rc = std::make_unique<VUseRcInit>("test");
+        RcToolkitStarted();
+        gZelApplication->Start({"zel"});
+        gZelApplication->InitMainWindow();
+        zeltest::PumpEvents();
+    }
+    void TearDown() override {
+        if (gZelApplication && gZelApplication->Frame())
+            gZelApplication->Frame()->Destroy();
+        zeltest::PumpEvents();
+        gResetProjectDirectoriesForTesting();
+        gGlobalConfiguration->GetPassword().Reset();
+        rc.reset();
+        RcSetProgramDirectoryForTesting({});
+    }
+    void Choose(int id) {
+        wxCommandEvent ev(wxEVT_MENU, ui::WxId(id));
+        ev.SetEventObject(gZelApplication->Frame());
+        gZelApplication->Frame()->GetEventHandler()->ProcessEvent(ev);
+        zeltest::PumpEvents();
+    }
+    /// The directory picker's next answer (an empty path cancels).
+    void PickDirectory(const fs::path& path) {
+        hook.AnswerNextFileDialog([path](const ui::FileDialogRequest& r, std::string& out) {
+            EXPECT_TRUE(r.directory);
+            out = path.string();
+            return path.empty() ? ui::kIdCancel : ui::kIdOk;
+        });
+    }
+    static std::vector<VNetNode*> NetNodes() {
+        std::vector<VNetNode*> nodes;
+        ForEachNetNode([&](VNetNode* n) { nodes.push_back(n); });
+        return nodes;
+    }
+    /// Five nodes from the shared device files, ids 1 to 5, named after their files.
+    bool BuildFiveNodes() {
+        auto eds = zeltest::SharedEdsFiles();
+        if (eds.size() < 5)
+            return false;
+        for (int i = 1; i < 5; ++i)
+            gIS->mRoot->AppendNode();
+        auto nodes = NetNodes();
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            EXPECT_EQ(1, nodes[i]->LoadFile(eds[i].string())) << eds[i];
+            nodes[i]->SetNodeId(static_cast<uint16_t>(i + 1));
+            nodes[i]->SetName(eds[i].stem().string());
+        }
+        return true;
+    }
+    /// The mappable entries of a node, sub-objects included.
+    static std::vector<VChannel*> Mappable(VNetNode* node) {
+        std::vector<VChannel*> out;
+        std::function<void(VChannelList*)> walk = [&](VChannelList* list) {
+            for (int i = 0; list && i < list->GetSlotCount(); ++i)
+                if (VChannel* ch = list->GetSlot(i)) {
+                    if (ch->GetPdoMapping() && ch->GetIndex() >= 0x2000)
+                        out.push_back(ch);
+                    walk(ch->GetElements());
+                }
+        };
+        walk(node->GetObjects());
+        return out;
+    }
+    /// Links a sending entry of one node to a receiving entry of another.
+    bool LinkTwoNodes() {
+        auto nodes = NetNodes();
+        for (VNetNode* a : nodes)
+            for (VNetNode* b : nodes) {
+                if (a == b)
+                    continue;
+                for (VChannel* s : Mappable(a))
+                    for (VChannel* r : Mappable(b))
+                        if (VChannel::CanConnect(s, r) && VChannel::IsSender(s, r) &&
+                            !VChannel::IsSender(r, s)) {
+                            gCnxnMgr.Add(new VCnxn(s, r, VPDOTransmissionType(), 0));
+                            return true;
+                        }
+            }
+        return false;
+    }
+    /// The project's files without the lines that record when they were written.
+    static std::map<std::string, std::string> ProjectFiles(const fs::path& project) {
+        std::map<std::string, std::string> files;
+        for (const auto& e : fs::directory_iterator(project)) {
+            std::istringstream in(zeltest::ReadFile(e.path()));
+            std::string text;
+            for (std::string line; std::getline(in, line);)
+                if (line.rfind("Modification", 0) != 0 && line.rfind("WindowPos=", 0) != 0 &&
+                    line.rfind("FileName=", 0) != 0) // the device file first, then the DCF
+                    text += line + "\n";
+            files[e.path().filename().string()] = text;
+        }
+        return files;
+    }
+    std::string Title() const { return gZelApplication->Frame()->GetTitle().utf8_string(); }
+
+    zeltest::TempDir dir;
+    fs::path program = dir / "program";
+    zeltest::ScriptedHook hook;
+    std::unique_ptr<VUseRcInit> rc;
+};
+
+TEST_F(ProjectCommands, FiveNodesWithALinkSavedClosedAndOpenedAgainAreTheSameNetwork) {
+    if (!BuildFiveNodes())
+        GTEST_SKIP() << "the shared device files are missing";
+    ASSERT_TRUE(LinkTwoNodes());
+    Choose(kCmRecalculate);
+    ASSERT_EQ(1u, gCnxnMgr.GetCount());
+    // What the nodes' PDO objects hold of the links comes back after the reload.
+    Choose(kCmCheckConnections);
+    const size_t links = gCnxnMgr.GetCount();
+
+    const fs::path project = dir / "plant";
+    PickDirectory(project);
+    Choose(kCmSaveProjectAs);
+    EXPECT_EQ("Zel:<plant/>", Title());
+    for (const char* f : {"LOCK.ZEL", "zel.ini", "NODELIST.ZEL", "D001.DCF", "D002.DCF", "D003.DCF",
+                          "D004.DCF", "D005.DCF"})
+        EXPECT_TRUE(fs::exists(project / f)) << f;
+    EXPECT_EQ("Zel", zeltest::ReadFile(project / "LOCK.ZEL"));
+    const std::string nodeList = zeltest::ReadFile(project / "NODELIST.ZEL");
+    EXPECT_NE(std::string::npos,
+              nodeList.find("5=" + fs::weakly_canonical(project).string() + "/D005.DCF"))
+        << nodeList;
+    auto saved = ProjectFiles(project);
+    saved.erase("LOCK.ZEL");
+
+    // New: the named project is saved without asking, its lock goes.
+    const size_t boxes = hook.Boxes().size();
+    Choose(kCmNewProject);
+    EXPECT_EQ(boxes, hook.Boxes().size()) << hook.LastText();
+    EXPECT_FALSE(fs::exists(project / "LOCK.ZEL"));
+    EXPECT_EQ("Zel:<UNNAMED\\>", Title());
+    EXPECT_EQ(1u, NetNodes().size());
+    EXPECT_EQ(0u, gCnxnMgr.GetCount());
+
+    PickDirectory(project);
+    Choose(kCmOpenProject);
+    EXPECT_EQ("Zel:<plant/>", Title());
+    EXPECT_TRUE(fs::exists(project / "LOCK.ZEL"));
+    auto nodes = NetNodes();
+    ASSERT_EQ(5u, nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i)
+        EXPECT_EQ(i + 1, nodes[i]->GetNodeId().GetId());
+    EXPECT_EQ(links, gCnxnMgr.GetCount()); // rebuilt from the nodes' PDO objects
+
+    // Saved again, the project INI and the node list read the same. The DCFs hold what
+    // the first load resolved ($NODEID values); from then on a close and reopen keeps them.
+    Choose(kCmSaveProject);
+    auto again = ProjectFiles(project);
+    again.erase("LOCK.ZEL");
+    EXPECT_EQ(saved.size(), again.size());
+    EXPECT_EQ(saved["zel.ini"], again["zel.ini"]);
+    EXPECT_EQ(saved["NODELIST.ZEL"], again["NODELIST.ZEL"]);
+    Choose(kCmNewProject);
+    PickDirectory(project);
+    Choose(kCmOpenProject);
+    EXPECT_EQ(links, gCnxnMgr.GetCount());
+    Choose(kCmSaveProject);
+    auto third = ProjectFiles(project);
+    third.erase("LOCK.ZEL");
+    for (const auto& [name, text] : again)
+        EXPECT_EQ(text, third[name]) << name;
+}
+
+TEST_F(ProjectCommands, CancelledSaveAsLeavesTheOpenProjectLocked) {
+    const fs::path project = dir / "plant";
+    PickDirectory(project);
+    Choose(kCmSaveProjectAs);
+    ASSERT_TRUE(fs::exists(project / "LOCK.ZEL"));
+    PickDirectory({});
+    Choose(kCmSaveProjectAs);
+    EXPECT_TRUE(fs::exists(project / "LOCK.ZEL"));
+    EXPECT_TRUE(gIsProjectLocked());
+    EXPECT_EQ("Zel:<plant/>", Title());
+    // The PDO linking reads DBT.INI from the open project.
+    EXPECT_EQ(fs::weakly_canonical(project), LinkProjectDirectory());
+}
+
+TEST_F(ProjectCommands, SaveAsCopiesTheProjectsFilesButNotItsLock) {
+    const fs::path first = dir / "first";
+    PickDirectory(first);
+    Choose(kCmSaveProjectAs);
+    zeltest::WriteFile(first / "DBT.INI", "[RESERVED]\r\nCount=0\r\n");
+    const fs::path second = dir / "second";
+    PickDirectory(second);
+    Choose(kCmSaveProjectAs);
+    EXPECT_EQ("Zel:<second/>", Title());
+    EXPECT_EQ("[RESERVED]\r\nCount=0\r\n", zeltest::ReadFile(second / "DBT.INI"));
+    EXPECT_FALSE(fs::exists(first / "LOCK.ZEL")); // the old project is free again
+    EXPECT_EQ("Zel", zeltest::ReadFile(second / "LOCK.ZEL"));
+}
+
+TEST_F(ProjectCommands, RecentProjectOpensThroughTheProjectManager) {
+    const fs::path project = dir / "plant";
+    PickDirectory(project);
+    Choose(kCmSaveProjectAs);
+    Choose(kCmNewProject);
+    ASSERT_FALSE(fs::exists(project / "LOCK.ZEL"));
+    Choose(VRecentFiles::kFirstCommand);
+    EXPECT_EQ("Zel:<plant/>", Title());
+    EXPECT_TRUE(fs::exists(project / "LOCK.ZEL"));
+}
+
+TEST_F(ProjectCommands, UnnamedTouchedProjectAsksBeforeItIsReplaced) {
+    NetNodes()[0]->SetNodeId(3);
+    hook.AnswerNextBox(ui::kIdCancel);
+    Choose(kCmNewProject);
+    ASSERT_EQ(1u, hook.Boxes().size());
+    EXPECT_EQ(3, NetNodes()[0]->GetNodeId().GetId()); // cancelled: nothing replaced
+    hook.AnswerNextBox(ui::kIdNo);
+    Choose(kCmNewProject);
+    EXPECT_EQ(0, NetNodes()[0]->GetNodeId().GetId());
+}
+
+TEST_F(ProjectCommands, SaveThatCannotWriteIsReportedAndCloseAsks) {
+    const fs::path project = dir / "plant";
+    PickDirectory(project);
+    Choose(kCmSaveProjectAs);
+    fs::remove(project / "NODELIST.ZEL");
+    fs::create_directory(project / "NODELIST.ZEL");
+    hook.Clear();
+    EXPECT_FALSE(SaveCurrentProject());
+    ASSERT_FALSE(hook.Boxes().empty());
+    EXPECT_EQ("Error writing NODELIST.ZEL", hook.Boxes().front().text);
+    hook.Clear();
+    hook.AnswerNextBox(ui::kIdOk); // the write error again
+    hook.AnswerNextBox(ui::kIdCancel);
+    EXPECT_FALSE(CanCloseNetwork());
+    EXPECT_NE(std::string::npos, hook.LastText().find("could not be saved"));
+}
+
+TEST_F(ProjectCommands, ReadOnlyProjectWithEditsSaysSoOnClose) {
+    const fs::path project = dir / "plant";
+    gGlobalConfiguration->GetPassword().SetPassword("secret");
+    gGlobalConfiguration->GetPassword().SetRightsMask(1); // others may only open
+    PickDirectory(project);
+    Choose(kCmSaveProjectAs);
+    ASSERT_TRUE(fs::exists(project / "zel.ini"));
+    Choose(kCmNewProject);
+    // Opened without the password: read-only.
+    PickDirectory(project);
+    hook.AnswerNextDialog([](ui::Dialog&) { return ui::kIdCancel; });
+    Choose(kCmOpenProject);
+    ASSERT_EQ("Zel:<plant/> (RO)", Title());
+    const std::string before = zeltest::ReadFile(project / "zel.ini");
+    hook.Clear();
+    hook.AnswerNextBox(ui::kIdCancel);
+    EXPECT_FALSE(CanCloseNetwork());
+    EXPECT_NE(std::string::npos, hook.LastText().find("read-only")) << hook.LastText();
+    EXPECT_EQ(before, zeltest::ReadFile(project / "zel.ini"));
+}
+
+} // namespace
