@@ -4,6 +4,7 @@
 #include "editor/groupdlg/group_dlg.h"
 #include "editor/network/network.h"
 #include "platform/ui/ui_bitmap.h"
+#include "platform/ui/ui_clipboard.h"
 
 #include "frame/app/app_seams.h"
 #include "frame/app/sdi_dec_frame.h"
@@ -127,6 +128,7 @@ void VzelApp::Start(std::vector<std::string> args) {
 
     mFileFlags = kProjectFileDialogFlags;
     mFileFilter = AppName() + " Project (*.zel)|*.zel|All Files (*.*)|*.*|";
+    ui::RegisterClipboardFormat(kClipboardFormat);
     appseam::InitDirectories();
     SetProfile(kRecentFileSection, appseam::AppIniPath());
     gGlobalConfiguration->SetApplicationIniProvider([] { return appseam::AppIniPath(); });

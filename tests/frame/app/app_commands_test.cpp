@@ -22,6 +22,8 @@
 #include "platform/ui/ui_sheet.h"
 #include "platform/ui/ui_timer.h"
 #include "base/seams/msgbox.h"
+#include "editor/grmn/active.h"
+#include "editor/grmn/info.h"
 #include "test_env.h"
 #include "ui_test_support.h"
 
@@ -134,13 +136,20 @@ TEST_F(AppCommands, HelpCommandsReachTheHelpBook) {
         {kCmHelpContents, {{help::kHelpContents, 0, ""}}},
         {kCmHelpOnHelp, {{help::kHelpHelpOnHelp, 0, ""}}},
         {kCmHelpSearch, {{help::kHelpForceFile, 0, ""}, {help::kHelpCommand, 0, "SEARCH()"}}},
-        {kCmContextHelp, {{help::kHelpContents, 0, ""}}}, // no box focused
+        // The default network at start has its root group focused.
+        {kCmContextHelp, {{help::kHelpContext, kHelpGroupBox, ""}}},
     };
     for (const auto& c : cases) {
         gHelpCalls.clear();
         Choose(c.id);
         EXPECT_EQ(c.calls, gHelpCalls) << c.id;
     }
+    // Without a focused box context help shows the contents.
+    ASSERT_NE(nullptr, gIS->mFocusedObject);
+    gIS->mFocusedObject->Deactivate(false);
+    gHelpCalls.clear();
+    Choose(kCmContextHelp);
+    EXPECT_EQ((std::vector<HelpCall>{{help::kHelpContents, 0, ""}}), gHelpCalls);
     // While a preview runs, context help shows the preview's topic.
     gZelApplication->ChangePrintNesting(1);
     gHelpCalls.clear();
