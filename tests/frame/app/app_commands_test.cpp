@@ -17,6 +17,7 @@
 #include "platform/help/help_viewer.h"
 #include "platform/system/sys_dirs.h"
 #include "platform/system/sys_profile.h"
+#include "platform/ui/ui_clipboard.h"
 #include "platform/ui/ui_command.h"
 #include "platform/ui/ui_ids.h"
 #include "platform/ui/ui_sheet.h"
@@ -312,6 +313,19 @@ TEST_F(AppCommands, NetworkWindowAndPlacementIniAreTheApplicationsOwn) {
     EXPECT_EQ(static_cast<wxWindow*>(frame->Client()), gChild(0));
     EXPECT_EQ(appseam::AppIniPath(), gGlobalConfiguration->GetApplicationIni());
     EXPECT_EQ(dir / "ZELAPP.INI", gGlobalConfiguration->GetApplicationIni());
+}
+
+TEST_F(AppCommands, StartShowsTheDefaultNetworkWithThePrivateClipboardFormatRegistered) {
+    VSDIDecFrame* frame = StartApp();
+    ASSERT_NE(nullptr, frame);
+    EXPECT_TRUE(ui::IsClipboardFormatRegistered(VzelApp::kClipboardFormat));
+    // The client is the network window holding one node box at the standard view.
+    ASSERT_EQ(static_cast<VGrMnWindow*>(frame->Client()), GetGrMnWindow());
+    EXPECT_EQ(GetGrMnWindow()->GetZoomFactor(), 100);
+    ASSERT_NE(nullptr, gIS->mRoot);
+    int32_t nodes = 0;
+    gIS->mRoot->ForEachUntil([&](VDisplayableObject& o) { return o.CountNode(nodes); });
+    EXPECT_EQ(nodes, 1);
 }
 
 TEST(StartShowCommand, OnlyHiddenAndMinimisedWithoutActivationStay) {
