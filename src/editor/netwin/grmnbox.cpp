@@ -16,6 +16,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -349,9 +350,25 @@ void VGrMnWindow::DrawZoomRect(bool draw) {
 
 // --- painting
 
+ui::Point VGrMnWindow::ScrollOrigin() const {
+    return {-mScrollPos.x * mScroller.unit.width, -mScrollPos.y * mScroller.unit.height};
+}
+
 ui::Mapping VGrMnWindow::CurrentMapping() {
-    VDeviceLease lease;
-    return gIS->mDevice ? gIS->mDevice->GetMapping() : ui::Mapping();
+    if (gIS->mDevice)
+        return gIS->mDevice->GetMapping();
+    // The mapping a prepared device gets, without borrowing one: a device lent outside a
+    // paint repaints the window when it goes.
+    ui::Mapping m;
+    if (!gIS->mRoot)
+        return m;
+    const ui::Rect& e = gIS->mRoot->GetExtent();
+    m.SetMode(ui::MapMode::Isotropic);
+    m.SetWindowOrigin({e.left - kDiagramBorder, e.top - kDiagramBorder});
+    m.SetWindowExtent(gIS->mWindowExtent);
+    m.SetViewportExtent(gIS->mViewportExtent);
+    m.SetViewportOrigin(ScrollOrigin());
+    return m;
 }
 
 ui::Point VGrMnWindow::DeviceToLogical(ui::Point device) {
@@ -552,9 +569,11 @@ void VGrMnWindow::OnMouse(wxMouseEvent& event) {
 bool VGrMnWindow::DispatchMouse(int kind, ui::Point point) {
     if (!gIS->mRoot)
         return false;
-    VDeviceLease lease;
-    const ui::Point logical = gIS->mDevice ? gIS->mDevice->DeviceToLogical(point) : point;
-    const VMouseRecord record{logical, kind};
+    // A move only tests the hit rectangles; the other messages may draw (focus frames).
+    std::optional<VDeviceLease> lease;
+    if (kind != kMouseMove)
+        lease.emplace();
+    const VMouseRecord record{DeviceToLogical(point), kind};
     return gIS->mRoot->FirstThat([&](const VDisplayableObject& o) {
         return const_cast<VDisplayableObject&>(o).OnMouseMessage(record) != 0;
     }) != nullptr;
@@ -702,8 +721,7 @@ std::unique_ptr<ui::DeviceContext> VGrMnWindow::CreateClientDevice() {
 void VGrMnWindow::PrepareScroller(ui::DeviceContext& dc, bool begin) {
     SetupScroller();
     if (begin)
-        dc.SetViewportOrigin(
-            {-mScrollPos.x * mScroller.unit.width, -mScrollPos.y * mScroller.unit.height});
+        dc.SetViewportOrigin(ScrollOrigin());
 }
 
 void VGrMnWindow::InvalidateAll() {

@@ -106,8 +106,13 @@ public:
     void ScaleToZoom();
     /// Scrolls so that the rectangle from top-left on is at the top-left corner.
     void TransferScrollOffset(ui::Point topLeft, ui::Point bottomRight);
+    /// Scrolls to a position in scroll units.
+    void TransferScrollOffset(int32_t x, int32_t y) { ScrollTo(x, y); }
     /// Remembers the scroll position relative to the range.
     void AccessScrollOffset();
+    /// Kept for the window's exported interface; they do nothing.
+    ui::Point GetPhysicalCenterPointInLogicalCoordinates() const { return {}; }
+    void TransferLogicalCenterPoint(ui::Point) {}
     /// Scrolls an object (or the focused one) into view.
     void ScrollToObject(VDisplayableObject& object);
     void ScrollToActObject();
@@ -192,6 +197,8 @@ private:
     ui::Size ClientSize() const;
     /// Width and height of the root's extent.
     static ui::Size DiagramSize();
+    /// The device origin of the scroll position.
+    ui::Point ScrollOrigin() const;
     /// The scroll bars shown for the scroller.
     void UpdateScrollBars();
 

@@ -252,3 +252,52 @@ TEST_F(NetworkWindowInput, ZoomAndDeleteCommandsAreDisabledWhileBusy) {
 }
 
 } // namespace
+
+namespace {
+
+/// A network window whose help mode takes the zoom commands.
+class HelpModeWindow : public VGrMnWindow {
+public:
+    using VGrMnWindow::VGrMnWindow;
+    std::vector<int> mAsked;
+    bool IsHelpModeCommand(int helpId) override {
+        mAsked.push_back(helpId);
+        return true;
+    }
+};
+
+TEST_F(NetworkWindowInput, HelpModeTakesTheZoomCommandsInsteadOfRunningThem) {
+    mWindow->Destroy();
+    auto* window = new HelpModeWindow(mFrame);
+    mWindow = window;
+    Bus(2);
+    mWindow->SetZoomFactor(200);
+    for (int id : {kCmZoomPlus, kCmZoomMinus, kCmZoomFit, kCmStandardView})
+        Command(id);
+    EXPECT_EQ(window->mAsked,
+              (std::vector<int>{kHelpZoomPlus, kHelpZoomMinus, kHelpZoomFit, kHelpStandardView}));
+    EXPECT_EQ(mWindow->GetZoomFactor(), 200);
+    EXPECT_FALSE(mWindow->IsZoomArmed());
+    EXPECT_EQ(GetBusyCount(), 0);
+}
+
+TEST_F(NetworkWindowInput, ScrollBarEventsMoveByUnitsWithinTheRange) {
+    Bus(4);
+    mWindow->SetZoomFactor(400);
+    const int range = mWindow->GetScroller().range.width;
+    ASSERT_GT(range, 1);
+    auto scroll = [this](wxEventType type, int pos = 0) {
+        wxScrollWinEvent e(type, pos, wxHORIZONTAL);
+        e.SetEventObject(mWindow);
+        mWindow->GetEventHandler()->ProcessEvent(e);
+        return mWindow->GetScrollPosition().x;
+    };
+    EXPECT_EQ(scroll(wxEVT_SCROLLWIN_LINEDOWN), 1);
+    EXPECT_EQ(scroll(wxEVT_SCROLLWIN_LINEUP), 0);
+    EXPECT_EQ(scroll(wxEVT_SCROLLWIN_LINEUP), 0);
+    EXPECT_EQ(scroll(wxEVT_SCROLLWIN_BOTTOM), range);
+    EXPECT_EQ(scroll(wxEVT_SCROLLWIN_THUMBTRACK, range + 5), range);
+    EXPECT_EQ(scroll(wxEVT_SCROLLWIN_TOP), 0);
+}
+
+} // namespace
