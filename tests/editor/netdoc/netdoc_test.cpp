@@ -6,6 +6,7 @@
 #include "base/memini/memini.h"
 #include "editor/netdoc/netdoc.h"
 #include "model/node/netnode.h"
+#include "model/node/node_env.h"
 #include "platform/system/sys_dirs.h"
 
 #include <filesystem>
@@ -203,6 +204,49 @@ TEST_F(NetworkDocuments, PasteWithoutClipboardFilesChangesNothing) {
     UseDevice();
     EXPECT_FALSE(ClipboardFilesHoldNode());
     EXPECT_FALSE(PasteNodeFromClipboardFiles(*NodeBoxes()[0]));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NetworkDocuments, ProjectFileOnDiskLoadsEveryNodeFromItsDcf) {
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "project";
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    gNetNodeEnv.mProjectDirectory = [&] { return dir.string(); };
+    NewDefaultNetwork();
+    UseDevice();
+    gIS->mRoot->AppendGroup();
+    gIS->mRoot->AppendNode();
+    const std::vector<std::string> names{"Drive", "Sensor"};
+    for (size_t i = 0; i < names.size(); ++i) {
+        ConfigOf(NodeBoxes()[i]).GetNetNode().SetName(names[i]);
+        ConfigOf(NodeBoxes()[i]).GetNetNode().SetNodeId(uint16_t(i + 2));
+    }
+    {
+        VMemIniFile project;
+        project.SetPath((dir / "zel.ini").string());
+        EXPECT_EQ(SaveNetwork(project), 2);
+        ASSERT_TRUE(project.Flush());
+    }
+    DeleteNetwork();
+
+    VMemIniFile project;
+    ASSERT_TRUE(project.Load((dir / "zel.ini").string(), 0));
+    const VNetworkLoadResult r = LoadNetwork(project);
+    UseDevice();
+    std::filesystem::current_path(previous);
+    gNetNodeEnv.mProjectDirectory = nullptr;
+    EXPECT_EQ(r.mGroups, 2);
+    EXPECT_EQ(r.mNodes, 2);
+    EXPECT_TRUE(r.mProblems.empty());
+    ASSERT_EQ(NodeBoxes().size(), 2u);
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(ConfigOf(NodeBoxes()[i]).GetNetNode().GetName(), names[i]);
+        EXPECT_EQ(NodeBoxes()[i]->GetNodeIdNumber(), i + 2);
+    }
 }
 
 } // namespace
