@@ -269,7 +269,7 @@ void VGrMnWindow::StandardView() {
 }
 
 void VGrMnWindow::ZoomPlus() {
-    if (IsHelpModeCommand(kHelpZoomPlus))
+    if (IsHelpModeCommand(kHelpZoomPlus) || mZoomArmed)
         return;
     SetMouseCapture(true, kCursorZoom);
     mZoomArmed = true;
@@ -444,7 +444,9 @@ void VGrMnWindow::OnScroll(wxScrollWinEvent& event) {
 // --- keys
 
 void VGrMnWindow::OnKeyDown(wxKeyEvent& event) {
-    const int key = VirtualKeyOf(event.GetKeyCode());
+    // The desktop's context-menu key does what F10 does.
+    const int key =
+        event.GetKeyCode() == WXK_WINDOWS_MENU ? kKeyF10 : VirtualKeyOf(event.GetKeyCode());
     const bool handled =
         key == kKeyF10 ? EvSysKeyDownHandler(key) : EvKeyDownHandler(key, event.ShiftDown());
     if (!handled)

@@ -235,6 +235,26 @@ TEST_F(NetworkWindowInput, RightClickOpensTheWindowMenuOnEmptySpaceAndTheBoxMenu
     EXPECT_TRUE(IsContextCommandEnabled(0));
 }
 
+TEST_F(NetworkWindowInput, F10AndTheMenuKeyOpenTheFocusedBoxsMenu) {
+    Bus(2);
+    NodeBoxes()[1]->Activate();
+    for (int key : {int(WXK_F10), int(WXK_WINDOWS_MENU)}) {
+        mMenus.clear();
+        Key(key);
+        ASSERT_EQ(mMenus.size(), 1u) << key;
+        EXPECT_EQ(mMenus[0].mItems.front().mId, kCmContextCommand0) << key;
+    }
+}
+
+TEST_F(NetworkWindowInput, ZoomInTwiceHoldsOneBusyCount) {
+    Bus(1);
+    mWindow->ZoomPlus();
+    mWindow->ZoomPlus();
+    EXPECT_EQ(GetBusyCount(), 1);
+    Key(WXK_ESCAPE);
+    EXPECT_EQ(GetBusyCount(), 0);
+}
+
 TEST_F(NetworkWindowInput, ZoomAndDeleteCommandsAreDisabledWhileBusy) {
     Bus(1);
     auto enabled = [this](int id) {
