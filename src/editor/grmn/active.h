@@ -58,11 +58,11 @@ public:
 
     /// The screen point of the object's position (where dialogs and menus open).
     ui::Point ScreenPosition() const;
+    /// Draws the focus frame around the hit rectangle (the window's paint draws it too).
+    void DrawFocusFrame();
 
 protected:
     void SetHitRect(const ui::Rect& r) { mHitRect = r; }
-    /// Draws the focus frame around the hit rectangle.
-    void DrawFocusFrame();
 
 private:
     ui::Rect mHitRect;

@@ -3,6 +3,7 @@
 #include "editor/network/network.h"
 
 #include "base/memini/memini.h"
+#include "base/seams/progress.h"
 #include "editor/grmn/cross.h"
 #include "editor/grmn/fctblock.h"
 #include "editor/grmn/info.h"
@@ -13,11 +14,12 @@
 #include "model/nodeiter/node_iter.h"
 
 #include <algorithm>
+#include <cctype>
+#include <map>
+#include <set>
+#include <string_view>
 
 namespace {
-
-/// Upper bound of node boxes read into one group from a file.
-constexpr int32_t kMaxNodesPerGroup = 1024;
 
 class VFactory : public VDiagramFactory {
 public:
@@ -113,13 +115,92 @@ void WriteNetworkSections(VMemIniFile& file, const std::string* dcfPath) {
     file.GetSection("STATISTICS")->SetInt("Groups", param.mGroupNumber, false);
 }
 
-void ReadNetworkSections(VMemIniFile& file, const std::string* dcfPath) {
+namespace {
+
+/// The number after `prefix` when the whole rest of `text` is a decimal without leading
+/// zeros, else -1.
+int64_t NumberAfter(std::string_view text, std::string_view prefix, size_t* used = nullptr) {
+    if (text.size() <= prefix.size() || !MemIniNamesEqual(text.substr(0, prefix.size()), prefix))
+        return -1;
+    size_t i = prefix.size();
+    if (text[i] == '0')
+        return -1;
+    int64_t v = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        v = v * 10 + (text[i] - '0');
+        if (v > INT32_MAX)
+            return -1;
+    }
+    if (i == prefix.size())
+        return -1;
+    if (used)
+        *used = i;
+    else if (i != text.size())
+        return -1;
+    return v;
+}
+
+/// The highest group number of the GROUP_<g> sections and, per group, the highest node
+/// number of its NODE_<g>_<n> sections.
+struct VHeldSections {
+    int32_t mMaxGroup = 0;
+    std::map<int32_t, int32_t> mMaxNode;
+    std::set<std::pair<int32_t, int32_t>> mNodes;
+};
+
+VHeldSections ScanSections(VMemIniFile& file) {
+    VHeldSections held;
+    for (const auto& section : file.Sections().Raw()) {
+        const std::string_view name = section->GetName();
+        if (const int64_t g = NumberAfter(name, "GROUP_"); g > 0) {
+            held.mMaxGroup = std::max<int32_t>(held.mMaxGroup, int32_t(g));
+            continue;
+        }
+        size_t used = 0;
+        const int64_t g = NumberAfter(name, "NODE_", &used);
+        if (g <= 0 || used >= name.size() || name[used] != '_')
+            continue;
+        const int64_t n = NumberAfter(name.substr(used + 1), "");
+        if (n <= 0)
+            continue;
+        int32_t& maxNode = held.mMaxNode[int32_t(g)];
+        maxNode = std::max<int32_t>(maxNode, int32_t(n));
+        held.mNodes.insert({int32_t(g), int32_t(n)});
+    }
+    return held;
+}
+
+/// A count key of a section: 0 when missing; a text that is no number, or a negative one,
+/// is reported and counts as 0.
+int32_t ReadCount(VSection* section, const char* key, std::vector<std::string>& problems) {
+    if (!section || !section->HasKey(key))
+        return 0;
+    const int32_t a = section->GetInt(key, -1);
+    const int32_t b = section->GetInt(key, -2);
+    if (a != b || a < 0) {
+        problems.push_back("[" + std::string(section->GetName()) + "] " + key + "=" +
+                           section->GetValueText(key) + " is no count; taken as 0");
+        return 0;
+    }
+    return a;
+}
+
+} // namespace
+
+VNetworkReadReport ReadNetworkSections(VMemIniFile& file, const std::string* dcfPath,
+                                       VProgress* progress) {
+    VNetworkReadReport report;
+    const VHeldSections held = ScanSections(file);
+    int32_t groups = ReadCount(file.FindSection("STATISTICS"), "Groups", report.mProblems);
+    if (groups > held.mMaxGroup) {
+        report.mProblems.push_back("[STATISTICS] Groups=" + std::to_string(groups) +
+                                   " but the file holds group sections up to GROUP_" +
+                                   std::to_string(held.mMaxGroup) + "; read that many");
+        groups = held.mMaxGroup;
+    }
     VDisplayableObject* root = CreateEmptyRoot();
     VDisplayableObject* group = root;
-    for (int32_t g = 1;; ++g) {
-        VSection* section = file.FindSection(VDAOGroupBox::SectionName(g));
-        if (!section)
-            break;
+    for (int32_t g = 1; g <= groups; ++g) {
         if (g > 1) {
             auto* line = new VDOLine(VDOLine::kVertical);
             auto* next = new VDAOGroupBox(1, std::make_unique<VGroupConfiguration>());
@@ -128,13 +209,42 @@ void ReadNetworkSections(VMemIniFile& file, const std::string* dcfPath) {
             line->InitSize();
             group = next;
         }
-        const int32_t nodes = std::clamp(section->GetInt("Nodes", 0), 0, kMaxNodesPerGroup);
-        for (int32_t n = 0; n < nodes; ++n)
+        const std::string name = VDAOGroupBox::SectionName(g);
+        VSection* section = file.FindSection(name);
+        if (!section)
+            report.mProblems.push_back("[" + name + "] is missing; the group is left empty");
+        int32_t nodes = ReadCount(section, "Nodes", report.mProblems);
+        const auto maxNode = held.mMaxNode.find(g);
+        const int32_t heldNodes = maxNode == held.mMaxNode.end() ? 0 : maxNode->second;
+        if (nodes > heldNodes) {
+            report.mProblems.push_back("[" + name + "] Nodes=" + std::to_string(nodes) +
+                                       " but the file holds node sections up to NODE_" +
+                                       std::to_string(g) + "_" + std::to_string(heldNodes) +
+                                       "; read that many");
+            nodes = heldNodes;
+        }
+        for (int32_t n = 1; n <= nodes; ++n) {
+            if (!held.mNodes.count({g, n}))
+                report.mProblems.push_back("[" + VDAOGBFunctionBlock::SectionName(g, n) +
+                                           "] is missing; the node keeps its defaults");
             AppendNodeToGroup(group);
+        }
+        report.mNodes += nodes;
     }
+    report.mGroups = groups;
+    if (progress)
+        progress->Push(report.mNodes, 1, false);
     VDOStoreParam param{&file, 0, 0, dcfPath};
-    root->ForEachUntil([&](VDisplayableObject& o) { return o.ReadSection(param); });
+    root->ForEachUntil([&](VDisplayableObject& o) {
+        const int result = o.ReadSection(param);
+        if (o.AsNodeBox() && progress)
+            progress->Step();
+        return result;
+    });
+    if (progress)
+        progress->Pop();
     gIS->SetNeedsRedraw();
+    return report;
 }
 
 bool IsNetworkUntouched(bool projectNamed) {

@@ -9,7 +9,11 @@
 
 #include "editor/grmn/dispobj.h"
 
+#include <string>
+#include <vector>
+
 class VMemIniFile;
+class VProgress;
 
 /// Installs the box factory and the diagram behind node iteration.
 void InstallDiagram();
@@ -25,9 +29,22 @@ VDisplayableObject* CreateEmptyRoot();
 
 /// Writes every group's and node box's section in walk order and STATISTICS Groups.
 void WriteNetworkSections(VMemIniFile& file, const std::string* dcfPath);
-/// Builds the network from the sections GROUP_<g> (Nodes node boxes each) and reads every
-/// box's section in walk order; a file without group sections gives an empty root.
-void ReadNetworkSections(VMemIniFile& file, const std::string* dcfPath);
+/// What reading the diagram's sections found: the groups and node boxes built and, for a
+/// damaged file, one line per part that could not be read as it stands.
+struct VNetworkReadReport {
+    int32_t mGroups = 0;
+    int32_t mNodes = 0;
+    std::vector<std::string> mProblems;
+};
+
+/// Builds the network from STATISTICS Groups group boxes, each with its GROUP_<g> Nodes
+/// node boxes, and reads every box's section in walk order (each node box read is one
+/// progress step when `progressStep`). Counts are bounded by the sections the file
+/// holds: no more groups than the highest GROUP_<g> and no more node boxes in a group
+/// than its highest NODE_<g>_<n>; a count that is not a number counts as 0. A file
+/// without STATISTICS gives an empty root.
+VNetworkReadReport ReadNetworkSections(VMemIniFile& file, const std::string* dcfPath,
+                                       VProgress* progress = nullptr);
 
 /// True while the project is unnamed and the network holds no node or one blank node.
 bool IsNetworkUntouched(bool projectNamed);

@@ -5,6 +5,7 @@
 
 #include "editor/grmn/active.h"
 #include "editor/grmn/info.h"
+#include "editor/netdoc/netdoc.h"
 #include "editor/network/network.h"
 
 #include "base/edition/edition.h"
@@ -93,7 +94,7 @@ int BusyCount() {
 }
 
 void CreateDefaultNetwork() {
-    ::CreateDefaultNetwork();
+    NewDefaultNetwork();
 }
 
 void WriteProjectMessageDatabase() {}

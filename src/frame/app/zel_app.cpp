@@ -5,6 +5,7 @@
 #include "editor/nodecmds/node_commands.h"
 #include "editor/network/network.h"
 #include "platform/ui/ui_bitmap.h"
+#include "platform/ui/ui_clipboard.h"
 
 #include "frame/app/app_seams.h"
 #include "frame/app/project_commands.h"
@@ -158,6 +159,7 @@ void VzelApp::Start(std::vector<std::string> args) {
 
     mFileFlags = kProjectFileDialogFlags;
     mFileFilter = AppName() + " Project (*.zel)|*.zel|All Files (*.*)|*.*|";
+    ui::RegisterClipboardFormat(kClipboardFormat);
     appseam::InitDirectories();
     SetProfile(kRecentFileSection, appseam::AppIniPath());
     gGlobalConfiguration->SetApplicationIniProvider([] { return appseam::AppIniPath(); });

@@ -1,6 +1,7 @@
 #include "frame/app/zel_window.h"
 
 #include "frame/app/app_seams.h"
+#include "frame/help/help_app.h"
 #include "frame/util/app_windows.h"
 #include "platform/system/sys_profile.h"
 #include "platform/ui/ui_pch.h"
@@ -15,9 +16,12 @@ constexpr unsigned kShowMinimized = 2;
 constexpr unsigned kShowMaximized = 3;
 } // namespace
 
-VZelWindow::VZelWindow(wxWindow* parent) : wxWindow(parent, wxID_ANY) {
-    SetBackgroundColour(*wxWHITE);
+VZelWindow::VZelWindow(wxWindow* parent) : VGrMnWindow(parent) {
     SetNetworkWindow(this);
+}
+
+bool VZelWindow::IsHelpModeCommand(int helpId) {
+    return ::IsHelpModeCommand(helpId);
 }
 
 VZelWindow::~VZelWindow() {

@@ -1,14 +1,20 @@
 #pragma once
-// The client of the main frame: the network window. For now it draws an empty
-// diagram area and keeps the frame's placement for the next start.
+// The client of the main frame: the network window with the diagram. It asks
+// the application's help mode before a command runs, and keeps the frame's
+// placement for the next start.
 
-#include <wx/window.h>
+#include "editor/netwin/grmnbox.h"
+
+class wxRect;
 
 /// Network window (client of the main frame).
-class VZelWindow : public wxWindow {
+class VZelWindow : public VGrMnWindow {
 public:
     explicit VZelWindow(wxWindow* parent);
     ~VZelWindow() override;
+
+    /// True when the application's help mode took the command (its topic shown).
+    bool IsHelpModeCommand(int helpId) override;
 
     /// Writes the frame placement to the application INI (LASTCFG, AppWndSize).
     void SavePlacement(wxWindow* frame, const wxRect& normalRect);

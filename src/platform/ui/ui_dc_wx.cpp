@@ -432,12 +432,21 @@ void WxDeviceContext::DrawTextAt(Point at, std::string_view text) {
 int32_t WxDeviceContext::DrawTextInRect(const Rect& rect, std::string_view text,
                                         TextFormat format) {
     TextBlock block = LayoutTextInRect(rect, text, format);
-    ApplyFont();
-    ApplyTextColours();
     std::optional<wxDCClipper> clip;
     if (!HasFormat(format, TextFormat::NoClip)) {
         Rect d = LogicalToDevice(rect).Normalized();
+        // Text clipped to an empty rectangle or to one wholly outside the device shows
+        // nothing: a diagram larger than its window, or zoomed out to a few pixels, skips
+        // the drawing of every text it cannot show.
+        const wxSize device = mDc.GetSize();
+        if (d.IsEmpty() || d.right <= 0 || d.bottom <= 0 || d.left >= device.x || d.top >= device.y)
+            return block.height;
+        ApplyFont();
+        ApplyTextColours();
         clip.emplace(mDc, wxRect(d.left, d.top, d.Width(), d.Height()));
+    } else {
+        ApplyFont();
+        ApplyTextColours();
     }
     for (const TextLine& line : block.lines)
         DrawTextLine(line.origin, line.text);

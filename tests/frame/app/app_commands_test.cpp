@@ -18,6 +18,7 @@
 #include "platform/help/help_viewer.h"
 #include "platform/system/sys_dirs.h"
 #include "platform/system/sys_profile.h"
+#include "platform/ui/ui_clipboard.h"
 #include "platform/ui/ui_command.h"
 #include "platform/ui/ui_dialog.h"
 #include "platform/ui/ui_filedialog.h"
@@ -26,6 +27,8 @@
 #include "platform/ui/ui_sheet.h"
 #include "platform/ui/ui_timer.h"
 #include "base/seams/msgbox.h"
+#include "editor/grmn/active.h"
+#include "editor/grmn/info.h"
 #include "pdf_text.h"
 #include "test_env.h"
 #include "ui_test_support.h"
@@ -139,13 +142,20 @@ TEST_F(AppCommands, HelpCommandsReachTheHelpBook) {
         {kCmHelpContents, {{help::kHelpContents, 0, ""}}},
         {kCmHelpOnHelp, {{help::kHelpHelpOnHelp, 0, ""}}},
         {kCmHelpSearch, {{help::kHelpForceFile, 0, ""}, {help::kHelpCommand, 0, "SEARCH()"}}},
-        {kCmContextHelp, {{help::kHelpContents, 0, ""}}}, // no box focused
+        // The default network at start has its root group focused.
+        {kCmContextHelp, {{help::kHelpContext, kHelpGroupBox, ""}}},
     };
     for (const auto& c : cases) {
         gHelpCalls.clear();
         Choose(c.id);
         EXPECT_EQ(c.calls, gHelpCalls) << c.id;
     }
+    // Without a focused box context help shows the contents.
+    ASSERT_NE(nullptr, gIS->mFocusedObject);
+    gIS->mFocusedObject->Deactivate(false);
+    gHelpCalls.clear();
+    Choose(kCmContextHelp);
+    EXPECT_EQ((std::vector<HelpCall>{{help::kHelpContents, 0, ""}}), gHelpCalls);
     // While a preview runs, context help shows the preview's topic.
     gZelApplication->ChangePrintNesting(1);
     gHelpCalls.clear();
@@ -308,6 +318,19 @@ TEST_F(AppCommands, NetworkWindowAndPlacementIniAreTheApplicationsOwn) {
     EXPECT_EQ(static_cast<wxWindow*>(frame->Client()), gChild(0));
     EXPECT_EQ(appseam::AppIniPath(), gGlobalConfiguration->GetApplicationIni());
     EXPECT_EQ(dir / "ZELAPP.INI", gGlobalConfiguration->GetApplicationIni());
+}
+
+TEST_F(AppCommands, StartShowsTheDefaultNetworkWithThePrivateClipboardFormatRegistered) {
+    VSDIDecFrame* frame = StartApp();
+    ASSERT_NE(nullptr, frame);
+    EXPECT_TRUE(ui::IsClipboardFormatRegistered(VzelApp::kClipboardFormat));
+    // The client is the network window holding one node box at the standard view.
+    ASSERT_EQ(static_cast<VGrMnWindow*>(frame->Client()), GetGrMnWindow());
+    EXPECT_EQ(GetGrMnWindow()->GetZoomFactor(), 100);
+    ASSERT_NE(nullptr, gIS->mRoot);
+    int32_t nodes = 0;
+    gIS->mRoot->ForEachUntil([&](VDisplayableObject& o) { return o.CountNode(nodes); });
+    EXPECT_EQ(nodes, 1);
 }
 
 TEST(StartShowCommand, OnlyHiddenAndMinimisedWithoutActivationStay) {

@@ -371,6 +371,25 @@ TEST(WxDeviceContext, TextInRectIsCentredAndClipped) {
     EXPECT_FALSE(InkBounds(cut, kWhite).IsEmpty());
 }
 
+TEST(WxDeviceContext, TextThatCannotShowKeepsItsLayoutHeightAndDrawsNothing) {
+    OffscreenCanvas canvas({100, 100});
+    ui::DeviceContext& dc = canvas.Dc();
+    const std::string text = "ab\r\nID 3";
+    const int32_t height = dc.LayoutTextInRect({0, 0, 80, 50}, text, ui::TextFormat::Centre).height;
+    const Rect cases[] = {
+        {120, 10, 200, 60}, // right of the bitmap
+        {10, -80, 90, -30}, // above it
+        {10, 10, 10, 60},   // an empty rectangle
+    };
+    for (const Rect& r : cases) {
+        EXPECT_EQ(dc.DrawTextInRect(r, text, ui::TextFormat::Centre), height) << r;
+        EXPECT_TRUE(InkBounds(canvas.Snapshot(), kWhite).IsEmpty()) << r;
+    }
+    // Unclipped text at the edge still shows.
+    dc.DrawTextInRect({90, 10, 90, 60}, "W", ui::TextFormat::NoClip);
+    EXPECT_FALSE(InkBounds(canvas.Snapshot(), kWhite).IsEmpty());
+}
+
 TEST(WxDeviceContext, TabbedTextPutsRunsAtTheStops) {
     OffscreenCanvas canvas({300, 40});
     ui::DeviceContext& dc = canvas.Dc();
