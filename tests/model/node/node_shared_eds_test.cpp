@@ -4,7 +4,10 @@
 
 #include "node_fixture.h"
 
+#include "model/channel/channel.h"
 #include "model/channel/chlist.h"
+#include "model/node/object_sections.h"
+#include "base/memini/memini.h"
 
 #include <gmock/gmock.h>
 
@@ -130,4 +133,37 @@ TEST_F(NodeTest, IndependentReaderAgreesOnTheSmallDevice) {
     auto dumped = DumpWithPython({PathOf("s.dcf")});
     ASSERT_EQ(dumped.size(), 1u);
     ExpectSameLines(dumped.begin()->second, DescribeNode(again), "python");
+}
+
+// In every real device file an entry without a PDOMapping key reads as not mappable, and
+// one with the key as the key says.
+TEST_F(NodeTest, SharedDeviceFilesMappableAsTheirKeysSay) {
+    ZEL_REQUIRE_SHARED_EDS();
+    size_t withoutKey = 0;
+    for (const auto& eds : zeltest::SharedEdsFiles()) {
+        SCOPED_TRACE(eds.filename().string());
+        VNetNode node(5);
+        ASSERT_EQ(node.LoadFile(eds.string()), 1);
+        VMemIniFile* f = MemIniOpen(eds.string(), kMemIniReadOnly);
+        VNetNodeChListIterator it(node, {.recurse = true, .withParents = true});
+        while (VChannel* ch = it.Next()) {
+            if (ch->GetElements() != nullptr && ch->GetElements()->GetCount() > 0)
+                continue; // an object with sub-objects is never mapped itself
+            const std::string section = ch->HasSubIndex()
+                                            ? SubObjectSectionName(ch->GetIndex(), ch->GetSubIndex())
+                                            : ObjectSectionName(ch->GetIndex());
+            const VSection* s = f->FindSection(section);
+            if (s == nullptr)
+                continue; // an element of the compact form
+            SCOPED_TRACE(section);
+            if (!s->HasKey("PDOMapping")) {
+                ++withoutKey;
+                EXPECT_EQ(ch->GetPdoMapping(), 0);
+            } else {
+                EXPECT_EQ(ch->GetPdoMapping(), s->GetBool("PDOMapping", false) ? 1 : 0);
+            }
+        }
+        MemIniFree(f);
+    }
+    RecordProperty("entries without the key", static_cast<int>(withoutKey));
 }
