@@ -167,3 +167,48 @@ TEST(NodeLink, RecalculationWritesLinkedPdosIntoRealNodes) {
 }
 
 } // namespace
+
+#include "model/node/node_env.h"
+#include "test_env.h"
+
+namespace {
+
+// The map's view asks the device model whether a module lists an object, so the fixed
+// receive mapping of a modular node may name objects the plugged modules do not bring.
+TEST(NodeLink, ModuleObjectsAreAnsweredFromTheDeviceModel) {
+    const std::string modular = "[MandatoryObjects]\nSupportedObjects=1\n1=0x1000\n"
+                                "[1000]\nParameterName=Device type\nDataType=7\n"
+                                "AccessType=ro\nDefaultValue=0\n"
+                                "[SupportedModules]\nNrOfEntries=1\n1=1\n"
+                                "[M1ModuleInfo]\nProductName=IO\n"
+                                "[M1FixedObjects]\nNrOfEntries=1\n1=0x2100\n"
+                                "[M1Fixed2100]\nParameterName=In\nDataType=5\nAccessType=ro\n"
+                                "[M1SubExtends]\nNrOfEntries=1\n1=0x6000\n";
+    zeltest::TempDir dir;
+    zeltest::WriteFile(dir / "D005.DCF", modular);
+    zeltest::WriteFile(dir / "plain.eds", modular.substr(0, modular.find("[SupportedModules]")));
+    gNetNodeEnv.mProjectDirectory = [&dir] { return dir.path().string(); };
+    VNetNode withModules(5), plain(6);
+    ASSERT_EQ(withModules.LoadFile((dir / "D005.DCF").string()), 1);
+    ASSERT_EQ(plain.LoadFile((dir / "plain.eds").string()), 1);
+    struct Case {
+        VNetNode* node;
+        VIndexSubIndex key;
+        bool module;
+    };
+    const Case cases[] = {
+        {&withModules, VIndexSubIndex(0x2100, 0, false), true},
+        {&withModules, VIndexSubIndex(0x6000, 1, true), true},
+        {&withModules, VIndexSubIndex(0x1000, 0, false), false},
+        {&plain, VIndexSubIndex(0x2100, 0, false), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.node->GetNodeId().GetId());
+        SCOPED_TRACE(c.key.GetIndex());
+        const VNetNodeMapNode view(*c.node);
+        EXPECT_EQ(view.IsModuleObject(c.key), c.module);
+    }
+    ResetNetNodeEnvironment();
+}
+
+} // namespace
