@@ -180,7 +180,7 @@ void VEDSHeader::Write(VMemIniFile* file) {
                   static_cast<unsigned>(now.tm_mday), static_cast<unsigned>(now.tm_year + 1900));
     mModificationDate = text;
     std::string app = gNetNodeEnv.mApplicationName ? gNetNodeEnv.mApplicationName() : "";
-    mModifiedBy = app + " " + kProgramVersion;
+    mModifiedBy = app.empty() ? std::string(kProgramVersion) : app + " " + kProgramVersion;
     fi->SetString("ModificationTime", mModificationTime);
     fi->SetString("ModificationDate", mModificationDate);
     fi->SetString("ModifiedBy", mModifiedBy);

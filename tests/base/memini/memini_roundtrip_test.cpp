@@ -120,8 +120,9 @@ TEST(MemIniRoundTrip, SectionNamesThatCannotBeWrittenAreRefused) {
         VMemIniFile f;
         f.GetSection(c.name)->SetString("k", "1");
         EXPECT_EQ(f.UnwritableText().empty(), c.writable) << f.UnwritableText();
-        if (c.writable)
+        if (c.writable) {
             EXPECT_EQ(Lookup(*Reread(f), c.name, "k"), "1");
+        }
     }
 }
 

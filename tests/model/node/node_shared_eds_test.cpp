@@ -167,3 +167,28 @@ TEST_F(NodeTest, SharedDeviceFilesMappableAsTheirKeysSay) {
     }
     RecordProperty("entries without the key", static_cast<int>(withoutKey));
 }
+
+// A DCF written from scratch for every real device file holds its DummyUsage in decimal
+// 0 or 1, the form every reader takes, and gives the same dummy entries back.
+TEST_F(NodeTest, SharedDeviceFilesGetDecimalDummyUsage) {
+    ZEL_REQUIRE_SHARED_EDS();
+    for (const auto& eds : zeltest::SharedEdsFiles()) {
+        SCOPED_TRACE(eds.filename().string());
+        VNetNode node(5);
+        ASSERT_EQ(node.LoadFile(eds.string()), 1);
+        const std::string fresh = PathOf("fresh.dcf");
+        std::filesystem::remove(fresh);
+        ASSERT_EQ(node.StoreFile(fresh), 1);
+        VMemIniFile* f = MemIniOpen(fresh, kMemIniReadOnly);
+        const VSection* du = f->FindSection("DummyUsage");
+        ASSERT_NE(du, nullptr);
+        for (const VEntry* e : du->Entries())
+            if (e->HasValue())
+                EXPECT_TRUE(e->GetValueText() == "0" || e->GetValueText() == "1")
+                    << e->GetKey() << "=" << e->GetValueText();
+        MemIniFree(f);
+        VNetNode again(5);
+        ASSERT_EQ(again.LoadFile(fresh), 1);
+        EXPECT_EQ(again.GetHeader()->mDummyUsage, node.GetHeader()->mDummyUsage);
+    }
+}
