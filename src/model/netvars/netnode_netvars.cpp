@@ -167,9 +167,11 @@ VChannel* MoveChannel(VNetNode& node, VDynMapList& maps, VChannel* ch, const VIn
 /// their places, so the packing starts again at the start of that group. False when more
 /// than `limit` moves were made.
 bool PackChannels(VNetNode& node, VDynMapList& maps, bool segmentScheme, size_t limit) {
-    const std::vector<VChannel*> channels = DynamicChannels(node);
     size_t moves = 0;
     for (int pass = 0; pass <= 1; ++pass) {
+        // Read again for each pass: a far move of the first pass replaced the channel by a
+        // copy and destroyed it.
+        const std::vector<VChannel*> channels = DynamicChannels(node);
         uint32_t position = 0;
         for (std::vector<VChannel*>& group :
              PackingGroups(node, channels, segmentScheme, pass == 0)) {
