@@ -69,9 +69,9 @@ void WriteCommentLines(std::string_view comment, std::string_view section, VMemI
         std::string_view line =
             comment.substr(start, nl == std::string_view::npos ? nl : nl - start);
         ++count;
-        // An empty line gets an empty value, which is not written to the file.
-        s->SetString(LineKey(count),
-                     line.empty() ? std::string() : "\"" + std::string(line) + "\"");
+        // Every line is quoted, so an empty line stays a key of its own ("") and the
+        // count read back matches the lines written.
+        s->SetString(LineKey(count), "\"" + std::string(line) + "\"");
         if (nl == std::string_view::npos)
             break;
         start = nl + 1;

@@ -15,8 +15,7 @@ namespace gconfig {
 std::string ReadCommentLines(std::string_view section, VMemIniFile& ini);
 
 /// Writes `comment` into `section` (created when missing): Lines := "0" first; for a
-/// non-empty comment each line as "Line<k>" in double quotes (an empty line as an empty
-/// value, which is not written), then
+/// non-empty comment each line as "Line<k>" in double quotes (an empty line as ""), then
 /// Lines := the count in hexadecimal form. Line keys above the count stay and are ignored.
 void WriteCommentLines(std::string_view comment, std::string_view section, VMemIniFile& ini);
 

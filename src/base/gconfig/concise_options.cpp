@@ -37,7 +37,9 @@ void VConciseOptions::Write(VMemIniFile& ini) const {
 
 void VConciseOptions::Read(VMemIniFile& ini) {
     SetDefaults();
-    VSection* s = ini.GetSection(kSection);
+    const VSection* s = ini.FindSection(kSection);
+    if (s == nullptr)
+        return;
     for (const Key& k : kKeys)
         this->*k.mMember = s->GetBool(k.mName, this->*k.mMember != 0) ? 1 : 0;
 }

@@ -22,7 +22,8 @@ public:
 
     /// Writes the six keys in hexadecimal form into [Concise].
     void Write(VMemIniFile& ini) const;
-    /// Sets the defaults, then reads the six keys; a missing key keeps its default.
+    /// Sets the defaults, then reads the six keys; a missing key keeps its default. A file
+    /// without [Concise] is left as it is.
     void Read(VMemIniFile& ini);
 
     friend bool operator==(const VConciseOptions& a, const VConciseOptions& b) {

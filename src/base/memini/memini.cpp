@@ -182,7 +182,14 @@ std::string Utf8ToUtf16(std::string_view in, bool bigEndian) {
                 cp = len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
                 for (size_t k = 1; k < len; ++k)
                     cp = cp << 6 | (static_cast<unsigned char>(in[i + k]) & 0x3F);
-            } else {
+                // Only a well-formed sequence is a character: not longer than needed, no
+                // surrogate, at most U+10FFFF. Anything else would write a file that
+                // does not load.
+                const uint32_t least = len == 2 ? 0x80 : len == 3 ? 0x800 : 0x10000;
+                ok = cp >= least && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+            }
+            if (!ok) {
+                cp = c;
                 len = 1;
             }
         }
@@ -196,6 +203,15 @@ std::string Utf8ToUtf16(std::string_view in, bool bigEndian) {
         }
     }
     return out;
+}
+
+// True when reading would take the first bytes of `text` for a byte-order mark: the
+// UTF-8 mark, or in a file written as bytes the UTF-16 marks.
+bool StartsLikeByteOrderMark(std::string_view text, bool utf16) {
+    if (text.substr(0, kUtf8BomSize) == std::string_view(kUtf8Bom, kUtf8BomSize))
+        return true;
+    const std::string_view head = text.substr(0, 2);
+    return !utf16 && (head == "\xFF\xFE" || head == "\xFE\xFF");
 }
 
 int CopyOut(std::string_view text, char* buffer, int size) {
@@ -500,7 +516,9 @@ void VMemIniParser::Parse(VMemIniFile& f, std::shared_ptr<const std::string> buf
         const char* nl = static_cast<const char*>(std::memchr(lineStart, '\n', size - pos));
         size_t rawLen = nl ? static_cast<size_t>(nl - lineStart) + 1 : size - pos;
         size_t contentLen = nl ? rawLen - 1 : rawLen;
-        if (nl && contentLen > 0 && lineStart[contentLen - 1] == '\r')
+        // A CR before the LF is part of the line end; so is a CR that ends the last line,
+        // which writing completes to a line end when more lines follow.
+        if (contentLen > 0 && lineStart[contentLen - 1] == '\r')
             --contentLen;
         std::string_view raw(lineStart, rawLen);
         std::string_view content(lineStart, contentLen);
@@ -674,19 +692,28 @@ std::string VMemIniFile::ToText() const {
     auto emit = [&](std::string_view s) {
         if (s.empty())
             return;
+        // A last line without its line end gets one; one that ends in a lone CR gets the
+        // LF that makes it a line end, so the line reads as it did.
         if (!atLineStart)
-            out += mLineEnd;
+            out += out.back() == '\r' ? std::string_view("\n") : std::string_view(mLineEnd);
         out.append(s.data(), s.size());
         atLineStart = s.back() == '\n';
     };
     std::string line;
     const auto& sections = mSections.Raw();
+    // A new section gets a blank line in front, but not as the file's first line when a
+    // later section has the empty name: the blank line would read as a first section of
+    // that name and hide it.
+    bool blankHides = false;
+    for (size_t i = 1; i < sections.size(); ++i)
+        blankHides = blankHides || sections[i]->mName.empty();
     for (size_t i = 0; i < sections.size(); ++i) {
         const VSection* s = sections[i].get();
         if (!s->mRawHeader.empty()) {
             emit(s->mRawHeader);
         } else if (!(s->mImplicit || (i == 0 && s->mName.empty()))) {
-            line = mLineEnd;
+            const bool firstLine = out.size() == mPrefix.size();
+            line = firstLine && blankHides ? std::string() : mLineEnd;
             line += '[';
             line += s->mName;
             line += ']';
@@ -737,9 +764,36 @@ std::string VMemIniFile::ToText() const {
         }
     }
     out += mSuffix;
+    // Text whose first bytes would read as a byte-order mark (a key made of such bytes)
+    // gets a mark of its own in front, so that reading takes only that one away.
+    if (mPrefix.empty() && StartsLikeByteOrderMark(out, mUtf16 != 0))
+        out.insert(0, kUtf8Bom, kUtf8BomSize);
     if (mUtf16)
         return Utf8ToUtf16(out, mUtf16 == kUtf16Be);
     return out;
+}
+
+std::string VMemIniFile::UnwritableText() const {
+    for (const auto& sp : mSections.Raw()) {
+        const VSection* s = sp.get();
+        const std::string where = "[" + std::string(s->mName) + "]";
+        if (s->mRawHeader.empty() && !s->mImplicit &&
+            s->mName.find_first_of(std::string_view("]\n\0", 3)) != std::string::npos)
+            return "the section name " + where + " cannot be written: it holds \"]\" or a line break";
+        for (const auto& ep : s->mEntries.Raw()) {
+            const VEntry* e = ep.get();
+            if (!e->mChanged || e->mShadowOf || e->mKey.empty() || (e->mHasValue && e->mValue.empty()))
+                continue; // written as read, or not written at all
+            const std::string_view key = e->mKey;
+            if (key.front() == '[')
+                return "the key \"" + std::string(key) + "\" of " + where +
+                       " cannot be written: it would read back as a section header";
+            if (key.find_first_of(std::string_view("=\n\0", 3)) != std::string_view::npos)
+                return "the key \"" + std::string(key) + "\" of " + where +
+                       " cannot be written: it holds \"=\" or a line break";
+        }
+    }
+    return {};
 }
 
 bool VMemIniFile::Flush() {
@@ -756,6 +810,10 @@ bool VMemIniFile::Flush() {
                       MemIniLoadText(mLoadStatus) + "): " + mPath;
         return false;
     }
+    // What would not read back as it is held is not written at all.
+    mWriteError = UnwritableText();
+    if (!mWriteError.empty())
+        return false;
     // A symbolic link stays a link: the file it points to is replaced.
     std::string target = mPath;
     struct stat st {};

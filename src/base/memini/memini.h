@@ -29,6 +29,8 @@
 // - Integer values: read like "%i" (sign, "0x" hex, leading "0" octal, else decimal),
 //   as 32-bit values. Setting an integer keeps the present text when it reads as the
 //   same 32-bit number, so rewriting a file changes only what changed.
+// - What is written reads back as the same keys and values: content that cannot (a key
+//   beginning with "[", see UnwritableText) is refused by Flush with a reason.
 // - Loading never throws and never fails hard: a missing, unreadable, binary or
 //   oversized file leaves the object empty; LoadStatus() tells which. Writing replaces
 //   the file through a new file renamed over it, so a failed write leaves the previous
@@ -308,6 +310,10 @@ public:
     /// is empty, the file cannot be written, or it exists but could not be loaded
     /// (unreadable or binary: it is never overwritten by the empty object).
     bool Flush();
+    /// Why the content cannot be written so that it reads back as it is held ("" when it
+    /// can): a new key that begins with "[" or holds "=" or a line break, or a new section
+    /// name with "]" or a line break. Flush refuses such content.
+    std::string UnwritableText() const;
     /// Why the last Flush failed ("" after success).
     const std::string& WriteError() const { return mWriteError; }
 

@@ -7,14 +7,14 @@
 #include <cstdint>
 #include <string_view>
 
-/// COB-ID value: bits 27..0 identifier, bit 29 29-bit frame, bit 30 remote frames not
+/// COB-ID value: bits 28..0 identifier (10..0 for an 11-bit frame), bit 29 29-bit frame, bit 30 remote frames not
 /// allowed, bit 31 not valid.
 class VPDOCobId {
 public:
     static constexpr uint32_t kInvalid = canopen::kCobIdInvalid; ///< bit 31: PDO not valid
     static constexpr uint32_t kNoRtr = canopen::kCobIdNoRtr;     ///< bit 30: no remote frames
     static constexpr uint32_t kFrame29 = canopen::kCobIdFrame29; ///< bit 29: 29-bit identifier
-    static constexpr uint32_t kIdMask = 0x0FFFFFFFu;             ///< identifier bits
+    static constexpr uint32_t kIdMask = canopen::kCobIdMask29;    ///< identifier bits
     static constexpr uint32_t kId11Mask = canopen::kCobIdMask11; ///< 11-bit identifier bits
     static constexpr uint32_t kGroupSize = 220;       ///< identifiers per priority group
     static constexpr uint32_t kMaxGroupedId = 1760;   ///< last identifier with a group
@@ -32,7 +32,7 @@ public:
         return c;
     }
 
-    /// Extended: (id & 0x0FFFFFFF) | bit 29, else id & 0x7FF; bit 30 set unless remote frames
+    /// Extended: (id & 0x1FFFFFFF) | bit 29, else id & 0x7FF; bit 30 set unless remote frames
     /// are allowed; bit 31 clear (valid).
     void Set(uint32_t id, bool remoteAllowed, bool extended);
 
@@ -40,7 +40,7 @@ public:
     void Invalidate() { mValue |= kInvalid; }
     uint32_t GetValue() const { return mValue; }
     void SetValue(uint32_t value) { mValue = value; }
-    /// The identifier bits (value & 0x0FFFFFFF).
+    /// The identifier bits (value & 0x1FFFFFFF).
     uint32_t GetId() const { return mValue & kIdMask; }
     /// True when bit 29 (29-bit identifier) is set.
     bool IsExtended() const { return (mValue & kFrame29) != 0; }

@@ -223,32 +223,39 @@ VCnxn* VCnxnMgr::FindCnxnByPartnerPdo(const VChannel* channel, const VPDOCobId& 
     return nullptr;
 }
 
-std::array<int, VNodeId::kMaxValid + 1> VCnxnMgr::PartnersPerNode(const VChannel* channel) const {
-    std::array<int, VNodeId::kMaxValid + 1> perNode{};
+VCnxnMgr::VPartners VCnxnMgr::PartnersPerNode(const VChannel* channel) const {
+    VPartners partners;
     if (!channel)
-        return perNode;
+        return partners;
     const VCnxnList& list = mData->mList;
     for (size_t i = 0; i < list.Count(); ++i) {
         const VCnxn* c = list.At(i);
         if (!c->IsComplete())
             continue;
         const VChannelOwner* owner = OwnerOf(c->OtherEnd(channel));
-        if (!owner || !owner->GetNodeId().IsValid())
+        if (!owner)
             continue;
-        ++perNode[owner->GetNodeId().GetId()];
+        if (owner->GetNodeId().IsValid())
+            ++partners.byId[owner->GetNodeId().GetId()];
+        else
+            ++partners.withoutId[owner];
     }
-    return perNode;
+    return partners;
 }
 
 int VCnxnMgr::CountPartnerNodes(const VChannel* channel) const {
-    const auto perNode = PartnersPerNode(channel);
-    return static_cast<int>(
-        std::count_if(perNode.begin(), perNode.end(), [](int n) { return n > 0; }));
+    const VPartners partners = PartnersPerNode(channel);
+    return static_cast<int>(std::count_if(partners.byId.begin(), partners.byId.end(),
+                                          [](int n) { return n > 0; }) +
+                            partners.withoutId.size());
 }
 
 int VCnxnMgr::CountPartners(const VChannel* channel) const {
-    const auto perNode = PartnersPerNode(channel);
-    return std::accumulate(perNode.begin(), perNode.end(), 0);
+    const VPartners partners = PartnersPerNode(channel);
+    int n = std::accumulate(partners.byId.begin(), partners.byId.end(), 0);
+    for (const auto& [owner, links] : partners.withoutId)
+        n += links;
+    return n;
 }
 
 void VCnxnMgr::RemoveAll() {

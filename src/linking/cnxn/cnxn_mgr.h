@@ -11,6 +11,7 @@
 #include "base/types/pdo_transmission_type.h"
 
 #include <array>
+#include <map>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -98,9 +99,10 @@ public:
     /// COB-ID on its node; null when none.
     VCnxn* FindCnxnByPartnerPdo(const VChannel* channel, const VPDOCobId& cobId, int position,
                                 bool receiver) const;
-    /// The number of nodes 1..127 that hold an opposite end of a complete link at `channel`.
+    /// The number of nodes that hold an opposite end of a complete link at `channel` (nodes
+    /// with an id 1..127 by their id, each node without a valid id on its own).
     int CountPartnerNodes(const VChannel* channel) const;
-    /// The number of complete links at `channel` whose opposite end lies on a node 1..127.
+    /// The number of complete links at `channel` whose opposite end lies on a node.
     int CountPartners(const VChannel* channel) const;
     /// Deletes every link.
     void RemoveAll();
@@ -164,7 +166,12 @@ public:
 private:
     friend class VCnxnRunScope;
     /// Per node id, the complete links at `channel` whose opposite end lies on that node.
-    std::array<int, VNodeId::kMaxValid + 1> PartnersPerNode(const VChannel* channel) const;
+    /// The opposite ends of the complete links at a channel, counted per node.
+    struct VPartners {
+        std::array<int, VNodeId::kMaxValid + 1> byId{};           ///< nodes 1..127 by id
+        std::map<const VChannelOwner*, int> withoutId;             ///< nodes without a valid id
+    };
+    VPartners PartnersPerNode(const VChannel* channel) const;
 
     std::unique_ptr<VCnxnMgrData> mData;
 };

@@ -6,6 +6,7 @@
 #include "model/channel/channel.h"
 #include "model/commrules/pdo_number.h"
 #include "model/defpdo/dyna_mappings.h"
+#include "model/modular/module_objects.h"
 #include "model/node/netnode.h"
 
 VChannelOwner& VNetNodeMapNode::Owner() {
@@ -50,6 +51,10 @@ uint32_t VNetNodeMapNode::GetMapFacility() const {
 
 uint32_t VNetNodeMapNode::GetDummyEntry(uint32_t bits) const {
     return mNode.GetDummyEntry(bits);
+}
+
+bool VNetNodeMapNode::IsModuleObject(const VIndexSubIndex& key) const {
+    return ::IsModuleObject(mNode, key);
 }
 
 void VNetNodeMapNode::AfterPdoWrite() {

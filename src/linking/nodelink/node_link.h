@@ -26,6 +26,8 @@ public:
     uint32_t GetBitLengthAt(const VIndexSubIndex& key) const override;
     uint32_t GetMapFacility() const override;
     uint32_t GetDummyEntry(uint32_t bits) const override;
+    /// Asks the device model whether a supported module lists the key (modular nodes only).
+    bool IsModuleObject(const VIndexSubIndex& key) const override;
     /// Trims the dynamic mappings (stored values) and resets guarding and EMCY COB-IDs.
     void AfterPdoWrite() override;
     VNetNode& GetNetNode() const { return mNode; }

@@ -138,18 +138,25 @@ int WriteReport(const RunMaps& run, VReport& report) {
 }
 
 /// Hands the report on: into the file, or shown; a report without findings is confirmed by
-/// the user when asked for. True when the nodes are to be written.
-bool HandOverReport(VReport& report, int findings, const VRecalcOptions& options) {
+/// the user when asked for, and one with warnings only is shown before the nodes are
+/// written. True when the nodes are to be written.
+bool HandOverReport(VReport& report, int findings, bool warnings, const VRecalcOptions& options) {
     if (options.file) {
         const std::string& text = report.GetText();
         std::fwrite(text.data(), 1, text.size(), options.file);
         return false;
     }
+    if (options.reportOnly)
+        return false;
     if (findings > 0) {
         LinkShowReport(report);
         return false;
     }
-    return options.confirmReport ? LinkConfirmReport(report) : true;
+    if (options.confirmReport)
+        return LinkConfirmReport(report);
+    if (warnings)
+        LinkShowReport(report);
+    return true;
 }
 
 /// Write-back: every map writes its PDOs into its node, under a report of its own that is
@@ -177,6 +184,7 @@ void SetMapNodeFactory(VMapNodeFactory factory) {
 
 int Recalculate(VCnxnMgr& mgr, VReport& report, const VRecalcOptions& options) {
     StartReport(mgr, report, options);
+    const size_t heading = report.GetText().size();
     // The run adds and removes no link: walks over one node's links cost only its own links.
     VCnxnRunScope linksOfNodes(mgr);
     RunMaps run;
@@ -185,8 +193,10 @@ int Recalculate(VCnxnMgr& mgr, VReport& report, const VRecalcOptions& options) {
     EstablishLinks(run);
     AllocateIdentifiers(run);
     ResolveIdentifiers(mgr, run, report);
+    // What the steps before the node reports added without counting it are warnings.
+    const bool warnings = report.GetText().size() > heading;
     int findings = WriteReport(run, report);
-    if (HandOverReport(report, findings, options) &&
+    if (HandOverReport(report, findings, warnings, options) &&
         WriteBack(mgr, run, report, options.reassignAll))
         findings = 1;
     report.Clear();
@@ -211,6 +221,7 @@ int WriteConsistencyReport(VCnxnMgr& mgr, VReport& report, FILE* file, int secti
                        {.confirmReport = true,
                         .reassignAll = true,
                         .file = file,
+                        .reportOnly = true,
                         .section = section,
                         .counter = counter});
 }

@@ -35,6 +35,9 @@ struct VRecalcOptions {
     bool reassignAll = true;
     /// The report is written into this file, and nothing changes in the nodes.
     FILE* file = nullptr;
+    /// The run only reports (into the file when one is given): nothing is shown and nothing
+    /// changes in the nodes.
+    bool reportOnly = false;
     /// With a counter the report starts with the chapter heading "section.counter" (the
     /// counter raised first) and the recalculation's heading.
     int section = 0;
@@ -47,5 +50,6 @@ int Recalculate(VCnxnMgr& mgr, VReport& report, const VRecalcOptions& options);
 /// The recalculation command: asks whether to reassign the identifiers when PDOs carry the
 /// PDO mark (Cancel ends it), then recalculates with the report shown.
 void RecalculateAsk(VCnxnMgr& mgr, VReport& report);
-/// The project report's consistency chapter: a recalculation written into the file.
+/// The project report's consistency chapter: a recalculation written into the file; it
+/// changes no node, also without a file (which is reported).
 int WriteConsistencyReport(VCnxnMgr& mgr, VReport& report, FILE* file, int section, int* counter);

@@ -162,7 +162,7 @@ void VEDSHeader::Write(VMemIniFile* file) {
 
     VSection* du = file->GetSection(kDummyUsage);
     for (int k = 1; k <= kEdsDummyCount; ++k)
-        du->SetInt(DummyKey(k), (mDummyUsage >> (k - 1)) & 1u, true);
+        du->SetInt(DummyKey(k), (mDummyUsage >> (k - 1)) & 1u, false);
 
     std::tm now{};
     if (gNetNodeEnv.mLocalTime) {
@@ -179,8 +179,8 @@ void VEDSHeader::Write(VMemIniFile* file) {
     std::snprintf(text, sizeof text, "%02u-%02u-%u", static_cast<unsigned>(now.tm_mon + 1),
                   static_cast<unsigned>(now.tm_mday), static_cast<unsigned>(now.tm_year + 1900));
     mModificationDate = text;
-    std::string app = gNetNodeEnv.mApplicationName ? gNetNodeEnv.mApplicationName() : "zel";
-    mModifiedBy = app + " " + kProgramVersion;
+    std::string app = gNetNodeEnv.mApplicationName ? gNetNodeEnv.mApplicationName() : "";
+    mModifiedBy = app.empty() ? std::string(kProgramVersion) : app + " " + kProgramVersion;
     fi->SetString("ModificationTime", mModificationTime);
     fi->SetString("ModificationDate", mModificationDate);
     fi->SetString("ModifiedBy", mModifiedBy);

@@ -2,17 +2,31 @@
 
 #include "base/filenames/directory_bases.h"
 #include "base/gconfig/global_configuration.h"
+#include "base/edition/edition.h"
 #include "base/seams/msgbox.h"
+#include "base/seams/status_text.h"
+#include "libs/branding/branding.h"
 
 #include <filesystem>
 #include <system_error>
 
+// Programs choose their edition by defining IsNodeEdition; a program that does not (a
+// benchmark, a simulator) links without it and counts as the project edition.
+extern bool IsNodeEdition() __attribute__((weak));
+
 namespace {
+
+/// The branding's name of the running edition.
+std::string EditionName() {
+    const bool node = IsNodeEdition != nullptr && IsNodeEdition();
+    return node ? UsrGetAppNameNode() : UsrGetAppNamePro();
+}
 
 VNetNodeEnvironment MakeDefaults() {
     VNetNodeEnvironment env;
-    env.mApplicationName = [] { return std::string("zel"); };
+    env.mApplicationName = EditionName;
     env.mShowMessage = [](const std::string& text) { gMessageBoxOk(0, text.c_str()); };
+    env.mStatusText = [](const std::string& text) { ShowStatusText(text); };
     env.mAllowCompact = [] { return gGlobalConfiguration->GetDisplayOptions().mAllowDS306; };
     env.mNetBaudrate = [] { return gGlobalConfiguration->GetNetConfig().GetBaudrate(); };
     env.mNetworkName = [] { return gGlobalConfiguration->GetNetConfig().GetNetworkName(); };

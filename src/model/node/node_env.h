@@ -20,11 +20,11 @@ struct VNetNodeEnvironment {
     /// One pass of the online layer's message pump, so a CAN connection is served during
     /// long loads and stores (default: nothing).
     std::function<void()> mPumpMessages;
-    /// The name of the running program edition (default: "zel").
+    /// The name of the running program edition (default: the branding's name of the edition).
     std::function<std::string()> mApplicationName;
     /// Shows a failure to the user (default: the central message box, level 0).
     std::function<void(const std::string&)> mShowMessage;
-    /// Shows a text in the status bar (default: nothing).
+    /// Shows a text in the status bar (default: the status-text seam).
     std::function<void(const std::string&)> mStatusText;
     /// The AllowDS306 option: arrays may be written in the compact form (default: the
     /// global configuration's display option).

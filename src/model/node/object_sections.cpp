@@ -30,8 +30,8 @@ using canopen::ObjectCode;
 /// The access types as device files spell them, by code.
 constexpr const char* kAccessNames[canopen::kAccessTypeCount] = {"rw",    "wo",  "ro",
                                                                  "const", "rwr", "rww"};
-constexpr size_t kMaxObjectName = 98;
-constexpr size_t kMaxSubObjectName = 99;
+/// The longest ParameterName device files may hold; a longer one is cut to it.
+constexpr size_t kMaxParameterName = 241;
 constexpr int kMaxSubIndexTried = 255; // sub-indices 0..255 are searched for sub-objects
 constexpr int kMaxSubObjects = 256;    // an object has at most one per sub-index
 constexpr int32_t kMaxCompactSubObjects = 254;
@@ -40,12 +40,6 @@ constexpr int32_t kMaxObjectLinks = 0x10000;
 constexpr uint8_t kLastMappingSubIndex = 254;
 constexpr const char* kNrOfObjectsName = "NrOfObjects";
 
-/// The text cut to at most `max` characters.
-std::string Shortened(std::string text, size_t max) {
-    if (text.size() > max)
-        text.resize(max);
-    return text;
-}
 
 bool HasSubObjects(const VChannel* ch) {
     return ch->GetElements() != nullptr && ch->GetElements()->GetCount() > 0;
@@ -156,7 +150,7 @@ namespace {
 int32_t AccessTypeOf(const VEntry* e, int32_t current) {
     if (e == nullptr)
         return current;
-    const std::string value = Shortened(e->GetValueText(), kMaxObjectName);
+    const std::string value = e->GetValueText();
     if (value.empty())
         return current;
     for (int32_t t = 0; t < canopen::kAccessTypeCount; ++t)
@@ -376,7 +370,12 @@ public:
         for (int32_t i = 1; i <= n; ++i) {
             Progress().Step();
             const std::optional<uint16_t> index = ListedIndex(list, listName, i);
-            if (!index || !ReadObject(*index))
+            if (!index)
+                continue;
+            // An object listed again (in this list or an earlier one) is read again in
+            // place and counts once.
+            const bool listedBefore = LoadedObject(*index) != nullptr;
+            if (!ReadObject(*index) || listedBefore)
                 continue;
             if (canopen::IsRxPdoComm(*index))
                 ++read.rx;
@@ -425,7 +424,7 @@ private:
             return false;
         }
         const VObjectKeys keys(*sec);
-        const std::string name = Shortened(VObjectKeys::Text(keys.mName), kMaxObjectName);
+        const std::string name = ParameterName(keys, "object [" + section + "]");
         if (name.empty()) {
             mProblem("object [" + section + "] has no ParameterName");
             return false;
@@ -447,6 +446,18 @@ private:
         return true;
     }
 
+    /// The section's ParameterName; one longer than device files may hold is cut to that
+    /// length, and that is a problem.
+    std::string ParameterName(const VObjectKeys& keys, const std::string& where) {
+        std::string name = VObjectKeys::Text(keys.mName);
+        if (name.size() > kMaxParameterName) {
+            mProblem(where + ": ParameterName of " + std::to_string(name.size()) +
+                     " characters cut to " + std::to_string(kMaxParameterName));
+            name.resize(kMaxParameterName);
+        }
+        return name;
+    }
+
     /// The object of that index read from an earlier list of this file, or null.
     VChannel* LoadedObject(uint16_t index) const {
         const auto it = mLoadIndex.find(index);
@@ -454,14 +465,14 @@ private:
     }
 
     /// The object's own keys: name, value keys, access type (kept when the key is missing),
-    /// PDO mapping (on unless the key says otherwise) and ObjFlags.
+    /// PDO mapping (off unless the key says otherwise) and ObjFlags.
     void ReadObjectKeys(VChannel& obj, uint16_t index, const std::string& name, const VSection& sec,
                         const VObjectKeys& keys) {
         obj.SetName(name);
         obj.GetValue().ReadFromSection(&sec, mNodeId);
         obj.SetAccessType(AccessTypeOf(keys.mAccess, obj.GetAccessType()));
         obj.SetIndexSubIndex(index, 0, false);
-        obj.SetPdoMapping(VObjectKeys::Bool(keys.mPdoMapping, true) ? 1 : 0);
+        obj.SetPdoMapping(VObjectKeys::Bool(keys.mPdoMapping, false) ? 1 : 0);
         obj.SetObjFlags(static_cast<uint32_t>(VObjectKeys::Int(keys.mObjFlags, 0)));
         // The communication cycle period, the guard time and the life time factor carry
         // state word 0 with their device value.
@@ -515,7 +526,7 @@ private:
     }
 
     /// One sub-object from its section; false when there is none or it has no
-    /// ParameterName. Without the keys a sub-object is read-only and mapped, and the
+    /// ParameterName. Without the keys a sub-object is read-only and not mapped, and the
     /// commands of the store and restore objects carry ObjFlags 1.
     bool ReadSubObjectSection(VChannel& obj, uint8_t sub) {
         const uint16_t index = obj.GetIndex();
@@ -523,7 +534,8 @@ private:
         if (ss == nullptr)
             return false;
         const VObjectKeys keys(*ss);
-        const std::string name = Shortened(VObjectKeys::Text(keys.mName), kMaxSubObjectName);
+        const std::string name =
+            ParameterName(keys, "sub-object [" + SubObjectSectionName(index, sub) + "]");
         if (name.empty())
             return false;
         auto* ch = new VChannel(&mNode);
@@ -531,7 +543,7 @@ private:
         ch->GetValue().ReadFromSection(ss, mNodeId);
         ch->SetAccessType(AccessTypeOf(keys.mAccess, Code(AccessType::ReadOnly)));
         ch->SetIndexSubIndex(index, sub, true);
-        ch->SetPdoMapping(VObjectKeys::Bool(keys.mPdoMapping, true) ? 1 : 0);
+        ch->SetPdoMapping(VObjectKeys::Bool(keys.mPdoMapping, false) ? 1 : 0);
         const bool command =
             (index == canopen::kIdxStoreParameters || index == canopen::kIdxRestoreParameters) &&
             sub > 0;
@@ -655,9 +667,11 @@ void WriteObjFlags(VSection* s, uint32_t flags) {
         s->DeleteKey("ObjFlags");
 }
 
+/// Removes every section of that name: a later copy of a section the file holds twice
+/// would otherwise be read in place of the one removed.
 void DeleteSectionIfPresent(VMemIniFile& file, const std::string& name) {
     // Deleting is costly in a large file; most names asked for are not there.
-    if (file.FindSection(name) != nullptr)
+    while (file.FindSection(name) != nullptr)
         file.DeleteSection(name);
 }
 

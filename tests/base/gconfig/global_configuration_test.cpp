@@ -1,6 +1,7 @@
 #include "base/gconfig/global_configuration.h"
 
 #include "base/gconfig/comment_lines.h"
+#include "base/gconfig/concise_options.h"
 #include "base/gconfig/gconfig_texts.h"
 #include "base/memini/memini.h"
 #include "base/types/node_id.h"
@@ -339,6 +340,49 @@ TEST_F(GlobalConfigurationTest, CommentLines) {
     EXPECT_EQ(gconfig::ReadCommentLines("C", ini), "x");
     gconfig::WriteCommentLines("", "C", ini);
     EXPECT_EQ(Value(ini, "C", "Lines"), "0");
+}
+
+TEST_F(GlobalConfigurationTest, EveryCommentLineIsWrittenAsAKeyOfItsOwn) {
+    struct Case {
+        const char* comment;
+        const char* lines; ///< the count written
+    };
+    const Case cases[] = {
+        {"first\n\nthird", "0x3"},
+        {"\nsecond", "0x2"},
+        {"a\n\n\nd", "0x4"},
+        {"\"\"\n\nx", "0x3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.comment);
+        VMemIniFile ini;
+        gconfig::WriteCommentLines(c.comment, "C", ini);
+        VMemIniFile back;
+        ASSERT_TRUE(back.LoadFromText(ini.ToText()));
+        EXPECT_EQ(Value(back, "C", "Lines"), c.lines);
+        // Lines counts the keys the file holds: each of them is there.
+        const VSection* s = back.FindSection("C");
+        ASSERT_NE(s, nullptr);
+        for (int n = 1; n <= std::stoi(c.lines, nullptr, 16); ++n)
+            EXPECT_TRUE(s->HasKey("Line" + std::to_string(n))) << n;
+        EXPECT_EQ(gconfig::ReadCommentLines("C", back), c.comment);
+    }
+}
+
+TEST_F(GlobalConfigurationTest, ReadingConciseOptionsLeavesTheFileAlone) {
+    const std::string text = "[NetConfig]\r\nBaudrate=500\r\n";
+    VMemIniFile ini;
+    ASSERT_TRUE(ini.LoadFromText(text));
+    VConciseOptions o;
+    o.mIncludeMapable = 1;
+    o.Read(ini);
+    EXPECT_EQ(o, VConciseOptions()) << "defaults without the section";
+    EXPECT_EQ(ini.FindSection(VConciseOptions::kSection), nullptr);
+    EXPECT_EQ(ini.ToText(), text);
+    // A present section is read.
+    ASSERT_TRUE(ini.LoadFromText(text + "[Concise]\r\nIncludeMapable=0x1\r\n"));
+    o.Read(ini);
+    EXPECT_EQ(o.mIncludeMapable, 1);
 }
 
 TEST_F(GlobalConfigurationTest, CanInterfaceFile) {

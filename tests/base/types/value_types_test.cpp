@@ -239,7 +239,7 @@ TEST(PdoCobId, SetAndBits) {
     EXPECT_TRUE(c.IsValid());
     EXPECT_FALSE(c.IsRemoteAllowed());
     c.Set(0x12345678, true, true);
-    EXPECT_EQ(c.GetValue(), 0x22345678u);
+    EXPECT_EQ(c.GetValue(), 0x32345678u);
     EXPECT_TRUE(c.IsExtended());
     EXPECT_TRUE(c.IsRemoteAllowed());
     c.Set(0xFFFF, true, false);
@@ -264,6 +264,29 @@ TEST(PdoCobId, PriorityGroup) {
     }
     // Flag bits do not change the group.
     EXPECT_EQ(VPDOCobId::FromValue(0xC0000181u).GetPriorityGroup(), 1);
+}
+
+TEST(PdoCobId, TwentyNineBitIdentifierKeepsAllItsBits) {
+    struct Case {
+        uint32_t id;
+        uint32_t value;   ///< after Set(id, remote allowed, extended)
+        uint32_t kept;    ///< GetId()
+        const char* text; ///< the value as a device file holds it
+    };
+    const Case cases[] = {
+        {0x10000000u, 0x30000000u, 0x10000000u, "0x30000000"}, // bit 28 alone
+        {0x1FFFFFFFu, 0x3FFFFFFFu, 0x1FFFFFFFu, "0x3FFFFFFF"}, // the highest identifier
+        {0x0FFFFFFFu, 0x2FFFFFFFu, 0x0FFFFFFFu, "0x2FFFFFFF"},
+        {0x3FFFFFFFu, 0x3FFFFFFFu, 0x1FFFFFFFu, "0x3FFFFFFF"}, // argument bit 29 is no id bit
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        VPDOCobId cob;
+        cob.Set(c.id, true, true);
+        EXPECT_EQ(cob.GetValue(), c.value);
+        EXPECT_EQ(cob.GetId(), c.kept);
+        EXPECT_EQ(VPDOCobId(c.text).GetId(), c.kept);
+    }
 }
 
 // ---- VInt64 --------------------------------------------------------------------

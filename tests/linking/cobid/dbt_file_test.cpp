@@ -207,3 +207,65 @@ TEST(DbtList, ReportListFillsInTheNumbersWithoutUsingTheTextAsFormat) {
 }
 
 } // namespace
+
+namespace {
+
+/// Every section's name and lines as read, but for the reserved-identifier section.
+std::vector<std::string> OtherSections(const std::string& text) {
+    VMemIniFile f;
+    EXPECT_TRUE(f.LoadFromText(text));
+    std::vector<std::string> out;
+    for (VSection* s : f.Sections()) {
+        if (s->MatchesName(kDBTSection))
+            continue;
+        out.push_back("[" + std::string(s->GetName()) + "]");
+        for (VEntry* e : s->Entries())
+            if (!e->GetKey().empty())
+                out.push_back(std::string(e->GetKey()) + "=" + e->GetValueText());
+    }
+    return out;
+}
+
+/// The text without the reserved-identifier section: the bytes before its header and
+/// those from the next header on.
+std::string WithoutReservedSection(const std::string& text) {
+    const size_t at = text.find("[RESERVED]");
+    if (at == std::string::npos)
+        return text;
+    size_t next = text.find("\n[", at);
+    return text.substr(0, at) + (next == std::string::npos ? "" : text.substr(next + 1));
+}
+
+} // namespace
+
+TEST(DbtList, WritingChangesOnlyTheReservedSection) {
+    const std::string cases[] = {
+        "[Other]\r\nKeep=1\r\n[RESERVED]\r\nCount=1\r\n1=0x181\r\n[Tail]\r\nX=2\r\n",
+        "[Other]\r\nKeep=1\r\n[RESERVED]\r",
+        "[Other]\r\nKeep=1\r\n[RESERVED]\r\nCount=1\r\n1=0x181\r",
+        "[RESERVED]\r\nCount=1\r\n1=0x181\r\n[Tail\r",
+        "[Other]\r\nKeep=1\r\n[Tail]\r",
+        "[Other]\nKeep=1\n[Tail\r",
+        "[Other]\rKeep=1\r[Tail]\r",
+        "; comment\n[Other]\nKeep = 1 \n\n[RESERVED]\nCount=0x2\n1=0x200 a\n2=0x201 b\n",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        zeltest::TempDir dir;
+        zeltest::WriteFile(dir / "DBT.INI", text);
+        VDBTGridList list;
+        list.ReadDBTIni(dir.path());
+        list[0] = {"0x185", "added"};
+        ASSERT_TRUE(list.WriteDBTIni(dir.path()));
+        const std::string written = zeltest::ReadFile(dir / "DBT.INI");
+        SCOPED_TRACE(testing::PrintToString(written));
+        if (text.find("[RESERVED]") == std::string::npos)
+            EXPECT_EQ(written.substr(0, text.size()), text) << "bytes in front kept";
+        else
+            EXPECT_EQ(WithoutReservedSection(written), WithoutReservedSection(text));
+        EXPECT_EQ(OtherSections(written), OtherSections(text));
+        VDBTGridList again;
+        again.ReadDBTIni(dir.path());
+        EXPECT_EQ(again[0].mId, "0x185");
+    }
+}

@@ -167,3 +167,107 @@ TEST(NodeLink, RecalculationWritesLinkedPdosIntoRealNodes) {
 }
 
 } // namespace
+
+#include "model/node/node_env.h"
+#include "test_env.h"
+
+namespace {
+
+// The map's view asks the device model whether a module lists an object, so the fixed
+// receive mapping of a modular node may name objects the plugged modules do not bring.
+TEST(NodeLink, ModuleObjectsAreAnsweredFromTheDeviceModel) {
+    const std::string modular = "[MandatoryObjects]\nSupportedObjects=1\n1=0x1000\n"
+                                "[1000]\nParameterName=Device type\nDataType=7\n"
+                                "AccessType=ro\nDefaultValue=0\n"
+                                "[SupportedModules]\nNrOfEntries=1\n1=1\n"
+                                "[M1ModuleInfo]\nProductName=IO\n"
+                                "[M1FixedObjects]\nNrOfEntries=1\n1=0x2100\n"
+                                "[M1Fixed2100]\nParameterName=In\nDataType=5\nAccessType=ro\n"
+                                "[M1SubExtends]\nNrOfEntries=1\n1=0x6000\n";
+    zeltest::TempDir dir;
+    zeltest::WriteFile(dir / "D005.DCF", modular);
+    zeltest::WriteFile(dir / "plain.eds", modular.substr(0, modular.find("[SupportedModules]")));
+    gNetNodeEnv.mProjectDirectory = [&dir] { return dir.path().string(); };
+    VNetNode withModules(5), plain(6);
+    ASSERT_EQ(withModules.LoadFile((dir / "D005.DCF").string()), 1);
+    ASSERT_EQ(plain.LoadFile((dir / "plain.eds").string()), 1);
+    struct Case {
+        VNetNode* node;
+        VIndexSubIndex key;
+        bool module;
+    };
+    const Case cases[] = {
+        {&withModules, VIndexSubIndex(0x2100, 0, false), true},
+        {&withModules, VIndexSubIndex(0x6000, 1, true), true},
+        {&withModules, VIndexSubIndex(0x1000, 0, false), false},
+        {&plain, VIndexSubIndex(0x2100, 0, false), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.node->GetNodeId().GetId());
+        SCOPED_TRACE(c.key.GetIndex());
+        const VNetNodeMapNode view(*c.node);
+        EXPECT_EQ(view.IsModuleObject(c.key), c.module);
+    }
+    ResetNetNodeEnvironment();
+}
+
+} // namespace
+
+namespace {
+
+// A fixed receive mapping of a modular node that names an object of a module not plugged
+// ends there instead of being reported as a bad entry.
+TEST(NodeLink, FixedReceiveMappingEndsAtAModuleObject) {
+    const std::string receiver =
+        "[DeviceInfo]\nNrOfRxPdo=1\nNrOfTxPdo=0\nGranularity=0\n"
+        "[MandatoryObjects]\nSupportedObjects=1\n1=0x1000\n"
+        "[1000]\nParameterName=Device type\nDataType=7\nAccessType=ro\nDefaultValue=0\n"
+        "[OptionalObjects]\nSupportedObjects=3\n1=0x1400\n2=0x1600\n3=0x6200\n"
+        "[1400]\nParameterName=RPDO 1\nObjectType=9\nSubNumber=3\n"
+        "[1400sub0]\nParameterName=n\nDataType=5\nAccessType=ro\nDefaultValue=2\n"
+        "[1400sub1]\nParameterName=COB-ID\nDataType=7\nAccessType=ro\n"
+        "DefaultValue=$NODEID+0x200\n"
+        "[1400sub2]\nParameterName=Type\nDataType=5\nAccessType=ro\nDefaultValue=255\n"
+        "[1600]\nParameterName=RPDO 1 mapping\nObjectType=9\nSubNumber=3\n"
+        "[1600sub0]\nParameterName=n\nDataType=5\nAccessType=ro\nDefaultValue=2\n"
+        "[1600sub1]\nParameterName=e1\nDataType=7\nAccessType=ro\nDefaultValue=0x62000008\n"
+        "[1600sub2]\nParameterName=e2\nDataType=7\nAccessType=ro\nDefaultValue=0x21000008\n"
+        "[6200]\nParameterName=Out\nDataType=5\nAccessType=wo\nPDOMapping=1\nDefaultValue=0\n"
+        "[SupportedModules]\nNrOfEntries=1\n1=1\n"
+        "[M1ModuleInfo]\nProductName=IO\n"
+        "[M1FixedObjects]\nNrOfEntries=1\n1=0x2100\n"
+        "[M1Fixed2100]\nParameterName=In\nDataType=5\nAccessType=wo\nPDOMapping=1\n";
+    zeltest::TempDir dir;
+    zeltest::WriteFile(dir / "D002.DCF", receiver);
+    gNetNodeEnv.mProjectDirectory = [&dir] { return dir.path().string(); };
+    InstallPdoLinking();
+    std::string shown;
+    SetLinkViewHooks({[&shown](VReport& r) { shown += r.GetText(); }, {}, {}});
+    VNetNode a(1), b(2);
+    ASSERT_EQ(b.LoadFile((dir / "D002.DCF").string()), 1);
+    ASSERT_TRUE(b.HasSupportedModules());
+    b.MapFac().SetValue(0);
+    a.GetHeader()->mNrOfTxPdo = 4;
+    a.GetHeader()->mNrOfRxPdo = 4;
+    a.MapFac().SetValue(1);
+    VChannel* s = AddVar(a, 0x6000, kAccessRO, 5);
+    AddRecord(a, 0x1800, {"2", "0x80000181", "255"});
+    AddRecord(a, 0x1A00, {"0", "0"});
+    RealNetwork net;
+    net.mNodes = {&a, &b};
+    SetLinkNetwork(&net);
+    VCnxnMgr mgr;
+    mgr.Add(new VCnxn(s, b.FindObject(0x6200, 0, false), VPDOTransmissionType(), 3));
+    VReport report;
+    const int n = Recalculate(mgr, report, {});
+    SetLinkNetwork(nullptr);
+    SetLinkViewHooks({});
+    ResetNetNodeEnvironment();
+    // The establishing found nothing, so the PDOs were written back; the write-back notes
+    // only that the read-only count of the mapping keeps its value.
+    EXPECT_EQ("0x202", a.FindObject(0x1800, 1, true)->GetValue().GetParameterValue()) << shown;
+    EXPECT_EQ(1, n) << shown;
+    EXPECT_NE(std::string::npos, shown.find("(1600,0)")) << shown;
+}
+
+} // namespace

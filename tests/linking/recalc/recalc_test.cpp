@@ -289,3 +289,88 @@ TEST_F(RecalcTest, SenderIsAppendedToAUsedPdoWhenNoneIsFree) {
 }
 
 } // namespace
+
+namespace {
+
+// A node without a valid id allocates nothing itself: its PDO takes the identifier its
+// linked partner allocates, and when no partner allocates one the resolution reports it.
+TEST_F(RecalcTest, NodeWithoutValidIdGetsIdentifiersOnlyThroughALinkedNode) {
+    struct Case {
+        uint16_t senderId;
+        uint16_t receiverId;
+        bool resolved; ///< a partner with a valid id allocates the shared key
+    };
+    const Case cases[] = {{1, 0, true},    {1, 200, true},    {0, 2, true},
+                          {200, 2, true},  {0, 200, false},   {128, 0xFFFF, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.senderId) + " -> " + std::to_string(c.receiverId));
+        Network net2;
+        FakeMapNode& s = net2.Add(c.senderId);
+        FakeMapNode& r = net2.Add(c.receiverId);
+        VCnxnMgr mgr2;
+        VReport report2;
+        mgr2.Add(new VCnxn(s.AddVar(0x6000, kAccessRO, 5), r.AddVar(0x6200, kAccessWO, 5),
+                           VPDOTransmissionType(255), 3));
+        std::string shown;
+        SetLinkViewHooks({[&shown](VReport& rep) { shown = rep.GetText(); }, {}, {}});
+        const int findings = Recalculate(mgr2, report2, {});
+        if (c.resolved) {
+            EXPECT_EQ(0, findings) << shown;
+            EXPECT_NE("<none>", s.Value(0x1800, 1));
+            EXPECT_EQ(s.Value(0x1800, 1), r.Value(0x1400, 1));
+        } else {
+            EXPECT_GT(findings, 0);
+            EXPECT_NE(std::string::npos, shown.find("[DBT]")) << shown;
+            EXPECT_EQ("<none>", s.Value(0x1800, 1));
+        }
+        SetLinkViewHooks({});
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The consistency chapter changes no node and shows nothing, with a file or without one
+// (which is reported, not fatal).
+TEST_F(RecalcTest, ReportRunChangesNoNodeAlsoWithoutAFile) {
+    Link(n1->AddVar(0x6000, kAccessRO, 5), n2->AddVar(0x6200, kAccessWO, 5));
+    int shown = 0, confirmed = 0;
+    SetLinkViewHooks({[&shown](VReport&) { ++shown; },
+                      [&confirmed](VReport&) {
+                          ++confirmed;
+                          return true;
+                      },
+                      {}});
+    for (bool withFile : {true, false}) {
+        SCOPED_TRACE(withFile);
+        FILE* f = withFile ? std::tmpfile() : nullptr;
+        int counter = 0;
+        EXPECT_EQ(0, WriteConsistencyReport(mgr, report, f, 3, &counter));
+        if (f)
+            std::fclose(f);
+        EXPECT_EQ("<none>", n1->Value(0x1800, 1));
+        EXPECT_EQ("<none>", n2->Value(0x1400, 1));
+    }
+    EXPECT_EQ(0, shown);
+    EXPECT_EQ(0, confirmed);
+}
+
+// Warnings that count no finding are shown also by a run that writes back unasked.
+TEST_F(RecalcTest, WarningsAreShownAlsoWithoutFindings) {
+    Link(n1->AddVar(0x6200, kAccessWO, 5), n2->AddVar(0x6200, kAccessWO, 5));
+    Link(n1->AddVar(0x6000, kAccessRO, 5), n2->AddVar(0x6201, kAccessWO, 5));
+    std::string shown;
+    SetLinkViewHooks({[&shown](VReport& r) { shown += r.GetText(); }, {}, {}});
+    EXPECT_EQ(0, Run());
+    EXPECT_NE(std::string::npos, shown.find("does not contain a real sender")) << shown;
+    EXPECT_NE("<none>", n1->Value(0x1800, 1)) << "written back all the same";
+    // A run without warnings writes back without showing anything.
+    mgr.RemoveAll();
+    shown.clear();
+    Link(n1->AddVar(0x6001, kAccessRO, 5), n2->AddVar(0x6202, kAccessWO, 5));
+    EXPECT_EQ(0, Run());
+    EXPECT_EQ("", shown);
+}
+
+} // namespace

@@ -133,12 +133,12 @@ def dump(path):
             if index <= 0 or index > 0xFFFF:
                 continue
             sec = sections.get("%x" % index)
-            name = text(sec, "ParameterName")[:98]
+            name = text(sec, "ParameterName")[:241]
             if sec is None or name == "":
                 continue
             v = value_keys(sec)
             acc = access_of(sec, objects[index]["acc"] if index in objects else 2)
-            pdo = 1 if read_bool(get(sec, "PDOMapping"), True) else 0
+            pdo = 1 if read_bool(get(sec, "PDOMapping"), False) else 0
             flags = read_int(get(sec, "ObjFlags"), 0)
             subs = []
             sub_number = max(0, min(read_int(get(sec, "SubNumber"), 0), 256))
@@ -147,12 +147,12 @@ def dump(path):
                     if len(subs) >= sub_number:
                         break
                     ss = sections.get("%xsub%x" % (index, k))
-                    sub_name = text(ss, "ParameterName")[:99]
+                    sub_name = text(ss, "ParameterName")[:241]
                     if ss is None or sub_name == "":
                         continue
                     command = index in (0x1010, 0x1011) and k > 0
                     subs.append(line(index, k, sub_name, value_keys(ss), access_of(ss, 2),
-                                     1 if read_bool(get(ss, "PDOMapping"), True) else 0,
+                                     1 if read_bool(get(ss, "PDOMapping"), False) else 0,
                                      read_int(get(ss, "ObjFlags"), 1 if command else 0)))
             else:
                 compact = max(0, min(read_int(get(sec, "CompactSubObj"), 0), 254))

@@ -5,6 +5,8 @@
 #include "model/channel/channel.h"
 #include "model/channel/chlist.h"
 #include "base/memini/memini.h"
+#include "base/seams/status_text.h"
+#include "libs/branding/branding.h"
 
 #include <gmock/gmock.h>
 
@@ -199,11 +201,11 @@ TEST_F(NodeTest, StoreKeepsForeignSectionsAndWritesHeader) {
     EXPECT_EQ(Key(f, "DeviceComissioning", "NetNumber"), "1");
     EXPECT_EQ(Key(f, "DeviceComissioning", "Baudrate"), "500");
     EXPECT_EQ(Key(f, "DummyUsage", "Dummy0002"), "1");
-    EXPECT_EQ(Key(f, "DummyUsage", "Dummy0003"), "0x0");
+    EXPECT_EQ(Key(f, "DummyUsage", "Dummy0003"), "0");
     // Comment of three lines with an empty middle one.
     EXPECT_EQ(Key(f, "Comments", "Lines"), "0x3");
     EXPECT_EQ(Key(f, "Comments", "Line1"), "\"one\"");
-    EXPECT_FALSE(MemIniHasKey("Comments", "Line2", f));
+    EXPECT_EQ(Key(f, "Comments", "Line2"), "\"\"");
     EXPECT_EQ(Key(f, "Comments", "Line3"), "\"three\"");
     EXPECT_EQ(Key(f, "Tools", "Items"), "0");
     MemIniFree(f);
@@ -400,6 +402,42 @@ TEST_F(NodeTest, ProjectDcfOutsideTheProjectIsCopiedIn) {
     ASSERT_EQ(mStatus.size(), 1u);
     EXPECT_EQ(mStatus[0], "Renaming Old\\Pump.dcf -> Pump.DCF");
     EXPECT_NE(node.FindObject(0x1018, 1, true), nullptr);
+}
+
+/// A status bar that keeps what it was shown.
+class RecordingStatusBar : public VStatusTextTarget {
+public:
+    void SetStatusText(const std::string& text) override { mTexts.push_back(text); }
+    std::vector<std::string> mTexts;
+};
+
+// Without the fixture's replacements the node reaches the program's status bar and names
+// the edition the branding gives.
+TEST_F(NodeTest, DefaultServicesReachTheStatusBarAndTheBranding) {
+    ResetNetNodeEnvironment();
+    gNetNodeEnv.mProjectDirectory = [this] { return mDir.path().string(); };
+    Write("branding.ini", "[Branding]\nAppNamePro=Acme Project\nAppNameNode=Acme Node\n");
+    UsrSetBrandingFileForTesting(mDir.path() / "branding.ini");
+    RecordingStatusBar bar;
+    SetStatusBarTarget(&bar);
+
+    std::filesystem::create_directories(mDir.path() / "Old");
+    Write("Old/Pump.dcf", kSmallEds);
+    VMemIniFile project;
+    project.GetSection("N")->SetString("NodeId", "0x3");
+    project.GetSection("N")->SetString("DCF", "Old\\Pump.dcf");
+    VNetNode node(0);
+    EXPECT_EQ(node.LoadFromProject("N", &project, nullptr), 1);
+    EXPECT_EQ(bar.mTexts, std::vector<std::string>{"Renaming Old\\Pump.dcf -> Pump.DCF"});
+
+    const std::string dcf = PathOf("out.dcf");
+    ASSERT_EQ(node.StoreFile(dcf), 1);
+    VMemIniFile* f = MemIniOpen(dcf, kMemIniReadOnly);
+    EXPECT_EQ(Key(f, "FileInfo", "ModifiedBy"), "Acme Project 3.1");
+    MemIniFree(f);
+
+    SetStatusBarTarget(nullptr);
+    UsrSetBrandingFileForTesting({});
 }
 
 TEST_F(NodeTest, CopyEdsMakesAWritableDcf) {

@@ -4,7 +4,10 @@
 
 #include "node_fixture.h"
 
+#include "model/channel/channel.h"
 #include "model/channel/chlist.h"
+#include "model/node/object_sections.h"
+#include "base/memini/memini.h"
 
 #include <gmock/gmock.h>
 
@@ -130,4 +133,62 @@ TEST_F(NodeTest, IndependentReaderAgreesOnTheSmallDevice) {
     auto dumped = DumpWithPython({PathOf("s.dcf")});
     ASSERT_EQ(dumped.size(), 1u);
     ExpectSameLines(dumped.begin()->second, DescribeNode(again), "python");
+}
+
+// In every real device file an entry without a PDOMapping key reads as not mappable, and
+// one with the key as the key says.
+TEST_F(NodeTest, SharedDeviceFilesMappableAsTheirKeysSay) {
+    ZEL_REQUIRE_SHARED_EDS();
+    size_t withoutKey = 0;
+    for (const auto& eds : zeltest::SharedEdsFiles()) {
+        SCOPED_TRACE(eds.filename().string());
+        VNetNode node(5);
+        ASSERT_EQ(node.LoadFile(eds.string()), 1);
+        VMemIniFile* f = MemIniOpen(eds.string(), kMemIniReadOnly);
+        VNetNodeChListIterator it(node, {.recurse = true, .withParents = true});
+        while (VChannel* ch = it.Next()) {
+            if (ch->GetElements() != nullptr && ch->GetElements()->GetCount() > 0)
+                continue; // an object with sub-objects is never mapped itself
+            const std::string section = ch->HasSubIndex()
+                                            ? SubObjectSectionName(ch->GetIndex(), ch->GetSubIndex())
+                                            : ObjectSectionName(ch->GetIndex());
+            const VSection* s = f->FindSection(section);
+            if (s == nullptr)
+                continue; // an element of the compact form
+            SCOPED_TRACE(section);
+            if (!s->HasKey("PDOMapping")) {
+                ++withoutKey;
+                EXPECT_EQ(ch->GetPdoMapping(), 0);
+            } else {
+                EXPECT_EQ(ch->GetPdoMapping(), s->GetBool("PDOMapping", false) ? 1 : 0);
+            }
+        }
+        MemIniFree(f);
+    }
+    RecordProperty("entries without the key", static_cast<int>(withoutKey));
+}
+
+// A DCF written from scratch for every real device file holds its DummyUsage in decimal
+// 0 or 1, the form every reader takes, and gives the same dummy entries back.
+TEST_F(NodeTest, SharedDeviceFilesGetDecimalDummyUsage) {
+    ZEL_REQUIRE_SHARED_EDS();
+    for (const auto& eds : zeltest::SharedEdsFiles()) {
+        SCOPED_TRACE(eds.filename().string());
+        VNetNode node(5);
+        ASSERT_EQ(node.LoadFile(eds.string()), 1);
+        const std::string fresh = PathOf("fresh.dcf");
+        std::filesystem::remove(fresh);
+        ASSERT_EQ(node.StoreFile(fresh), 1);
+        VMemIniFile* f = MemIniOpen(fresh, kMemIniReadOnly);
+        const VSection* du = f->FindSection("DummyUsage");
+        ASSERT_NE(du, nullptr);
+        for (const VEntry* e : du->Entries())
+            if (e->HasValue())
+                EXPECT_TRUE(e->GetValueText() == "0" || e->GetValueText() == "1")
+                    << e->GetKey() << "=" << e->GetValueText();
+        MemIniFree(f);
+        VNetNode again(5);
+        ASSERT_EQ(again.LoadFile(fresh), 1);
+        EXPECT_EQ(again.GetHeader()->mDummyUsage, node.GetHeader()->mDummyUsage);
+    }
 }

@@ -10,6 +10,10 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
 using zeltest::NodeTest;
 
 namespace {
@@ -379,4 +383,191 @@ TEST_F(NodeTest, RemoveTakesOutExactlyThatEntry) {
     stranger.SetIndexSubIndex(0x2200, 1, true);
     node.RemoveObject(&stranger, false);
     EXPECT_EQ(node.FindObject(0x2200, 1, true), a);
+}
+
+TEST_F(NodeTest, ParameterNamesUpToTheLimitAreKeptWhole) {
+    struct Case {
+        size_t length;
+        size_t kept;
+        bool problem;
+    };
+    const Case cases[] = {{98, 98, false}, {99, 99, false}, {100, 100, false},
+                          {241, 241, false}, {242, 241, true}, {400, 241, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        const std::string objName(c.length, 'o');
+        const std::string subName = std::string(c.length - 1, 's') + "!";
+        const std::string eds = "[OptionalObjects]\nSupportedObjects=1\n1=0x2100\n"
+                                "[2100]\nParameterName=" + objName + "\nObjectType=9\n"
+                                "SubNumber=1\n"
+                                "[2100sub0]\nParameterName=" + subName + "\nDataType=5\n"
+                                "DefaultValue=0\n";
+        VNetNode node(1);
+        ASSERT_EQ(LoadText(node, eds, "long.dcf"), 1);
+        ASSERT_NE(node.FindObject(0x2100, 0, false), nullptr);
+        ASSERT_NE(node.FindObject(0x2100, 0, true), nullptr);
+        EXPECT_EQ(node.FindObject(0x2100, 0, false)->GetName(), objName.substr(0, c.kept));
+        EXPECT_EQ(node.FindObject(0x2100, 0, true)->GetName(), subName.substr(0, c.kept));
+        const auto cut = std::count_if(
+            node.GetLoadProblems().begin(), node.GetLoadProblems().end(),
+            [](const std::string& p) { return p.find("ParameterName") != std::string::npos; });
+        EXPECT_EQ(cut, c.problem ? 2 : 0);
+        // Written back whole and read back the same.
+        ASSERT_EQ(node.StoreFile(PathOf("long.dcf")), 1);
+        VMemIniFile* f = MemIniOpen(PathOf("long.dcf"), kMemIniReadOnly);
+        EXPECT_EQ(MemIniGetText("2100", "ParameterName", f), objName.substr(0, c.kept));
+        EXPECT_EQ(MemIniGetText("2100sub0", "ParameterName", f), subName.substr(0, c.kept));
+        MemIniFree(f);
+        VNetNode again(1);
+        ASSERT_EQ(again.LoadFile(PathOf("long.dcf")), 1);
+        EXPECT_EQ(zeltest::DescribeNode(again), zeltest::DescribeNode(node));
+    }
+}
+
+TEST_F(NodeTest, MissingPdoMappingKeyMeansNotMappable) {
+    struct Case {
+        const char* key; ///< the PDOMapping line, "" for none
+        uint8_t mapping;
+    };
+    const Case cases[] = {{"", 0},
+                          {"PDOMapping=0\n", 0},
+                          {"PDOMapping=1\n", 1},
+                          {"PDOMapping=0x1\n", 1},
+                          {"PDOMapping=\n", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const std::string eds = std::string("[MandatoryObjects]\nSupportedObjects=1\n1=0x1000\n"
+                                            "[1000]\nParameterName=Device type\nObjectType=7\n"
+                                            "DataType=7\nAccessType=ro\nDefaultValue=0\n") +
+                                c.key +
+                                "[OptionalObjects]\nSupportedObjects=1\n1=0x2000\n"
+                                "[2000]\nParameterName=Rec\nObjectType=9\nSubNumber=2\n"
+                                "[2000sub0]\nParameterName=n\nDataType=5\nDefaultValue=1\n"
+                                "[2000sub1]\nParameterName=v\nDataType=5\nAccessType=rw\n" +
+                                c.key;
+        VNetNode node(1);
+        ASSERT_EQ(LoadText(node, eds, "map.dcf"), 1);
+        EXPECT_EQ(node.FindObject(0x1000, 0, false)->GetPdoMapping(), c.mapping);
+        EXPECT_EQ(node.FindObject(0x2000, 1, true)->GetPdoMapping(), c.mapping);
+        // What a stored DCF claims is what was read.
+        ASSERT_EQ(node.StoreFile(PathOf("map.dcf")), 1);
+        VMemIniFile* f = MemIniOpen(PathOf("map.dcf"), kMemIniReadOnly);
+        EXPECT_EQ(MemIniGetInt("1000", "PDOMapping", -1, f), c.mapping);
+        EXPECT_EQ(MemIniGetInt("2000sub1", "PDOMapping", -1, f), c.mapping);
+        MemIniFree(f);
+    }
+}
+
+TEST_F(NodeTest, ObjectListedTwiceCountsOnce) {
+    const std::string pdo = "[1800]\nParameterName=TPDO 1\nObjectType=9\nSubNumber=1\n"
+                            "[1800sub0]\nParameterName=n\nDataType=5\nDefaultValue=0\n"
+                            "[1400]\nParameterName=RPDO 1\nObjectType=9\nSubNumber=1\n"
+                            "[1400sub0]\nParameterName=n\nDataType=5\nDefaultValue=0\n";
+    const char* const lists[] = {
+        "[OptionalObjects]\nSupportedObjects=4\n1=0x1800\n2=0x1800\n3=0x1400\n4=0x1400\n",
+        "[OptionalObjects]\nSupportedObjects=2\n1=0x1800\n2=0x1400\n"
+        "[ManufacturerObjects]\nSupportedObjects=2\n1=0x1800\n2=0x1400\n",
+        "[MandatoryObjects]\nSupportedObjects=2\n1=0x1400\n2=0x1800\n"
+        "[OptionalObjects]\nSupportedObjects=3\n1=0x1800\n2=0x1800\n3=0x1400\n",
+    };
+    for (const char* list : lists) {
+        SCOPED_TRACE(list);
+        VNetNode node(1);
+        ASSERT_EQ(LoadText(node, std::string(list) + pdo), 1);
+        EXPECT_EQ(node.GetHeader()->mTxPdoParamsFound, 1u);
+        EXPECT_EQ(node.GetHeader()->mRxPdoParamsFound, 1u);
+        EXPECT_EQ(node.GetObjects()->GetCount(), 2);
+    }
+}
+
+TEST_F(NodeTest, DummyUsageIsWrittenInDecimal) {
+    const std::string dcf = PathOf("new.dcf");
+    VNetNode node(3);
+    ASSERT_EQ(LoadText(node, zeltest::kSmallEds), 1);
+    ASSERT_EQ(node.StoreFile(dcf), 1);
+    VMemIniFile* f = MemIniOpen(dcf, kMemIniReadOnly);
+    for (int k = 1; k <= 7; ++k) {
+        char key[16];
+        std::snprintf(key, sizeof key, "Dummy%04d", k);
+        const std::string value = MemIniGetText("DummyUsage", key, f);
+        EXPECT_TRUE(value == "0" || value == "1") << key << "=" << value;
+        EXPECT_EQ(value, (k == 2 || k == 5) ? "1" : "0") << key;
+    }
+    MemIniFree(f);
+    // Read back the same.
+    VNetNode again(3);
+    ASSERT_EQ(again.LoadFile(dcf), 1);
+    EXPECT_EQ(again.GetHeader()->mDummyUsage, node.GetHeader()->mDummyUsage);
+}
+
+TEST_F(NodeTest, EmptyCommentLinesAreKeptAsKeys) {
+    const std::string dcf = PathOf("c.dcf");
+    VNetNode node(3);
+    ASSERT_EQ(LoadText(node, zeltest::kSmallEds), 1);
+    node.SetComment("one\n\nthree\n\nfive");
+    ASSERT_EQ(node.StoreFile(dcf), 1);
+    VMemIniFile* f = MemIniOpen(dcf, kMemIniReadOnly);
+    EXPECT_EQ(MemIniGetInt("Comments", "Lines", 0, f), 5);
+    for (const char* key : {"Line1", "Line2", "Line3", "Line4", "Line5"})
+        EXPECT_EQ(MemIniHasKey("Comments", key, f), 1) << key;
+    MemIniFree(f);
+    VNetNode again(3);
+    ASSERT_EQ(again.LoadFile(dcf), 1);
+    EXPECT_EQ(again.GetComment(), "one\n\nthree\n\nfive");
+}
+
+TEST_F(NodeTest, SectionTwiceReloadsAsFirstLoaded) {
+    const std::string sub0Twice =
+        "[OptionalObjects]\nSupportedObjects=1\n1=0x2100\n"
+        "[2100]\nParameterName=Rec\nObjectType=9\nSubNumber=3\n"
+        "[2100sub0]\nParameterName=n\nDataType=5\nDefaultValue=2\n"
+        "[2100sub1]\nParameterName=a\nDataType=5\nAccessType=rw\nDefaultValue=1\n"
+        "[2100sub2]\nParameterName=b\nDataType=5\nAccessType=rw\nDefaultValue=2\n"
+        "[2100sub1]\nParameterName=stale\nDataType=7\nAccessType=ro\nDefaultValue=9\n"
+        "[2100]\nParameterName=Stale record\nObjectType=9\nSubNumber=3\n";
+    const std::string compactTwice =
+        "[OptionalObjects]\nSupportedObjects=1\n1=0x1003\n"
+        "[1003]\nParameterName=Error field\nObjectType=0x8\nCompactSubObj=2\nDataType=7\n"
+        "AccessType=ro\nDefaultValue=0\nPDOMapping=0\n"
+        "[1003Value]\nNrOfEntries=1\n2=0x55\n"
+        "[1003sub1]\nParameterName=stale\nDataType=5\nDefaultValue=3\n"
+        "[1003Value]\nNrOfEntries=1\n1=0x66\n";
+    const std::string objectTwice = "[OptionalObjects]\nSupportedObjects=1\n1=0x2000\n"
+                                    "[2000]\nParameterName=Var\nDataType=5\nAccessType=rw\n"
+                                    "DefaultValue=1\n"
+                                    "[2000]\nParameterName=Stale\nDataType=7\nAccessType=ro\n"
+                                    "DefaultValue=2\n";
+    struct Case {
+        const char* what;
+        const std::string* eds;
+        std::function<void(VNetNode&)> change;
+    };
+    const Case cases[] = {
+        {"sub-object twice, unchanged", &sub0Twice, [](VNetNode&) {}},
+        {"sub-object twice, the first removed", &sub0Twice,
+         [](VNetNode& n) { n.RemoveObject(n.FindObject(0x2100, 1, true), true); }},
+        {"value section twice", &compactTwice, [](VNetNode&) {}},
+        {"compact element value back to the default", &compactTwice,
+         [](VNetNode& n) { n.FindObject(0x1003, 2, true)->GetValue().SetParameterValue("0"); }},
+        {"object twice", &objectTwice, [](VNetNode&) {}},
+        {"object twice, its value changed", &objectTwice,
+         [](VNetNode& n) { n.FindObject(0x2000, 0, false)->GetValue().SetParameterValue("5"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool allow : {true, false}) {
+            mAllowCompact = allow;
+            VNetNode node(1);
+            ASSERT_EQ(LoadText(node, *c.eds, "twice.dcf"), 1);
+            c.change(node);
+            const std::vector<std::string> before = zeltest::DescribeNode(node);
+            for (int round = 0; round < 2; ++round) {
+                SCOPED_TRACE(round);
+                ASSERT_EQ(node.StoreFile(PathOf("twice.dcf")), 1);
+                VNetNode again(1);
+                ASSERT_EQ(again.LoadFile(PathOf("twice.dcf")), 1);
+                EXPECT_EQ(zeltest::DescribeNode(again), before) << Read("twice.dcf");
+            }
+        }
+    }
 }
