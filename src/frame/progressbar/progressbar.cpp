@@ -98,10 +98,11 @@ VProgressBar* VProgressBarManager::GetBar(int level) const {
 void VProgressBarManager::Start(int level, double count, double step) {
     if (!ValidLevel(level))
         return;
-    if (mWindow == nullptr)
-        mWindow = GetNetworkWindow();
+    // The main network window is looked up at each start, never kept: it may be replaced
+    // (or gone) by the next operation.
+    wxWindow* parent = mWindow != nullptr ? mWindow : GetNetworkWindow();
     End(level);
-    mBars[static_cast<size_t>(level)] = new VProgressBar(mWindow, level, count, step);
+    mBars[static_cast<size_t>(level)] = new VProgressBar(parent, level, count, step);
 }
 
 void VProgressBarManager::End(int level) {

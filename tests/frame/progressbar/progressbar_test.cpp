@@ -113,6 +113,20 @@ TEST_F(ProgressBars, SuppressedLevelsStayInvisible) {
     EXPECT_NE(mStack.GetBar(0), nullptr);
 }
 
+TEST_F(ProgressBars, EachOperationTakesTheNetworkWindowThatIsThenOpen) {
+    wxFrame* first = new wxFrame(nullptr, wxID_ANY, "first", wxDefaultPosition, wxSize(300, 200));
+    SetNetworkWindow(first);
+    mStack.Push(1, 1, false);
+    EXPECT_EQ(mStack.GetBar(0)->GetWindow()->GetParent(), first);
+    mStack.Pop();
+    SetNetworkWindow(mFrame);
+    first->Destroy();
+    zeltest::PumpEvents();
+    mStack.Push(1, 1, false); // never the window that is gone
+    EXPECT_EQ(mStack.GetBar(0)->GetWindow()->GetParent(), mFrame);
+    mStack.Pop();
+}
+
 TEST_F(ProgressBars, WindowOnlyChangesBetweenOperations) {
     wxFrame* other = new wxFrame(nullptr, wxID_ANY, "other", wxDefaultPosition, wxSize(300, 200));
     mStack.SetWindow(other);
