@@ -296,10 +296,11 @@ bool gCheckProjectDirectory(const std::string& path) {
     return true;
 }
 
-bool gOpenProject(const std::string& path) {
-    WriteLastProject();
-    sys::SetCurrentDirectory(S().base);
-    const std::string dir = Absolute(path, S().base);
+namespace {
+
+/// Makes the project in `dir` (absolute) the open one: it must hold a project INI and
+/// take its lock; false (told to the user) otherwise.
+bool TakeProjectDirectory(const std::string& dir) {
     if (!HasProjectIni(dir)) {
         Show(Text(kTextNoProject) + " " + dir);
         return false;
@@ -312,6 +313,14 @@ bool gOpenProject(const std::string& path) {
     return true;
 }
 
+} // namespace
+
+bool gOpenProject(const std::string& path) {
+    WriteLastProject();
+    sys::SetCurrentDirectory(S().base);
+    return TakeProjectDirectory(Absolute(path, S().base));
+}
+
 bool gChooseAndOpenProject() {
     WriteLastProject();
     sys::SetCurrentDirectory(S().base);
@@ -322,19 +331,8 @@ bool gChooseAndOpenProject() {
             gProjectDirEnv.mChooseDirectory(0, gIsProjectNamed() ? S().project : std::string());
         if (!chosen)
             return false;
-        if (!gCheckProjectDirectory(*chosen))
-            continue;
-        const std::string dir = Absolute(*chosen, S().base);
-        if (!HasProjectIni(dir)) {
-            Show(Text(kTextNoProject) + " " + dir);
-            continue;
-        }
-        VProjectLock lock;
-        if (!Lock(dir, lock))
-            continue;
-        SetProjectDirectory(dir, std::move(lock), true);
-        CaptionChanged();
-        return true;
+        if (gCheckProjectDirectory(*chosen) && TakeProjectDirectory(Absolute(*chosen, S().base)))
+            return true;
     }
 }
 

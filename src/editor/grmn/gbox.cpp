@@ -255,19 +255,20 @@ void VDAOGeneralBox::InsertNodeAfter() {
     box->Activate();
 }
 
-void VDAOGeneralBox::MoveAfter(VDisplayableObject* obj) {
+namespace {
+
+/// True when `obj` is a node box other than `self` that a move can take; a box that is
+/// none is told to the user.
+bool IsMovableNodeBox(const VDisplayableObject* self, VDisplayableObject* obj) {
     if (!obj || !obj->AsNodeBox()) {
         gMessageBoxOk(0, VResStr(kResMoveNotNode));
-        return;
+        return false;
     }
-    if (obj == this)
-        return;
-    UnlinkNode(obj);
-    const VNodeLinks moved = NodeLinksOf(obj);
-    const VNodeLinks own = NodeLinksOf(this);
-    VDisplayableObject* oldNext = own.mCrossing->GetNext();
-    own.mCrossing->SetNext(moved.mLine);
-    moved.mCrossing->SetNext(oldNext);
+    return obj != self;
+}
+
+/// Sizes the moved box with its line and crossing again and lays the tree out.
+void SizeMovedNode(VDisplayableObject* obj, const VNodeLinks& moved) {
     moved.mLine->InitSize();
     moved.mCrossing->InitSize();
     obj->InitSize();
@@ -275,12 +276,22 @@ void VDAOGeneralBox::MoveAfter(VDisplayableObject* obj) {
         gIS->mRoot->GetLastDeep();
 }
 
-void VDAOGeneralBox::MoveBefore(VDisplayableObject* obj) {
-    if (!obj || !obj->AsNodeBox()) {
-        gMessageBoxOk(0, VResStr(kResMoveNotNode));
+} // namespace
+
+void VDAOGeneralBox::MoveAfter(VDisplayableObject* obj) {
+    if (!IsMovableNodeBox(this, obj))
         return;
-    }
-    if (obj == this)
+    UnlinkNode(obj);
+    const VNodeLinks moved = NodeLinksOf(obj);
+    const VNodeLinks own = NodeLinksOf(this);
+    VDisplayableObject* oldNext = own.mCrossing->GetNext();
+    own.mCrossing->SetNext(moved.mLine);
+    moved.mCrossing->SetNext(oldNext);
+    SizeMovedNode(obj, moved);
+}
+
+void VDAOGeneralBox::MoveBefore(VDisplayableObject* obj) {
+    if (!IsMovableNodeBox(this, obj))
         return;
     UnlinkNode(obj);
     const VNodeLinks moved = NodeLinksOf(obj);
@@ -288,11 +299,7 @@ void VDAOGeneralBox::MoveBefore(VDisplayableObject* obj) {
     VDisplayableObject* before = own.mLine->GetPrev();
     LinkAfter(before, own.mLine, moved.mLine);
     moved.mCrossing->SetNext(own.mLine);
-    moved.mLine->InitSize();
-    moved.mCrossing->InitSize();
-    obj->InitSize();
-    if (gIS->mRoot)
-        gIS->mRoot->GetLastDeep();
+    SizeMovedNode(obj, moved);
 }
 
 void VDAOGeneralBox::MoveRight() {
