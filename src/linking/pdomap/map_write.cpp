@@ -72,19 +72,19 @@ struct FoundSub {
 };
 
 /// The object's sub-object, made when missing and `create`.
-FoundSub SubOrNew(VChannelOwner& owner, VChannel* object, const SubObject& spec, bool create) {
-    FoundSub found{object->FindElementBySubIndex(spec.sub), false};
+FoundSub SubOrNew(VChannelOwner& owner, VChannel* object, const SubObject& want, bool create) {
+    FoundSub found{object->FindElementBySubIndex(want.sub), false};
     if (!found.entry && create) {
         found.entry = new VChannel(&owner);
-        found.entry->SetAccessType(Code(spec.access));
-        found.entry->SetValue(Code(spec.type), spec.initial);
-        found.entry->SetName(spec.name);
-        Shape(found.entry, object->GetIndex(), spec.sub);
+        found.entry->SetAccessType(Code(want.access));
+        found.entry->SetValue(Code(want.type), want.initial);
+        found.entry->SetName(want.name);
+        Shape(found.entry, object->GetIndex(), want.sub);
         object->AddElement(found.entry);
         found.created = true;
     }
     if (found.entry)
-        Shape(found.entry, object->GetIndex(), spec.sub);
+        Shape(found.entry, object->GetIndex(), want.sub);
     return found;
 }
 
@@ -96,9 +96,9 @@ void WriteValue(VMapStruct& map, const FoundSub& sub, DataType type, const std::
 }
 
 /// The object's sub-object, made when missing and `create`, takes the value.
-void WriteSub(VMapStruct& map, VChannel* object, const SubObject& spec, bool create,
+void WriteSub(VMapStruct& map, VChannel* object, const SubObject& want, bool create,
               const std::string& value) {
-    WriteValue(map, SubOrNew(map.Owner(), object, spec, create), spec.type, value);
+    WriteValue(map, SubOrNew(map.Owner(), object, want, create), want.type, value);
 }
 
 /// Sub 0 of a record takes its highest sub-index, so that a reader limited by sub 0 sees
