@@ -8,6 +8,7 @@
 #include "platform/ui/ui_clipboard.h"
 
 #include "frame/app/app_seams.h"
+#include "frame/app/node_clipboard.h"
 #include "frame/app/project_commands.h"
 #include "frame/app/sdi_dec_frame.h"
 #include "frame/app/status_bar.h"
@@ -108,6 +109,12 @@ wxBEGIN_EVENT_TABLE(VzelApp, VHelpApp)
     UI_ENABLER(kCmSaveReport, VzelApp::CeMayExport)
     UI_COMMAND(kCmMake, VzelApp::CmMake)
     UI_ENABLER(kCmMake, VzelApp::CeMayConfigure)
+    UI_COMMAND(kCmCopy, VzelApp::CmClipboard)
+    UI_ENABLER(kCmCopy, VzelApp::CeNotBusy)
+    UI_COMMAND(kCmCut, VzelApp::CmClipboard)
+    UI_ENABLER(kCmCut, VzelApp::CeNotBusy)
+    UI_COMMAND(kCmPaste, VzelApp::CmClipboard)
+    UI_ENABLER(kCmPaste, VzelApp::CePaste)
     UI_COMMAND(kCmNewProject, VzelApp::CmProject)
     UI_ENABLER(kCmNewProject, VzelApp::CeNotBusy)
     UI_COMMAND(kCmOpenProject, VzelApp::CmProject)
@@ -266,6 +273,22 @@ void VzelApp::CeNotBusy(wxUpdateUIEvent& event) {
 
 void VzelApp::CeSave(wxUpdateUIEvent& event) {
     event.Enable(appseam::BusyCount() == 0 && gGlobalConfiguration->GetPassword().IsUnlocked());
+}
+
+void VzelApp::CePaste(wxUpdateUIEvent& event) {
+    event.Enable(appseam::BusyCount() == 0 && ClipboardHoldsNode());
+}
+
+void VzelApp::CmClipboard(wxCommandEvent& event) {
+    const int id = ui::CommandId(event);
+    if (IsHelpModeCommand(id))
+        return;
+    if (id == kCmCopy)
+        CopyActiveNode();
+    else if (id == kCmCut)
+        CutActiveNode();
+    else if (id == kCmPaste)
+        PasteOntoActiveNode();
 }
 
 void VzelApp::CmProject(wxCommandEvent& event) {

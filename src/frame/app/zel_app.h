@@ -143,6 +143,10 @@ protected:
     void CeNotBusy(wxUpdateUIEvent& event);
     /// Save and save as: not busy and the project unlocked by its password.
     void CeSave(wxUpdateUIEvent& event);
+    /// Copy (24323), cut (24322) and paste (24324) of one node through the clipboard.
+    void CmClipboard(wxCommandEvent& event);
+    /// Paste: not busy and the clipboard holds the private format.
+    void CePaste(wxUpdateUIEvent& event);
     /// The project commands (new, open, save, save as, 401, 402, 432).
     void CmProject(wxCommandEvent& event);
 

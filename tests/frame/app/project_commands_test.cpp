@@ -7,10 +7,16 @@
 #include "base/projdir/project_dir.h"
 #include "editor/grmn/fctblock.h"
 #include "editor/grmn/info.h"
+#include "editor/netdoc/netdoc.h"
+#include "frame/app/node_clipboard.h"
+#include "frame/help/help_app.h"
+#include "frame/progressbar/progressbar.h"
+#include "platform/ui/ui_clipboard.h"
 #include "editor/network/network.h"
 #include "editor/nodecfg/nodecfg.h"
 #include "frame/app/project_commands.h"
 #include "frame/app/sdi_dec_frame.h"
+#include "frame/app/zel_window.h"
 #include "frame/app/zel_app.h"
 #include "frame/lang/rcloader.h"
 #include "frame/winman/recent_files.h"
@@ -30,7 +36,14 @@
 #include <gtest/gtest.h>
 #include <wx/wx.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 extern bool gTestNodeEdition;
 
@@ -212,6 +225,148 @@ TEST_F(ProjectCommands, FiveNodesWithALinkSavedClosedAndOpenedAgainAreTheSameNet
     third.erase("LOCK.ZEL");
     for (const auto& [name, text] : again)
         EXPECT_EQ(text, third[name]) << name;
+}
+
+/// The indexes of a node's objects in slot order.
+std::vector<int> ObjectIndexes(VNetNode* node) {
+    std::vector<int> indexes;
+    VChannelList* list = node->GetObjects();
+    for (int i = 0; list && i < list->GetSlotCount(); ++i)
+        if (VChannel* ch = list->GetSlot(i))
+            indexes.push_back(ch->GetIndex());
+    return indexes;
+}
+
+TEST_F(ProjectCommands, CopiedNodeIsPastedIntoAnotherNetworkAsTheSameNode) {
+    auto nodes = NetNodes();
+    ASSERT_EQ(1u, nodes.size());
+    auto eds = zeltest::SharedEdsFiles();
+    if (!eds.empty())
+        ASSERT_EQ(1, nodes[0]->LoadFile(eds[0].string()));
+    nodes[0]->SetNodeId(7);
+    nodes[0]->SetName("Copied");
+    const std::vector<int> objects = ObjectIndexes(nodes[0]);
+    ASSERT_FALSE(objects.empty());
+    // The node box is the active object; the copy puts the marker on the clipboard.
+    VDisplayableObject* box = gIS->mRoot->FirstThat([](const VDisplayableObject& d) {
+        return dynamic_cast<const VDAOGBFunctionBlock*>(&d) != nullptr;
+    });
+    ASSERT_NE(nullptr, box);
+    box->AsNodeBox()->Activate();
+    Choose(kCmCopy);
+    EXPECT_TRUE(ClipboardHoldsNode());
+    {
+        ui::ClipboardScope clip;
+        EXPECT_EQ(NodeClipboardMarker(), clip.Get(VzelApp::kClipboardFormat).value_or(""));
+    }
+    // The clipboard files lie in the private temporary directory.
+    EXPECT_EQ(sys::TempDirectory(), ClipboardIniPath().parent_path());
+    EXPECT_TRUE(fs::exists(ClipboardIniPath()));
+    EXPECT_TRUE(fs::exists(ClipboardDcfPath()));
+    EXPECT_NE(fs::temp_directory_path(), sys::TempDirectory());
+
+    // Another network: its root is active, the paste inserts a box that takes the node.
+    NewDefaultNetwork();
+    ASSERT_EQ(1u, NetNodes().size());
+    Choose(kCmPaste);
+    nodes = NetNodes();
+    ASSERT_EQ(2u, nodes.size());
+    VNetNode* pasted = nullptr;
+    for (VNetNode* n : nodes)
+        if (n->GetName() == "Copied")
+            pasted = n;
+    ASSERT_NE(nullptr, pasted);
+    EXPECT_EQ(7, pasted->GetNodeId().GetId());
+    EXPECT_EQ(objects, ObjectIndexes(pasted));
+}
+
+/// A node as the paste side of two programs writes it: id, name, object indexes.
+std::string NodeLine(VNetNode* node) {
+    std::string line = std::to_string(node->GetNodeId().GetId()) + " " + node->GetName();
+    for (int index : ObjectIndexes(node))
+        line += " " + std::to_string(index);
+    return line;
+}
+
+/// Where the paste side writes the pasted node and which system directory it shares.
+constexpr const char* kPasteOutVar = "ZEL_TEST_PASTE_OUT";
+constexpr const char* kSharedSystemVar = "ZEL_TEST_SHARED_SYSTEM_DIR";
+
+// The second program of the test below: run only as its child process.
+TEST_F(ProjectCommands, DISABLED_PasteSideOfTwoPrograms) {
+    const char* out = std::getenv(kPasteOutVar);
+    const char* shared = std::getenv(kSharedSystemVar);
+    ASSERT_TRUE(out && shared);
+    // Both programs run with one system directory, so they share its temporary directory.
+    ::setenv("ZEL_SYSTEM_DIR", shared, 1);
+    ASSERT_TRUE(ClipboardHoldsNode());
+    Choose(kCmPaste);
+    std::ofstream file(out);
+    for (VNetNode* n : NetNodes())
+        file << NodeLine(n) << "\n";
+}
+
+TEST_F(ProjectCommands, NodeCopiedInOneProgramIsPastedInAnother) {
+    auto nodes = NetNodes();
+    ASSERT_EQ(1u, nodes.size());
+    auto eds = zeltest::SharedEdsFiles();
+    if (!eds.empty())
+        ASSERT_EQ(1, nodes[0]->LoadFile(eds[0].string()));
+    nodes[0]->SetNodeId(9);
+    nodes[0]->SetName("Travelling");
+    gIS->mRoot->FirstThat([](const VDisplayableObject& d) {
+                  return dynamic_cast<const VDAOGBFunctionBlock*>(&d) != nullptr;
+              })->AsNodeBox()->Activate();
+    Choose(kCmCopy);
+    ASSERT_TRUE(fs::exists(ClipboardIniPath()));
+
+    // The second program: this test program again, under the same display, running the
+    // paste side while this one serves the clipboard.
+    const fs::path out = dir / "pasted.txt";
+    const fs::path self = fs::read_symlink("/proc/self/exe");
+    const std::string systemDir = std::getenv("ZEL_SYSTEM_DIR");
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setenv(kPasteOutVar, out.c_str(), 1);
+        ::setenv(kSharedSystemVar, systemDir.c_str(), 1);
+        ::execl(self.c_str(), self.c_str(), "--gtest_also_run_disabled_tests",
+                "--gtest_filter=ProjectCommands.DISABLED_PasteSideOfTwoPrograms", nullptr);
+        std::_Exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            FAIL() << "the paste side did not end";
+        }
+        zeltest::PumpEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status));
+    // The second program's network: its default node and the pasted one.
+    const std::string pasted = zeltest::ReadFile(out);
+    EXPECT_NE(std::string::npos, pasted.find(NodeLine(nodes[0]) + "\n")) << pasted;
+}
+
+TEST_F(ProjectCommands, ProgressBarsForgetTheNetworkWindowWhenItGoes) {
+    gProgressStack.SetWindow(gZelApplication->Frame()->Client());
+    gZelApplication->Frame()->Destroy();
+    zeltest::PumpEvents();
+    EXPECT_EQ(nullptr, gProgressStack.GetWindow());
+}
+
+TEST_F(ProjectCommands, PasteWithoutTheMarkerDoesNothing) {
+    {
+        ui::ClipboardScope clip;
+        clip.Empty();
+    }
+    EXPECT_FALSE(ClipboardHoldsNode());
+    Choose(kCmPaste);
+    EXPECT_EQ(1u, NetNodes().size());
 }
 
 TEST_F(ProjectCommands, CancelledSaveAsLeavesTheOpenProjectLocked) {
