@@ -21,5 +21,6 @@ bool CutActiveNode();
 /// Paste (24324): when the clipboard holds the marker, a new node box after the active box
 /// takes the copied node. False when nothing was pasted (or the pasted box was removed).
 bool PasteOntoActiveNode();
-/// True when the clipboard holds the private format (the paste enabler).
+/// True when the clipboard holds the private format. It asks the program that owns the
+/// clipboard, so it is no check for idle-time enablers.
 bool ClipboardHoldsNode();

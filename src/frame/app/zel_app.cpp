@@ -18,6 +18,9 @@
 #include "frame/info/info_window.h"
 #include "frame/msgbox/app_msgbox.h"
 #include "frame/make/make_command.h"
+#include "frame/make/node_make.h"
+#include "editor/grmn/info.h"
+#include "editor/netdoc/netdoc.h"
 #include "frame/options/options_sheets.h"
 #include "frame/print/report_commands.h"
 #include "frame/progressbar/progressbar.h"
@@ -276,7 +279,10 @@ void VzelApp::CeSave(wxUpdateUIEvent& event) {
 }
 
 void VzelApp::CePaste(wxUpdateUIEvent& event) {
-    event.Enable(appseam::BusyCount() == 0 && ClipboardHoldsNode());
+    // Asking the display's clipboard at every idle time would wait for whichever program
+    // owns it; the clipboard files tell cheaply whether a node was copied, and the paste
+    // itself checks the clipboard's marker.
+    event.Enable(appseam::BusyCount() == 0 && ClipboardFilesHoldNode());
 }
 
 void VzelApp::CmClipboard(wxCommandEvent& event) {
@@ -472,6 +478,9 @@ void VzelApp::CmMake(wxCommandEvent&) {
     if (IsHelpModeCommand(kCmMake))
         return;
     wxBusyCursor hourglass;
+    VBusyScope busy;
+    SaveProject();
+    const std::optional<VNodeId> reported = RunNodeMakeTools();
     // The project's own make script comes before the program's.
     std::vector<std::filesystem::path> dirs;
     if (appseam::IsProjectNamed())
@@ -479,4 +488,6 @@ void VzelApp::CmMake(wxCommandEvent&) {
     dirs.push_back(sys::ProgramDirectory());
     RunMakeScript(dirs, appseam::ProjectName());
     LoadProject();
+    if (reported && reported->GetId() > 0)
+        ShowNodeToolReport(*reported);
 }

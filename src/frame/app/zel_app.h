@@ -145,7 +145,7 @@ protected:
     void CeSave(wxUpdateUIEvent& event);
     /// Copy (24323), cut (24322) and paste (24324) of one node through the clipboard.
     void CmClipboard(wxCommandEvent& event);
-    /// Paste: not busy and the clipboard holds the private format.
+    /// Paste: not busy and the clipboard files hold a copied node.
     void CePaste(wxUpdateUIEvent& event);
     /// The project commands (new, open, save, save as, 401, 402, 432).
     void CmProject(wxCommandEvent& event);

@@ -10,6 +10,9 @@
 #include "editor/netdoc/netdoc.h"
 #include "frame/app/node_clipboard.h"
 #include "frame/help/help_app.h"
+#include "frame/make/node_make.h"
+#include "frame/reports/report_dlg.h"
+#include "model/node/menu_command.h"
 #include "frame/progressbar/progressbar.h"
 #include "platform/ui/ui_clipboard.h"
 #include "editor/network/network.h"
@@ -31,11 +34,13 @@
 #include "platform/ui/ui_filedialog.h"
 #include "platform/ui/ui_ids.h"
 #include "test_env.h"
+#include "child/child_program.h"
 #include "ui_test_support.h"
 
 #include <gtest/gtest.h>
 #include <wx/wx.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -237,49 +242,6 @@ std::vector<int> ObjectIndexes(VNetNode* node) {
     return indexes;
 }
 
-TEST_F(ProjectCommands, CopiedNodeIsPastedIntoAnotherNetworkAsTheSameNode) {
-    auto nodes = NetNodes();
-    ASSERT_EQ(1u, nodes.size());
-    auto eds = zeltest::SharedEdsFiles();
-    if (!eds.empty())
-        ASSERT_EQ(1, nodes[0]->LoadFile(eds[0].string()));
-    nodes[0]->SetNodeId(7);
-    nodes[0]->SetName("Copied");
-    const std::vector<int> objects = ObjectIndexes(nodes[0]);
-    ASSERT_FALSE(objects.empty());
-    // The node box is the active object; the copy puts the marker on the clipboard.
-    VDisplayableObject* box = gIS->mRoot->FirstThat([](const VDisplayableObject& d) {
-        return dynamic_cast<const VDAOGBFunctionBlock*>(&d) != nullptr;
-    });
-    ASSERT_NE(nullptr, box);
-    box->AsNodeBox()->Activate();
-    Choose(kCmCopy);
-    EXPECT_TRUE(ClipboardHoldsNode());
-    {
-        ui::ClipboardScope clip;
-        EXPECT_EQ(NodeClipboardMarker(), clip.Get(VzelApp::kClipboardFormat).value_or(""));
-    }
-    // The clipboard files lie in the private temporary directory.
-    EXPECT_EQ(sys::TempDirectory(), ClipboardIniPath().parent_path());
-    EXPECT_TRUE(fs::exists(ClipboardIniPath()));
-    EXPECT_TRUE(fs::exists(ClipboardDcfPath()));
-    EXPECT_NE(fs::temp_directory_path(), sys::TempDirectory());
-
-    // Another network: its root is active, the paste inserts a box that takes the node.
-    NewDefaultNetwork();
-    ASSERT_EQ(1u, NetNodes().size());
-    Choose(kCmPaste);
-    nodes = NetNodes();
-    ASSERT_EQ(2u, nodes.size());
-    VNetNode* pasted = nullptr;
-    for (VNetNode* n : nodes)
-        if (n->GetName() == "Copied")
-            pasted = n;
-    ASSERT_NE(nullptr, pasted);
-    EXPECT_EQ(7, pasted->GetNodeId().GetId());
-    EXPECT_EQ(objects, ObjectIndexes(pasted));
-}
-
 /// A node as the paste side of two programs writes it: id, name, object indexes.
 std::string NodeLine(VNetNode* node) {
     std::string line = std::to_string(node->GetNodeId().GetId()) + " " + node->GetName();
@@ -306,7 +268,9 @@ TEST_F(ProjectCommands, DISABLED_PasteSideOfTwoPrograms) {
         file << NodeLine(n) << "\n";
 }
 
-TEST_F(ProjectCommands, NodeCopiedInOneProgramIsPastedInAnother) {
+// The only test that owns the display's clipboard: tests running beside it would wait
+// for each other's clipboard.
+TEST_F(ProjectCommands, NodeCopiedIsPastedInAnotherProgramAndInAnotherNetwork) {
     auto nodes = NetNodes();
     ASSERT_EQ(1u, nodes.size());
     auto eds = zeltest::SharedEdsFiles();
@@ -314,11 +278,24 @@ TEST_F(ProjectCommands, NodeCopiedInOneProgramIsPastedInAnother) {
         ASSERT_EQ(1, nodes[0]->LoadFile(eds[0].string()));
     nodes[0]->SetNodeId(9);
     nodes[0]->SetName("Travelling");
+    const std::string copied = NodeLine(nodes[0]);
+    ASSERT_FALSE(ObjectIndexes(nodes[0]).empty());
+    // The node box is the active object; the copy puts the marker on the clipboard and the
+    // node into the clipboard files of the private temporary directory.
     gIS->mRoot->FirstThat([](const VDisplayableObject& d) {
                   return dynamic_cast<const VDAOGBFunctionBlock*>(&d) != nullptr;
               })->AsNodeBox()->Activate();
     Choose(kCmCopy);
+    {
+        ui::ClipboardScope clip;
+        EXPECT_EQ(NodeClipboardMarker(), clip.Get(VzelApp::kClipboardFormat).value_or(""));
+    }
+    EXPECT_TRUE(ClipboardHoldsNode());
+    EXPECT_EQ(sys::TempDirectory(), ClipboardIniPath().parent_path());
+    EXPECT_EQ(sys::TempDirectory(), ClipboardDcfPath().parent_path());
+    EXPECT_NE(fs::temp_directory_path(), sys::TempDirectory());
     ASSERT_TRUE(fs::exists(ClipboardIniPath()));
+    EXPECT_TRUE(fs::exists(ClipboardDcfPath()));
 
     // The second program: this test program again, under the same display, running the
     // paste side while this one serves the clipboard.
@@ -349,7 +326,69 @@ TEST_F(ProjectCommands, NodeCopiedInOneProgramIsPastedInAnother) {
     EXPECT_EQ(0, WEXITSTATUS(status));
     // The second program's network: its default node and the pasted one.
     const std::string pasted = zeltest::ReadFile(out);
-    EXPECT_NE(std::string::npos, pasted.find(NodeLine(nodes[0]) + "\n")) << pasted;
+    EXPECT_NE(std::string::npos, pasted.find(copied + "\n")) << pasted;
+
+    // Another network of this program: its root is active, the paste inserts a box that
+    // takes the node.
+    NewDefaultNetwork();
+    ASSERT_EQ(1u, NetNodes().size());
+    Choose(kCmPaste);
+    std::vector<std::string> lines;
+    for (VNetNode* n : NetNodes())
+        lines.push_back(NodeLine(n));
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_TRUE(std::find(lines.begin(), lines.end(), copied) != lines.end()) << lines[0];
+
+    // Without the marker on the clipboard the paste does nothing, clipboard files or not.
+    {
+        ui::ClipboardScope clip;
+        clip.Empty();
+    }
+    Choose(kCmPaste);
+    EXPECT_EQ(2u, NetNodes().size());
+}
+
+TEST_F(ProjectCommands, MakeRunsTheNodesMakeToolsAndShowsTheReportAfterTheReload) {
+    const fs::path project = dir / "made";
+    fs::create_directories(project);
+    PickDirectory(project);
+    Choose(kCmSaveProjectAs);
+    ASSERT_TRUE(fs::exists(project / "zel.ini"));
+    auto nodes = NetNodes();
+    ASSERT_EQ(1u, nodes.size());
+    nodes[0]->SetNodeId(12);
+    // The node's Make tool leaves the name of its report in the node's DCF; a tool that is
+    // no Make tool is not run.
+    nodes[0]->GetTools().push_back(VMenuCommand(
+        "not for make", "\"" + zeltest::ChildProgram().string() + "\" --write " +
+                            (project / "other.txt").string() + " x",
+        true, false));
+    nodes[0]->GetTools().push_back(VMenuCommand(
+        "report", "\"" + zeltest::ChildProgram().string() +
+                      "\" --write $DCF \"[Tools]\nReportFile=tool-report.txt\n\"",
+        true, true));
+    zeltest::WriteFile(project / "tool-report.txt", "Made by the tool.");
+    std::vector<std::string> reports;
+    for (int i = 0; i < 2; ++i)
+        hook.AnswerNextDialog([&reports](ui::Dialog& d) {
+            if (auto* report = dynamic_cast<VReportDlg*>(&d)) {
+                reports.push_back(report->GetEdit()->GetValue().utf8_string());
+                return ui::kIdOk;
+            }
+            for (int k = 0; k < 2000 && d.GetReturnCode() == 0; ++k)
+                zeltest::PumpEvents();
+            return ui::kIdCancel; // only when the dialog did not end itself
+        });
+    Choose(kCmMake);
+    EXPECT_FALSE(fs::exists(project / "other.txt"));
+    // The project was saved before (the tool wrote into the saved DCF) and loaded after.
+    ASSERT_EQ(1u, reports.size());
+    EXPECT_EQ("Made by the tool.", reports[0]);
+    bool toldNoScript = false;
+    for (const auto& box : hook.Boxes())
+        toldNoScript |= box.text == "The make script make.bat was not found.";
+    EXPECT_TRUE(toldNoScript);
+    EXPECT_EQ(12, NetNodes().at(0)->GetNodeId().GetId());
 }
 
 TEST_F(ProjectCommands, ProgressBarsForgetTheNetworkWindowWhenItGoes) {
@@ -357,16 +396,6 @@ TEST_F(ProjectCommands, ProgressBarsForgetTheNetworkWindowWhenItGoes) {
     gZelApplication->Frame()->Destroy();
     zeltest::PumpEvents();
     EXPECT_EQ(nullptr, gProgressStack.GetWindow());
-}
-
-TEST_F(ProjectCommands, PasteWithoutTheMarkerDoesNothing) {
-    {
-        ui::ClipboardScope clip;
-        clip.Empty();
-    }
-    EXPECT_FALSE(ClipboardHoldsNode());
-    Choose(kCmPaste);
-    EXPECT_EQ(1u, NetNodes().size());
 }
 
 TEST_F(ProjectCommands, CancelledSaveAsLeavesTheOpenProjectLocked) {
