@@ -1,5 +1,6 @@
 #include "frame/app/zel_app.h"
 
+#include "base/diag/assertion.h"
 #include "editor/grmn/dispobj.h"
 #include "editor/groupdlg/group_dlg.h"
 #include "editor/nodecmds/node_commands.h"
@@ -112,6 +113,8 @@ wxBEGIN_EVENT_TABLE(VzelApp, VHelpApp)
     UI_ENABLER(kCmSaveReport, VzelApp::CeMayExport)
     UI_COMMAND(kCmMake, VzelApp::CmMake)
     UI_ENABLER(kCmMake, VzelApp::CeMayConfigure)
+    UI_COMMAND(kCmInsertNode, VzelApp::CmInsertNode)
+    UI_ENABLER(kCmInsertNode, VzelApp::CeInsertNode)
     UI_COMMAND(kCmCopy, VzelApp::CmClipboard)
     UI_ENABLER(kCmCopy, VzelApp::CeNotBusy)
     UI_COMMAND(kCmCut, VzelApp::CmClipboard)
@@ -276,6 +279,22 @@ void VzelApp::CeNotBusy(wxUpdateUIEvent& event) {
 
 void VzelApp::CeSave(wxUpdateUIEvent& event) {
     event.Enable(appseam::BusyCount() == 0 && gGlobalConfiguration->GetPassword().IsUnlocked());
+}
+
+void VzelApp::CeInsertNode(wxUpdateUIEvent& event) {
+    event.Enable(appseam::BusyCount() == 0 && gIS->mRoot && gIS->mRoot->GetActive());
+}
+
+void VzelApp::CmInsertNode(wxCommandEvent&) {
+    if (IsHelpModeCommand(kCmInsertNode))
+        return;
+    VDisplayableObject* active = gIS->mRoot ? gIS->mRoot->GetActive() : nullptr;
+    if (!active) {
+        vFail();
+        return;
+    }
+    active->InsertNodeAfter();
+    InvalidateNetworkWindow();
 }
 
 void VzelApp::CePaste(wxUpdateUIEvent& event) {

@@ -6,7 +6,12 @@
 #include "base/gconfig/global_configuration.h"
 #include "base/projdir/project_dir.h"
 #include "editor/grmn/fctblock.h"
+#include "base/filenames/directory_bases.h"
+#include "editor/edslib/eds_tree_dlg.h"
 #include "editor/grmn/info.h"
+#include "editor/netwin/grmnbox.h"
+#include "editor/nodepages/node_page.h"
+#include "editor/nodepages/node_sheet.h"
 #include "editor/netdoc/netdoc.h"
 #include "frame/app/node_clipboard.h"
 #include "frame/help/help_app.h"
@@ -161,6 +166,61 @@ protected:
         }
         return files;
     }
+    /// Five nodes with ids 1 to 5 and their links saved as "plant", closed by a new project
+    /// and opened again: the same nodes and links, and the same files when saved again.
+    void ExpectSavedClosedAndOpenedTheSame(size_t links) {
+    const fs::path project = dir / "plant";
+        PickDirectory(project);
+        Choose(kCmSaveProjectAs);
+        EXPECT_EQ("Zel:<plant/>", Title());
+        for (const char* f : {"LOCK.ZEL", "zel.ini", "NODELIST.ZEL", "D001.DCF", "D002.DCF", "D003.DCF",
+                              "D004.DCF", "D005.DCF"})
+            EXPECT_TRUE(fs::exists(project / f)) << f;
+        EXPECT_EQ("Zel", zeltest::ReadFile(project / "LOCK.ZEL"));
+        const std::string nodeList = zeltest::ReadFile(project / "NODELIST.ZEL");
+        EXPECT_NE(std::string::npos,
+                  nodeList.find("5=" + fs::weakly_canonical(project).string() + "/D005.DCF"))
+            << nodeList;
+        auto saved = ProjectFiles(project);
+        saved.erase("LOCK.ZEL");
+
+        // New: the named project is saved without asking, its lock goes.
+        const size_t boxes = hook.Boxes().size();
+        Choose(kCmNewProject);
+        EXPECT_EQ(boxes, hook.Boxes().size()) << hook.LastText();
+        EXPECT_FALSE(fs::exists(project / "LOCK.ZEL"));
+        EXPECT_EQ("Zel:<UNNAMED\\>", Title());
+        EXPECT_EQ(1u, NetNodes().size());
+        EXPECT_EQ(0u, gCnxnMgr.GetCount());
+
+        PickDirectory(project);
+        Choose(kCmOpenProject);
+        EXPECT_EQ("Zel:<plant/>", Title());
+        EXPECT_TRUE(fs::exists(project / "LOCK.ZEL"));
+        auto nodes = NetNodes();
+        ASSERT_EQ(5u, nodes.size());
+        for (size_t i = 0; i < nodes.size(); ++i)
+            EXPECT_EQ(i + 1, nodes[i]->GetNodeId().GetId());
+        EXPECT_EQ(links, gCnxnMgr.GetCount()); // rebuilt from the nodes' PDO objects
+
+        // Saved again, the project INI and the node list read the same. The DCFs hold what
+        // the first load resolved ($NODEID values); from then on a close and reopen keeps them.
+        Choose(kCmSaveProject);
+        auto again = ProjectFiles(project);
+        again.erase("LOCK.ZEL");
+        EXPECT_EQ(saved.size(), again.size());
+        EXPECT_EQ(saved["zel.ini"], again["zel.ini"]);
+        EXPECT_EQ(saved["NODELIST.ZEL"], again["NODELIST.ZEL"]);
+        Choose(kCmNewProject);
+        PickDirectory(project);
+        Choose(kCmOpenProject);
+        EXPECT_EQ(links, gCnxnMgr.GetCount());
+        Choose(kCmSaveProject);
+        auto third = ProjectFiles(project);
+        third.erase("LOCK.ZEL");
+        for (const auto& [name, text] : again)
+            EXPECT_EQ(text, third[name]) << name;
+    }
     std::string Title() const { return gZelApplication->Frame()->GetTitle().utf8_string(); }
 
     zeltest::TempDir dir;
@@ -179,57 +239,85 @@ TEST_F(ProjectCommands, FiveNodesWithALinkSavedClosedAndOpenedAgainAreTheSameNet
     Choose(kCmCheckConnections);
     const size_t links = gCnxnMgr.GetCount();
 
-    const fs::path project = dir / "plant";
-    PickDirectory(project);
-    Choose(kCmSaveProjectAs);
-    EXPECT_EQ("Zel:<plant/>", Title());
-    for (const char* f : {"LOCK.ZEL", "zel.ini", "NODELIST.ZEL", "D001.DCF", "D002.DCF", "D003.DCF",
-                          "D004.DCF", "D005.DCF"})
-        EXPECT_TRUE(fs::exists(project / f)) << f;
-    EXPECT_EQ("Zel", zeltest::ReadFile(project / "LOCK.ZEL"));
-    const std::string nodeList = zeltest::ReadFile(project / "NODELIST.ZEL");
-    EXPECT_NE(std::string::npos,
-              nodeList.find("5=" + fs::weakly_canonical(project).string() + "/D005.DCF"))
-        << nodeList;
-    auto saved = ProjectFiles(project);
-    saved.erase("LOCK.ZEL");
+    ExpectSavedClosedAndOpenedTheSame(links);
+}
 
-    // New: the named project is saved without asking, its lock goes.
-    const size_t boxes = hook.Boxes().size();
-    Choose(kCmNewProject);
-    EXPECT_EQ(boxes, hook.Boxes().size()) << hook.LastText();
-    EXPECT_FALSE(fs::exists(project / "LOCK.ZEL"));
-    EXPECT_EQ("Zel:<UNNAMED\\>", Title());
-    EXPECT_EQ(1u, NetNodes().size());
-    EXPECT_EQ(0u, gCnxnMgr.GetCount());
+std::vector<int> ObjectIndexes(VNetNode* node);
 
-    PickDirectory(project);
-    Choose(kCmOpenProject);
-    EXPECT_EQ("Zel:<plant/>", Title());
-    EXPECT_TRUE(fs::exists(project / "LOCK.ZEL"));
+// The same network built as a user does: nodes inserted through the window's command,
+// each node's device file chosen in its configuration sheet from the box's menu.
+TEST_F(ProjectCommands, FiveNodesBuiltThroughTheMenusSavedClosedAndOpenedAgainAreTheSame) {
+    auto eds = zeltest::SharedEdsFiles();
+    if (eds.size() < 5)
+        GTEST_SKIP() << "the shared device files are missing";
+    // The sheet is the program's own (its main installs it); the one before comes back.
+    struct SheetScope {
+        decltype(NodeConfigurationServices().mEditConfiguration) old =
+            NodeConfigurationServices().mEditConfiguration;
+        ~SheetScope() { NodeConfigurationServices().mEditConfiguration = old; }
+    } sheetScope;
+    InstallNodeConfigurationSheet();
+    gSetDirectory(VDirKind::kEds, eds[0].parent_path().string());
+
+    auto boxes = [] {
+        std::vector<VDAOGBFunctionBlock*> out;
+        gIS->mRoot->ForEach([&](VDisplayableObject& o) {
+            if (VDAOGBFunctionBlock* b = o.AsNodeBox())
+                out.push_back(b);
+            return 0;
+        });
+        return out;
+    };
+    boxes().at(0)->Activate();
+    for (int i = 1; i < 5; ++i)
+        Choose(kCmInsertNode);
+    ASSERT_EQ(5u, boxes().size());
+    for (size_t i = 0; i < 5; ++i) {
+        boxes().at(i)->Activate();
+        const fs::path file = eds[i];
+        const std::string id = std::to_string(i + 1);
+        const std::string name = "Node" + id; // the device files' names are too long for it
+        hook.AnswerNextSheet([&](ui::PropertySheet& sheet) {
+            EXPECT_TRUE(sheet.SelectPage(0));
+            auto* page = dynamic_cast<VNodeCfgDlg*>(sheet.Page(0));
+            EXPECT_NE(nullptr, page);
+            if (!page)
+                return ui::kIdCancel;
+            page->SetControlText(kCtlNodeName, name);
+            page->SetControlText(kCtlNodeId, id);
+            // The library's tree, then its browse button with the file's own path; the
+            // device file's choice may fill the name in, so name and id are set again.
+            hook.AnswerNextDialog([&](ui::Dialog& d) {
+                hook.AnswerNextFileDialog([&](const ui::FileDialogRequest&, std::string& out) {
+                    out = file.string();
+                    return ui::kIdOk;
+                });
+                dynamic_cast<VEDSTreeDlg&>(d).Browse();
+                return ui::kIdCancel; // only when the tree did not end itself
+            });
+            page->PressButton(kCtlNodeChooseEds);
+            page->SetControlText(kCtlNodeName, name);
+            page->SetControlText(kCtlNodeId, id);
+            sheet.PressButton(ui::kIdOk);
+            sheet.PressButton(ui::kIdCancel); // ends a sheet that refused
+            return ui::kIdCancel;
+        });
+        wxCommandEvent ev(wxEVT_MENU, ui::WxId(kCmContextCommand0));
+        gZelApplication->Frame()->Client()->GetEventHandler()->ProcessEvent(ev);
+        zeltest::PumpEvents();
+    }
     auto nodes = NetNodes();
     ASSERT_EQ(5u, nodes.size());
-    for (size_t i = 0; i < nodes.size(); ++i)
+    for (size_t i = 0; i < nodes.size(); ++i) {
         EXPECT_EQ(i + 1, nodes[i]->GetNodeId().GetId());
-    EXPECT_EQ(links, gCnxnMgr.GetCount()); // rebuilt from the nodes' PDO objects
-
-    // Saved again, the project INI and the node list read the same. The DCFs hold what
-    // the first load resolved ($NODEID values); from then on a close and reopen keeps them.
-    Choose(kCmSaveProject);
-    auto again = ProjectFiles(project);
-    again.erase("LOCK.ZEL");
-    EXPECT_EQ(saved.size(), again.size());
-    EXPECT_EQ(saved["zel.ini"], again["zel.ini"]);
-    EXPECT_EQ(saved["NODELIST.ZEL"], again["NODELIST.ZEL"]);
-    Choose(kCmNewProject);
-    PickDirectory(project);
-    Choose(kCmOpenProject);
-    EXPECT_EQ(links, gCnxnMgr.GetCount());
-    Choose(kCmSaveProject);
-    auto third = ProjectFiles(project);
-    third.erase("LOCK.ZEL");
-    for (const auto& [name, text] : again)
-        EXPECT_EQ(text, third[name]) << name;
+        EXPECT_EQ("Node" + std::to_string(i + 1), nodes[i]->GetName());
+        EXPECT_FALSE(ObjectIndexes(nodes[i]).empty()) << eds[i];
+    }
+    ASSERT_TRUE(LinkTwoNodes());
+    Choose(kCmRecalculate);
+    ASSERT_EQ(1u, gCnxnMgr.GetCount());
+    Choose(kCmCheckConnections);
+    ExpectSavedClosedAndOpenedTheSame(gCnxnMgr.GetCount());
 }
 
 /// The indexes of a node's objects in slot order.
