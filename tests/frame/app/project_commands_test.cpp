@@ -221,6 +221,14 @@ protected:
         for (const auto& [name, text] : again)
             EXPECT_EQ(text, third[name]) << name;
     }
+    /// The program's own node configuration sheet (its main installs it) for the scope; the
+    /// one before comes back.
+    struct SheetScope {
+        SheetScope() { InstallNodeConfigurationSheet(); }
+        ~SheetScope() { NodeConfigurationServices().mEditConfiguration = old; }
+        decltype(VNodeConfigurationServices::mEditConfiguration) old =
+            NodeConfigurationServices().mEditConfiguration;
+    };
     std::string Title() const { return gZelApplication->Frame()->GetTitle().utf8_string(); }
 
     zeltest::TempDir dir;
@@ -250,13 +258,7 @@ TEST_F(ProjectCommands, FiveNodesBuiltThroughTheMenusSavedClosedAndOpenedAgainAr
     auto eds = zeltest::SharedEdsFiles();
     if (eds.size() < 5)
         GTEST_SKIP() << "the shared device files are missing";
-    // The sheet is the program's own (its main installs it); the one before comes back.
-    struct SheetScope {
-        decltype(NodeConfigurationServices().mEditConfiguration) old =
-            NodeConfigurationServices().mEditConfiguration;
-        ~SheetScope() { NodeConfigurationServices().mEditConfiguration = old; }
-    } sheetScope;
-    InstallNodeConfigurationSheet();
+    SheetScope sheetScope;
     gSetDirectory(VDirKind::kEds, eds[0].parent_path().string());
 
     auto boxes = [] {
@@ -426,6 +428,15 @@ TEST_F(ProjectCommands, NodeCopiedIsPastedInAnotherProgramAndInAnotherNetwork) {
         lines.push_back(NodeLine(n));
     ASSERT_EQ(2u, lines.size());
     EXPECT_TRUE(std::find(lines.begin(), lines.end(), copied) != lines.end()) << lines[0];
+
+    // Pasted again, id and name clash: the sheet opens; cancelled, the pasted box goes.
+    SheetScope sheetScope;
+    hook.AnswerNextSheet([](ui::PropertySheet& sheet) {
+        sheet.PressButton(ui::kIdCancel);
+        return ui::kIdCancel;
+    });
+    Choose(kCmPaste);
+    EXPECT_EQ(2u, NetNodes().size());
 
     // Without the marker on the clipboard the paste does nothing, clipboard files or not.
     {
