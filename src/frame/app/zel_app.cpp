@@ -1,5 +1,6 @@
 #include "frame/app/zel_app.h"
 
+#include "base/diag/assertion.h"
 #include "editor/grmn/dispobj.h"
 #include "editor/groupdlg/group_dlg.h"
 #include "editor/nodecmds/node_commands.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/ui_clipboard.h"
 
 #include "frame/app/app_seams.h"
+#include "frame/app/node_clipboard.h"
 #include "frame/app/project_commands.h"
 #include "frame/app/sdi_dec_frame.h"
 #include "frame/app/status_bar.h"
@@ -17,6 +19,9 @@
 #include "frame/info/info_window.h"
 #include "frame/msgbox/app_msgbox.h"
 #include "frame/make/make_command.h"
+#include "frame/make/node_make.h"
+#include "editor/grmn/info.h"
+#include "editor/netdoc/netdoc.h"
 #include "frame/options/options_sheets.h"
 #include "frame/print/report_commands.h"
 #include "frame/progressbar/progressbar.h"
@@ -108,6 +113,14 @@ wxBEGIN_EVENT_TABLE(VzelApp, VHelpApp)
     UI_ENABLER(kCmSaveReport, VzelApp::CeMayExport)
     UI_COMMAND(kCmMake, VzelApp::CmMake)
     UI_ENABLER(kCmMake, VzelApp::CeMayConfigure)
+    UI_COMMAND(kCmInsertNode, VzelApp::CmInsertNode)
+    UI_ENABLER(kCmInsertNode, VzelApp::CeInsertNode)
+    UI_COMMAND(kCmCopy, VzelApp::CmClipboard)
+    UI_ENABLER(kCmCopy, VzelApp::CeNotBusy)
+    UI_COMMAND(kCmCut, VzelApp::CmClipboard)
+    UI_ENABLER(kCmCut, VzelApp::CeNotBusy)
+    UI_COMMAND(kCmPaste, VzelApp::CmClipboard)
+    UI_ENABLER(kCmPaste, VzelApp::CePaste)
     UI_COMMAND(kCmNewProject, VzelApp::CmProject)
     UI_ENABLER(kCmNewProject, VzelApp::CeNotBusy)
     UI_COMMAND(kCmOpenProject, VzelApp::CmProject)
@@ -266,6 +279,41 @@ void VzelApp::CeNotBusy(wxUpdateUIEvent& event) {
 
 void VzelApp::CeSave(wxUpdateUIEvent& event) {
     event.Enable(appseam::BusyCount() == 0 && gGlobalConfiguration->GetPassword().IsUnlocked());
+}
+
+void VzelApp::CeInsertNode(wxUpdateUIEvent& event) {
+    event.Enable(appseam::BusyCount() == 0 && gIS->mRoot && gIS->mRoot->GetActive());
+}
+
+void VzelApp::CmInsertNode(wxCommandEvent&) {
+    if (IsHelpModeCommand(kCmInsertNode))
+        return;
+    VDisplayableObject* active = gIS->mRoot ? gIS->mRoot->GetActive() : nullptr;
+    if (!active) {
+        vFail();
+        return;
+    }
+    active->InsertNodeAfter();
+    InvalidateNetworkWindow();
+}
+
+void VzelApp::CePaste(wxUpdateUIEvent& event) {
+    // Asking the display's clipboard at every idle time would wait for whichever program
+    // owns it; the clipboard files tell cheaply whether a node was copied, and the paste
+    // itself checks the clipboard's marker.
+    event.Enable(appseam::BusyCount() == 0 && ClipboardFilesHoldNode());
+}
+
+void VzelApp::CmClipboard(wxCommandEvent& event) {
+    const int id = ui::CommandId(event);
+    if (IsHelpModeCommand(id))
+        return;
+    if (id == kCmCopy)
+        CopyActiveNode();
+    else if (id == kCmCut)
+        CutActiveNode();
+    else if (id == kCmPaste)
+        PasteOntoActiveNode();
 }
 
 void VzelApp::CmProject(wxCommandEvent& event) {
@@ -449,6 +497,9 @@ void VzelApp::CmMake(wxCommandEvent&) {
     if (IsHelpModeCommand(kCmMake))
         return;
     wxBusyCursor hourglass;
+    VBusyScope busy;
+    SaveProject();
+    const std::optional<VNodeId> reported = RunNodeMakeTools();
     // The project's own make script comes before the program's.
     std::vector<std::filesystem::path> dirs;
     if (appseam::IsProjectNamed())
@@ -456,4 +507,6 @@ void VzelApp::CmMake(wxCommandEvent&) {
     dirs.push_back(sys::ProgramDirectory());
     RunMakeScript(dirs, appseam::ProjectName());
     LoadProject();
+    if (reported && reported->GetId() > 0)
+        ShowNodeToolReport(*reported);
 }

@@ -36,6 +36,8 @@ constexpr int kCmPrintPreview = 24340;
 /// window has its own table: save report, make.
 constexpr int kCmSaveReport = 704;
 constexpr int kCmMake = 403;
+/// Insert a node box after the active box.
+constexpr int kCmInsertNode = 201;
 
 /// Project commands of the network window.
 constexpr int kCmSaveProject = 24333;
@@ -143,6 +145,13 @@ protected:
     void CeNotBusy(wxUpdateUIEvent& event);
     /// Save and save as: not busy and the project unlocked by its password.
     void CeSave(wxUpdateUIEvent& event);
+    /// Insert node (201): a new node box after the active box; enabled with an active box.
+    void CmInsertNode(wxCommandEvent& event);
+    void CeInsertNode(wxUpdateUIEvent& event);
+    /// Copy (24323), cut (24322) and paste (24324) of one node through the clipboard.
+    void CmClipboard(wxCommandEvent& event);
+    /// Paste: not busy and the clipboard files hold a copied node.
+    void CePaste(wxUpdateUIEvent& event);
     /// The project commands (new, open, save, save as, 401, 402, 432).
     void CmProject(wxCommandEvent& event);
 

@@ -2,6 +2,7 @@
 
 #include "frame/app/app_seams.h"
 #include "frame/help/help_app.h"
+#include "frame/progressbar/progressbar.h"
 #include "frame/util/app_windows.h"
 #include "platform/system/sys_profile.h"
 #include "platform/ui/ui_pch.h"
@@ -25,6 +26,10 @@ bool VZelWindow::IsHelpModeCommand(int helpId) {
 }
 
 VZelWindow::~VZelWindow() {
+    // The progress bars of a save are children of this window; later bars must not
+    // look for it.
+    if (gProgressStack.GetWindow() == this)
+        gProgressStack.SetWindow(nullptr);
     if (GetNetworkWindow() == this)
         SetNetworkWindow(nullptr);
 }

@@ -3,6 +3,7 @@
 // the File menu, open through the project opener and are kept across a
 // restart; the frame's size limits and the start show command.
 
+#include "base/projdir/project_dir.h"
 #include "frame/app/app_seams.h"
 #include "frame/app/sdi_dec_frame.h"
 #include "frame/app/zel_app.h"
@@ -501,6 +502,15 @@ TEST_F(AppCommands, SaveReportWritesTheChosenFileWithItsExtension) {
 
 TEST_F(AppCommands, MakeRunsTheProjectsScriptWithThePathAsOneArgument) {
     ASSERT_NE(nullptr, StartApp());
+    // The make command saves the project and loads it again; the default node has no
+    // device file, so the reload tells that its DCF is missing. The rest is the script's.
+    auto MakeBoxes = [this] {
+        std::vector<std::string> texts;
+        for (const auto& box : hook.Boxes())
+            if (box.text.rfind("Device configuration file of node", 0) != 0)
+                texts.push_back(box.text);
+        return texts;
+    };
     // A project path with blanks and a semicolon reaches the script as one word.
     const std::filesystem::path project = dir / "my project; rm -rf x";
     std::filesystem::create_directories(project);
@@ -523,21 +533,22 @@ TEST_F(AppCommands, MakeRunsTheProjectsScriptWithThePathAsOneArgument) {
     answerWait();
     Choose(kCmMake);
     EXPECT_EQ(zeltest::ReadFile(args), "1\n" + project.string() + "\n" + project.string() + "\n");
-    EXPECT_TRUE(hook.Boxes().empty());
+    EXPECT_TRUE(MakeBoxes().empty()) << MakeBoxes()[0];
 
     // A failing run is told.
     writeScript(3);
     answerWait();
     Choose(kCmMake);
-    ASSERT_EQ(hook.Boxes().size(), 1u);
-    EXPECT_NE(hook.Boxes()[0].text.find("3"), std::string::npos) << hook.Boxes()[0].text;
+    ASSERT_EQ(MakeBoxes().size(), 1u);
+    EXPECT_NE(MakeBoxes()[0].find("3"), std::string::npos) << MakeBoxes()[0];
 
     // So is a missing script.
     std::filesystem::remove(project / "make.bat");
     Choose(kCmMake);
-    ASSERT_EQ(hook.Boxes().size(), 2u);
-    EXPECT_EQ(hook.Boxes()[1].text, "The make script make.bat was not found.");
-    EXPECT_EQ(sys::CurrentDirectory(), dir.path()); // the current directory is back
+    ASSERT_EQ(MakeBoxes().size(), 2u);
+    EXPECT_EQ(MakeBoxes()[1], "The make script make.bat was not found.");
+    // The script's directory is left again; the reload leaves the project directory current.
+    EXPECT_EQ(sys::CurrentDirectory(), std::filesystem::path(gGetProjectPath()));
 }
 
 TEST_F(AppCommands, PrinterFollowsANewDefaultPrinter) {

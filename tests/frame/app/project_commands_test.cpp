@@ -6,11 +6,25 @@
 #include "base/gconfig/global_configuration.h"
 #include "base/projdir/project_dir.h"
 #include "editor/grmn/fctblock.h"
+#include "base/filenames/directory_bases.h"
+#include "editor/edslib/eds_tree_dlg.h"
 #include "editor/grmn/info.h"
+#include "editor/netwin/grmnbox.h"
+#include "editor/nodepages/node_page.h"
+#include "editor/nodepages/node_sheet.h"
+#include "editor/netdoc/netdoc.h"
+#include "frame/app/node_clipboard.h"
+#include "frame/help/help_app.h"
+#include "frame/make/node_make.h"
+#include "frame/reports/report_dlg.h"
+#include "model/node/menu_command.h"
+#include "frame/progressbar/progressbar.h"
+#include "platform/ui/ui_clipboard.h"
 #include "editor/network/network.h"
 #include "editor/nodecfg/nodecfg.h"
 #include "frame/app/project_commands.h"
 #include "frame/app/sdi_dec_frame.h"
+#include "frame/app/zel_window.h"
 #include "frame/app/zel_app.h"
 #include "frame/lang/rcloader.h"
 #include "frame/winman/recent_files.h"
@@ -25,12 +39,21 @@
 #include "platform/ui/ui_filedialog.h"
 #include "platform/ui/ui_ids.h"
 #include "test_env.h"
+#include "child/child_program.h"
 #include "ui_test_support.h"
 
 #include <gtest/gtest.h>
 #include <wx/wx.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 extern bool gTestNodeEdition;
 
@@ -143,6 +166,69 @@ protected:
         }
         return files;
     }
+    /// Five nodes with ids 1 to 5 and their links saved as "plant", closed by a new project
+    /// and opened again: the same nodes and links, and the same files when saved again.
+    void ExpectSavedClosedAndOpenedTheSame(size_t links) {
+    const fs::path project = dir / "plant";
+        PickDirectory(project);
+        Choose(kCmSaveProjectAs);
+        EXPECT_EQ("Zel:<plant/>", Title());
+        for (const char* f : {"LOCK.ZEL", "zel.ini", "NODELIST.ZEL", "D001.DCF", "D002.DCF", "D003.DCF",
+                              "D004.DCF", "D005.DCF"})
+            EXPECT_TRUE(fs::exists(project / f)) << f;
+        EXPECT_EQ("Zel", zeltest::ReadFile(project / "LOCK.ZEL"));
+        const std::string nodeList = zeltest::ReadFile(project / "NODELIST.ZEL");
+        EXPECT_NE(std::string::npos,
+                  nodeList.find("5=" + fs::weakly_canonical(project).string() + "/D005.DCF"))
+            << nodeList;
+        auto saved = ProjectFiles(project);
+        saved.erase("LOCK.ZEL");
+
+        // New: the named project is saved without asking, its lock goes.
+        const size_t boxes = hook.Boxes().size();
+        Choose(kCmNewProject);
+        EXPECT_EQ(boxes, hook.Boxes().size()) << hook.LastText();
+        EXPECT_FALSE(fs::exists(project / "LOCK.ZEL"));
+        EXPECT_EQ("Zel:<UNNAMED\\>", Title());
+        EXPECT_EQ(1u, NetNodes().size());
+        EXPECT_EQ(0u, gCnxnMgr.GetCount());
+
+        PickDirectory(project);
+        Choose(kCmOpenProject);
+        EXPECT_EQ("Zel:<plant/>", Title());
+        EXPECT_TRUE(fs::exists(project / "LOCK.ZEL"));
+        auto nodes = NetNodes();
+        ASSERT_EQ(5u, nodes.size());
+        for (size_t i = 0; i < nodes.size(); ++i)
+            EXPECT_EQ(i + 1, nodes[i]->GetNodeId().GetId());
+        EXPECT_EQ(links, gCnxnMgr.GetCount()); // rebuilt from the nodes' PDO objects
+
+        // Saved again, the project INI and the node list read the same. The DCFs hold what
+        // the first load resolved ($NODEID values); from then on a close and reopen keeps them.
+        Choose(kCmSaveProject);
+        auto again = ProjectFiles(project);
+        again.erase("LOCK.ZEL");
+        EXPECT_EQ(saved.size(), again.size());
+        EXPECT_EQ(saved["zel.ini"], again["zel.ini"]);
+        EXPECT_EQ(saved["NODELIST.ZEL"], again["NODELIST.ZEL"]);
+        Choose(kCmNewProject);
+        PickDirectory(project);
+        Choose(kCmOpenProject);
+        EXPECT_EQ(links, gCnxnMgr.GetCount());
+        Choose(kCmSaveProject);
+        auto third = ProjectFiles(project);
+        third.erase("LOCK.ZEL");
+        for (const auto& [name, text] : again)
+            EXPECT_EQ(text, third[name]) << name;
+    }
+    /// The program's own node configuration sheet (its main installs it) for the scope; the
+    /// one before comes back.
+    struct SheetScope {
+        SheetScope() { InstallNodeConfigurationSheet(); }
+        ~SheetScope() { NodeConfigurationServices().mEditConfiguration = old; }
+        decltype(VNodeConfigurationServices::mEditConfiguration) old =
+            NodeConfigurationServices().mEditConfiguration;
+    };
     std::string Title() const { return gZelApplication->Frame()->GetTitle().utf8_string(); }
 
     zeltest::TempDir dir;
@@ -161,57 +247,254 @@ TEST_F(ProjectCommands, FiveNodesWithALinkSavedClosedAndOpenedAgainAreTheSameNet
     Choose(kCmCheckConnections);
     const size_t links = gCnxnMgr.GetCount();
 
-    const fs::path project = dir / "plant";
-    PickDirectory(project);
-    Choose(kCmSaveProjectAs);
-    EXPECT_EQ("Zel:<plant/>", Title());
-    for (const char* f : {"LOCK.ZEL", "zel.ini", "NODELIST.ZEL", "D001.DCF", "D002.DCF", "D003.DCF",
-                          "D004.DCF", "D005.DCF"})
-        EXPECT_TRUE(fs::exists(project / f)) << f;
-    EXPECT_EQ("Zel", zeltest::ReadFile(project / "LOCK.ZEL"));
-    const std::string nodeList = zeltest::ReadFile(project / "NODELIST.ZEL");
-    EXPECT_NE(std::string::npos,
-              nodeList.find("5=" + fs::weakly_canonical(project).string() + "/D005.DCF"))
-        << nodeList;
-    auto saved = ProjectFiles(project);
-    saved.erase("LOCK.ZEL");
+    ExpectSavedClosedAndOpenedTheSame(links);
+}
 
-    // New: the named project is saved without asking, its lock goes.
-    const size_t boxes = hook.Boxes().size();
-    Choose(kCmNewProject);
-    EXPECT_EQ(boxes, hook.Boxes().size()) << hook.LastText();
-    EXPECT_FALSE(fs::exists(project / "LOCK.ZEL"));
-    EXPECT_EQ("Zel:<UNNAMED\\>", Title());
-    EXPECT_EQ(1u, NetNodes().size());
-    EXPECT_EQ(0u, gCnxnMgr.GetCount());
+std::vector<int> ObjectIndexes(VNetNode* node);
 
-    PickDirectory(project);
-    Choose(kCmOpenProject);
-    EXPECT_EQ("Zel:<plant/>", Title());
-    EXPECT_TRUE(fs::exists(project / "LOCK.ZEL"));
+// The same network built as a user does: nodes inserted through the window's command,
+// each node's device file chosen in its configuration sheet from the box's menu.
+TEST_F(ProjectCommands, FiveNodesBuiltThroughTheMenusSavedClosedAndOpenedAgainAreTheSame) {
+    auto eds = zeltest::SharedEdsFiles();
+    if (eds.size() < 5)
+        GTEST_SKIP() << "the shared device files are missing";
+    SheetScope sheetScope;
+    gSetDirectory(VDirKind::kEds, eds[0].parent_path().string());
+
+    auto boxes = [] {
+        std::vector<VDAOGBFunctionBlock*> out;
+        gIS->mRoot->ForEach([&](VDisplayableObject& o) {
+            if (VDAOGBFunctionBlock* b = o.AsNodeBox())
+                out.push_back(b);
+            return 0;
+        });
+        return out;
+    };
+    boxes().at(0)->Activate();
+    for (int i = 1; i < 5; ++i)
+        Choose(kCmInsertNode);
+    ASSERT_EQ(5u, boxes().size());
+    for (size_t i = 0; i < 5; ++i) {
+        boxes().at(i)->Activate();
+        const fs::path file = eds[i];
+        const std::string id = std::to_string(i + 1);
+        const std::string name = "Node" + id; // the device files' names are too long for it
+        hook.AnswerNextSheet([&](ui::PropertySheet& sheet) {
+            EXPECT_TRUE(sheet.SelectPage(0));
+            auto* page = dynamic_cast<VNodeCfgDlg*>(sheet.Page(0));
+            EXPECT_NE(nullptr, page);
+            if (!page)
+                return ui::kIdCancel;
+            page->SetControlText(kCtlNodeName, name);
+            page->SetControlText(kCtlNodeId, id);
+            // The library's tree, then its browse button with the file's own path; the
+            // device file's choice may fill the name in, so name and id are set again.
+            hook.AnswerNextDialog([&](ui::Dialog& d) {
+                hook.AnswerNextFileDialog([&](const ui::FileDialogRequest&, std::string& out) {
+                    out = file.string();
+                    return ui::kIdOk;
+                });
+                dynamic_cast<VEDSTreeDlg&>(d).Browse();
+                return ui::kIdCancel; // only when the tree did not end itself
+            });
+            page->PressButton(kCtlNodeChooseEds);
+            page->SetControlText(kCtlNodeName, name);
+            page->SetControlText(kCtlNodeId, id);
+            sheet.PressButton(ui::kIdOk);
+            sheet.PressButton(ui::kIdCancel); // ends a sheet that refused
+            return ui::kIdCancel;
+        });
+        wxCommandEvent ev(wxEVT_MENU, ui::WxId(kCmContextCommand0));
+        gZelApplication->Frame()->Client()->GetEventHandler()->ProcessEvent(ev);
+        zeltest::PumpEvents();
+    }
     auto nodes = NetNodes();
     ASSERT_EQ(5u, nodes.size());
-    for (size_t i = 0; i < nodes.size(); ++i)
+    for (size_t i = 0; i < nodes.size(); ++i) {
         EXPECT_EQ(i + 1, nodes[i]->GetNodeId().GetId());
-    EXPECT_EQ(links, gCnxnMgr.GetCount()); // rebuilt from the nodes' PDO objects
+        EXPECT_EQ("Node" + std::to_string(i + 1), nodes[i]->GetName());
+        EXPECT_FALSE(ObjectIndexes(nodes[i]).empty()) << eds[i];
+    }
+    ASSERT_TRUE(LinkTwoNodes());
+    Choose(kCmRecalculate);
+    ASSERT_EQ(1u, gCnxnMgr.GetCount());
+    Choose(kCmCheckConnections);
+    ExpectSavedClosedAndOpenedTheSame(gCnxnMgr.GetCount());
+}
 
-    // Saved again, the project INI and the node list read the same. The DCFs hold what
-    // the first load resolved ($NODEID values); from then on a close and reopen keeps them.
-    Choose(kCmSaveProject);
-    auto again = ProjectFiles(project);
-    again.erase("LOCK.ZEL");
-    EXPECT_EQ(saved.size(), again.size());
-    EXPECT_EQ(saved["zel.ini"], again["zel.ini"]);
-    EXPECT_EQ(saved["NODELIST.ZEL"], again["NODELIST.ZEL"]);
-    Choose(kCmNewProject);
+/// The indexes of a node's objects in slot order.
+std::vector<int> ObjectIndexes(VNetNode* node) {
+    std::vector<int> indexes;
+    VChannelList* list = node->GetObjects();
+    for (int i = 0; list && i < list->GetSlotCount(); ++i)
+        if (VChannel* ch = list->GetSlot(i))
+            indexes.push_back(ch->GetIndex());
+    return indexes;
+}
+
+/// A node as the paste side of two programs writes it: id, name, object indexes.
+std::string NodeLine(VNetNode* node) {
+    std::string line = std::to_string(node->GetNodeId().GetId()) + " " + node->GetName();
+    for (int index : ObjectIndexes(node))
+        line += " " + std::to_string(index);
+    return line;
+}
+
+/// Where the paste side writes the pasted node and which system directory it shares.
+constexpr const char* kPasteOutVar = "ZEL_TEST_PASTE_OUT";
+constexpr const char* kSharedSystemVar = "ZEL_TEST_SHARED_SYSTEM_DIR";
+
+// The second program of the test below: run only as its child process.
+TEST_F(ProjectCommands, DISABLED_PasteSideOfTwoPrograms) {
+    const char* out = std::getenv(kPasteOutVar);
+    const char* shared = std::getenv(kSharedSystemVar);
+    ASSERT_TRUE(out && shared);
+    // Both programs run with one system directory, so they share its temporary directory.
+    ::setenv("ZEL_SYSTEM_DIR", shared, 1);
+    ASSERT_TRUE(ClipboardHoldsNode());
+    Choose(kCmPaste);
+    std::ofstream file(out);
+    for (VNetNode* n : NetNodes())
+        file << NodeLine(n) << "\n";
+}
+
+// The only test that owns the display's clipboard: tests running beside it would wait
+// for each other's clipboard.
+TEST_F(ProjectCommands, NodeCopiedIsPastedInAnotherProgramAndInAnotherNetwork) {
+    auto nodes = NetNodes();
+    ASSERT_EQ(1u, nodes.size());
+    auto eds = zeltest::SharedEdsFiles();
+    if (!eds.empty())
+        ASSERT_EQ(1, nodes[0]->LoadFile(eds[0].string()));
+    nodes[0]->SetNodeId(9);
+    nodes[0]->SetName("Travelling");
+    const std::string copied = NodeLine(nodes[0]);
+    ASSERT_FALSE(ObjectIndexes(nodes[0]).empty());
+    // The node box is the active object; the copy puts the marker on the clipboard and the
+    // node into the clipboard files of the private temporary directory.
+    gIS->mRoot->FirstThat([](const VDisplayableObject& d) {
+                  return dynamic_cast<const VDAOGBFunctionBlock*>(&d) != nullptr;
+              })->AsNodeBox()->Activate();
+    Choose(kCmCopy);
+    {
+        ui::ClipboardScope clip;
+        EXPECT_EQ(NodeClipboardMarker(), clip.Get(VzelApp::kClipboardFormat).value_or(""));
+    }
+    EXPECT_TRUE(ClipboardHoldsNode());
+    EXPECT_EQ(sys::TempDirectory(), ClipboardIniPath().parent_path());
+    EXPECT_EQ(sys::TempDirectory(), ClipboardDcfPath().parent_path());
+    EXPECT_NE(fs::temp_directory_path(), sys::TempDirectory());
+    ASSERT_TRUE(fs::exists(ClipboardIniPath()));
+    EXPECT_TRUE(fs::exists(ClipboardDcfPath()));
+
+    // The second program: this test program again, under the same display, running the
+    // paste side while this one serves the clipboard.
+    const fs::path out = dir / "pasted.txt";
+    const fs::path self = fs::read_symlink("/proc/self/exe");
+    const std::string systemDir = std::getenv("ZEL_SYSTEM_DIR");
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setenv(kPasteOutVar, out.c_str(), 1);
+        ::setenv(kSharedSystemVar, systemDir.c_str(), 1);
+        ::execl(self.c_str(), self.c_str(), "--gtest_also_run_disabled_tests",
+                "--gtest_filter=ProjectCommands.DISABLED_PasteSideOfTwoPrograms", nullptr);
+        std::_Exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            FAIL() << "the paste side did not end";
+        }
+        zeltest::PumpEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status));
+    // The second program's network: its default node and the pasted one.
+    const std::string pasted = zeltest::ReadFile(out);
+    EXPECT_NE(std::string::npos, pasted.find(copied + "\n")) << pasted;
+
+    // Another network of this program: its root is active, the paste inserts a box that
+    // takes the node.
+    NewDefaultNetwork();
+    ASSERT_EQ(1u, NetNodes().size());
+    Choose(kCmPaste);
+    std::vector<std::string> lines;
+    for (VNetNode* n : NetNodes())
+        lines.push_back(NodeLine(n));
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_TRUE(std::find(lines.begin(), lines.end(), copied) != lines.end()) << lines[0];
+
+    // Pasted again, id and name clash: the sheet opens; cancelled, the pasted box goes.
+    SheetScope sheetScope;
+    hook.AnswerNextSheet([](ui::PropertySheet& sheet) {
+        sheet.PressButton(ui::kIdCancel);
+        return ui::kIdCancel;
+    });
+    Choose(kCmPaste);
+    EXPECT_EQ(2u, NetNodes().size());
+
+    // Without the marker on the clipboard the paste does nothing, clipboard files or not.
+    {
+        ui::ClipboardScope clip;
+        clip.Empty();
+    }
+    Choose(kCmPaste);
+    EXPECT_EQ(2u, NetNodes().size());
+}
+
+TEST_F(ProjectCommands, MakeRunsTheNodesMakeToolsAndShowsTheReportAfterTheReload) {
+    const fs::path project = dir / "made";
+    fs::create_directories(project);
     PickDirectory(project);
-    Choose(kCmOpenProject);
-    EXPECT_EQ(links, gCnxnMgr.GetCount());
-    Choose(kCmSaveProject);
-    auto third = ProjectFiles(project);
-    third.erase("LOCK.ZEL");
-    for (const auto& [name, text] : again)
-        EXPECT_EQ(text, third[name]) << name;
+    Choose(kCmSaveProjectAs);
+    ASSERT_TRUE(fs::exists(project / "zel.ini"));
+    auto nodes = NetNodes();
+    ASSERT_EQ(1u, nodes.size());
+    nodes[0]->SetNodeId(12);
+    // The node's Make tool leaves the name of its report in the node's DCF; a tool that is
+    // no Make tool is not run.
+    nodes[0]->GetTools().push_back(VMenuCommand(
+        "not for make", "\"" + zeltest::ChildProgram().string() + "\" --write " +
+                            (project / "other.txt").string() + " x",
+        true, false));
+    nodes[0]->GetTools().push_back(VMenuCommand(
+        "report", "\"" + zeltest::ChildProgram().string() +
+                      "\" --write $DCF \"[Tools]\nReportFile=tool-report.txt\n\"",
+        true, true));
+    zeltest::WriteFile(project / "tool-report.txt", "Made by the tool.");
+    std::vector<std::string> reports;
+    for (int i = 0; i < 2; ++i)
+        hook.AnswerNextDialog([&reports](ui::Dialog& d) {
+            if (auto* report = dynamic_cast<VReportDlg*>(&d)) {
+                reports.push_back(report->GetEdit()->GetValue().utf8_string());
+                return ui::kIdOk;
+            }
+            for (int k = 0; k < 2000 && d.GetReturnCode() == 0; ++k)
+                zeltest::PumpEvents();
+            return ui::kIdCancel; // only when the dialog did not end itself
+        });
+    Choose(kCmMake);
+    EXPECT_FALSE(fs::exists(project / "other.txt"));
+    // The project was saved before (the tool wrote into the saved DCF) and loaded after.
+    ASSERT_EQ(1u, reports.size());
+    EXPECT_EQ("Made by the tool.", reports[0]);
+    bool toldNoScript = false;
+    for (const auto& box : hook.Boxes())
+        toldNoScript |= box.text == "The make script make.bat was not found.";
+    EXPECT_TRUE(toldNoScript);
+    EXPECT_EQ(12, NetNodes().at(0)->GetNodeId().GetId());
+}
+
+TEST_F(ProjectCommands, ProgressBarsForgetTheNetworkWindowWhenItGoes) {
+    gProgressStack.SetWindow(gZelApplication->Frame()->Client());
+    gZelApplication->Frame()->Destroy();
+    zeltest::PumpEvents();
+    EXPECT_EQ(nullptr, gProgressStack.GetWindow());
 }
 
 TEST_F(ProjectCommands, CancelledSaveAsLeavesTheOpenProjectLocked) {

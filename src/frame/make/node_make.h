@@ -1,0 +1,25 @@
+#pragma once
+// The nodes' part of the make command: every node box runs its node's Make
+// tools until one of them leaves a report file name in its node's DCF
+// (Tools/ReportFile); after the project is loaded again, that node's tool
+// report is shown in the report dialog.
+//
+//     const VNodeId reported = RunNodeMakeTools();
+//     ...                                   // make script, project reloaded
+//     if (reported.GetId() > 0) ShowNodeToolReport(reported);
+
+#include "base/types/node_id.h"
+
+#include <optional>
+#include <string>
+
+/// Walks the diagram until a node box's Make tools leave a report; that node's id, or none.
+std::optional<VNodeId> RunNodeMakeTools();
+
+/// The text of the report file that the node's DCF names (Tools/ReportFile, relative to the
+/// DCF's directory), or none when the node, the name or the file is missing.
+std::optional<std::string> NodeToolReportText(VNodeId id);
+
+/// Shows the tool report of the node with that id in the report dialog; false when there is
+/// nothing to show.
+bool ShowNodeToolReport(VNodeId id);
