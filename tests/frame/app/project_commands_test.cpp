@@ -363,9 +363,20 @@ TEST_F(ProjectCommands, DISABLED_PasteSideOfTwoPrograms) {
 TEST_F(ProjectCommands, NodeCopiedIsPastedInAnotherProgramAndInAnotherNetwork) {
     auto nodes = NetNodes();
     ASSERT_EQ(1u, nodes.size());
+    // A real device file when the shared ones are there, else a small one of this test.
     auto eds = zeltest::SharedEdsFiles();
-    if (!eds.empty())
-        ASSERT_EQ(1, nodes[0]->LoadFile(eds[0].string()));
+    fs::path device = eds.empty() ? dir / "SMALL.EDS" : eds[0];
+    if (eds.empty())
+        zeltest::WriteFile(device, "[FileInfo]\nDescription=Small\n"
+                                   "[DeviceInfo]\nVendorName=Acme\nProductName=Small\n"
+                                   "[MandatoryObjects]\nSupportedObjects=1\n1=0x1000\n"
+                                   "[1000]\nParameterName=Device type\nObjectType=0x7\n"
+                                   "DataType=0x0007\nAccessType=ro\nDefaultValue=0x191\n"
+                                   "PDOMapping=0\n[ManufacturerObjects]\nSupportedObjects=1\n"
+                                   "1=0x2000\n[2000]\nParameterName=Speed\nObjectType=0x7\n"
+                                   "DataType=0x0006\nAccessType=rw\nDefaultValue=0\n"
+                                   "PDOMapping=1\n");
+    ASSERT_EQ(1, nodes[0]->LoadFile(device.string()));
     nodes[0]->SetNodeId(9);
     nodes[0]->SetName("Travelling");
     const std::string copied = NodeLine(nodes[0]);
