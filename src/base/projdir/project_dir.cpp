@@ -298,6 +298,17 @@ bool gCheckProjectDirectory(const std::string& path) {
 
 namespace {
 
+/// Locks `dir` (absolute) and makes it the open project directory; false (told to the
+/// user) when another program holds it.
+bool LockAndTake(const std::string& dir) {
+    VProjectLock lock;
+    if (!Lock(dir, lock))
+        return false;
+    SetProjectDirectory(dir, std::move(lock), true);
+    CaptionChanged();
+    return true;
+}
+
 /// Makes the project in `dir` (absolute) the open one: it must hold a project INI and
 /// take its lock; false (told to the user) otherwise.
 bool TakeProjectDirectory(const std::string& dir) {
@@ -305,12 +316,7 @@ bool TakeProjectDirectory(const std::string& dir) {
         Show(Text(kTextNoProject) + " " + dir);
         return false;
     }
-    VProjectLock lock;
-    if (!Lock(dir, lock))
-        return false;
-    SetProjectDirectory(dir, std::move(lock), true);
-    CaptionChanged();
-    return true;
+    return LockAndTake(dir);
 }
 
 } // namespace
@@ -344,12 +350,7 @@ bool gUseProjectDirectory(const std::string& path) {
         fs::create_directories(dir, ec);
     if (!fs::is_directory(dir, ec) || HasProjectIni(dir) || !gCheckProjectDirectory(dir))
         return false;
-    VProjectLock lock;
-    if (!Lock(dir, lock))
-        return false;
-    SetProjectDirectory(dir, std::move(lock), true);
-    CaptionChanged();
-    return true;
+    return LockAndTake(dir);
 }
 
 bool gChooseSaveAsDirectory() {

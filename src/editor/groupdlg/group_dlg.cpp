@@ -21,12 +21,7 @@ void BuildFallbackControls(ui::Dialog& dlg) {
     top->Add(new wxTextCtrl(&dlg, ui::WxId(VGroupCfgDlg::kCommentId), wxEmptyString,
                             wxDefaultPosition, wxSize(260, 100), wxTE_MULTILINE | wxTE_DONTWRAP),
              0, wxLEFT | wxRIGHT | wxEXPAND, 8);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    auto* ok = new wxButton(&dlg, ui::WxId(ui::kIdOk), "OK");
-    ok->SetDefault();
-    buttons->Add(ok, 0, wxALL, 4);
-    buttons->Add(new wxButton(&dlg, ui::WxId(ui::kIdCancel), "Cancel"), 0, wxALL, 4);
-    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 4);
+    ui::AddOkCancelRow(dlg, *top);
     dlg.SetSizerAndFit(top);
 }
 
@@ -46,9 +41,7 @@ std::string CommentLines(std::string text) {
 } // namespace
 
 bool VGroupCfgDlg::Execute() {
-    wxWindow* parent = mParent;
-    if (parent == nullptr && ui::TheApplication())
-        parent = ui::TheApplication()->MainWindow();
+    wxWindow* parent = ui::OwnerOrMainWindow(mParent);
     VHelpDialog dlg(parent, kDialogId);
     if (!dlg.Loaded())
         BuildFallbackControls(dlg);

@@ -49,12 +49,7 @@ void BuildFallbackControls(ui::Dialog& dlg) {
     top->Add(new wxTextCtrl(&dlg, ui::WxId(D::kCommentId), wxEmptyString, wxDefaultPosition,
                             wxSize(320, 80), wxTE_MULTILINE | wxTE_DONTWRAP),
              1, wxALL | wxEXPAND, 8);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    auto* ok = new wxButton(&dlg, ui::WxId(ui::kIdOk), "OK");
-    ok->SetDefault();
-    buttons->Add(ok, 0, wxALL, 4);
-    buttons->Add(new wxButton(&dlg, ui::WxId(ui::kIdCancel), "Cancel"), 0, wxALL, 4);
-    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 4);
+    ui::AddOkCancelRow(dlg, *top);
     dlg.SetSizerAndFit(top);
 }
 
@@ -124,9 +119,7 @@ VNetSettingsEntry ReadEntry(ui::Dialog& dlg) {
 } // namespace
 
 bool VGlobalNetDlg::Execute() {
-    wxWindow* parent = mParent;
-    if (parent == nullptr && ui::TheApplication())
-        parent = ui::TheApplication()->MainWindow();
+    wxWindow* parent = ui::OwnerOrMainWindow(mParent);
     ui::Dialog dlg(parent, kDialogId);
     if (!dlg.Loaded())
         BuildFallbackControls(dlg);

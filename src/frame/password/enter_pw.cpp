@@ -18,12 +18,7 @@ void BuildFallbackControls(ui::Dialog& dlg) {
     top->Add(new wxTextCtrl(&dlg, ui::WxId(VEnterPw::kEditId), wxEmptyString, wxDefaultPosition,
                             wxSize(240, -1), wxTE_PASSWORD),
              0, wxLEFT | wxRIGHT | wxEXPAND, 8);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    auto* ok = new wxButton(&dlg, ui::WxId(ui::kIdOk), "OK");
-    ok->SetDefault();
-    buttons->Add(ok, 0, wxALL, 4);
-    buttons->Add(new wxButton(&dlg, ui::WxId(ui::kIdCancel), "Cancel"), 0, wxALL, 4);
-    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 4);
+    ui::AddOkCancelRow(dlg, *top);
     dlg.SetSizerAndFit(top);
 }
 
@@ -48,9 +43,7 @@ std::string ToWindows1252(const std::string& utf8) {
 
 bool VEnterPw::Execute(std::string& entry) {
     entry.clear();
-    wxWindow* parent = mParent;
-    if (parent == nullptr && ui::TheApplication())
-        parent = ui::TheApplication()->MainWindow();
+    wxWindow* parent = ui::OwnerOrMainWindow(mParent);
     ui::Dialog dlg(parent, kDialogId);
     if (!dlg.Loaded())
         BuildFallbackControls(dlg);

@@ -124,6 +124,13 @@ void ShowText(const std::string& text) {
     MessageBoxStr(0, text, msgbox::kMbOk);
 }
 
+/// Asks the user whether the tool may start the network and tells the core the answer.
+void AskStartQuery() {
+    int answer = MessageBoxStr(0, VResStr(kResStartQuery).GetText(),
+                               msgbox::kMbOkCancel | msgbox::kMbIconQuestion);
+    coa_AnswerStartQuery(1, answer == msgbox::kIdOk ? 1 : 0);
+}
+
 } // namespace
 
 VCOMaster::VCOMaster() {
@@ -375,6 +382,10 @@ void VCOMaster::OnCoreEvent(CoaEvent* record) {
     }
 }
 
+void VCOMaster::ShowGuardStatus(uint8_t node) {
+    SetStatusText("Node " + std::to_string(node) + ": " + GetNodeStateText(node));
+}
+
 void VCOMaster::ShowEvent(CoaEvent* record) {
     if (!record)
         return;
@@ -387,9 +398,7 @@ void VCOMaster::ShowEvent(CoaEvent* record) {
         if (mEventMode == VCoaEventMode::NoAsk) {
             coa_AnswerStartQuery(1, 0);
         } else {
-            int answer = MessageBoxStr(0, VResStr(kResStartQuery).GetText(),
-                                       msgbox::kMbOkCancel | msgbox::kMbIconQuestion);
-            coa_AnswerStartQuery(1, answer == msgbox::kIdOk ? 1 : 0);
+            AskStartQuery();
         }
         break;
     case kCoaEvOtherMaster:
@@ -399,8 +408,7 @@ void VCOMaster::ShowEvent(CoaEvent* record) {
         ReportErrorPair(record->error);
         break;
     case kCoaEvGuardStatus:
-        SetStatusText("Node " + std::to_string(record->node) + ": " +
-                      GetNodeStateText(static_cast<uint8_t>(record->node)));
+        ShowGuardStatus(static_cast<uint8_t>(record->node));
         break;
     case kCoaEvSdoDone:
         if (record->subCode == kCoaSdoFailed)
@@ -430,12 +438,9 @@ void VCOMaster::OnSyncEvent(CoaEvent* record) {
     mLast = VSeenEvent{record->type,     record->subCode,    record->node,
                        record->sdo.data, record->sdo.length, record->error};
     switch (record->type) {
-    case kCoaEvStartQuery: {
-        int answer = MessageBoxStr(0, VResStr(kResStartQuery).GetText(),
-                                   msgbox::kMbOkCancel | msgbox::kMbIconQuestion);
-        coa_AnswerStartQuery(1, answer == msgbox::kIdOk ? 1 : 0);
+    case kCoaEvStartQuery:
+        AskStartQuery();
         break;
-    }
     case kCoaEvOtherMaster:
         ShowText(VResStr(kResOtherMaster).GetText());
         Disconnect();
@@ -444,8 +449,7 @@ void VCOMaster::OnSyncEvent(CoaEvent* record) {
         ReportErrorPair(record->error);
         break;
     case kCoaEvGuardStatus:
-        SetStatusText("Node " + std::to_string(record->node) + ": " +
-                      GetNodeStateText(static_cast<uint8_t>(record->node)));
+        ShowGuardStatus(static_cast<uint8_t>(record->node));
         break;
     case kCoaEvStopped:
         mStarted = false;

@@ -107,6 +107,8 @@ public:
     void UpdateStatusGadget();
     /// Text into the main window's status bar.
     void SetStatusText(const std::string& text);
+    /// The guarding state of `node` into the status bar.
+    void ShowGuardStatus(uint8_t node);
     /// The core's last error, normalised.
     ErrorPair GetLastError() const;
     /// The text of a pair appended to the window of asynchronous errors.

@@ -1,5 +1,6 @@
 #include "platform/ui/ui_dialog.h"
 
+#include "platform/ui/ui_app.h"
 #include "platform/ui/ui_controls.h"
 #include "platform/ui/ui_ids.h"
 #include "platform/ui/ui_pch.h"
@@ -141,6 +142,21 @@ void InstallModalTracking() {
         sTracker = new ModalTracker;
         sTracker->Register();
     }
+}
+
+wxWindow* OwnerOrMainWindow(wxWindow* owner) {
+    if (owner == nullptr && TheApplication())
+        return TheApplication()->MainWindow();
+    return owner;
+}
+
+void AddOkCancelRow(wxDialog& dlg, wxSizer& column) {
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    auto* ok = new wxButton(&dlg, WxId(kIdOk), "OK");
+    ok->SetDefault();
+    buttons->Add(ok, 0, wxALL, 4);
+    buttons->Add(new wxButton(&dlg, WxId(kIdCancel), "Cancel"), 0, wxALL, 4);
+    column.Add(buttons, 0, wxALIGN_RIGHT | wxALL, 4);
 }
 
 } // namespace ui

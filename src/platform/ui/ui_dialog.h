@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <wx/dialog.h>
+#include <wx/sizer.h>
 
 namespace ui {
 
@@ -56,5 +57,13 @@ void PopModalRun(wxWindow* window);
 
 /// Registers the tracking of running toolkit dialogs (done by StartToolkit).
 void InstallModalTracking();
+
+/// The parent of a dialog that names `owner`: `owner` itself, else the application's main
+/// window (none without an application).
+wxWindow* OwnerOrMainWindow(wxWindow* owner);
+
+/// Adds the right-aligned OK (the default button) and Cancel row of a dialog built in
+/// code, with the program ids 1 and 2, at the bottom of `column`.
+void AddOkCancelRow(wxDialog& dlg, wxSizer& column);
 
 } // namespace ui

@@ -126,12 +126,12 @@ TEST(Printing, PreviewFrameToolBarAndPages) {
     ui::PageRange range{1, 1, 1, 2};
     auto* frame = new ui::PreviewFrame(nullptr, "Preview", wxRect(0, 0, 600, 500));
     using K = ui::PreviewGadget::Kind;
-    frame->BuildToolBar({{K::Command, 24500},
-                         {K::Separator, 0, 6},
+    frame->BuildToolBar({{K::Command, 24500, 0, "", false},
+                         {K::Separator, 0, 6, "", false},
                          {K::Exclusive, 24502, 0, "", true},
-                         {K::Exclusive, 24503},
-                         {K::Text, 24504, 10, "first"},
-                         {K::Command, 24505}});
+                         {K::Exclusive, 24503, 0, "", false},
+                         {K::Text, 24504, 10, "first", false},
+                         {K::Command, 24505, 0, "", false}});
     int pressed = 0;
     frame->Bind(wxEVT_TOOL, [&](wxCommandEvent& e) { pressed = ui::PartId(e.GetId()); });
     EXPECT_TRUE(frame->IsGadgetDown(24502));
