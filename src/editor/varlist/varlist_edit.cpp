@@ -11,6 +11,7 @@
 #include "model/node/object_sections.h"
 
 #include <algorithm>
+#include <set>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -401,15 +402,17 @@ void VVarListEdit::Apply() {
         if (e.mDeleted && e.mOriginal)
             ForgetChannelLinks(*e.mOriginal);
     }
+    // The indexes of the deleted objects are taken before anything is removed: once an
+    // object is gone, its sub-objects' entries point at what went with it.
+    std::set<uint16_t> deletedObjects;
+    for (const auto& e : mEntries)
+        if (e->mDeleted && e->mOriginal && !e->mCopy->HasSubIndex())
+            deletedObjects.insert(e->mCopy->GetIndex());
     for (auto& e : mEntries) {
         if (!e->mDeleted || !e->mOriginal)
             continue;
-        const bool withObject = e->mCopy->HasSubIndex() &&
-                                std::any_of(mEntries.begin(), mEntries.end(), [&](const auto& p) {
-                                    return p->mDeleted && p->mOriginal &&
-                                           !p->mCopy->HasSubIndex() &&
-                                           p->mCopy->GetIndex() == e->mCopy->GetIndex();
-                                });
+        const bool withObject =
+            e->mCopy->HasSubIndex() && deletedObjects.count(e->mCopy->GetIndex()) != 0;
         if (!withObject)
             mNode.RemoveObject(e->mOriginal, true);
         e->mOriginal = nullptr;
