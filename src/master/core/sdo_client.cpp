@@ -21,13 +21,6 @@ struct VInitiateSent {
     bool lastSent;      ///< all data went with the request (expedited download)
 };
 
-/// True when the initiate answer names the object the client asked for. An answer naming another
-/// object answers an earlier, abandoned request and belongs to no running transfer.
-bool AnswersRequest(const VSdoTransfer& t, const uint8_t* f) {
-    VSdoObject object = FrameObject(f);
-    return object.index == t.object.index && object.subIndex == t.object.subIndex;
-}
-
 /// False (and the transfer ended after a protocol fault) when the frame does not carry the
 /// command the transfer's state awaits.
 bool AwaitedAnswer(VSdoTransfer* t, uint16_t ch, const uint8_t* f, uint8_t command) {
@@ -177,8 +170,6 @@ namespace sdoengine {
 void OnUploadInitiateAnswer(VSdoTransfer* t, uint16_t ch, const uint8_t* f) {
     if (!AwaitedAnswer(t, ch, f, kSdoScsInitUpload))
         return;
-    if (!AnswersRequest(*t, f))
-        return;
     if (f[0] & kSdoExpeditedBit)
         TakeExpeditedUpload(t, ch, f);
     else
@@ -203,8 +194,6 @@ void OnUploadSegment(VSdoTransfer* t, uint16_t ch, const uint8_t* f) {
 
 void OnDownloadInitiateAnswer(VSdoTransfer* t, uint16_t ch, const uint8_t* f) {
     if (!AwaitedAnswer(t, ch, f, kSdoScsInitDownload))
-        return;
-    if (!AnswersRequest(*t, f))
         return;
     t->state = VTransferState::DownloadSegments;
     ContinueDownload(t, ch);

@@ -142,6 +142,16 @@ TEST_F(SdoHostile, LateAnswerToAnEarlierTransferIsNotTakenForTheNextOne) {
          {0x60, 0x00, 0x20, 0x01, 0, 0, 0, 0},
          {0x60, 0x00, 0x20, 0x02, 0, 0, 0, 0},
          kSdoStDownloadDone},
+        {"download answer in an upload",
+         true,
+         {0x60, 0x00, 0x20, 0x01, 0, 0, 0, 0},
+         {0x43, 0x00, 0x20, 0x02, 0x22, 0x22, 0x22, 0x22},
+         kSdoStUploadDone},
+        {"upload answer in a download",
+         false,
+         {0x43, 0x00, 0x20, 0x01, 0x11, 0x11, 0x11, 0x11},
+         {0x60, 0x00, 0x20, 0x02, 0, 0, 0, 0},
+         kSdoStDownloadDone},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -246,6 +256,31 @@ TEST_F(SdoHostile, EveryLegalFormOfAnUploadAnswerIsRead) {
         EXPECT_EQ(LastAbortSent(), 0u); // nothing here is a fault of the node
         rig.Advance(5000);
         EXPECT_EQ(rig.EndsOf(ch).size(), 1u);
+    }
+}
+
+TEST_F(SdoHostile, AnswersToEarlierRequestsDoNotHoldOffTheTimeOut) {
+    // The node never answers the running transfer but keeps sending answers that name other
+    // objects, of either direction, a few per millisecond.
+    for (bool upload : {true, false}) {
+        SCOPED_TRACE(upload ? "upload" : "download");
+        rig.events.clear();
+        requests.clear();
+        buf.Set({1, 2});
+        buf.sdo.subIndex = 1;
+        ASSERT_EQ(upload ? sdo_StartUpload(ch) : sdo_StartDownload(ch), 1);
+        const uint32_t t0 = rig.Clock().Now();
+        ASSERT_TRUE(rig.RunUntil(
+            [&] {
+                peer.Send(MakeFrame(kCobSdoTxBase + kNode, {0x60, 0, 0x20, 2, 0, 0, 0, 0}), kRate);
+                peer.Send(MakeFrame(kCobSdoTxBase + kNode, {0x43, 1, 0x20, 1, 1, 2, 3, 4}), kRate);
+                return !rig.EndsOf(ch).empty();
+            },
+            20000));
+        EXPECT_EQ(rig.EndsOf(ch), std::vector<uint32_t>{kSdoStFailed});
+        EXPECT_EQ(sdo_ErrorOf(ch).code, kErrTimeout);
+        EXPECT_LT(rig.Clock().Now() - t0, 4000u + 200u);
+        EXPECT_EQ(LastAbortSent(), kAbortTimeout);
     }
 }
 
