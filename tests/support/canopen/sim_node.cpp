@@ -248,6 +248,14 @@ void VSimNode::Answer(uint8_t r[8], const VSdoFault* fault) {
         case Kind::Late:
             late = fault->delayMs;
             break;
+        case Kind::WrongSize:
+            if ((r[0] & kSdoCommandMask) == kSdoScsInitUpload && (r[0] & kSdoSizeBit) &&
+                !(r[0] & kSdoExpeditedBit)) {
+                const uint32_t size = GetU32(r + 4) + static_cast<uint32_t>(fault->sizeDelta);
+                for (int i = 0; i < 4; ++i)
+                    r[4 + i] = static_cast<uint8_t>(size >> (8 * i));
+            }
+            break;
         default:
             break;
         }

@@ -34,6 +34,7 @@ struct VSdoFault {
         BootUp,        ///< the node resets first (boot-up, transfer lost), then handles it
         Emergency,     ///< an emergency goes out before the answer
         GoSilent,      ///< the node answers nothing from this request on
+        WrongSize,     ///< a segmented upload indicates its size plus `sizeDelta`
     } kind = Kind::Abort;
     /// Request of the transfer it applies to: 0 = the initiate request, n = the n-th segment.
     unsigned request = 0;
@@ -43,6 +44,7 @@ struct VSdoFault {
     uint8_t subIndex = 0;
     uint8_t command = 0;
     uint32_t delayMs = 0;
+    int32_t sizeDelta = 0;
 };
 
 /// A fault committed at the transfer of one object.

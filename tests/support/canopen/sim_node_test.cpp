@@ -228,6 +228,20 @@ TEST_F(SimNode, ScriptedFaultsChangeWhatTheNodeSends) {
     EXPECT_EQ(SdoRequest({0x40, 0x00, 0x10, 0}).length, 0); // silent for good
 }
 
+TEST_F(SimNode, WrongSizeChangesTheSizeASegmentedUploadIndicates) {
+    node->PowerOn();
+    node->Dictionary().AddDomain(0x2001, 0, VSimAccess::ReadWrite, {1, 2, 3, 4, 5, 6, 7, 8, 9}, 64);
+    VSdoFault f;
+    f.kind = VSdoFault::Kind::WrongSize;
+    f.sizeDelta = -7;
+    node->ScriptSdoFault(f);
+    QbxFrame r = SdoRequest({0x40, 0x01, 0x20, 0});
+    EXPECT_EQ(r.data[0], 0x41);
+    EXPECT_EQ(Code(r), 2u);
+    EXPECT_EQ(SdoRequest({0x60}).data[0], 0x00); // the node still sends its nine bytes
+    EXPECT_EQ(SdoRequest({0x70}).data[0], 0x1B);
+}
+
 TEST_F(SimNode, FaultForAnObjectWaitsForATransferOfThatObject) {
     node->PowerOn();
     node->ScriptSdoFault(FaultAt(VSdoFault::Kind::Abort, 0x1018, 1));
