@@ -30,6 +30,25 @@ bool AwaitedAnswer(VSdoTransfer* t, uint16_t ch, const uint8_t* f, uint8_t comma
     return false;
 }
 
+/// False (and the upload ended) when a segment does not keep to the size the node indicated:
+/// more bytes than are left of it, or the last segment before all of it came.
+bool KeepsIndicatedSize(VSdoTransfer* t, uint16_t ch, const uint8_t* f) {
+    if (!t->sized)
+        return true;
+    uint32_t n = SegmentLength(f);
+    if (n > t->remaining) {
+        // As when the data outgrow a buffer made for the indicated size.
+        LocalAbort(t, ch, kAbortGeneral, kErrNoMemory);
+        return false;
+    }
+    t->remaining -= n;
+    if ((f[0] & kSdoLastBit) && t->remaining != 0) {
+        ProtocolAbort(t, ch, kAbortTypeLength);
+        return false;
+    }
+    return true;
+}
+
 /// Asks the node for the next segment of the upload with the slot's toggle.
 void RequestSegment(VSdoTransfer* t, uint16_t ch) {
     uint8_t d[kSdoFrameLength] = {
@@ -74,6 +93,7 @@ void StartSegmentedUpload(VSdoTransfer* t, uint16_t ch, const uint8_t* f) {
             return;
         }
         t->remaining = size;
+        t->sized = true;
         b.length = size;
     } else {
         b.length = kSdoUnknownUploadSize;
@@ -179,7 +199,7 @@ void OnUploadInitiateAnswer(VSdoTransfer* t, uint16_t ch, const uint8_t* f) {
 void OnUploadSegment(VSdoTransfer* t, uint16_t ch, const uint8_t* f) {
     if (!AwaitedAnswer(t, ch, f, kSdoScsUploadSegment))
         return;
-    if (!ToggleOk(t, ch, f[0]) || !AppendSegment(t, ch, f))
+    if (!ToggleOk(t, ch, f[0]) || !KeepsIndicatedSize(t, ch, f) || !AppendSegment(t, ch, f))
         return;
     VSdoChannel& c = gSdo.channels[ch];
     if (f[0] & kSdoLastBit) {

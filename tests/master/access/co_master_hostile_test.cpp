@@ -72,6 +72,11 @@ VSdoFault Abort(uint32_t code, unsigned request = 0) {
     f.abortCode = code;
     return f;
 }
+VSdoFault Size(int32_t delta) {
+    VSdoFault f = Fault(K::WrongSize);
+    f.sizeDelta = delta;
+    return f;
+}
 VSdoFault Delayed(K kind, uint32_t ms, unsigned request = 0) {
     VSdoFault f = Fault(kind, request);
     f.delayMs = ms;
@@ -155,6 +160,16 @@ const VHostileCase kCases[] = {
     {"silent for good", Commits(Fault(K::GoSilent, 1)), kSD, false, false},
     {"segmented answer to a small upload",
      [](VAccessRig&, VSimNode& n) { n.SetExpeditedUploads(false); }, kEU, true, true},
+    {"segmented answer to a small upload, indicating less",
+     [](VAccessRig&, VSimNode& n) {
+         n.SetExpeditedUploads(false);
+         n.ScriptSdoFault(Size(-2));
+     },
+     kEU, false, true},
+    {"upload indicating more than it sends", Commits(Size(3)), kSU, false, true},
+    {"upload indicating less than it sends", Commits(Size(-3)), kSU, false, true},
+    {"upload indicating an expedited size and sending segments", Commits(Size(-8)), kSU, false,
+     true},
     {"floods its identifiers", Floods(false), kED, true, true},
     {"floods its identifiers in a download", Floods(false), kSD, true, true},
     {"floods its identifiers in an upload", Floods(false), kEU, true, true},
