@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <wx/frame.h>
 #include <wx/listbox.h>
 
 using namespace zelsim;
@@ -91,6 +92,9 @@ struct VRunCase {
 class VHostileDownload {
 public:
     VHostileDownload() {
+        // The program's main window: without one the access object takes the program for
+        // ending once a window has been open in this process.
+        mainWindow = new wxFrame(nullptr, wxID_ANY, "main");
         VAccessRigOptions o;
         o.sdoTimeoutMs = kTimeoutMs;
         rig = std::make_unique<VAccessRig>(o);
@@ -100,7 +104,11 @@ public:
             node[id] = &Sim(id, received[id]);
         }
     }
-    ~VHostileDownload() { VCOMaster::SetPumpHook(nullptr); }
+    ~VHostileDownload() {
+        VCOMaster::SetPumpHook(nullptr);
+        rig.reset();
+        mainWindow->Destroy();
+    }
 
     /// A simulated node that takes the writes of the project node of its id.
     VSimNode& Sim(uint8_t id, std::vector<VWrite>& into) {
@@ -161,6 +169,7 @@ public:
                            [&](const std::string& l) { return l.find(part) != std::string::npos; });
     }
 
+    wxFrame* mainWindow;
     std::unique_ptr<VAccessRig> rig;
     std::map<uint8_t, std::unique_ptr<VNetNode>> project;
     std::map<uint8_t, VSimNode*> node;
