@@ -401,3 +401,42 @@ TEST(CanAccessHostileNodes, NmtCommandsReachNodesThatFloodOrShareTheirId) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(CanAccessHostileNodes, AbortOfANodeWhoseLastRecordIsStillHeldCarriesItsOwnCode) {
+    // The receiver keeps the record of the node's first end; the second end comes in another
+    // record and still names the node's abort code.
+    zeltest::SourceTexts texts;
+    VAccessRig rig;
+    VSimNode& n = rig.AddNode(kNode);
+    Furnish(n);
+    ASSERT_TRUE(rig.GoOnline());
+    VCOMaster& can = rig.Can();
+    std::vector<CoaEvent*> held;
+    can.SetEventReceiver([&](CoaEvent* e) {
+        if (e->type == kCoaEvSdoDone)
+            held.push_back(e); // given back below
+        else
+            VCOMaster::ReleaseEvent(e);
+    });
+    ASSERT_TRUE(can.StartSdoUpload(kNode, kObject, 1));
+    for (int i = 0; i < 100 && held.empty(); ++i)
+        can.PumpMessages();
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0]->subCode, kCoaSdoUploadDone);
+    n.ScriptSdoFault(Abort(0x06090030));
+    ASSERT_TRUE(can.StartSdoUpload(kNode, kObject, 1));
+    for (int i = 0; i < 100 && held.size() < 2; ++i)
+        can.PumpMessages();
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_NE(held[1], held[0]);
+    EXPECT_EQ(held[1]->subCode, kCoaSdoAborted);
+    EXPECT_EQ(held[1]->error.errClass, kErrClassSdoAbort);
+    EXPECT_EQ(held[1]->error.code, 0x06090030u);
+    for (CoaEvent* e : held)
+        VCOMaster::ReleaseEvent(e);
+    can.SetEventReceiver(nullptr);
+}
+
+} // namespace
