@@ -86,6 +86,8 @@ struct VRunCase {
     uint16_t index;
     uint8_t subIndex;
     VEnd end;
+    /// Part of the failing entry's log line (null: any).
+    const char* says = nullptr;
 };
 
 /// One download of three nodes, 2 and 3 well-behaved, on a rig of its own.
@@ -208,16 +210,17 @@ Script Twin() {
 }
 
 const VRunCase kCases[] = {
-    {"upload answer to a write", Commits(Command(0x43)), 0x1400, 1, VEnd::Refused},
+    {"upload answer to a write", Commits(Command(0x43)), 0x1400, 1, VEnd::Refused,
+     "protocol error"},
     {"segment answer to an expedited write", Commits(Command(0x20)), 0x1400, 1, VEnd::Refused},
     {"invalid command specifier", Commits(Fault(K::Garbage)), 0x1400, 1, VEnd::Refused},
     {"wrong index", Commits(Fault(K::WrongIndex)), 0x1400, 1, VEnd::Dropped},
     {"wrong sub-index of a mapping entry", Commits(At(Fault(K::WrongSubIndex), 0x1600, 1)), 0x1600,
      1, VEnd::Dropped},
     {"toggle error", Commits(Fault(K::WrongToggle, 1)), 0x2000, 1, VEnd::Refused},
-    {"abort code zero", Commits(Abort(0)), 0x1400, 1, VEnd::Refused},
+    {"abort code zero", Commits(Abort(0)), 0x1400, 1, VEnd::Refused, "Remote error: 0x00000000"},
     {"unknown abort code at a mapping entry", Commits(At(Abort(0x12345678), 0x1A00, 2)), 0x1A00, 2,
-     VEnd::Refused},
+     VEnd::Refused, "Remote error: 0x12345678"},
     {"mapping entry answered with the wrong command", Commits(At(Command(0x43), 0x1601, 1)), 0x1601,
      1, VEnd::Refused},
     {"mapping count answered with a segment answer", Commits(At(Command(0x20), 0x1A01, 0)), 0x1A01,
@@ -297,7 +300,8 @@ void CheckCase(const VRunCase& c) {
         if (stored != got.end())
             got.erase(stored);
         EXPECT_EQ(got, want);
-        EXPECT_TRUE(d.Logged("Node 4 [" + Hex(c.index) + "," + Hex(c.subIndex) + "]"));
+        EXPECT_TRUE(d.Logged("Node 4 [" + Hex(c.index) + "," + Hex(c.subIndex) + "] " +
+                             (c.says ? c.says : "")));
         if (breaksPdo) {
             EXPECT_TRUE(d.Logged("Node 4 [" + Hex(pdo) + ",1] left disabled"));
         }
