@@ -19,10 +19,10 @@ struct VCoaEvents {
 VCoaEvents gEvents;
 CoaEvent gRing[kCoaEventRingSize];
 
-/// Takes the node's own record for the end of its SDO transfer: the pair becomes the node's abort
-/// code or the engine's code, and the core's last error.
-CoaEvent* TakeNodeRecord(uint8_t node, uint32_t subCode) {
-    VCoaNode& n = gCoa.nodes[node];
+/// The end of a node's SDO transfer: the core's last error becomes the node's abort code or the
+/// engine's code, whichever record then carries the end.
+void TakeSdoEndError(uint8_t node, uint32_t subCode) {
+    const VCoaNode& n = gCoa.nodes[node];
     uint32_t result = coa_GetSdoResult(node);
     // Only an abort of the node leaves its code in the buffer; a transfer the tool aborted for a
     // protocol fault keeps transfer data there and reports the engine's code.
@@ -30,7 +30,6 @@ CoaEvent* TakeNodeRecord(uint8_t node, uint32_t subCode) {
         gEvents.error = {kErrClassSdoAbort, GetLe32(n.sdo.data, n.sdo.length)};
     else
         gEvents.error = {kErrClassSdo, result};
-    return &n.event;
 }
 
 /// The next record of the ring; whether its receiver gave it back is not asked.
@@ -84,9 +83,11 @@ void coa_PostEvent(uint16_t node, uint32_t type, uint32_t subCode) {
     if (!gEvents.callback)
         return;
     VCoaNode& n = gCoa.nodes[node];
-    CoaEvent* e = type == kCoaEvSdoDone && node != 0 && !n.event.inUse
-                      ? TakeNodeRecord(static_cast<uint8_t>(node), subCode)
-                      : TakeRingRecord();
+    const bool sdoEnd = type == kCoaEvSdoDone && node != 0;
+    if (sdoEnd)
+        TakeSdoEndError(static_cast<uint8_t>(node), subCode);
+    // The node's own record carries its ends, a ring record while the receiver still holds it.
+    CoaEvent* e = sdoEnd && !n.event.inUse ? &n.event : TakeRingRecord();
     e->type = type;
     e->subCode = subCode;
     e->node = node;

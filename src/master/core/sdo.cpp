@@ -48,6 +48,17 @@ bool AbortEndsTransfer(const VSdoTransfer& t, const VSdoChannel& c, const uint8_
     return named.index == 0 || (named.index == running.index && named.subIndex == running.subIndex);
 }
 
+/// True when a client channel's frame is an initiate answer naming another object than the
+/// running transfer's: it answers an earlier, abandoned request, whatever the transfer waits
+/// for now.
+bool AnswersEarlierRequest(const VSdoTransfer& t, const VSdoChannel& c, const uint8_t* f) {
+    uint8_t command = CommandOf(f);
+    if (c.server || (command != kSdoScsInitUpload && command != kSdoScsInitDownload))
+        return false;
+    VSdoObject named = FrameObject(f);
+    return named.index != t.object.index || named.subIndex != t.object.subIndex;
+}
+
 /// A frame for a running transfer goes to the handler of the state it is in.
 void OnTransferFrame(VSdoTransfer* t, uint16_t ch, const uint8_t* f) {
     switch (t->state) {
@@ -86,7 +97,11 @@ void HandleFrame(const CanMsg& m) {
         return; // on a client channel nothing was asked for: a stray answer
     }
     uint8_t command = CommandOf(f);
+    // A frame of an earlier transfer neither ends this one nor counts as its peer's answer: a
+    // node that keeps sending such frames does not keep the transfer from timing out.
     if (command == kSdoCsAbort && !AbortEndsTransfer(*t, *c, f))
+        return;
+    if (AnswersEarlierRequest(*t, *c, f))
         return;
     t->lastTime = Now16();
     if (command == kSdoCsAbort)

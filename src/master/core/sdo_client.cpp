@@ -21,13 +21,6 @@ struct VInitiateSent {
     bool lastSent;      ///< all data went with the request (expedited download)
 };
 
-/// True when the initiate answer names the object the client asked for. An answer naming another
-/// object answers an earlier, abandoned request and belongs to no running transfer.
-bool AnswersRequest(const VSdoTransfer& t, const uint8_t* f) {
-    VSdoObject object = FrameObject(f);
-    return object.index == t.object.index && object.subIndex == t.object.subIndex;
-}
-
 /// False (and the transfer ended after a protocol fault) when the frame does not carry the
 /// command the transfer's state awaits.
 bool AwaitedAnswer(VSdoTransfer* t, uint16_t ch, const uint8_t* f, uint8_t command) {
@@ -35,6 +28,25 @@ bool AwaitedAnswer(VSdoTransfer* t, uint16_t ch, const uint8_t* f, uint8_t comma
         return true;
     ProtocolAbort(t, ch, kAbortCommand);
     return false;
+}
+
+/// False (and the upload ended) when a segment does not keep to the size the node indicated:
+/// more bytes than are left of it, or the last segment before all of it came.
+bool KeepsIndicatedSize(VSdoTransfer* t, uint16_t ch, const uint8_t* f) {
+    if (!t->sized)
+        return true;
+    uint32_t n = SegmentLength(f);
+    if (n > t->remaining) {
+        // As when the data outgrow a buffer made for the indicated size.
+        LocalAbort(t, ch, kAbortGeneral, kErrNoMemory);
+        return false;
+    }
+    t->remaining -= n;
+    if ((f[0] & kSdoLastBit) && t->remaining != 0) {
+        ProtocolAbort(t, ch, kAbortTypeLength);
+        return false;
+    }
+    return true;
 }
 
 /// Asks the node for the next segment of the upload with the slot's toggle.
@@ -81,6 +93,7 @@ void StartSegmentedUpload(VSdoTransfer* t, uint16_t ch, const uint8_t* f) {
             return;
         }
         t->remaining = size;
+        t->sized = true;
         b.length = size;
     } else {
         b.length = kSdoUnknownUploadSize;
@@ -177,8 +190,6 @@ namespace sdoengine {
 void OnUploadInitiateAnswer(VSdoTransfer* t, uint16_t ch, const uint8_t* f) {
     if (!AwaitedAnswer(t, ch, f, kSdoScsInitUpload))
         return;
-    if (!AnswersRequest(*t, f))
-        return;
     if (f[0] & kSdoExpeditedBit)
         TakeExpeditedUpload(t, ch, f);
     else
@@ -188,7 +199,7 @@ void OnUploadInitiateAnswer(VSdoTransfer* t, uint16_t ch, const uint8_t* f) {
 void OnUploadSegment(VSdoTransfer* t, uint16_t ch, const uint8_t* f) {
     if (!AwaitedAnswer(t, ch, f, kSdoScsUploadSegment))
         return;
-    if (!ToggleOk(t, ch, f[0]) || !AppendSegment(t, ch, f))
+    if (!ToggleOk(t, ch, f[0]) || !KeepsIndicatedSize(t, ch, f) || !AppendSegment(t, ch, f))
         return;
     VSdoChannel& c = gSdo.channels[ch];
     if (f[0] & kSdoLastBit) {
@@ -203,8 +214,6 @@ void OnUploadSegment(VSdoTransfer* t, uint16_t ch, const uint8_t* f) {
 
 void OnDownloadInitiateAnswer(VSdoTransfer* t, uint16_t ch, const uint8_t* f) {
     if (!AwaitedAnswer(t, ch, f, kSdoScsInitDownload))
-        return;
-    if (!AnswersRequest(*t, f))
         return;
     t->state = VTransferState::DownloadSegments;
     ContinueDownload(t, ch);

@@ -4,7 +4,9 @@
 // frame, else segmented. sdo_StartUpload and sdo_StartDownload (sdo.h) send the
 // initiate request; each answer of the node goes to the handler of the state
 // the transfer is in. Statuses on the way: 10 (upload size known, the user sizes
-// the buffer), then 11 or 12 at the end, or 3 / 4 on failure.
+// the buffer), then 11 or 12 at the end, or 3 / 4 on failure. Initiate answers
+// that name another object than the transfer's never reach the handlers: they
+// answer an earlier request (sdo.cpp drops them).
 
 #include "master/core/sdo_common.h"
 

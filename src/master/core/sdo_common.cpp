@@ -92,6 +92,10 @@ uint8_t ToggleBit(uint8_t toggle) {
     return toggle ? kSdoToggleBit : 0;
 }
 
+uint32_t SegmentLength(const uint8_t* frame) {
+    return kSdoSegmentData - ((frame[0] >> kSdoSegUnusedShift) & kSdoSegUnusedMask);
+}
+
 uint32_t ExpeditedLength(uint8_t command) {
     if (!(command & kSdoSizeBit))
         return kSdoExpeditedData;
@@ -176,7 +180,7 @@ bool SendNextSegment(VSdoTransfer& t, VSdoChannel& c) {
 
 bool AppendSegment(VSdoTransfer* t, uint16_t ch, const uint8_t* frame) {
     VSdoChannel& c = gSdo.channels[ch];
-    uint32_t n = kSdoSegmentData - ((frame[0] >> kSdoSegUnusedShift) & kSdoSegUnusedMask);
+    uint32_t n = SegmentLength(frame);
     if (!c.buffer->data || c.buffer->size < t->offset + n) {
         LocalAbort(t, ch, kAbortGeneral, kErrNoMemory);
         return false;

@@ -54,6 +54,7 @@ struct VSdoTransfer {
     uint16_t lastTime;
     VTransferState state;
     bool lastSent;     ///< the segment with the last bit (or all expedited data) has gone out
+    bool sized;        ///< client upload: the node indicated the size; `remaining` bytes are due
     VSdoObject object; ///< client: object of the request
 };
 
@@ -102,6 +103,8 @@ VSdoObject FrameObject(const uint8_t* f);
 uint8_t CommandOf(const uint8_t* f);
 /// The toggle bit of a segment frame for toggle 0 or 1.
 uint8_t ToggleBit(uint8_t toggle);
+/// Data bytes of a segment frame.
+uint32_t SegmentLength(const uint8_t* frame);
 /// Data bytes of an expedited initiate frame with command byte `command`.
 uint32_t ExpeditedLength(uint8_t command);
 /// Command byte of an expedited initiate frame of `specifier` carrying `n` (1..4) bytes.

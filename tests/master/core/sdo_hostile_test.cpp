@@ -95,6 +95,58 @@ TEST_F(SdoHostile, SegmentsBeyondTheIndicatedSizeAbort) {
     EXPECT_EQ(sdo_ErrorOf(ch).code, kErrNoMemory);
 }
 
+TEST_F(SdoHostile, SegmentsThatBreakTheIndicatedSizeAbort) {
+    // The buffer is larger than the size the node indicates: only that size counts.
+    using Frames = std::vector<std::vector<uint8_t>>;
+    struct Case {
+        const char* name;
+        uint32_t indicated;
+        Frames segments;
+        uint32_t end;
+        uint32_t abort;
+        uint32_t error;
+    };
+    const Case cases[] = {
+        {"more than indicated",
+         3,
+         {{0x07, 1, 2, 3, 4, 0, 0, 0}},
+         kSdoStFailed,
+         kAbortGeneral,
+         kErrNoMemory},
+        {"less than indicated",
+         9,
+         {{0x00, 1, 2, 3, 4, 5, 6, 7}, {0x1D, 8, 0, 0, 0, 0, 0, 0}},
+         kSdoStAborted,
+         kAbortTypeLength,
+         kSdoErrProtocol},
+        {"as indicated",
+         8,
+         {{0x00, 1, 2, 3, 4, 5, 6, 7}, {0x1D, 8, 0, 0, 0, 0, 0, 0}},
+         kSdoStUploadDone,
+         0,
+         kErrCodeSuccess},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.events.clear();
+        requests.clear();
+        buf.Resize(64);
+        size_t next = 0;
+        answer = [&](const QbxFrame& f) -> Frames {
+            uint8_t g = f.data[0] & kSdoCommandMask;
+            if (g == kSdoCcsInitUpload)
+                return {{0x41, 0x00, 0x20, 0x00, uint8_t(c.indicated), 0, 0, 0}};
+            if (g == kSdoCcsUploadSegment && next < c.segments.size())
+                return {c.segments[next++]};
+            return {};
+        };
+        EXPECT_EQ(Run(true), c.end);
+        EXPECT_EQ(LastAbortSent(), c.abort);
+        EXPECT_EQ(sdo_ErrorOf(ch).code, c.error);
+        EXPECT_LE(buf.sdo.length, c.indicated);
+    }
+}
+
 TEST_F(SdoHostile, AnswerOfTheWrongDirectionAborts) {
     buf.Set({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     answer = [](const QbxFrame& f) -> std::vector<std::vector<uint8_t>> {
@@ -140,6 +192,16 @@ TEST_F(SdoHostile, LateAnswerToAnEarlierTransferIsNotTakenForTheNextOne) {
         {"download accepted",
          false,
          {0x60, 0x00, 0x20, 0x01, 0, 0, 0, 0},
+         {0x60, 0x00, 0x20, 0x02, 0, 0, 0, 0},
+         kSdoStDownloadDone},
+        {"download answer in an upload",
+         true,
+         {0x60, 0x00, 0x20, 0x01, 0, 0, 0, 0},
+         {0x43, 0x00, 0x20, 0x02, 0x22, 0x22, 0x22, 0x22},
+         kSdoStUploadDone},
+        {"upload answer in a download",
+         false,
+         {0x43, 0x00, 0x20, 0x01, 0x11, 0x11, 0x11, 0x11},
          {0x60, 0x00, 0x20, 0x02, 0, 0, 0, 0},
          kSdoStDownloadDone},
     };
@@ -246,6 +308,31 @@ TEST_F(SdoHostile, EveryLegalFormOfAnUploadAnswerIsRead) {
         EXPECT_EQ(LastAbortSent(), 0u); // nothing here is a fault of the node
         rig.Advance(5000);
         EXPECT_EQ(rig.EndsOf(ch).size(), 1u);
+    }
+}
+
+TEST_F(SdoHostile, AnswersToEarlierRequestsDoNotHoldOffTheTimeOut) {
+    // The node never answers the running transfer but keeps sending answers that name other
+    // objects, of either direction, a few per millisecond.
+    for (bool upload : {true, false}) {
+        SCOPED_TRACE(upload ? "upload" : "download");
+        rig.events.clear();
+        requests.clear();
+        buf.Set({1, 2});
+        buf.sdo.subIndex = 1;
+        ASSERT_EQ(upload ? sdo_StartUpload(ch) : sdo_StartDownload(ch), 1);
+        const uint32_t t0 = rig.Clock().Now();
+        ASSERT_TRUE(rig.RunUntil(
+            [&] {
+                peer.Send(MakeFrame(kCobSdoTxBase + kNode, {0x60, 0, 0x20, 2, 0, 0, 0, 0}), kRate);
+                peer.Send(MakeFrame(kCobSdoTxBase + kNode, {0x43, 1, 0x20, 1, 1, 2, 3, 4}), kRate);
+                return !rig.EndsOf(ch).empty();
+            },
+            20000));
+        EXPECT_EQ(rig.EndsOf(ch), std::vector<uint32_t>{kSdoStFailed});
+        EXPECT_EQ(sdo_ErrorOf(ch).code, kErrTimeout);
+        EXPECT_LT(rig.Clock().Now() - t0, 4000u + 200u);
+        EXPECT_EQ(LastAbortSent(), kAbortTimeout);
     }
 }
 

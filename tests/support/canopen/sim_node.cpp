@@ -17,12 +17,26 @@ constexpr uint8_t kGarbageCommand = 0xE0;
 constexpr uint16_t kShortFrameLength = 5;
 constexpr uint32_t kMaxSegmentedDownload = 16u * 1024u * 1024u;
 constexpr uint8_t kEmcyLength = 8;
+/// Emergency a node sends for a scripted fault: generic error, error register bit 0.
+constexpr uint16_t kFaultEmergencyCode = 0x1000;
+constexpr uint8_t kFaultErrorRegister = 0x01;
+/// A flooding node catches up on at most this much time in one poll.
+constexpr uint32_t kMaxFloodCatchUpMs = 100;
 
 uint32_t GetU32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
 } // namespace
+
+VSdoFault FaultAt(VSdoFault::Kind kind, uint16_t index, uint8_t subIndex, unsigned request) {
+    VSdoFault f;
+    f.kind = kind;
+    f.request = request;
+    f.index = index;
+    f.subIndex = subIndex;
+    return f;
+}
 
 QbxFrame MakeFrame(uint32_t id, std::initializer_list<uint8_t> data, bool remote) {
     QbxFrame f{};
@@ -61,7 +75,31 @@ void VSimNode::BootUp() {
     mState = kNmtStatePreOperational;
 }
 
+void VSimNode::SetFlood(std::vector<QbxFrame> frames, unsigned framesPerMs) {
+    mFlood = std::move(frames);
+    mFloodPerMs = framesPerMs;
+    mFloodNext = 0;
+    mFloodSince = mClock.Now();
+}
+
+void VSimNode::Flood() {
+    if (mFlood.empty() || mFloodPerMs == 0 || !mPowered)
+        return;
+    const uint32_t now = mClock.Now();
+    if (now - mFloodSince > kMaxFloodCatchUpMs)
+        mFloodSince = now - kMaxFloodCatchUpMs;
+    for (; mFloodSince != now; ++mFloodSince)
+        for (unsigned i = 0; i < mFloodPerMs; ++i) {
+            const QbxFrame& f = mFlood[mFloodNext++ % mFlood.size()];
+            if (mSink)
+                mSink(f);
+            else if (mBus)
+                mBus->Send(this, f, mBitRate);
+        }
+}
+
 void VSimNode::Poll() {
+    Flood();
     OnPoll();
     while (!mOut.empty() && static_cast<int32_t>(mClock.Now() - mOut.front().due) >= 0) {
         QbxFrame f = mOut.front().frame;
@@ -168,12 +206,63 @@ bool VSimNode::TakeFault(VSdoFault& out) {
     return true;
 }
 
-void VSimNode::SendSdo(const uint8_t data[8]) {
+bool VSimNode::FaultDue(unsigned request, uint16_t index, uint8_t subIndex) const {
+    if (mFaults.empty())
+        return false;
+    const VSdoFault& f = mFaults.front();
+    return f.request == request && (f.index == 0 || (f.index == index && f.subIndex == subIndex));
+}
+
+void VSimNode::SendSdo(const uint8_t data[8], uint32_t extraDelayMs) {
     QbxFrame f{};
     f.id = kCobSdoTxBase + mNodeId;
     f.length = kSdoFrameLength;
     std::memcpy(f.data, data, 8);
-    Transmit(f, mDelay);
+    Transmit(f, mDelay + extraDelayMs);
+}
+
+void VSimNode::Answer(uint8_t r[8], const VSdoFault* fault) {
+    using Kind = VSdoFault::Kind;
+    uint32_t late = 0;
+    bool twice = false;
+    if (fault) {
+        switch (fault->kind) {
+        case Kind::WrongToggle:
+            r[0] ^= kSdoToggleBit;
+            break;
+        case Kind::WrongCommand:
+            r[0] = fault->command;
+            break;
+        case Kind::WrongIndex: {
+            const uint16_t next = static_cast<uint16_t>((r[1] | r[2] << 8) + 1);
+            r[1] = static_cast<uint8_t>(next);
+            r[2] = static_cast<uint8_t>(next >> 8);
+            break;
+        }
+        case Kind::WrongSubIndex:
+            ++r[3];
+            break;
+        case Kind::Twice:
+            twice = true;
+            break;
+        case Kind::Late:
+            late = fault->delayMs;
+            break;
+        case Kind::WrongSize:
+            if ((r[0] & kSdoCommandMask) == kSdoScsInitUpload && (r[0] & kSdoSizeBit) &&
+                !(r[0] & kSdoExpeditedBit)) {
+                const uint32_t size = GetU32(r + 4) + static_cast<uint32_t>(fault->sizeDelta);
+                for (int i = 0; i < 4; ++i)
+                    r[4 + i] = static_cast<uint8_t>(size >> (8 * i));
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    SendSdo(r, late);
+    if (twice)
+        SendSdo(r, fault->delayMs);
 }
 
 void VSimNode::SdoAbort(uint16_t index, uint8_t sub, uint32_t code) {
@@ -210,9 +299,9 @@ void VSimNode::HandleSdo(const QbxFrame& f) {
     uint8_t sub = initiate ? d[3] : mSub;
     unsigned request = initiate ? 0 : mRequest + 1;
 
-    bool wrongToggle = false;
-    if (!mFaults.empty() && mFaults.front().request == request) {
-        VSdoFault fault;
+    VSdoFault fault;
+    const VSdoFault* answerFault = nullptr; // a fault that changes the answer itself
+    if (FaultDue(request, index, sub)) {
         TakeFault(fault);
         switch (fault.kind) {
         case VSdoFault::Kind::Abort:
@@ -220,6 +309,15 @@ void VSimNode::HandleSdo(const QbxFrame& f) {
             return;
         case VSdoFault::Kind::Silence:
             return;
+        case VSdoFault::Kind::GoSilent:
+            mSilent = true;
+            return;
+        case VSdoFault::Kind::BootUp:
+            BootUp(); // the request reaches a node that knows no transfer
+            break;
+        case VSdoFault::Kind::Emergency:
+            SendEmergency(kFaultEmergencyCode, kFaultErrorRegister);
+            break;
         case VSdoFault::Kind::Garbage: {
             uint8_t g[8] = {kGarbageCommand, static_cast<uint8_t>(index),
                             static_cast<uint8_t>(index >> 8), sub};
@@ -236,16 +334,12 @@ void VSimNode::HandleSdo(const QbxFrame& f) {
             EndTransfer();
             return;
         }
-        case VSdoFault::Kind::WrongToggle:
-            wrongToggle = true;
+        default:
+            answerFault = &fault;
             break;
         }
     }
-    auto respond = [&](uint8_t r[8]) {
-        if (wrongToggle)
-            r[0] ^= kSdoToggleBit;
-        SendSdo(r);
-    };
+    auto respond = [&](uint8_t r[8]) { Answer(r, answerFault); };
 
     switch (group) {
     case kSdoCcsInitDownload: {

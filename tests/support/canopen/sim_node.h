@@ -21,16 +21,34 @@ namespace zelsim {
 /// A fault the SDO server commits once, at a chosen request of a transfer.
 struct VSdoFault {
     enum class Kind {
-        Abort,       ///< answer with an abort of `abortCode`
-        Silence,     ///< do not answer this request
-        WrongToggle, ///< answer a segment with the toggle inverted
-        Garbage,     ///< answer with an invalid command specifier (0xE0)
-        ShortFrame,  ///< answer with a frame of 5 bytes
+        Abort,         ///< answer with an abort of `abortCode`
+        Silence,       ///< do not answer this request
+        WrongToggle,   ///< answer a segment with the toggle inverted
+        Garbage,       ///< answer with an invalid command specifier (0xE0)
+        ShortFrame,    ///< answer with a frame of 5 bytes
+        WrongCommand,  ///< the answer carries byte 0 `command` instead of its own
+        WrongIndex,    ///< the answer names the next index
+        WrongSubIndex, ///< the answer names the next sub-index
+        Twice,         ///< the answer goes out twice, the second `delayMs` after the first
+        Late,          ///< the answer goes out `delayMs` late
+        BootUp,        ///< the node resets first (boot-up, transfer lost), then handles it
+        Emergency,     ///< an emergency goes out before the answer
+        GoSilent,      ///< the node answers nothing from this request on
+        WrongSize,     ///< a segmented upload indicates its size plus `sizeDelta`
     } kind = Kind::Abort;
     /// Request of the transfer it applies to: 0 = the initiate request, n = the n-th segment.
     unsigned request = 0;
     uint32_t abortCode = 0x08000000;
+    /// Only a transfer of this object commits the fault (index 0: any object).
+    uint16_t index = 0;
+    uint8_t subIndex = 0;
+    uint8_t command = 0;
+    uint32_t delayMs = 0;
+    int32_t sizeDelta = 0;
 };
+
+/// A fault committed at the transfer of one object.
+VSdoFault FaultAt(VSdoFault::Kind kind, uint16_t index, uint8_t subIndex, unsigned request = 0);
 
 /// One simulated node.
 class VSimNode : public qbx::VLocalStation {
@@ -75,6 +93,9 @@ public:
     void SetExpeditedUploads(bool on) { mExpeditedUploads = on; }
     /// Queues a fault; faults are committed in the order they were scripted.
     void ScriptSdoFault(const VSdoFault& fault) { mFaults.push_back(fault); }
+    /// From now on the node sends `framesPerMs` frames in each millisecond of the clock, taking
+    /// them from `frames` in turn, whatever else it does (silent or not); empty stops it.
+    void SetFlood(std::vector<QbxFrame> frames, unsigned framesPerMs);
     /// Guarding: no answers, or answers without toggling, or a state other than the real one.
     void SetGuardSilent(bool on) { mGuardSilent = on; }
     void SetGuardToggleStuck(bool on) { mGuardToggleStuck = on; }
@@ -103,8 +124,9 @@ protected:
     /// Called by Poll before the delayed frames go out (timed behaviour of derived nodes).
     virtual void OnPoll() {}
     VSimClock& Clock() { return mClock; }
-    /// Sends an SDO response frame (subject to the scripted faults).
-    void SendSdo(const uint8_t data[8]);
+    /// Sends an SDO response frame (subject to the scripted faults), `extraDelayMs` after the
+    /// node's response delay.
+    void SendSdo(const uint8_t data[8], uint32_t extraDelayMs = 0);
 
 private:
     void HandleNmt(const QbxFrame& f);
@@ -113,6 +135,11 @@ private:
     void SdoAbort(uint16_t index, uint8_t sub, uint32_t code);
     void EndTransfer();
     bool TakeFault(VSdoFault& out);
+    /// True when the next scripted fault is for this request of a transfer of this object.
+    bool FaultDue(unsigned request, uint16_t index, uint8_t subIndex) const;
+    /// Sends the answer to a request with the fault of that request applied.
+    void Answer(uint8_t r[8], const VSdoFault* fault);
+    void Flood();
     void BootUp();
 
     struct Timed {
@@ -141,6 +168,10 @@ private:
     int mReportedOverride = -1;
     unsigned mDropGuard = 0;
     std::deque<VSdoFault> mFaults;
+    std::vector<QbxFrame> mFlood;
+    unsigned mFloodPerMs = 0;
+    size_t mFloodNext = 0;
+    uint32_t mFloodSince = 0;
 
     // SDO server transfer
     enum class Transfer { None, Download, Upload } mTransfer = Transfer::None;

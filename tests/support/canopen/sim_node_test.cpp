@@ -171,6 +171,109 @@ TEST_F(SimNode, DelayedAnswersWaitForTheClock) {
     EXPECT_EQ(probe->On(kCobSdoTxBase + kId).size(), 1u);
 }
 
+TEST_F(SimNode, ScriptedFaultsChangeWhatTheNodeSends) {
+    using K = VSdoFault::Kind;
+    const uint32_t sdo = kCobSdoTxBase + kId;
+    struct Case {
+        const char* name;
+        K kind;
+        uint8_t command;
+        uint32_t delayMs;
+        std::vector<uint32_t> now;   ///< identifiers of the frames sent at once
+        std::vector<uint32_t> later; ///< ... and within the next 100 ms
+        std::vector<uint8_t> answer; ///< the last SDO answer's first four bytes
+    };
+    const Case cases[] = {
+        {"wrong command", K::WrongCommand, 0x43, 0, {sdo}, {}, {0x43, 0x17, 0x10, 0}},
+        {"wrong index", K::WrongIndex, 0, 0, {sdo}, {}, {0x60, 0x18, 0x10, 0}},
+        {"wrong sub-index", K::WrongSubIndex, 0, 0, {sdo}, {}, {0x60, 0x17, 0x10, 1}},
+        {"twice", K::Twice, 0, 0, {sdo, sdo}, {}, {0x60, 0x17, 0x10, 0}},
+        {"twice, the second late", K::Twice, 0, 100, {sdo}, {sdo}, {0x60, 0x17, 0x10, 0}},
+        {"late", K::Late, 0, 100, {}, {sdo}, {0x60, 0x17, 0x10, 0}},
+        {"boot-up", K::BootUp, 0, 0, {kCobErrCtlBase + kId, sdo}, {}, {0x60, 0x17, 0x10, 0}},
+        {"emergency", K::Emergency, 0, 0, {kCobEmcyBase + kId, sdo}, {}, {0x60, 0x17, 0x10, 0}},
+        {"silent for good", K::GoSilent, 0, 0, {}, {}, {}},
+    };
+    node->PowerOn();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VSdoFault fault;
+        fault.kind = c.kind;
+        fault.command = c.command;
+        fault.delayMs = c.delayMs;
+        node->ScriptSdoFault(fault);
+        probe->Frames().clear();
+        Send({0x2B, 0x17, 0x10, 0, 0xE8, 0x03, 0, 0}, kCobSdoRxBase + kId);
+        auto ids = [&] {
+            std::vector<uint32_t> out;
+            for (const QbxFrame& r : probe->Frames())
+                out.push_back(r.id);
+            return out;
+        };
+        EXPECT_EQ(ids(), c.now);
+        std::vector<QbxFrame> answers = probe->On(sdo);
+        probe->Frames().clear();
+        clock.Advance(100);
+        node->Poll();
+        EXPECT_EQ(ids(), c.later);
+        for (const QbxFrame& r : probe->On(sdo))
+            answers.push_back(r);
+        if (c.answer.empty()) {
+            EXPECT_TRUE(answers.empty());
+        } else {
+            ASSERT_FALSE(answers.empty());
+            EXPECT_EQ(std::vector<uint8_t>(answers.back().data, answers.back().data + 4), c.answer);
+        }
+    }
+    EXPECT_EQ(SdoRequest({0x40, 0x00, 0x10, 0}).length, 0); // silent for good
+}
+
+TEST_F(SimNode, WrongSizeChangesTheSizeASegmentedUploadIndicates) {
+    node->PowerOn();
+    node->Dictionary().AddDomain(0x2001, 0, VSimAccess::ReadWrite, {1, 2, 3, 4, 5, 6, 7, 8, 9}, 64);
+    VSdoFault f;
+    f.kind = VSdoFault::Kind::WrongSize;
+    f.sizeDelta = -7;
+    node->ScriptSdoFault(f);
+    QbxFrame r = SdoRequest({0x40, 0x01, 0x20, 0});
+    EXPECT_EQ(r.data[0], 0x41);
+    EXPECT_EQ(Code(r), 2u);
+    EXPECT_EQ(SdoRequest({0x60}).data[0], 0x00); // the node still sends its nine bytes
+    EXPECT_EQ(SdoRequest({0x70}).data[0], 0x1B);
+}
+
+TEST_F(SimNode, FaultForAnObjectWaitsForATransferOfThatObject) {
+    node->PowerOn();
+    node->ScriptSdoFault(FaultAt(VSdoFault::Kind::Abort, 0x1018, 1));
+    EXPECT_EQ(SdoRequest({0x40, 0x00, 0x10, 0}).data[0], 0x43);
+    EXPECT_EQ(SdoRequest({0x40, 0x18, 0x10, 0}).data[0], 0x4F);
+    EXPECT_EQ(SdoRequest({0x40, 0x18, 0x10, 1}).data[0], kSdoCsAbort);
+    EXPECT_EQ(SdoRequest({0x40, 0x18, 0x10, 1}).data[0], 0x43);
+}
+
+TEST_F(SimNode, FloodSendsItsFramesInTurnForEachMillisecond) {
+    node->PowerOn();
+    node->SetSilent(true); // a flood goes on whatever else the node does
+    node->SetFlood({MakeFrame(0x185, {1}), MakeFrame(0x85, {2})}, 3);
+    probe->Frames().clear();
+    node->Poll();
+    EXPECT_TRUE(probe->Frames().empty());
+    clock.Advance(2);
+    node->Poll();
+    ASSERT_EQ(probe->Frames().size(), 6u);
+    EXPECT_EQ(probe->Frames()[0].id, 0x185u);
+    EXPECT_EQ(probe->Frames()[1].id, 0x85u);
+    EXPECT_EQ(probe->Frames()[2].id, 0x185u);
+    clock.Advance(100000); // a jump of the clock is not caught up in full
+    node->Poll();
+    EXPECT_LE(probe->Frames().size(), 6u + 300u);
+    node->SetFlood({}, 0);
+    probe->Frames().clear();
+    clock.Advance(10);
+    node->Poll();
+    EXPECT_TRUE(probe->Frames().empty());
+}
+
 TEST_F(SimNode, DictionaryTakesEntriesFromAnySource) {
     VSimObjectDictionary& od = node->Dictionary();
     od.AddDomain(0x1F50, 1, VSimAccess::ReadWrite, {}, 100);
