@@ -130,8 +130,10 @@ bool VDownloadRun::Connect() {
 void VDownloadRun::Loop() {
     VCOMaster* can = GetCanAccess();
     while (!mDone) {
-        if (!can->IsOnline())
+        if (!can->IsOnline()) {
+            EndOffline();
             break;
+        }
         can->PumpMessages();
         if (mDone)
             break;
@@ -154,11 +156,41 @@ void VDownloadRun::Loop() {
         Log(kBlankLine);
         Log(kDashLine);
         Log(Res(kResDownloadFinished));
-        char line[200];
-        std::snprintf(line, sizeof line, Res(kResDownloadSummary).c_str(), mSummary.written,
-                      mSummary.failed, mSummary.nodesDropped);
-        Log(line);
+        LogSummary();
     }
+}
+
+void VDownloadRun::LogSummary() {
+    char line[200];
+    std::snprintf(line, sizeof line, Res(kResDownloadSummary).c_str(), mSummary.written,
+                  mSummary.failed, mSummary.nodesDropped);
+    Log(line);
+}
+
+void VDownloadRun::EndOffline() {
+    // A run that has ended already (finished, or stopped by the user) has said so.
+    if (mDone || mEndedOffline) {
+        mDone = true;
+        return;
+    }
+    mDone = true;
+    mEndedOffline = true;
+    Log(Res(kResDownloadNotOnline));
+    for (VSlot& s : mSlot) {
+        if (!s.selected)
+            continue;
+        if (s.current)
+            ++mSummary.failed;
+        s.current = nullptr;
+        if (s.iterator)
+            while (s.iterator->Next())
+                ++mSummary.failed;
+        s.iterator.reset();
+        s.selected = false;
+    }
+    Log(kBlankLine);
+    Log(kDashLine);
+    LogSummary();
 }
 
 void VDownloadRun::Advance(uint8_t id, VSlot& s) {
@@ -313,8 +345,7 @@ void VDownloadRun::OnEvent(CoaEvent* record) {
         can->ShowEvent(record);
         return; // given back there
     case kCoaEvStopped:
-        Log(Res(kResDownloadNotOnline));
-        mDone = true;
+        EndOffline();
         break;
     case kCoaEvSdoDone:
         OnSdoDone(*record);
@@ -323,8 +354,7 @@ void VDownloadRun::OnEvent(CoaEvent* record) {
         Log(can->GetErrorPairText(record->error));
         if (record->error.code == kDriverErrorInterfaceGone) {
             can->Disconnect();
-            Log(Res(kResDownloadNotOnline));
-            mDone = true;
+            EndOffline();
         }
         break;
     default:

@@ -95,6 +95,10 @@ private:
     void StartFailed(uint8_t id, VSlot& slot, bool convertible);
     void EntryFailed(VSlot& slot);
     void Drop(VSlot& slot);
+    /// Ends a run whose connection went: every entry not confirmed yet (those in flight
+    /// included) counts as failed, and the summary is logged.
+    void EndOffline();
+    void LogSummary();
     void OnSdoDone(CoaEvent& record);
     void Log(const std::string& line);
     std::string NodeText(uint8_t id) const;
@@ -105,6 +109,7 @@ private:
     bool mDone = false;
     bool mStarted = false;
     bool mStopLogged = false;
+    bool mEndedOffline = false;
     LogFn mLog;
     VDownloadSummary mSummary;
 };

@@ -126,6 +126,8 @@ public:
         const uint32_t t0 = mclk_TickCount();
         VCOMaster::SetPumpHook([&] {
             rig->Loop().PollNodes();
+            if (onPump)
+                onPump();
             if (mclk_TickCount() - t0 > kWatchdogMs && !run.Done()) {
                 hung = true;
                 run.Stop();
@@ -172,6 +174,8 @@ public:
     }
 
     wxFrame* mainWindow;
+    /// Called at every pump of a run (not of a dialog run).
+    std::function<void()> onPump;
     std::unique_ptr<VAccessRig> rig;
     std::map<uint8_t, std::unique_ptr<VNetNode>> project;
     std::map<uint8_t, VSimNode*> node;
@@ -364,6 +368,32 @@ TEST(DownloadHostileNodes, DialogEndsAndClosesWhileOneNodeFloodsAndFallsSilentAn
     EXPECT_EQ(d.summary.written, ExpectedWrites(*d.project[2]).size() + want3.size() + silentAt);
     EXPECT_TRUE(d.Logged("Node 4 [2000,1] time out"));
     EXPECT_TRUE(d.Logged("failed: " + std::to_string(failed)));
+}
+
+TEST(DownloadHostileNodes, ConnectionLostInTheRunEndsItWithEveryUnconfirmedEntryFailed) {
+    zeltest::OpenBuiltResources();
+    VHostileDownload d;
+    // The interface goes while node 4 is in the middle of its list.
+    d.onPump = [&d] {
+        if (d.received[kHostile].size() >= 3 && GetCanAccess()->IsOnline())
+            GetCanAccess()->Disconnect();
+    };
+    d.Run();
+    EXPECT_FALSE(d.hung);
+    EXPECT_TRUE(d.done);
+    EXPECT_TRUE(d.Logged("Not online"));
+    size_t total = 0;
+    size_t received = 0;
+    for (uint8_t id : {kGood[0], kGood[1], kHostile}) {
+        total += ExpectedWrites(*d.project[id]).size();
+        received += d.received[id].size();
+    }
+    ASSERT_LT(received, total); // the run did not get to the end
+    // Every entry is counted once; written only what a node confirmed.
+    EXPECT_EQ(d.summary.written + d.summary.failed, total);
+    EXPECT_LE(d.summary.written, received);
+    EXPECT_GT(d.summary.failed, 0u);
+    EXPECT_TRUE(d.Logged("failed: " + std::to_string(d.summary.failed)));
 }
 
 } // namespace
