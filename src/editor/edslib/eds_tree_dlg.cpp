@@ -1,9 +1,11 @@
 #include "editor/edslib/eds_tree_dlg.h"
 
 #include "base/filenames/directory_bases.h"
+#include "base/lang/resstr.h"
 #include "base/memini/memini.h"
 #include "base/seams/progress.h"
 #include "editor/edsdlg/eds_dialogs.h"
+#include "model/edsscan/eds_text.h"
 #include "platform/ui/ui_ids.h"
 
 #include <wx/listctrl.h>
@@ -12,8 +14,28 @@
 #include <filesystem>
 
 namespace {
-/// Longest text of a list cell.
+/// Longest text of a list cell, and of any other text the dialog shows from the library.
 constexpr size_t kMaxCell = 498;
+/// Files left out of the library that the status line names.
+constexpr size_t kLeftOutNamed = 3;
+
+/// A name or text of the library as the dialog shows it (see EdsDisplayText).
+wxString Shown(const std::string& bytes) {
+    return wxString::FromUTF8(EdsDisplayText(bytes, kMaxCell));
+}
+
+/// The status line after the library was read: the files left out and why ("" for none).
+std::string LeftOutText(const std::vector<VEDSDirectory::LeftOut>& leftOut) {
+    if (leftOut.empty())
+        return {};
+    std::string text = VResStr(kResEdsLeftOut).GetText();
+    for (size_t i = 0; i < leftOut.size() && i < kLeftOutNamed; ++i)
+        text += std::string(i == 0 ? " " : ", ") + leftOut[i].fileName + " (" +
+                EdsScanStatusText(leftOut[i].status) + ")";
+    if (leftOut.size() > kLeftOutNamed)
+        text += ", +" + std::to_string(leftOut.size() - kLeftOutNamed);
+    return EdsDisplayText(text, kMaxCell);
+}
 
 /// What a tree node stands for: the root (vendor -1), a vendor, or one of its profiles.
 class VEDSTreeObject : public wxTreeItemData {
@@ -80,7 +102,7 @@ void VEDSTreeDlg::RebuildTree() {
     if (tree)
         tree->DeleteAllItems();
     mDirectory = LibraryDirectory(mFileName);
-    SetControlText(kCtlEdsStatus, mDirectory);
+    SetControlText(kCtlEdsStatus, EdsDisplayText(mDirectory, kMaxCell));
     gEDSDirectory.SetDirectory(mDirectory);
     // The progress over the files while the library is read (not when the cache answers).
     bool progressShown = false;
@@ -95,8 +117,7 @@ void VEDSTreeDlg::RebuildTree() {
     mBranches = BuildEdsLibraryTree(gEDSDirectory);
     if (!tree)
         return;
-    wxTreeItemId root =
-        tree->AddRoot(wxString::FromUTF8(mDirectory), 0, 0, new VEDSTreeObject(-1, -1));
+    wxTreeItemId root = tree->AddRoot(Shown(mDirectory), 0, 0, new VEDSTreeObject(-1, -1));
     std::string startName = std::filesystem::path(mFileName).filename().string();
     bool startInLibrary =
         !mFileName.empty() && MemIniNamesEqual(LibraryDirectory(mFileName), mDirectory);
@@ -105,7 +126,7 @@ void VEDSTreeDlg::RebuildTree() {
     wxTreeItemId startItem;
     for (size_t v = 0; v < mBranches.size(); ++v) {
         const VEdsVendorBranch& branch = mBranches[v];
-        wxTreeItemId vendor = tree->AppendItem(root, wxString::FromUTF8(branch.vendor.name), 0, 0,
+        wxTreeItemId vendor = tree->AppendItem(root, Shown(branch.vendor.name), 0, 0,
                                                new VEDSTreeObject(static_cast<int>(v), -1));
         for (size_t p = 0; p < branch.profiles.size(); ++p)
             tree->AppendItem(vendor,
@@ -116,13 +137,15 @@ void VEDSTreeDlg::RebuildTree() {
     }
     tree->Expand(root);
     mBuilt = true;
-    SetControlText(kCtlEdsStatus, "");
+    SetControlText(kCtlEdsStatus, LeftOutText(gEDSDirectory.GetLeftOut()));
     if (startItem.IsOk()) {
         tree->SelectItem(startItem);
         tree->EnsureVisible(startItem);
         FillList(mBranches[static_cast<size_t>(start.vendor)].files);
         SetControlText(kCtlEdsStatus,
-                       mBranches[static_cast<size_t>(start.vendor)].vendor.name + ": " + mFileName);
+                       EdsDisplayText(mBranches[static_cast<size_t>(start.vendor)].vendor.name +
+                                          ": " + mFileName,
+                                      kMaxCell));
     }
 }
 
@@ -135,12 +158,11 @@ void VEDSTreeDlg::FillList(const std::vector<int>& files) {
     std::string startName = std::filesystem::path(mFileName).filename().string();
     for (size_t r = 0; r < files.size(); ++r) {
         const VEDSInfo* info = gEDSDirectory.Get(files[r]);
-        long row = list->InsertItem(static_cast<long>(r), wxString::FromUTF8(info->GetFileName()));
+        long row = list->InsertItem(static_cast<long>(r), Shown(info->GetFileName()));
         const std::string cells[] = {info->GetProductName(), info->GetProductVersion(),
                                      info->GetProductRevision(), info->GetDescription()};
         for (size_t c = 0; c < std::size(cells); ++c)
-            list->SetItem(row, static_cast<int>(c + 1),
-                          wxString::FromUTF8(cells[c].substr(0, kMaxCell)));
+            list->SetItem(row, static_cast<int>(c + 1), Shown(cells[c]));
         list->SetItemData(row, files[r]);
         if (MemIniNamesEqual(mDirectory + info->GetFileName(), mFileName)) {
             list->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,

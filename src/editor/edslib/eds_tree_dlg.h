@@ -3,7 +3,9 @@
 // description. The library directory sits at the root, one branch per vendor and
 // under it one per device profile; a branch lists its files with product, version,
 // revision and description. The dialog is resizable and keeps its placement. The library's
-// summaries come from gEDSDirectory, read once per directory for the whole run.
+// summaries come from gEDSDirectory, read once per directory for the whole run; the status
+// line names the files left out of it as not readable. Names and texts from the files are
+// shown as EdsDisplayText makes them.
 //
 //   VEDSSelection pick(parent, currentEdsPath, filter);
 //   if (pick.Execute() == ui::kIdOk) Use(pick.GetFileName());
@@ -27,6 +29,8 @@ constexpr int kCtlEdsList = 5021;
 constexpr int kCtlEdsStatus = 5022;
 constexpr int kCtlEdsBrowse = 5023;
 constexpr int kHelpEdsTree = 5900;
+/// Resource text of the status line naming the files left out of the library.
+constexpr int kResEdsLeftOut = 5025;
 
 /// The library tree dialog.
 class VEDSTreeDlg : public VSizeDialog {

@@ -271,8 +271,18 @@ void VNodeCfgDlg::ChooseEdsFile() {
         std::string eds = EdsStoredName(selection.GetFileName(), NodeEdsDirectory());
         if (!MemIniNamesEqual(eds, CurrentEds())) {
             VNetNode& node = mSession.Config().GetNetNode();
+            const uint16_t idBefore = node.GetNodeId().GetId();
             node.SetNodeId(id);
-            mSession.ChooseDevice(eds, EdsFullPath(eds, NodeEdsDirectory()));
+            const std::string problem =
+                mSession.ChooseDevice(eds, EdsFullPath(eds, NodeEdsDirectory()));
+            if (!problem.empty()) {
+                // The node stays as it was; the page keeps what the user typed.
+                node.SetNodeId(idBefore);
+                Say(Text(kResEdsUnusable) + "\n" + problem);
+                ShowEdsName();
+                WriteFields(f);
+                return;
+            }
             std::filesystem::path bmp(EdsFullPath(eds, NodeEdsDirectory()));
             bmp.replace_extension(".BMP");
             std::error_code ec;

@@ -1,13 +1,16 @@
 #include "editor/nodepages/node_sheet.h"
 
+#include "base/filenames/file_lookup.h"
 #include "base/lang/resstr.h"
 #include "base/memini/memini.h"
+#include "base/types/int_text.h"
 #include "editor/nodecfg/nodecfg.h"
 #include "editor/nodepages/extra_page.h"
 #include "editor/nodepages/module_page.h"
 #include "editor/nodepages/node_checks.h"
 #include "editor/nodepages/node_page.h"
 #include "editor/toolspage/tools_page.h"
+#include "model/channel/chlist.h"
 #include "model/modular/module_objects.h"
 #include "model/node/eds_header.h"
 #include "model/node/netnode.h"
@@ -101,17 +104,20 @@ void VNodeSheetSession::DropSavedObjects() {
     mSavedObjects.clear();
 }
 
-void VNodeSheetSession::ChooseDevice(const std::string& stored, const std::string& path) {
+std::string VNodeSheetSession::ChooseDevice(const std::string& stored, const std::string& path) {
     VNetNode& node = mConfig.GetNetNode();
     if (SameName(stored, mBaseline.lastEds) && !mBaseline.lastEds.empty()) {
         RestoreObjects();
         node.SetComment(mBaseline.comment);
         mPendingEds.clear();
-        return;
+        return {};
     }
+    if (std::string problem = DeviceFileProblem(stored, path); !problem.empty())
+        return problem;
     SaveObjects();
     node.LoadFile(path);
     mPendingEds = stored;
+    return {};
 }
 
 void VNodeSheetSession::RestoreObjects() {
@@ -169,6 +175,30 @@ bool VNodeSheetSession::CommitFiles() {
         mPendingEds.clear();
     }
     return true;
+}
+
+std::string DeviceFileProblem(const std::string& stored, const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::exists(path, ec))
+        return path + ": " + MemIniLoadText(VMemIniLoad::kMissing);
+    // Opening a pipe would wait for a writer.
+    if (!fs::is_regular_file(path, ec))
+        return path + ": " + MemIniLoadText(VMemIniLoad::kUnreadable);
+    // The name is kept on one line of the project file, trimmed, and read back in the form
+    // both systems write ("\" a separator, "c:" a drive): it must come back as the same
+    // name of the same file.
+    const bool oneLine = stored.find_first_of("\r\n") == std::string::npos;
+    const bool trimmed = !stored.empty() && !IsCSpace(stored.front()) && !IsCSpace(stored.back());
+    const bool plain = oneLine && trimmed && stored.front() != '<';
+    if (!plain || !fs::equivalent(gResolveFileName(stored, NodeEdsDirectory()), path, ec))
+        return path + ": the file name cannot be kept as it is written";
+    VNetNode probe;
+    if (probe.LoadFile(path) == 0)
+        return probe.GetLoadProblems().empty() ? path : probe.GetLoadProblems().front();
+    if (probe.GetObjects()->GetCount() == 0 && probe.GetHeader()->mL2EDS == 0)
+        return path + ": the file describes no objects";
+    return {};
 }
 
 bool RunNodeConfigurationSheet(VNodeConfiguration& config, wxWindow* parent) {

@@ -34,8 +34,10 @@ public:
 
     /// A device description chosen (as stored, see EdsStoredName; `path` its file): loaded
     /// into the node in memory only, its objects saved first so that Cancel can restore
-    /// them. Choosing the node's own EDS again gives the node its objects back.
-    void ChooseDevice(const std::string& stored, const std::string& path);
+    /// them. Choosing the node's own EDS again gives the node its objects back. Returns ""
+    /// when taken, else why the file cannot be the node's (see DeviceFileProblem); node
+    /// and session are then as they were.
+    std::string ChooseDevice(const std::string& stored, const std::string& path);
     /// The EDS chosen since the last Apply ("" for none), as stored.
     const std::string& PendingEds() const { return mPendingEds; }
     /// The DCF name chosen since the last Apply ("" for none).
@@ -74,6 +76,14 @@ private:
     std::string mPendingDcf;
     std::filesystem::path mSavedObjects; ///< the node's objects before a device was loaded
 };
+
+/// Why the device description at `path`, stored as `stored` (see EdsStoredName), cannot
+/// become a node's ("" when it can): it is no regular file; the stored name would not come
+/// back from the project file as written (a line break, white space around it, a leading
+/// "<") or not lead back to the file (a "\" or drive in it: the copy on Apply would take
+/// another file); it cannot be loaded; or it describes no object at all (a layer-2
+/// description may).
+std::string DeviceFileProblem(const std::string& stored, const std::string& path);
 
 /// Runs the sheet for `config`; true when it closed with OK. After Cancel node and
 /// configuration are as they were (since the last Apply).

@@ -3,15 +3,16 @@
 #include "model/edscand/eds_list.h"
 
 #include "base/filenames/directory_bases.h"
+#include "base/filenames/file_lookup.h"
 #include "base/reports/report.h"
 #include "base/memini/memini.h"
+#include "base/types/int_text.h"
 #include "base/util/hex.h"
 #include "model/modular/node_modules.h"
 #include "include/canopen/object_index.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -42,20 +43,24 @@ std::string ObjectOrSubSection(uint16_t index, uint8_t sub) {
     return sub != 0 ? SubSection(index, sub) : ObjectSection(index);
 }
 
-/// The value read like "%i" from its start; false when there is no number.
+/// The value read like "%i" from its start into 32 bits; false when there is no number or
+/// it does not fit into 32 bits (it is then no value a device can answer).
 bool ReadInt(VMemIniFile* file, const std::string& section, const char* key, uint32_t& value) {
     VSection* s = file ? file->FindSection(section) : nullptr;
     VEntry* e = s ? s->FindEntry(key) : nullptr;
     if (e == nullptr || !e->HasValue())
         return false;
-    std::string text = e->GetValueText();
-    const char* p = text.c_str();
-    char* end = nullptr;
-    long long n = std::strtoll(p, &end, 0);
-    if (end == p)
+    const VIntText number = ReadIntPrefix(e->GetValueText());
+    if (!number.mFound || !number.Fits32())
         return false;
-    value = static_cast<uint32_t>(n);
+    value = static_cast<uint32_t>(static_cast<uint64_t>(number.Signed()));
     return true;
+}
+
+/// True for the name of a file right in a directory: no "/" and no "\" (which the INI
+/// engine reads as a separator too), neither "." nor "..".
+bool IsPlainFileName(const std::string& name) {
+    return name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
 }
 
 bool HasKey(VMemIniFile* file, const std::string& section, const char* key) {
@@ -79,7 +84,7 @@ const std::string& VMemIniList::GetName(int i) const {
 // --- VEdsList
 
 VMemIniFile* VEdsList::GetFile(const std::string& name) {
-    if (name.empty())
+    if (name.empty() || !IsPlainFileName(name))
         return nullptr;
     for (int i = 0; i < GetSlotCount(); ++i)
         if (mFiles[static_cast<size_t>(i)] != nullptr &&
@@ -92,8 +97,14 @@ VMemIniFile* VEdsList::GetFile(const std::string& name) {
         mFiles.resize(mFiles.size() + kGrowBy, nullptr);
         mNames.resize(mFiles.size());
     }
-    const std::filesystem::path path = std::filesystem::path(gDirectory(VDirKind::kEds)) / name;
-    VMemIniFile* file = MemIniOpen(path.string(), kMemIniReadOnly);
+    // The name as the INI engine finds it (letter case ignored); only a regular file is
+    // opened, as a pipe would keep the open waiting for a writer.
+    const std::string path =
+        gResolveFileName((std::filesystem::path(gDirectory(VDirKind::kEds)) / name).string());
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return nullptr;
+    VMemIniFile* file = MemIniOpen(path, kMemIniReadOnly);
     if (!MemIniWasRead(file)) {
         MemIniFree(file);
         return nullptr;

@@ -40,8 +40,9 @@ public:
 
     VEdsList() : VMemIniList(true) {}
 
-    /// The loaded file of that name (letter case ignored), else the file of that name in
-    /// the EDS directory opened read-only and kept; null when it cannot be read.
+    /// The loaded file of that name (letter case ignored), else the regular file of that
+    /// name in the EDS directory opened read-only and kept; null for a name with a
+    /// directory part and for a file that cannot be read as text.
     VMemIniFile* GetFile(const std::string& name);
     /// Puts every *.eds file of the EDS directory (extension in any case) through GetFile,
     /// once per list; the list counts as loaded only when a file was found.

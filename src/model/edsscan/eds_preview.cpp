@@ -1,6 +1,9 @@
 #include "model/edsscan/eds_preview.h"
 
 #include "base/memini/memini.h"
+#include "model/edsscan/eds_text.h"
+
+#include <filesystem>
 
 namespace {
 /// The section of the commissioning keys, spelled as device files spell it.
@@ -18,9 +21,22 @@ std::string Text(VMemIniFile* file, const char* section, const char* key) {
 
 bool VEdsFileInfo::Read(const std::string& path) {
     *this = VEdsFileInfo(mShowCommissioning);
+    // A pipe of that name would keep the open waiting for a writer, and a folder has
+    // nothing to show.
+    std::error_code ec;
+    const auto type = std::filesystem::status(path, ec).type();
+    if (!ec && type != std::filesystem::file_type::regular)
+        return true;
     VMemIniFile* file = MemIniOpen(path, kMemIniReadOnly);
     if (!file)
         return false;
+    const VMemIniLoad status = file->LoadStatus();
+    if (status == VMemIniLoad::kUnreadable || status == VMemIniLoad::kBinary ||
+        status == VMemIniLoad::kTooLarge) {
+        mPreviewLine = MemIniLoadText(status);
+        MemIniFree(file);
+        return true;
+    }
     mVendorName = Text(file, kDeviceInfo, "VendorName");
     mProductName = Text(file, kDeviceInfo, "ProductName");
     mProductVersion = Text(file, kDeviceInfo, "ProductVersion");
@@ -49,7 +65,7 @@ std::string VEdsFileInfo::BuildPreviewLine() const {
         line += "Rev " + mProductRevision + ";";
     if (!line.empty() && line.back() == ';')
         line.pop_back();
-    return line;
+    return EdsDisplayText(line, kMaxPreviewLine);
 }
 
 std::string EdsPreviewLine(const std::string& path, bool showCommissioning) {

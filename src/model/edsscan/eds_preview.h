@@ -7,6 +7,7 @@
 //   info.Read("D005.DCF");
 //   info.GetPreviewLine();   // "5: Pump: Acme;Pump 3;Version 1.2;Rev 4"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -16,8 +17,10 @@ public:
     /// `showCommissioning`: the line starts with the DCF's node id and node name.
     explicit VEdsFileInfo(bool showCommissioning) : mShowCommissioning(showCommissioning) {}
 
-    /// Reads the file (a missing one reads as empty) and builds the preview line;
-    /// false only when the file object could not be made (the fields stay empty).
+    /// Reads the file (a missing one, a folder or another entry that is no regular file
+    /// reads as empty) and builds the preview line; false only when the file object could
+    /// not be made (the fields stay empty). A file that is there but cannot be read as
+    /// text has the reason as its line ("not a text file", "file too large", ...).
     bool Read(const std::string& path);
 
     const std::string& GetVendorName() const { return mVendorName; }
@@ -28,8 +31,12 @@ public:
     const std::string& GetNodeName() const { return mNodeName; }
     const std::string& GetPreviewLine() const { return mPreviewLine; }
 
-    /// The line built from the fields as they stand.
+    /// The line built from the fields as they stand, made fit for display (see
+    /// EdsDisplayText) and at most kMaxPreviewLine characters long.
     std::string BuildPreviewLine() const;
+
+    /// Longest preview line, in characters.
+    static constexpr size_t kMaxPreviewLine = 256;
 
 private:
     bool mShowCommissioning;

@@ -12,6 +12,8 @@
 #include "editor/toolspage/tools_page.h"
 
 #include "base/filenames/directory_bases.h"
+#include "damaged_library.h"
+#include "model/edsscan/eds_text.h"
 #include "base/gconfig/global_configuration.h"
 #include "diagram_fixture.h"
 #include "model/channel/channel.h"
@@ -23,6 +25,8 @@
 #include "ui_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -87,6 +91,25 @@ protected:
                 if (tree.GetCell(r, 0) == file)
                     tree.SelectRow(r);
             tree.Choose();
+            return ui::kIdCancel;
+        });
+    }
+    /// Queues the library tree's answer: the row of `file` (as the list shows its name)
+    /// under whichever vendor it is.
+    void PickAnywhere(const std::string& file) {
+        hook.AnswerNextDialog([file](ui::Dialog& d) {
+            auto& tree = dynamic_cast<VEDSTreeDlg&>(d);
+            const std::string shown = EdsDisplayText(file, 498);
+            for (int v = 0; v < static_cast<int>(tree.GetBranches().size()); ++v) {
+                EXPECT_TRUE(tree.SelectBranch(v));
+                for (int r = 0; r < tree.GetRowCount(); ++r)
+                    if (tree.GetCell(r, 0) == shown) {
+                        tree.SelectRow(r);
+                        tree.Choose();
+                        return ui::kIdCancel;
+                    }
+            }
+            ADD_FAILURE() << file << " is not in the library tree";
             return ui::kIdCancel;
         });
     }
@@ -216,6 +239,102 @@ TEST_F(NodeSheet, AddNodeFromTheSharedDeviceFiles) {
     EXPECT_EQ(Node().GetName(), "Dev 2");
     EXPECT_EQ(Node().GetNodeId().GetId(), 10);
     EXPECT_EQ(Node().GetDcfFileName(), "D009.DCF") << "a node with a DCF keeps its name";
+}
+
+TEST_F(NodeSheet, AnEdsThatCannotBeTheNodesIsRefusedWithTheReason) {
+    zeltest::TempDir outside;
+    const auto entries =
+        zeltest::WriteDamagedLibrary(lib.path(), outside.path(), zeltest::kDamageSeed);
+    const std::string library = zeltest::DirectorySnapshot(lib.path());
+    // The node page: `file` chosen from the library tree, then OK.
+    auto choose = [&](const std::string& file) {
+        mMessages.clear();
+        hook.AnswerNextSheet([&](PropertySheet& s) {
+            VNodeCfgDlg& page = NodePage(s);
+            page.SetControlText(kCtlNodeName, "Pump");
+            page.SetControlText(kCtlNodeId, "6");
+            PickAnywhere(file);
+            page.PressButton(kCtlNodeChooseEds);
+            page.SetControlText(kCtlNodeId, "5");
+            s.PressButton(ui::kIdOk);
+            s.PressButton(ui::kIdCancel); // ends a sheet that refused
+            return ui::kIdCancel;
+        });
+        return Config().EditConfiguration();
+    };
+    ASSERT_TRUE(choose("pump.eds"));
+    const std::string dcf = zeltest::ReadFile(prj / "D005.DCF");
+    int refused = 0, taken = 0;
+    for (const zeltest::LibraryEntry& e : entries) {
+        if (!e.listed || e.usable == zeltest::Usable::kUntold)
+            continue;
+        SCOPED_TRACE(e.name + ": " + e.what);
+        ASSERT_TRUE(choose(e.name));
+        if (e.usable == zeltest::Usable::kNo) {
+            ++refused;
+            ASSERT_EQ(mMessages.size(), 1u);
+            EXPECT_EQ(mMessages[0].rfind("This EDS file cannot be used for the node:\n", 0), 0u)
+                << mMessages[0];
+            EXPECT_EQ(Node().GetLastEDS(), "pump.eds");
+            EXPECT_EQ(Node().GetNodeId().GetId(), 5);
+            EXPECT_NE(Node().FindObject(0x2000, 0, false), nullptr);
+            EXPECT_EQ(zeltest::ReadFile(prj / "D005.DCF"), dcf) << "the node's DCF is kept";
+        } else {
+            ++taken;
+            EXPECT_TRUE(mMessages.empty()) << mMessages.front();
+            EXPECT_EQ(Node().GetLastEDS(), e.name);
+            VChannel* code = Node().FindObject(0x1018, 2, true);
+            ASSERT_NE(code, nullptr);
+            bool ok = false;
+            EXPECT_EQ(static_cast<uint32_t>(code->GetValue().GetParameterValueAsInt(ok)),
+                      e.device->productCode);
+            // Back to the pump for the next file.
+            ASSERT_TRUE(choose("pump.eds"));
+        }
+    }
+    EXPECT_GE(refused, 4);
+    EXPECT_GE(taken, 20);
+    EXPECT_EQ(ProjectFiles(), (std::vector<std::string>{"D005.DCF"}));
+    EXPECT_EQ(zeltest::DirectorySnapshot(lib.path()), library) << "nothing written there";
+}
+
+TEST_F(NodeSheet, WhyAFileCannotBeANodesDevice) {
+    zeltest::TempDir outside;
+    const auto entries =
+        zeltest::WriteDamagedLibrary(lib.path(), outside.path(), zeltest::kDamageSeed);
+    const std::map<std::string, std::string> reasons = {
+        {"binary.eds", "not a text file"},
+        {"huge.eds", "file too large"},
+        {"empty.eds", "the file describes no objects"},
+        {"zeros.eds", "the file describes no objects"},
+        {"c:drive.eds", "the file name cannot be kept as it is written"},
+        {"back\\slash.eds", "the file name cannot be kept as it is written"},
+        {"new\nline.eds", "the file name cannot be kept as it is written"},
+        {"pipe.eds", "file cannot be read"},
+        {"sub.eds", "file cannot be read"},
+        {"loop.eds", "file not found"},
+        {"dangling.eds", "file not found"},
+        {"missing.eds", "file not found"},
+    };
+    std::vector<zeltest::LibraryEntry> all = entries;
+    all.push_back({"missing.eds", "no such file", std::nullopt, std::nullopt, zeltest::Usable::kNo,
+                   std::nullopt});
+    for (const zeltest::LibraryEntry& e : all) {
+        SCOPED_TRACE(e.name + ": " + e.what);
+        std::string problem;
+        ASSERT_TRUE(zeltest::ReturnsWithoutWaitingOnPipes(
+            [&] { problem = DeviceFileProblem(e.name, (lib / e.name).string()); },
+            {lib / "pipe.eds"}));
+        if (e.usable == zeltest::Usable::kYes) {
+            EXPECT_EQ(problem, "");
+        }
+        if (e.usable == zeltest::Usable::kNo) {
+            EXPECT_NE(problem, "");
+        }
+        if (auto it = reasons.find(e.name); it != reasons.end()) {
+            EXPECT_NE(problem.find(it->second), std::string::npos) << problem;
+        }
+    }
 }
 
 TEST_F(NodeSheet, ANewDeviceHasItsPdosDisabledUnlessCommunicationIsFrozen) {
