@@ -12,6 +12,7 @@
 #include "base/filenames/file_lookup.h"
 #include "base/types/int_text.h"
 #include "base/util/hex.h"
+#include "base/util/utf8.h"
 #include "platform/system/sys_profile.h"
 
 namespace {
@@ -139,21 +140,7 @@ bool Utf16ToUtf8(std::string_view in, bool bigEndian, std::string& out) {
         } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
             return false;
         }
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
+        AppendUtf8(out, cp);
     }
     return true;
 }
@@ -170,28 +157,13 @@ std::string Utf8ToUtf16(std::string_view in, bool bigEndian) {
     };
     put(0xFEFF);
     for (size_t i = 0; i < in.size();) {
-        unsigned char c = static_cast<unsigned char>(in[i]);
-        uint32_t cp = c;
-        size_t len = 1;
-        if (c >= 0xC0) {
-            len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-            bool ok = i + len <= in.size();
-            for (size_t k = 1; ok && k < len; ++k)
-                ok = (static_cast<unsigned char>(in[i + k]) & 0xC0) == 0x80;
-            if (ok) {
-                cp = len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
-                for (size_t k = 1; k < len; ++k)
-                    cp = cp << 6 | (static_cast<unsigned char>(in[i + k]) & 0x3F);
-                // Only a well-formed sequence is a character: not longer than needed, no
-                // surrogate, at most U+10FFFF. Anything else would write a file that
-                // does not load.
-                const uint32_t least = len == 2 ? 0x80 : len == 3 ? 0x800 : 0x10000;
-                ok = cp >= least && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
-            }
-            if (!ok) {
-                cp = c;
-                len = 1;
-            }
+        // Only a well-formed sequence is a character: anything else would write a file
+        // that does not load.
+        uint32_t cp = 0;
+        size_t len = Utf8Sequence(in, i, cp);
+        if (len == 0) {
+            cp = static_cast<unsigned char>(in[i]);
+            len = 1;
         }
         i += len;
         if (cp >= 0x10000) {
