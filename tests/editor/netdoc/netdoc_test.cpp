@@ -141,6 +141,13 @@ TEST_F(NetworkDocuments, CountsAreBoundedByTheSectionsTheFileHoldsAndReported) {
          {0, 0, 1},
          1},
         {"[STATISTICS]\nGroups=1\n[GROUP_1]\nNodes=3\n[NODE_1_1]\n[NODE_1_3]\n", {3}, 1},
+        // A section far out with the count that reaches it: no more missing sections are
+        // filled than the file holds group and node sections, and the count ends there.
+        {"[STATISTICS]\nGroups=2000000000\n[GROUP_1]\nNodes=0\n[GROUP_2000000000]\n", {0, 0, 0}, 3},
+        {"[STATISTICS]\nGroups=1\n[GROUP_1]\nNodes=2000000000\n[NODE_1_1]\n"
+         "[NODE_1_2000000000]\n",
+         {4},
+         4},
     };
     for (const auto& c : cases) {
         mMessages.clear();
