@@ -166,6 +166,19 @@ TEST_F(NetworkDocuments, CountsAreBoundedByTheSectionsTheFileHoldsAndReported) {
     }
 }
 
+TEST_F(NetworkDocuments, DamageMessageShowsTheFirstProblemsAndHowManyMore) {
+    std::vector<std::string> problems;
+    for (size_t i = 1; i <= kShownNetworkProblems + 7; ++i)
+        problems.push_back("problem " + std::to_string(i));
+    const std::string text = DamagedNetworkText(problems);
+    EXPECT_NE(text.find("\nproblem " + std::to_string(kShownNetworkProblems) + "\n"),
+              std::string::npos);
+    EXPECT_EQ(text.find("problem " + std::to_string(kShownNetworkProblems + 1)), std::string::npos);
+    EXPECT_EQ(text.substr(text.rfind('\n') + 1), "... and 7 more");
+    problems.resize(kShownNetworkProblems);
+    EXPECT_EQ(DamagedNetworkText(problems).find("more"), std::string::npos);
+}
+
 TEST_F(NetworkDocuments, SavedNetworkLoadsBackWithTheSameStructure) {
     auto file = Project("[STATISTICS]\nGroups=3\n[GROUP_1]\nNodes=2\n[NODE_1_1]\nRemark=a\n"
                         "[NODE_1_2]\nRemark=b\n[GROUP_2]\nNodes=0\n[GROUP_3]\nNodes=1\n"
