@@ -110,8 +110,7 @@ private:
             const auto deadline = mStarted + mLimit;
             if (mWake.wait_until(lock, deadline) == std::cv_status::timeout && mRunning &&
                 std::chrono::steady_clock::now() >= mStarted + mLimit) {
-                std::fprintf(stderr, "\nthe case did not end: %s\n",
-                             mCase.c_str());
+                std::fprintf(stderr, "\nthe case did not end: %s\n", mCase.c_str());
                 std::fflush(stderr);
                 std::abort();
             }
@@ -1140,7 +1139,9 @@ TEST_F(ProjectDamage, HandMadeDamageOpensAsFarAsItGoesAndIsShown) {
          },
          true, "more are missing than the file holds",
          [] {
-             EXPECT_LE(Groups().size(), 3u + 13u);
+             // The three groups and as many empty ones as the file holds group and node
+             // sections (four and six).
+             EXPECT_EQ(3u + 10u, Groups().size());
              EXPECT_EQ(6u, NetNodes().size());
          }},
         {"a node section far out",
@@ -1149,7 +1150,9 @@ TEST_F(ProjectDamage, HandMadeDamageOpensAsFarAsItGoesAndIsShown) {
              SetKey("zel.ini", "NODE_1_2000000000", "NodeId", "0x7");
          },
          true, "more are missing than the file holds",
-         [] { EXPECT_LE(NetNodes().size(), 6u + 14u); }},
+         // The six nodes and as many default ones as the file holds group and node sections
+         // (three and seven).
+         [] { EXPECT_EQ(6u + 10u, NetNodes().size()); }},
         {"more group sections than a network holds",
          [this] {
              VMemIniFile ini;
@@ -1163,7 +1166,7 @@ TEST_F(ProjectDamage, HandMadeDamageOpensAsFarAsItGoesAndIsShown) {
          [] { EXPECT_EQ(2048u, Groups().size() + NetNodes().size()); }},
         // A comment line numbered beyond 32 bits overflowed the reader of comments.
         {"a comment line numbered beyond 32 bits",
-         [this] { SetKey("zel.ini", "GROUP_2", "Line99999999999", "\"far\""); }, true, "",
+         [this] { SetKey("zel.ini", "GROUP_2", "Line9999999999", "\"far\""); }, true, "",
          [] {
              EXPECT_EQ("line one\n\nline three",
                        Groups()[1]->GetGroupConfiguration()->GetComment());
