@@ -2,6 +2,7 @@
 
 #include "base/memini/memini.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,7 +29,9 @@ std::string ReadCommentLines(std::string_view section, VMemIniFile& ini) {
         std::string_view k = e->GetKey();
         if (k.size() < 5 || k.size() > 14 || !MemIniNamesEqual(k.substr(0, 4), "Line"))
             continue;
-        int n = 0;
+        // At most ten digits: the number fits 64 bits, and one above the count's range
+        // names no line.
+        int64_t n = 0;
         bool digits = true;
         for (char c : k.substr(4))
             digits = digits && c >= '0' && c <= '9';
@@ -36,8 +39,8 @@ std::string ReadCommentLines(std::string_view section, VMemIniFile& ini) {
             continue;
         for (char c : k.substr(4))
             n = n * 10 + (c - '0');
-        if (n > last && std::to_string(n) == k.substr(4))
-            last = n;
+        if (n > last && n <= INT32_MAX && std::to_string(n) == k.substr(4))
+            last = static_cast<int>(n);
     }
     if (lines > last)
         lines = last;

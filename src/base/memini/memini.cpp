@@ -584,7 +584,9 @@ bool VMemIniFile::Load(std::string_view fileName, int mode) {
     if (mPath.empty())
         return false;
 
-    int fd = ::open(mPath.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK the open of a named pipe waits for a writer that may never come;
+    // anything but a regular file is refused below, and for one the flag changes nothing.
+    int fd = ::open(mPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         mLoadStatus =
             errno == ENOENT || errno == ENOTDIR ? VMemIniLoad::kMissing : VMemIniLoad::kUnreadable;

@@ -64,8 +64,10 @@ void NewEmptyNetwork() {
 
 std::string DamagedNetworkText(const std::vector<std::string>& problems) {
     std::string text = VResStr(kResDamagedNetwork).GetText();
-    for (const std::string& p : problems)
-        text += "\n" + p;
+    for (size_t i = 0; i < problems.size() && i < kShownNetworkProblems; ++i)
+        text += "\n" + problems[i];
+    if (problems.size() > kShownNetworkProblems)
+        text += "\n... and " + std::to_string(problems.size() - kShownNetworkProblems) + " more";
     return text;
 }
 

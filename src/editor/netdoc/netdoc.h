@@ -72,5 +72,10 @@ bool ClipboardFilesHoldNode();
 /// holds no node section.
 bool PasteNodeFromClipboardFiles(VDAOGBFunctionBlock& box);
 
-/// The text shown for a damaged network section, one line per problem.
+/// The most problem lines a message of a damaged network shows: a taller message would
+/// leave the screen.
+constexpr size_t kShownNetworkProblems = 40;
+
+/// The text shown for a damaged network section, one line per problem up to
+/// kShownNetworkProblems, then how many more there are.
 std::string DamagedNetworkText(const std::vector<std::string>& problems);

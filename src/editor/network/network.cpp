@@ -144,8 +144,45 @@ int64_t NumberAfter(std::string_view text, std::string_view prefix, size_t* used
 /// number of its NODE_<g>_<n> sections.
 struct VHeldSections {
     int32_t mMaxGroup = 0;
+    std::set<int32_t> mGroups;
     std::map<int32_t, int32_t> mMaxNode;
     std::set<std::pair<int32_t, int32_t>> mNodes;
+};
+
+/// The most group and node boxes a network read from a file holds: the diagram's walks
+/// recurse along its chains, and appending a node walks its group's chain.
+constexpr int32_t kMaxNetworkBoxes = 2048;
+
+/// What a read may still build. A missing section is filled with a default box, so that
+/// the sections after it keep their places, but no more of them than the file holds
+/// sections of the network: a number far out builds no endless run of empty boxes.
+class VReadBudget {
+public:
+    explicit VReadBudget(const VHeldSections& held)
+        : mMissingLeft(static_cast<int32_t>(held.mGroups.size() + held.mNodes.size())) {}
+    /// Takes one box for the section `name` (held or missing); false, with the problem
+    /// reported, when the box is not built and the count ends before it.
+    bool Take(bool held, const std::string& name, std::vector<std::string>& problems) {
+        if (mBoxesLeft == 0) {
+            problems.push_back("[" + name + "] and the sections after it are not read: a network " +
+                               "holds at most " + std::to_string(kMaxNetworkBoxes) + " boxes");
+            return false;
+        }
+        if (!held && mMissingLeft == 0) {
+            problems.push_back("[" + name + "] and the sections its count names after it are " +
+                               "not read: more are missing than the file holds");
+            return false;
+        }
+        --mBoxesLeft;
+        if (!held)
+            --mMissingLeft;
+        return true;
+    }
+    bool Full() const { return mBoxesLeft == 0; }
+
+private:
+    int32_t mMissingLeft;
+    int32_t mBoxesLeft = kMaxNetworkBoxes;
 };
 
 VHeldSections ScanSections(VMemIniFile& file) {
@@ -154,6 +191,7 @@ VHeldSections ScanSections(VMemIniFile& file) {
         const std::string_view name = section->GetName();
         if (const int64_t g = NumberAfter(name, "GROUP_"); g > 0) {
             held.mMaxGroup = std::max<int32_t>(held.mMaxGroup, int32_t(g));
+            held.mGroups.insert(int32_t(g));
             continue;
         }
         size_t used = 0;
@@ -198,9 +236,16 @@ VNetworkReadReport ReadNetworkSections(VMemIniFile& file, const std::string* dcf
                                    std::to_string(held.mMaxGroup) + "; read that many");
         groups = held.mMaxGroup;
     }
+    VReadBudget budget(held);
     VDisplayableObject* root = CreateEmptyRoot();
     VDisplayableObject* group = root;
-    for (int32_t g = 1; g <= groups; ++g) {
+    int32_t g = 1;
+    bool full = false;
+    for (; g <= groups && !full; ++g) {
+        const std::string name = VDAOGroupBox::SectionName(g);
+        VSection* section = file.FindSection(name);
+        if (!budget.Take(section != nullptr, name, report.mProblems))
+            break;
         if (g > 1) {
             auto* line = new VDOLine(VDOLine::kVertical);
             auto* next = new VDAOGroupBox(1, std::make_unique<VGroupConfiguration>());
@@ -209,8 +254,6 @@ VNetworkReadReport ReadNetworkSections(VMemIniFile& file, const std::string* dcf
             line->InitSize();
             group = next;
         }
-        const std::string name = VDAOGroupBox::SectionName(g);
-        VSection* section = file.FindSection(name);
         if (!section)
             report.mProblems.push_back("[" + name + "] is missing; the group is left empty");
         int32_t nodes = ReadCount(section, "Nodes", report.mProblems);
@@ -224,14 +267,20 @@ VNetworkReadReport ReadNetworkSections(VMemIniFile& file, const std::string* dcf
             nodes = heldNodes;
         }
         for (int32_t n = 1; n <= nodes; ++n) {
-            if (!held.mNodes.count({g, n}))
-                report.mProblems.push_back("[" + VDAOGBFunctionBlock::SectionName(g, n) +
+            const std::string node = VDAOGBFunctionBlock::SectionName(g, n);
+            const bool present = held.mNodes.count({g, n}) != 0;
+            if (!budget.Take(present, node, report.mProblems)) {
+                full = budget.Full();
+                break;
+            }
+            if (!present)
+                report.mProblems.push_back("[" + node +
                                            "] is missing; the node keeps its defaults");
             AppendNodeToGroup(group);
+            ++report.mNodes;
         }
-        report.mNodes += nodes;
     }
-    report.mGroups = groups;
+    report.mGroups = g - 1;
     if (progress)
         progress->Push(report.mNodes, 1, false);
     VDOStoreParam param{&file, 0, 0, dcfPath};

@@ -41,8 +41,10 @@ struct VNetworkReadReport {
 /// node boxes, and reads every box's section in walk order (each node box read is one
 /// progress step when `progressStep`). Counts are bounded by the sections the file
 /// holds: no more groups than the highest GROUP_<g> and no more node boxes in a group
-/// than its highest NODE_<g>_<n>; a count that is not a number counts as 0. A file
-/// without STATISTICS gives an empty root.
+/// than its highest NODE_<g>_<n>; a count that is not a number counts as 0. A missing
+/// section gives a default box, but no more of them than the file holds group and node
+/// sections, and the network holds at most 2048 boxes; what a count names beyond that is
+/// not read and reported. A file without STATISTICS gives an empty root.
 VNetworkReadReport ReadNetworkSections(VMemIniFile& file, const std::string* dcfPath,
                                        VProgress* progress = nullptr);
 

@@ -5,6 +5,7 @@
 #include "base/memini/memini.h"
 #include "base/projdir/project_dir.h"
 #include "base/seams/msgbox.h"
+#include "editor/netdoc/netdoc.h"
 #include "editor/network/network.h"
 #include "model/node/netnode.h"
 #include "model/node/node_env.h"
@@ -31,6 +32,26 @@ fs::path ProjectIniOf(const std::string& dir) {
     fs::path upper = fs::path(dir) / "ZEL.INI";
     std::error_code ec;
     return !fs::exists(lower, ec) && fs::exists(upper, ec) ? upper : lower;
+}
+
+/// Problems of one node's DCF shown when a project opens; the rest are counted.
+constexpr size_t kShownProblemsPerNode = 5;
+
+/// The problems of the DCFs that loaded with damage, a few lines per node. A DCF that could
+/// not be loaded at all was shown by its node already.
+void AddNodeProblems(std::vector<std::string>& problems) {
+    ForEachNetNode([&](VNetNode* node) {
+        const std::vector<std::string>& own = node->GetLoadProblems();
+        if (node->GetLoadStatus() != VNodeLoadStatus::kLoaded || own.empty())
+            return;
+        const std::string head = "Node " + std::to_string(node->GetNodeId().GetId()) + " (" +
+                                 node->GetDcfFileName() + "): ";
+        for (size_t i = 0; i < own.size() && i < kShownProblemsPerNode; ++i)
+            problems.push_back(head + own[i]);
+        if (own.size() > kShownProblemsPerNode)
+            problems.push_back(head + std::to_string(own.size() - kShownProblemsPerNode) +
+                               " more problems");
+    });
 }
 
 void Fail(VProjectSaveResult& result, const std::string& file) {
@@ -120,13 +141,24 @@ VProjectSaveResult SaveProjectFiles(const std::string& dir, const std::string& n
 bool LoadProjectFiles(const std::string& dir, const std::function<bool()>& mayOpen) {
     gSetCurrentDir(dir);
     VMemIniFile ini;
-    if (!ini.Load(ProjectIniOf(dir).string(), kMemIniReadOnly))
+    if (!ini.Load(ProjectIniOf(dir).string(), kMemIniReadOnly)) {
+        // A project file that is there but cannot be read is said so; a missing one is the
+        // caller's to tell.
+        if (ini.LoadStatus() != VMemIniLoad::kMissing)
+            gMessageBoxOk(
+                0, ("Error reading " + ini.GetPath() + ": " + MemIniLoadText(ini.LoadStatus()))
+                       .c_str());
         return false;
+    }
     gGlobalConfiguration->Load(ini);
-    ReadNetworkSections(ini, nullptr);
+    VNetworkReadReport read = ReadNetworkSections(ini, nullptr);
     if (mayOpen && !mayOpen()) {
         CreateEmptyRoot();
         return false;
     }
+    // What a damaged project lost on the way is shown once, after the password let it open.
+    AddNodeProblems(read.mProblems);
+    if (!read.mProblems.empty())
+        gMessageBoxOk(0, DamagedNetworkText(read.mProblems).c_str());
     return true;
 }

@@ -33,6 +33,8 @@ std::string NodeListText(const std::string& projectDirectory);
 VProjectSaveResult SaveProjectFiles(const std::string& dir, const std::string& nodeListDirectory);
 /// Reads "zel.ini" of `dir`: the global configuration, then the network (each node's DCF).
 /// `mayOpen` runs after the password was read (it asks for it) and decides whether the
-/// project may be opened; when it refuses, the network is left empty. False when the
-/// file is missing or unreadable, or the open was refused.
+/// project may be opened; when it refuses, the network is left empty. Once opened, the
+/// parts of a damaged network section and of damaged DCFs that could not be read are
+/// shown in one message (level 0). False when the file is missing or unreadable (which is
+/// shown), or the open was refused.
 bool LoadProjectFiles(const std::string& dir, const std::function<bool()>& mayOpen);

@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -63,6 +65,46 @@ std::string DcfNameOf(std::string_view path) {
     if (dot != std::string_view::npos && dot > 0)
         base = base.substr(0, dot);
     return std::string(base) + ".DCF";
+}
+
+/// Whether two files can be read and hold the same bytes.
+bool SameContents(const std::string& a, const std::string& b) {
+    std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
+    if (!fa || !fb)
+        return false;
+    std::istreambuf_iterator<char> ia(fa), ib(fb), end;
+    for (; ia != end && ib != end; ++ia, ++ib)
+        if (*ia != *ib)
+            return false;
+    return ia == end && ib == end;
+}
+
+/// Where a DCF that the project names by a path is copied into the project directory:
+/// the first of `name`, "<stem>_2<ext>", "<stem>_3<ext>", ... that no file (in any letter
+/// case) holds yet, so that the DCF of another node is never replaced; or the first that
+/// already is the source or holds its bytes (copied in by an earlier open), which
+/// `copy` false then leaves as it is. A source that is no file keeps `name`: its copy fails
+/// and is reported, and a DCF copied in by an earlier open is loaded.
+std::string ImportTarget(const std::string& from, const std::string& name,
+                         const std::string& projectDir, bool& copy) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    copy = true;
+    if (!fs::is_regular_file(from, ec))
+        return name;
+    const fs::path p(name);
+    const std::string stem = p.stem().string();
+    const std::string ext = p.extension().string();
+    for (int n = 1;; ++n) {
+        std::string candidate = n == 1 ? name : stem + "_" + std::to_string(n) + ext;
+        const std::string to = gResolveFileName(candidate, projectDir);
+        if (!fs::exists(fs::symlink_status(to, ec)))
+            return candidate;
+        if (fs::equivalent(from, to, ec) || SameContents(from, to)) {
+            copy = false;
+            return candidate;
+        }
+    }
 }
 
 /// A numbered key ("5" or "0x5") read as its number, or -1.
@@ -352,27 +394,14 @@ int VNetNode::LoadFromProject(std::string_view section, VMemIniFile* project,
             std::string rel = name.GetRelativePath();
             if (HasPathSeparator(rel)) {
                 std::string full = name.GetFullPath();
-                mDcfFileName = DcfNameOf(full);
-                if (gNetNodeEnv.mStatusText)
-                    gNetNodeEnv.mStatusText("Renaming " + full + " -> " + mDcfFileName);
-                std::string error;
-                std::string to = gAbsolutePath(mDcfFileName, projectDir);
-                if (!gNetNodeEnv.mCopyFile || !gNetNodeEnv.mCopyFile(full, to, error))
-                    ShowMessage(CopyFailure(full, to, error));
+                ImportDcf(full, full, projectDir);
             } else {
                 mDcfFileName = rel;
             }
         } else if (HasPathSeparator(dcf)) {
             if (!projectDir.empty())
                 gSetCurrentDir(projectDir);
-            mDcfFileName = DcfNameOf(dcf);
-            if (gNetNodeEnv.mStatusText)
-                gNetNodeEnv.mStatusText("Renaming " + dcf + " -> " + mDcfFileName);
-            std::string error;
-            std::string from = gResolveFileName(dcf, projectDir);
-            std::string to = gAbsolutePath(mDcfFileName, projectDir);
-            if (!gNetNodeEnv.mCopyFile || !gNetNodeEnv.mCopyFile(from, to, error))
-                ShowMessage(CopyFailure(from, to, error));
+            ImportDcf(gResolveFileName(dcf, projectDir), dcf, projectDir);
         } else {
             mDcfFileName = dcf;
         }
@@ -396,6 +425,20 @@ int VNetNode::LoadFromProject(std::string_view section, VMemIniFile* project,
     ShowMessage("Device configuration file of node " + std::to_string(mNodeId.GetId()) +
                 " could not be loaded: " + why);
     return 0;
+}
+
+void VNetNode::ImportDcf(const std::string& from, const std::string& shown,
+                         const std::string& projectDir) {
+    bool copy = true;
+    mDcfFileName = ImportTarget(from, DcfNameOf(shown), projectDir, copy);
+    if (gNetNodeEnv.mStatusText)
+        gNetNodeEnv.mStatusText("Renaming " + shown + " -> " + mDcfFileName);
+    if (!copy)
+        return;
+    std::string error;
+    std::string to = gAbsolutePath(mDcfFileName, projectDir);
+    if (!gNetNodeEnv.mCopyFile || !gNetNodeEnv.mCopyFile(from, to, error))
+        ShowMessage(CopyFailure(from, to, error));
 }
 
 void VNetNode::ComputePdoSubMask() {

@@ -191,6 +191,10 @@ public:
     int WriteObjectSection(VMemIniFile* file, int kind);
 
 private:
+    /// Takes the DCF that the project names by the path `shown` (found at `from`) into the
+    /// project directory under a name of its own, without replacing another file there.
+    void ImportDcf(const std::string& from, const std::string& shown,
+                   const std::string& projectDir);
     void ReadTools(VMemIniFile& file);
     void WriteTools(VMemIniFile& file);
     void WriteOneObject(VMemIniFile& file, VChannel& object);

@@ -335,6 +335,11 @@ TEST_F(GlobalConfigurationTest, CommentLines) {
     VMemIniFile huge;
     ASSERT_TRUE(huge.LoadFromText("[C]\nLines=0x7fffffff\nLine1=a\nline3=\"c\"\nLine07=x\n"));
     EXPECT_EQ(gconfig::ReadCommentLines("C", huge), "a\n\nc");
+    // Nor does a line number beyond the count's range (ten digits overflowed the reader).
+    VMemIniFile far;
+    ASSERT_TRUE(far.LoadFromText("[C]\nLines=0x7fffffff\nLine1=a\nLine9999999999=z\n"
+                                 "Line2147483648=y\n"));
+    EXPECT_EQ(gconfig::ReadCommentLines("C", far), "a");
     gconfig::WriteCommentLines("x\n\n", "C", ini);
     EXPECT_EQ(Value(ini, "C", "Lines"), "0x1");
     EXPECT_EQ(gconfig::ReadCommentLines("C", ini), "x");

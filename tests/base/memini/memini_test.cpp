@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -411,6 +414,26 @@ TEST(MemIniFile, NamesFromTheOtherSystem) {
     EXPECT_EQ(MemIniGetText("FileInfo", "FileName", f), "Dev.EDS");
     EXPECT_EQ(std::string(MemIniGetFileName(f)), (dir / "Project" / "EDS" / "Dev.EDS").string());
     MemIniFree(f);
+}
+
+TEST(MemIniFile, NamedPipeInPlaceOfTheFileIsRefusedWithoutWaitingForAWriter) {
+    zeltest::TempDir dir;
+    const std::string pipe = (dir / "D001.DCF").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    auto load = std::async(std::launch::async, [&] {
+        VMemIniFile f;
+        f.Load(pipe, kMemIniReadOnly);
+        return f.LoadStatus();
+    });
+    if (load.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // The load waits in open(): a writer that comes and goes lets it end.
+        const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+        load.wait();
+        FAIL() << "the load waited for a writer of the named pipe";
+    }
+    EXPECT_EQ(load.get(), VMemIniLoad::kUnreadable);
 }
 
 TEST(MemIniFile, DamagedAndUnreadableFilesAreNotTakenNorOverwritten) {

@@ -141,6 +141,13 @@ TEST_F(NetworkDocuments, CountsAreBoundedByTheSectionsTheFileHoldsAndReported) {
          {0, 0, 1},
          1},
         {"[STATISTICS]\nGroups=1\n[GROUP_1]\nNodes=3\n[NODE_1_1]\n[NODE_1_3]\n", {3}, 1},
+        // A section far out with the count that reaches it: no more missing sections are
+        // filled than the file holds group and node sections, and the count ends there.
+        {"[STATISTICS]\nGroups=2000000000\n[GROUP_1]\nNodes=0\n[GROUP_2000000000]\n", {0, 0, 0}, 3},
+        {"[STATISTICS]\nGroups=1\n[GROUP_1]\nNodes=2000000000\n[NODE_1_1]\n"
+         "[NODE_1_2000000000]\n",
+         {4},
+         4},
     };
     for (const auto& c : cases) {
         mMessages.clear();
@@ -157,6 +164,19 @@ TEST_F(NetworkDocuments, CountsAreBoundedByTheSectionsTheFileHoldsAndReported) {
         for (const std::string& p : r.mProblems)
             EXPECT_NE(shown->find(p), std::string::npos) << p;
     }
+}
+
+TEST_F(NetworkDocuments, DamageMessageShowsTheFirstProblemsAndHowManyMore) {
+    std::vector<std::string> problems;
+    for (size_t i = 1; i <= kShownNetworkProblems + 7; ++i)
+        problems.push_back("problem " + std::to_string(i));
+    const std::string text = DamagedNetworkText(problems);
+    EXPECT_NE(text.find("\nproblem " + std::to_string(kShownNetworkProblems) + "\n"),
+              std::string::npos);
+    EXPECT_EQ(text.find("problem " + std::to_string(kShownNetworkProblems + 1)), std::string::npos);
+    EXPECT_EQ(text.substr(text.rfind('\n') + 1), "... and 7 more");
+    problems.resize(kShownNetworkProblems);
+    EXPECT_EQ(DamagedNetworkText(problems).find("more"), std::string::npos);
 }
 
 TEST_F(NetworkDocuments, SavedNetworkLoadsBackWithTheSameStructure) {

@@ -404,6 +404,41 @@ TEST_F(NodeTest, ProjectDcfOutsideTheProjectIsCopiedIn) {
     EXPECT_NE(node.FindObject(0x1018, 1, true), nullptr);
 }
 
+// A DCF named by a path is copied in under a name no other file of the project has: the
+// DCF of another node of that name stays as it is.
+TEST_F(NodeTest, ProjectDcfCopiedInNeverReplacesAnotherFileOfTheProject) {
+    std::filesystem::create_directories(mDir.path() / "Old");
+    Write("Old/Pump.dcf", kSmallEds);
+    const std::string other = "[FileInfo]\nFileName=other\n";
+    Write("Pump.DCF", other);
+    Write("Pump_2.DCF", other);
+    VMemIniFile project;
+    project.GetSection("N")->SetString("NodeId", "0x3");
+    project.GetSection("N")->SetString("DCF", "Old\\Pump.dcf");
+    VNetNode node(0);
+    ASSERT_EQ(node.LoadFromProject("N", &project, nullptr), 1);
+    EXPECT_EQ(node.GetDcfFileName(), "Pump_3.DCF");
+    EXPECT_EQ(Read("Pump.DCF"), other);
+    EXPECT_EQ(Read("Pump_2.DCF"), other);
+    EXPECT_EQ(Read("Pump_3.DCF"), kSmallEds);
+    EXPECT_NE(node.FindObject(0x1018, 1, true), nullptr);
+    ASSERT_EQ(mStatus.size(), 1u);
+    EXPECT_EQ(mStatus[0], "Renaming Old\\Pump.dcf -> Pump_3.DCF");
+
+    // Opened again before a save: the copy made before holds the same bytes and is taken.
+    VNetNode again(0);
+    ASSERT_EQ(again.LoadFromProject("N", &project, nullptr), 1);
+    EXPECT_EQ(again.GetDcfFileName(), "Pump_3.DCF");
+    EXPECT_FALSE(std::filesystem::exists(mDir.path() / "Pump_4.DCF"));
+    // Nor is a DCF that names itself by a path copied over itself.
+    project.GetSection("N")->SetString("DCF", "./Pump_2.DCF");
+    VNetNode self(0);
+    self.LoadFromProject("N", &project, nullptr);
+    EXPECT_EQ(self.GetDcfFileName(), "Pump_2.DCF");
+    EXPECT_EQ(Read("Pump_2.DCF"), other);
+    EXPECT_TRUE(mMessages.empty()) << mMessages.front();
+}
+
 /// A status bar that keeps what it was shown.
 class RecordingStatusBar : public VStatusTextTarget {
 public:
