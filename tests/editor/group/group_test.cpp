@@ -121,8 +121,9 @@ TEST_F(GroupTest, MenuHasFiveCommandsAndASeparatorGreyedWhileBusy) {
         }();
         EXPECT_EQ(ids, (std::vector<int>{9900, -1, 9901, 9902, 9903, 9904, -1, 123}));
         for (const auto& i : menu.mItems)
-            if (!i.IsSeparator())
+            if (!i.IsSeparator()) {
                 EXPECT_EQ(i.IsGrayed(), busy) << i.mText;
+            }
         if (busy)
             DecBusyCount();
     }

@@ -1184,9 +1184,10 @@ TEST_F(ProjectDamage, HandMadeDamageOpensAsFarAsItGoesAndIsShown) {
         RestoreProject();
         c.damage();
         EXPECT_EQ(c.opens, OpenAndCheck(c.name));
-        if (*c.shown)
+        if (*c.shown) {
             EXPECT_NE("", MessageWith(c.shown))
                 << (mMessages.empty() ? std::string("no message") : mMessages.front());
+        }
         if (c.check)
             c.check();
         ResetNetwork();

@@ -183,9 +183,10 @@ TEST_F(NodeTest, SharedDeviceFilesGetDecimalDummyUsage) {
         const VSection* du = f->FindSection("DummyUsage");
         ASSERT_NE(du, nullptr);
         for (const VEntry* e : du->Entries())
-            if (e->HasValue())
+            if (e->HasValue()) {
                 EXPECT_TRUE(e->GetValueText() == "0" || e->GetValueText() == "1")
                     << e->GetKey() << "=" << e->GetValueText();
+            }
         MemIniFree(f);
         VNetNode again(5);
         ASSERT_EQ(again.LoadFile(fresh), 1);
