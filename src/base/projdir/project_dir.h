@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 /// What the manager needs from the rest of the program; the application fills it, tests
 /// their fakes. Every member may stay empty.
@@ -42,6 +43,14 @@ constexpr const char* kNodeListName = "NODELIST.ZEL";
 constexpr const char* kUnnamedDirName = "UNNAMED";
 /// The project name of the unnamed project.
 constexpr const char* kUnnamedProjectName = "UNNAMED\\";
+/// The project's list of reserved CAN identifiers.
+constexpr const char* kReservedIdFileName = "DBT.INI";
+
+/// Whether `name` (a plain file name) is one of the files a project directory holds for
+/// itself (its INI, node list, lock file, reserved identifiers) or names no file ("." or
+/// ".."), in any letter case: no node's DCF may have such a name, or saving the node would
+/// write over the project's own file.
+bool gIsProjectOwnFileName(std::string_view name);
 
 /// Start-up: program, start and base directories (the parent of the start directory when
 /// the program was started from its own directory), the application INI in the base

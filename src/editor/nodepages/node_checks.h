@@ -40,6 +40,7 @@ constexpr int kResNodePageTitle = 3327;
 constexpr int kResExtrasPageTitle = 3328;
 constexpr int kResModulePageTitle = 3329;
 constexpr int kResEdsUnusable = 3330;
+constexpr int kResDcfProjectFile = 3331;
 
 /// Longest name and node id text the page takes.
 constexpr size_t kMaxNodeName = 20;

@@ -1,6 +1,7 @@
 #include "editor/nodepages/node_page.h"
 
 #include "base/lang/resstr.h"
+#include "base/projdir/project_dir.h"
 #include "base/memini/memini.h"
 #include "base/seams/msgbox.h"
 #include "base/seams/msgbox_ids.h"
@@ -323,6 +324,10 @@ void VNodeCfgDlg::ChooseDcfFile() {
         proposal = name;
         if (parent != dir) {
             Say(Text(kResDcfOutside));
+            continue;
+        }
+        if (gIsProjectOwnFileName(name)) {
+            Say(Text(kResDcfProjectFile));
             continue;
         }
         SetControlText(kCtlNodeDcf, name.empty() ? Text(kResNoFile) : name);

@@ -4,6 +4,8 @@
 // One rule decides for every reader and the writer which entry reserves an
 // identifier (ReadReservedIdText).
 
+#include "base/projdir/project_dir.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -14,7 +16,7 @@
 class VMemIniFile;
 class VSection;
 
-constexpr const char* kDBTFileName = "DBT.INI";
+constexpr const char* kDBTFileName = kReservedIdFileName;
 constexpr const char* kDBTSection = "RESERVED";
 constexpr const char* kDBTCountKey = "Count";
 /// Entries the list holds and the file takes.

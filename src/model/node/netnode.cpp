@@ -6,6 +6,7 @@
 #include "base/filenames/path_functions.h"
 #include "base/gconfig/comment_lines.h"
 #include "base/lang/resstr.h"
+#include "base/projdir/project_dir.h"
 #include "base/diag/debuglog.h"
 #include "base/seams/progress.h"
 #include "base/util/hex.h"
@@ -79,6 +80,26 @@ bool SameContents(const std::string& a, const std::string& b) {
     return ia == end && ib == end;
 }
 
+/// `name` (n 1) or its n-th numbered form "<stem>_<n><ext>".
+std::string NumberedName(const std::string& name, int n) {
+    if (n == 1)
+        return name;
+    const std::filesystem::path p(name);
+    return p.stem().string() + "_" + std::to_string(n) + p.extension().string();
+}
+
+/// The first of `name`, "<stem>_2<ext>", ... that no file of `projectDir` holds yet (in
+/// any letter case; a dangling link counts as a file).
+std::string FreeName(const std::string& name, const std::string& projectDir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (int n = 1;; ++n) {
+        std::string candidate = NumberedName(name, n);
+        if (!fs::exists(fs::symlink_status(gResolveFileName(candidate, projectDir), ec)))
+            return candidate;
+    }
+}
+
 /// Where a DCF that the project names by a path is copied into the project directory:
 /// the first of `name`, "<stem>_2<ext>", "<stem>_3<ext>", ... that no file (in any letter
 /// case) holds yet, so that the DCF of another node is never replaced; or the first that
@@ -92,11 +113,8 @@ std::string ImportTarget(const std::string& from, const std::string& name,
     copy = true;
     if (!fs::is_regular_file(from, ec))
         return name;
-    const fs::path p(name);
-    const std::string stem = p.stem().string();
-    const std::string ext = p.extension().string();
     for (int n = 1;; ++n) {
-        std::string candidate = n == 1 ? name : stem + "_" + std::to_string(n) + ext;
+        std::string candidate = NumberedName(name, n);
         const std::string to = gResolveFileName(candidate, projectDir);
         if (!fs::exists(fs::symlink_status(to, ec)))
             return candidate;
@@ -379,6 +397,7 @@ int VNetNode::LoadFromProject(std::string_view section, VMemIniFile* project,
     VSection* s = project->FindSection(section);
     std::string projectDir =
         gNetNodeEnv.mProjectDirectory ? gNetNodeEnv.mProjectDirectory() : std::string();
+    bool ownFile = false; // the DCF key names a file of the project itself
     if (s != nullptr) {
         mName = Cut(s->GetValueText("NodeName"), kProjectValueMax);
         int32_t id = s->GetInt("NodeId", mNodeId.GetId());
@@ -405,6 +424,18 @@ int VNetNode::LoadFromProject(std::string_view section, VMemIniFile* project,
         } else {
             mDcfFileName = dcf;
         }
+        if (gIsProjectOwnFileName(mDcfFileName)) {
+            // Read as a DCF and saved over, the project's own file would be lost.
+            ownFile = true;
+            const std::string refused = mDcfFileName;
+            mDcfFileName.clear();
+            mDcfFileName = FreeName(GetDcfFileName(), projectDir);
+            ShowMessage("Node " + std::to_string(mNodeId.GetId()) + ": \"" + refused +
+                        "\" is a file of the project itself, not a device configuration "
+                        "file; the node's configuration is not read from it, and the node "
+                        "will be saved as " +
+                        mDcfFileName);
+        }
 
         std::string last = Cut(s->GetValueText("LastEDS"), kProjectValueMax);
         if (!last.empty() && last.front() == '<') {
@@ -417,6 +448,8 @@ int VNetNode::LoadFromProject(std::string_view section, VMemIniFile* project,
         }
     }
 
+    if (ownFile && dcfPath == nullptr)
+        return 0;
     std::string path = dcfPath != nullptr ? *dcfPath : GetDcfFileName();
     if (LoadFile(path) != 0)
         return 1;

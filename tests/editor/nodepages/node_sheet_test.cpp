@@ -449,6 +449,12 @@ TEST_F(NodeSheet, ChosenDcfNameIsWrittenOnApplyAndKeptInTheProjectDirectory) {
 
     EXPECT_TRUE(choose({(prj / "pump.dcf").string()}, ui::kIdOk)) << "the same file";
     EXPECT_EQ(Node().GetDcfFileName(), "Pump.DCF");
+
+    // A file of the project itself is never a node's DCF: saving the node would replace it.
+    EXPECT_TRUE(choose({(prj / "ZEL.INI").string(), (prj / "Pump").string()}, ui::kIdOk));
+    EXPECT_EQ(mMessages, std::vector<std::string>{"This name belongs to a file of the project "
+                                                  "itself. Please choose another DCF file name."});
+    EXPECT_EQ(Node().GetDcfFileName(), "Pump.DCF");
 }
 
 TEST_F(NodeSheet, BitmapMissingIsAskedAndOneThatIsNoPictureRefused) {

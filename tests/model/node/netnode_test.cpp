@@ -439,6 +439,32 @@ TEST_F(NodeTest, ProjectDcfCopiedInNeverReplacesAnotherFileOfTheProject) {
     EXPECT_TRUE(mMessages.empty()) << mMessages.front();
 }
 
+// A DCF key naming a file of the project itself is neither read as the node's DCF nor
+// kept: saving the node would write over the project's own file.
+TEST_F(NodeTest, ProjectDcfNamingAFileOfTheProjectItselfIsRefused) {
+    const std::string own = "[Own]\nKey=1\n";
+    for (const char* name :
+         {"zel.ini", "ZEL.INI", "LOCK.ZEL", "nodelist.zel", "DBT.INI", ".", ".."}) {
+        SCOPED_TRACE(name);
+        Write("zel.ini", own);
+        Write("D003.DCF", "[FileInfo]\nFileName=another node\n");
+        mMessages.clear();
+        VMemIniFile project;
+        project.GetSection("N")->SetString("NodeId", "3");
+        project.GetSection("N")->SetString("DCF", name);
+        VNetNode node(0);
+        EXPECT_EQ(node.LoadFromProject("N", &project, nullptr), 0);
+        EXPECT_EQ(node.GetDcfFileName(), "D003_2.DCF") << "neither its name nor a taken one";
+        ASSERT_EQ(mMessages.size(), 1u);
+        EXPECT_THAT(mMessages[0], HasSubstr("is a file of the project itself"));
+        EXPECT_THAT(mMessages[0], HasSubstr("D003_2.DCF"));
+        ASSERT_EQ(node.StoreFile(PathOf(node.GetDcfFileName())), 1);
+        EXPECT_EQ(Read("zel.ini"), own);
+        EXPECT_EQ(Read("D003.DCF"), "[FileInfo]\nFileName=another node\n");
+        std::filesystem::remove(PathOf(node.GetDcfFileName()));
+    }
+}
+
 /// A status bar that keeps what it was shown.
 class RecordingStatusBar : public VStatusTextTarget {
 public:
