@@ -38,6 +38,7 @@
 #include "platform/system/sys_dirs.h"
 #include "platform/ui/ui_filedialog.h"
 #include "platform/ui/ui_ids.h"
+#include "network_links.h"
 #include "test_env.h"
 #include "child/child_program.h"
 #include "ui_test_support.h"
@@ -101,11 +102,6 @@ protected:
             return path.empty() ? ui::kIdCancel : ui::kIdOk;
         });
     }
-    static std::vector<VNetNode*> NetNodes() {
-        std::vector<VNetNode*> nodes;
-        ForEachNetNode([&](VNetNode* n) { nodes.push_back(n); });
-        return nodes;
-    }
     /// Five nodes from the shared device files, ids 1 to 5, named after their files.
     bool BuildFiveNodes() {
         auto eds = zeltest::SharedEdsFiles();
@@ -113,44 +109,13 @@ protected:
             return false;
         for (int i = 1; i < 5; ++i)
             gIS->mRoot->AppendNode();
-        auto nodes = NetNodes();
+        auto nodes = zeltest::NetNodes();
         for (size_t i = 0; i < nodes.size(); ++i) {
             EXPECT_EQ(1, nodes[i]->LoadFile(eds[i].string())) << eds[i];
             nodes[i]->SetNodeId(static_cast<uint16_t>(i + 1));
             nodes[i]->SetName(eds[i].stem().string());
         }
         return true;
-    }
-    /// The mappable entries of a node, sub-objects included.
-    static std::vector<VChannel*> Mappable(VNetNode* node) {
-        std::vector<VChannel*> out;
-        std::function<void(VChannelList*)> walk = [&](VChannelList* list) {
-            for (int i = 0; list && i < list->GetSlotCount(); ++i)
-                if (VChannel* ch = list->GetSlot(i)) {
-                    if (ch->GetPdoMapping() && ch->GetIndex() >= 0x2000)
-                        out.push_back(ch);
-                    walk(ch->GetElements());
-                }
-        };
-        walk(node->GetObjects());
-        return out;
-    }
-    /// Links a sending entry of one node to a receiving entry of another.
-    bool LinkTwoNodes() {
-        auto nodes = NetNodes();
-        for (VNetNode* a : nodes)
-            for (VNetNode* b : nodes) {
-                if (a == b)
-                    continue;
-                for (VChannel* s : Mappable(a))
-                    for (VChannel* r : Mappable(b))
-                        if (VChannel::CanConnect(s, r) && VChannel::IsSender(s, r) &&
-                            !VChannel::IsSender(r, s)) {
-                            gCnxnMgr.Add(new VCnxn(s, r, VPDOTransmissionType(), 0));
-                            return true;
-                        }
-            }
-        return false;
     }
     /// The project's files without the lines that record when they were written.
     static std::map<std::string, std::string> ProjectFiles(const fs::path& project) {
@@ -169,12 +134,12 @@ protected:
     /// Five nodes with ids 1 to 5 and their links saved as "plant", closed by a new project
     /// and opened again: the same nodes and links, and the same files when saved again.
     void ExpectSavedClosedAndOpenedTheSame(size_t links) {
-    const fs::path project = dir / "plant";
+        const fs::path project = dir / "plant";
         PickDirectory(project);
         Choose(kCmSaveProjectAs);
         EXPECT_EQ("Zel:<plant/>", Title());
-        for (const char* f : {"LOCK.ZEL", "zel.ini", "NODELIST.ZEL", "D001.DCF", "D002.DCF", "D003.DCF",
-                              "D004.DCF", "D005.DCF"})
+        for (const char* f : {"LOCK.ZEL", "zel.ini", "NODELIST.ZEL", "D001.DCF", "D002.DCF",
+                              "D003.DCF", "D004.DCF", "D005.DCF"})
             EXPECT_TRUE(fs::exists(project / f)) << f;
         EXPECT_EQ("Zel", zeltest::ReadFile(project / "LOCK.ZEL"));
         const std::string nodeList = zeltest::ReadFile(project / "NODELIST.ZEL");
@@ -190,14 +155,14 @@ protected:
         EXPECT_EQ(boxes, hook.Boxes().size()) << hook.LastText();
         EXPECT_FALSE(fs::exists(project / "LOCK.ZEL"));
         EXPECT_EQ("Zel:<UNNAMED\\>", Title());
-        EXPECT_EQ(1u, NetNodes().size());
+        EXPECT_EQ(1u, zeltest::NetNodes().size());
         EXPECT_EQ(0u, gCnxnMgr.GetCount());
 
         PickDirectory(project);
         Choose(kCmOpenProject);
         EXPECT_EQ("Zel:<plant/>", Title());
         EXPECT_TRUE(fs::exists(project / "LOCK.ZEL"));
-        auto nodes = NetNodes();
+        auto nodes = zeltest::NetNodes();
         ASSERT_EQ(5u, nodes.size());
         for (size_t i = 0; i < nodes.size(); ++i)
             EXPECT_EQ(i + 1, nodes[i]->GetNodeId().GetId());
@@ -240,7 +205,7 @@ protected:
 TEST_F(ProjectCommands, FiveNodesWithALinkSavedClosedAndOpenedAgainAreTheSameNetwork) {
     if (!BuildFiveNodes())
         GTEST_SKIP() << "the shared device files are missing";
-    ASSERT_TRUE(LinkTwoNodes());
+    ASSERT_TRUE(zeltest::LinkTwoNodes());
     Choose(kCmRecalculate);
     ASSERT_EQ(1u, gCnxnMgr.GetCount());
     // What the nodes' PDO objects hold of the links comes back after the reload.
@@ -308,14 +273,14 @@ TEST_F(ProjectCommands, FiveNodesBuiltThroughTheMenusSavedClosedAndOpenedAgainAr
         gZelApplication->Frame()->Client()->GetEventHandler()->ProcessEvent(ev);
         zeltest::PumpEvents();
     }
-    auto nodes = NetNodes();
+    auto nodes = zeltest::NetNodes();
     ASSERT_EQ(5u, nodes.size());
     for (size_t i = 0; i < nodes.size(); ++i) {
         EXPECT_EQ(i + 1, nodes[i]->GetNodeId().GetId());
         EXPECT_EQ("Node" + std::to_string(i + 1), nodes[i]->GetName());
         EXPECT_FALSE(ObjectIndexes(nodes[i]).empty()) << eds[i];
     }
-    ASSERT_TRUE(LinkTwoNodes());
+    ASSERT_TRUE(zeltest::LinkTwoNodes());
     Choose(kCmRecalculate);
     ASSERT_EQ(1u, gCnxnMgr.GetCount());
     Choose(kCmCheckConnections);
@@ -354,14 +319,14 @@ TEST_F(ProjectCommands, DISABLED_PasteSideOfTwoPrograms) {
     ASSERT_TRUE(ClipboardHoldsNode());
     Choose(kCmPaste);
     std::ofstream file(out);
-    for (VNetNode* n : NetNodes())
+    for (VNetNode* n : zeltest::NetNodes())
         file << NodeLine(n) << "\n";
 }
 
 // The only test that owns the display's clipboard: tests running beside it would wait
 // for each other's clipboard.
 TEST_F(ProjectCommands, NodeCopiedIsPastedInAnotherProgramAndInAnotherNetwork) {
-    auto nodes = NetNodes();
+    auto nodes = zeltest::NetNodes();
     ASSERT_EQ(1u, nodes.size());
     // A real device file when the shared ones are there, else a small one of this test.
     auto eds = zeltest::SharedEdsFiles();
@@ -383,9 +348,12 @@ TEST_F(ProjectCommands, NodeCopiedIsPastedInAnotherProgramAndInAnotherNetwork) {
     ASSERT_FALSE(ObjectIndexes(nodes[0]).empty());
     // The node box is the active object; the copy puts the marker on the clipboard and the
     // node into the clipboard files of the private temporary directory.
-    gIS->mRoot->FirstThat([](const VDisplayableObject& d) {
-                  return dynamic_cast<const VDAOGBFunctionBlock*>(&d) != nullptr;
-              })->AsNodeBox()->Activate();
+    gIS->mRoot
+        ->FirstThat([](const VDisplayableObject& d) {
+            return dynamic_cast<const VDAOGBFunctionBlock*>(&d) != nullptr;
+        })
+        ->AsNodeBox()
+        ->Activate();
     Choose(kCmCopy);
     {
         ui::ClipboardScope clip;
@@ -432,10 +400,10 @@ TEST_F(ProjectCommands, NodeCopiedIsPastedInAnotherProgramAndInAnotherNetwork) {
     // Another network of this program: its root is active, the paste inserts a box that
     // takes the node.
     NewDefaultNetwork();
-    ASSERT_EQ(1u, NetNodes().size());
+    ASSERT_EQ(1u, zeltest::NetNodes().size());
     Choose(kCmPaste);
     std::vector<std::string> lines;
-    for (VNetNode* n : NetNodes())
+    for (VNetNode* n : zeltest::NetNodes())
         lines.push_back(NodeLine(n));
     ASSERT_EQ(2u, lines.size());
     EXPECT_TRUE(std::find(lines.begin(), lines.end(), copied) != lines.end()) << lines[0];
@@ -447,7 +415,7 @@ TEST_F(ProjectCommands, NodeCopiedIsPastedInAnotherProgramAndInAnotherNetwork) {
         return ui::kIdCancel;
     });
     Choose(kCmPaste);
-    EXPECT_EQ(2u, NetNodes().size());
+    EXPECT_EQ(2u, zeltest::NetNodes().size());
 
     // Without the marker on the clipboard the paste does nothing, clipboard files or not.
     {
@@ -455,7 +423,7 @@ TEST_F(ProjectCommands, NodeCopiedIsPastedInAnotherProgramAndInAnotherNetwork) {
         clip.Empty();
     }
     Choose(kCmPaste);
-    EXPECT_EQ(2u, NetNodes().size());
+    EXPECT_EQ(2u, zeltest::NetNodes().size());
 }
 
 TEST_F(ProjectCommands, MakeRunsTheNodesMakeToolsAndShowsTheReportAfterTheReload) {
@@ -464,19 +432,21 @@ TEST_F(ProjectCommands, MakeRunsTheNodesMakeToolsAndShowsTheReportAfterTheReload
     PickDirectory(project);
     Choose(kCmSaveProjectAs);
     ASSERT_TRUE(fs::exists(project / "zel.ini"));
-    auto nodes = NetNodes();
+    auto nodes = zeltest::NetNodes();
     ASSERT_EQ(1u, nodes.size());
     nodes[0]->SetNodeId(12);
     // The node's Make tool leaves the name of its report in the node's DCF; a tool that is
     // no Make tool is not run.
-    nodes[0]->GetTools().push_back(VMenuCommand(
-        "not for make", "\"" + zeltest::ChildProgram().string() + "\" --write " +
-                            (project / "other.txt").string() + " x",
-        true, false));
-    nodes[0]->GetTools().push_back(VMenuCommand(
-        "report", "\"" + zeltest::ChildProgram().string() +
-                      "\" --write $DCF \"[Tools]\nReportFile=tool-report.txt\n\"",
-        true, true));
+    nodes[0]->GetTools().push_back(VMenuCommand("not for make",
+                                                "\"" + zeltest::ChildProgram().string() +
+                                                    "\" --write " +
+                                                    (project / "other.txt").string() + " x",
+                                                true, false));
+    nodes[0]->GetTools().push_back(
+        VMenuCommand("report",
+                     "\"" + zeltest::ChildProgram().string() +
+                         "\" --write $DCF \"[Tools]\nReportFile=tool-report.txt\n\"",
+                     true, true));
     zeltest::WriteFile(project / "tool-report.txt", "Made by the tool.");
     std::vector<std::string> reports;
     for (int i = 0; i < 2; ++i)
@@ -498,7 +468,7 @@ TEST_F(ProjectCommands, MakeRunsTheNodesMakeToolsAndShowsTheReportAfterTheReload
     for (const auto& box : hook.Boxes())
         toldNoScript |= box.text == "The make script make.bat was not found.";
     EXPECT_TRUE(toldNoScript);
-    EXPECT_EQ(12, NetNodes().at(0)->GetNodeId().GetId());
+    EXPECT_EQ(12, zeltest::NetNodes().at(0)->GetNodeId().GetId());
 }
 
 TEST_F(ProjectCommands, ProgressBarsForgetTheNetworkWindowWhenItGoes) {
@@ -548,14 +518,14 @@ TEST_F(ProjectCommands, RecentProjectOpensThroughTheProjectManager) {
 }
 
 TEST_F(ProjectCommands, UnnamedTouchedProjectAsksBeforeItIsReplaced) {
-    NetNodes()[0]->SetNodeId(3);
+    zeltest::NetNodes()[0]->SetNodeId(3);
     hook.AnswerNextBox(ui::kIdCancel);
     Choose(kCmNewProject);
     ASSERT_EQ(1u, hook.Boxes().size());
-    EXPECT_EQ(3, NetNodes()[0]->GetNodeId().GetId()); // cancelled: nothing replaced
+    EXPECT_EQ(3, zeltest::NetNodes()[0]->GetNodeId().GetId()); // cancelled: nothing replaced
     hook.AnswerNextBox(ui::kIdNo);
     Choose(kCmNewProject);
-    EXPECT_EQ(0, NetNodes()[0]->GetNodeId().GetId());
+    EXPECT_EQ(0, zeltest::NetNodes()[0]->GetNodeId().GetId());
 }
 
 TEST_F(ProjectCommands, SaveThatCannotWriteIsReportedAndCloseAsks) {

@@ -21,6 +21,7 @@
 #include "model/node/netnode.h"
 #include "model/node/node_env.h"
 #include "model/nodeiter/node_iter.h"
+#include "network_links.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
@@ -765,45 +766,6 @@ protected:
         DiagramTest::TearDown();
     }
 
-    static std::vector<VNetNode*> NetNodes() {
-        std::vector<VNetNode*> nodes;
-        ForEachNetNode([&](VNetNode* n) { nodes.push_back(n); });
-        return nodes;
-    }
-
-    /// The mappable entries of a node (sub-objects included) above the communication area.
-    static std::vector<VChannel*> Mappable(VNetNode* node) {
-        std::vector<VChannel*> out;
-        std::function<void(VChannelList*)> walk = [&](VChannelList* list) {
-            for (int i = 0; list && i < list->GetSlotCount(); ++i)
-                if (VChannel* ch = list->GetSlot(i)) {
-                    if (ch->GetPdoMapping() && ch->GetIndex() >= 0x2000)
-                        out.push_back(ch);
-                    walk(ch->GetElements());
-                }
-        };
-        walk(node->GetObjects());
-        return out;
-    }
-
-    /// Links a sending entry of one node to a receiving entry of another.
-    static bool LinkTwoNodes() {
-        auto nodes = NetNodes();
-        for (VNetNode* a : nodes)
-            for (VNetNode* b : nodes) {
-                if (a == b)
-                    continue;
-                for (VChannel* s : Mappable(a))
-                    for (VChannel* r : Mappable(b))
-                        if (VChannel::CanConnect(s, r) && VChannel::IsSender(s, r) &&
-                            !VChannel::IsSender(r, s)) {
-                            gCnxnMgr.Add(new VCnxn(s, r, VPDOTransmissionType(), 0));
-                            return true;
-                        }
-            }
-        return false;
-    }
-
     /// The device files the nodes load: the smallest sound shared ones that hold mappable
     /// objects when the shared files are there, else two of the test's own.
     std::vector<fs::path> DeviceFiles() {
@@ -816,7 +778,7 @@ protected:
         for (const fs::path& p : shared) {
             VNetNode probe(1);
             if (fs::file_size(p, ec) > 40000 || probe.LoadFile(p.string()) != 1 ||
-                !probe.GetLoadProblems().empty() || Mappable(&probe).empty())
+                !probe.GetLoadProblems().empty() || zeltest::MappableEntries(&probe).empty())
                 continue;
             files.push_back(p);
             if (files.size() == 3)
@@ -884,7 +846,7 @@ protected:
         net.SetComment("net\ncomment");
         gGlobalConfiguration->GetPassword().SetPassword("pw");
 
-        ASSERT_TRUE(LinkTwoNodes());
+        ASSERT_TRUE(zeltest::LinkTwoNodes());
         Recalculate(gCnxnMgr, gReport, {});
         gCnxnMgr.RebuildFromNodes();
         ASSERT_EQ(1u, gCnxnMgr.GetCount());
@@ -994,7 +956,7 @@ protected:
 
     /// The first node with that id, or null.
     static VNetNode* NodeWithId(uint16_t id) {
-        for (VNetNode* n : NetNodes())
+        for (VNetNode* n : zeltest::NetNodes())
             if (n->GetNodeId().GetId() == id)
                 return n;
         return nullptr;
@@ -1012,7 +974,7 @@ TEST_F(ProjectDamage, SavedProjectOpensWholeWithoutMessages) {
     BuildAndSaveProject();
     OpenAndCheck("undamaged");
     EXPECT_TRUE(mMessages.empty()) << mMessages.front();
-    EXPECT_EQ(6u, NetNodes().size());
+    EXPECT_EQ(6u, zeltest::NetNodes().size());
     EXPECT_EQ(3u, Groups().size());
     EXPECT_EQ(1u, gCnxnMgr.GetCount());
     EXPECT_EQ("Second", Groups()[1]->GetGroupConfiguration()->GetName());
@@ -1100,17 +1062,17 @@ TEST_F(ProjectDamage, HandMadeDamageOpensAsFarAsItGoesAndIsShown) {
         // A named pipe in a file's place made the open wait for a writer for ever.
         {"a DCF is a named pipe",
          [this] { DamageOnDisk(layout.project / "D003.DCF", DiskDamage::Fifo, layout); }, true,
-         "D003.DCF", [] { EXPECT_EQ(6u, NetNodes().size()); }},
+         "D003.DCF", [] { EXPECT_EQ(6u, zeltest::NetNodes().size()); }},
         {"the project INI is a named pipe",
          [this] { DamageOnDisk(layout.project / "zel.ini", DiskDamage::Fifo, layout); }, false,
-         "zel.ini: file cannot be read", [] { EXPECT_TRUE(NetNodes().empty()); }},
+         "zel.ini: file cannot be read", [] { EXPECT_TRUE(zeltest::NetNodes().empty()); }},
         // A project INI that could not be read gave an empty network without a word.
         {"the project INI holds binary bytes",
          [this] {
              zeltest::WriteFile(layout.project / "zel.ini",
                                 std::string("[STATISTICS]\nGroups=3\n\0\1\2", 25));
          },
-         false, "zel.ini: not a text file", [] { EXPECT_TRUE(NetNodes().empty()); }},
+         false, "zel.ini: not a text file", [] { EXPECT_TRUE(zeltest::NetNodes().empty()); }},
         // A DCF named by a path out of the project was copied in over the DCF of another
         // node that has the same name.
         {"a DCF path out of the project names another node's DCF",
@@ -1142,7 +1104,7 @@ TEST_F(ProjectDamage, HandMadeDamageOpensAsFarAsItGoesAndIsShown) {
              // The three groups and as many empty ones as the file holds group and node
              // sections (four and six).
              EXPECT_EQ(3u + 10u, Groups().size());
-             EXPECT_EQ(6u, NetNodes().size());
+             EXPECT_EQ(6u, zeltest::NetNodes().size());
          }},
         {"a node section far out",
          [this] {
@@ -1152,7 +1114,7 @@ TEST_F(ProjectDamage, HandMadeDamageOpensAsFarAsItGoesAndIsShown) {
          true, "more are missing than the file holds",
          // The six nodes and as many default ones as the file holds group and node sections
          // (three and seven).
-         [] { EXPECT_EQ(6u + 10u, NetNodes().size()); }},
+         [] { EXPECT_EQ(6u + 10u, zeltest::NetNodes().size()); }},
         {"more group sections than a network holds",
          [this] {
              VMemIniFile ini;
@@ -1163,7 +1125,7 @@ TEST_F(ProjectDamage, HandMadeDamageOpensAsFarAsItGoesAndIsShown) {
              ASSERT_TRUE(ini.Flush());
          },
          true, "a network holds at most 2048 boxes",
-         [] { EXPECT_EQ(2048u, Groups().size() + NetNodes().size()); }},
+         [] { EXPECT_EQ(2048u, Groups().size() + zeltest::NetNodes().size()); }},
         // A comment line numbered beyond 32 bits overflowed the reader of comments.
         {"a comment line numbered beyond 32 bits",
          [this] { SetKey("zel.ini", "GROUP_2", "Line9999999999", "\"far\""); }, true, "",
@@ -1173,11 +1135,12 @@ TEST_F(ProjectDamage, HandMadeDamageOpensAsFarAsItGoesAndIsShown) {
          }},
         // What a damaged file lost was read past without a word.
         {"a count that is no number", [this] { SetKey("zel.ini", "GROUP_3", "Nodes", "many"); },
-         true, "[GROUP_3] Nodes=many is no count", [] { EXPECT_EQ(4u, NetNodes().size()); }},
+         true, "[GROUP_3] Nodes=many is no count",
+         [] { EXPECT_EQ(4u, zeltest::NetNodes().size()); }},
         {"a DCF lists an object by no index",
          [this] { SetKey("D003.DCF", "MandatoryObjects", "1", "many"); }, true,
          "Node 3 (D003.DCF): MandatoryObjects 1=many is not an object index",
-         [] { EXPECT_EQ(6u, NetNodes().size()); }},
+         [] { EXPECT_EQ(6u, zeltest::NetNodes().size()); }},
     };
     for (const HandCase& c : cases) {
         SCOPED_TRACE(c.name);
