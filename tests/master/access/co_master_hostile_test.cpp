@@ -54,34 +54,7 @@ bool IsSegmented(VTransfer t) {
     return t == VTransfer::SegmentedDownload || t == VTransfer::SegmentedUpload;
 }
 
-using K = VSdoFault::Kind;
-
-VSdoFault Fault(K kind, unsigned request = 0) {
-    VSdoFault f;
-    f.kind = kind;
-    f.request = request;
-    return f;
-}
-VSdoFault Command(uint8_t command, unsigned request = 0) {
-    VSdoFault f = Fault(K::WrongCommand, request);
-    f.command = command;
-    return f;
-}
-VSdoFault Abort(uint32_t code, unsigned request = 0) {
-    VSdoFault f = Fault(K::Abort, request);
-    f.abortCode = code;
-    return f;
-}
-VSdoFault Size(int32_t delta) {
-    VSdoFault f = Fault(K::WrongSize);
-    f.sizeDelta = delta;
-    return f;
-}
-VSdoFault Delayed(K kind, uint32_t ms, unsigned request = 0) {
-    VSdoFault f = Fault(kind, request);
-    f.delayMs = ms;
-    return f;
-}
+using namespace zelsim::sdofault;
 
 using Script = std::function<void(VAccessRig&, VSimNode&)>;
 

@@ -40,34 +40,7 @@ constexpr uint32_t kBoundMs = 5000;
 /// A download still running after this long is stopped: the test fails instead of hanging.
 constexpr uint32_t kWatchdogMs = 120000;
 
-using K = VSdoFault::Kind;
-
-VSdoFault Fault(K kind, unsigned request = 0) {
-    VSdoFault f;
-    f.kind = kind;
-    f.request = request;
-    return f;
-}
-VSdoFault At(VSdoFault f, uint16_t index, uint8_t subIndex) {
-    f.index = index;
-    f.subIndex = subIndex;
-    return f;
-}
-VSdoFault Command(uint8_t command, unsigned request = 0) {
-    VSdoFault f = Fault(K::WrongCommand, request);
-    f.command = command;
-    return f;
-}
-VSdoFault Abort(uint32_t code) {
-    VSdoFault f = Fault(K::Abort);
-    f.abortCode = code;
-    return f;
-}
-VSdoFault Delayed(K kind, uint32_t ms) {
-    VSdoFault f = Fault(kind);
-    f.delayMs = ms;
-    return f;
-}
+using namespace zelsim::sdofault;
 
 class VHostileDownload;
 using Script = std::function<void(VHostileDownload&, VSimNode&)>;

@@ -50,6 +50,47 @@ struct VSdoFault {
 /// A fault committed at the transfer of one object.
 VSdoFault FaultAt(VSdoFault::Kind kind, uint16_t index, uint8_t subIndex, unsigned request = 0);
 
+/// Short builders of faults for tables of cases: `using namespace zelsim::sdofault;`.
+namespace sdofault {
+using K = VSdoFault::Kind;
+/// `kind` at request `request` of any transfer.
+inline VSdoFault Fault(K kind, unsigned request = 0) {
+    VSdoFault f;
+    f.kind = kind;
+    f.request = request;
+    return f;
+}
+/// `f` at the transfer of one object only.
+inline VSdoFault At(VSdoFault f, uint16_t index, uint8_t subIndex) {
+    f.index = index;
+    f.subIndex = subIndex;
+    return f;
+}
+/// An answer carrying `command` as its byte 0.
+inline VSdoFault Command(uint8_t command, unsigned request = 0) {
+    VSdoFault f = Fault(K::WrongCommand, request);
+    f.command = command;
+    return f;
+}
+inline VSdoFault Abort(uint32_t code, unsigned request = 0) {
+    VSdoFault f = Fault(K::Abort, request);
+    f.abortCode = code;
+    return f;
+}
+/// A segmented upload indicating its size plus `delta`.
+inline VSdoFault Size(int32_t delta) {
+    VSdoFault f = Fault(K::WrongSize);
+    f.sizeDelta = delta;
+    return f;
+}
+/// `kind` (Twice, Late) with its delay.
+inline VSdoFault Delayed(K kind, uint32_t ms, unsigned request = 0) {
+    VSdoFault f = Fault(kind, request);
+    f.delayMs = ms;
+    return f;
+}
+} // namespace sdofault
+
 /// One simulated node.
 class VSimNode : public qbx::VLocalStation {
 public:
