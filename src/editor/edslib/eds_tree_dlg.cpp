@@ -11,6 +11,7 @@
 #include <wx/listctrl.h>
 #include <wx/treectrl.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -55,6 +56,13 @@ struct Column {
 };
 constexpr Column kColumns[] = {
     {"File", 100}, {"Product", 150}, {"Version", 50}, {"Rev", 50}, {"Descr", 500}};
+/// Room beside a column's title in the list's header.
+constexpr int kColumnTitleMargin = 16;
+
+/// The width of a column of `list`: the designed one, widened where the title needs more.
+int ColumnWidth(const wxListCtrl& list, const Column& column) {
+    return std::max(column.width, list.GetTextExtent(column.title).x + kColumnTitleMargin);
+}
 
 std::string WithSlash(std::string dir) {
     while (dir.size() > 1 && dir.back() == '/')
@@ -83,7 +91,7 @@ VEDSTreeDlg::VEDSTreeDlg(wxWindow* parent, std::string& fileName, std::string fi
     if (auto* list = Control<wxListCtrl>(kCtlEdsList))
         for (size_t i = 0; i < std::size(kColumns); ++i)
             list->InsertColumn(static_cast<long>(i), kColumns[i].title, wxLIST_FORMAT_LEFT,
-                               kColumns[i].width);
+                               ColumnWidth(*list, kColumns[i]));
     Bind(wxEVT_TREE_SEL_CHANGED, &VEDSTreeDlg::EvSelChanged, this, ui::WxId(kCtlEdsTree));
     Bind(wxEVT_TREE_SEL_CHANGING, &VEDSTreeDlg::EvSelChanging, this, ui::WxId(kCtlEdsTree));
     Bind(

@@ -12,6 +12,7 @@
 #include "ui_test_support.h"
 
 #include <gtest/gtest.h>
+#include <wx/listctrl.h>
 
 namespace {
 
@@ -85,6 +86,30 @@ TEST_F(EdsTreeDialog, PicksADeviceFromVendorsAndProfiles) {
     EXPECT_EQ(vendors, (std::vector<std::string>{"Acme:2", "Motors Inc:1"}));
     EXPECT_EQ(rows, (std::vector<std::string>{"valve.eds|Valve|2|1|Valve|",
                                               "pump.eds|Pump|1.2|3|Water pump|"}));
+}
+
+// Every column of the device list is wide enough for its title ("Version" was cut).
+TEST_F(EdsTreeDialog, EveryColumnTitleFitsItsColumn) {
+    int columns = 0;
+    hook.AnswerNextDialog([&](ui::Dialog& d) {
+        auto* list = d.Control<wxListCtrl>(kCtlEdsList);
+        if (!list) {
+            ADD_FAILURE() << "no device list";
+            return ui::kIdCancel;
+        }
+        columns = list->GetColumnCount();
+        for (int c = 0; c < columns; ++c) {
+            wxListItem item;
+            item.SetMask(wxLIST_MASK_TEXT);
+            list->GetColumn(c, item);
+            const int title = list->GetTextExtent(item.GetText()).x;
+            EXPECT_GE(list->GetColumnWidth(c), title + 10) << item.GetText();
+        }
+        return ui::kIdCancel;
+    });
+    VEDSSelection pick(nullptr, "", "");
+    pick.Execute();
+    EXPECT_EQ(columns, 5);
 }
 
 TEST_F(EdsTreeDialog, StartFilePreselectsItsVendorAndRowAndTheLibraryIsReadOnce) {
