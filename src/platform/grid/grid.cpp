@@ -8,6 +8,9 @@
 namespace grid {
 namespace {
 
+/// Room beside a column's caption in the label row.
+constexpr int kCaptionMargin = 12;
+
 /// Draws a push button with the column's label over the cell.
 class ButtonRenderer : public wxGridCellStringRenderer {
 public:
@@ -135,7 +138,12 @@ Grid::Grid(wxWindow* parent, int id, const wxRect& rect, GridSource* source,
             attr->SetReadOnly(true);
         attr->SetRenderer(RendererOf(mColumns[c]));
         SetColAttr(static_cast<int>(c), attr);
-        SetColSize(static_cast<int>(c), mColumns[c].mWidth);
+        // A column is never narrower than its caption.
+        const wxFont labelFont = GetLabelFont();
+        int caption = 0;
+        GetTextExtent(wxString::FromUTF8(mColumns[c].mCaption), &caption, nullptr, nullptr, nullptr,
+                      &labelFont);
+        SetColSize(static_cast<int>(c), std::max(mColumns[c].mWidth, caption + kCaptionMargin));
     }
     Bind(wxEVT_GRID_CELL_LEFT_CLICK, &Grid::OnCellClick, this);
     Bind(wxEVT_GRID_SELECT_CELL, &Grid::OnSelectCell, this);

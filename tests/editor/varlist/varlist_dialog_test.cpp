@@ -77,6 +77,21 @@ TEST_F(VarListDialogTest, OpensWithTheNodeLineAndEveryEntry) {
     EXPECT_EQ(hook.Dialogs(), std::vector<int>{kResVarListDialog});
 }
 
+// Every caption of the grid fits its column ("PDO Mapping" and "Object Type" were cut).
+TEST_F(VarListDialogTest, EveryColumnCaptionFitsItsColumn) {
+    OnEditor([](VEditVarListDlg& d) {
+        wxGrid& g = *d.Grid();
+        const wxFont font = g.GetLabelFont();
+        for (int c = 0; c < g.GetNumberCols(); ++c) {
+            int caption = 0;
+            g.GetTextExtent(g.GetColLabelValue(c), &caption, nullptr, nullptr, nullptr, &font);
+            EXPECT_GE(g.GetColSize(c), caption + 8) << g.GetColLabelValue(c);
+        }
+        return ui::kIdCancel;
+    });
+    EXPECT_EQ(EditNodeVarList(node, 0, hooks), ui::kIdCancel);
+}
+
 TEST_F(VarListDialogTest, OkTakesTheEditsAndCancelLeavesTheNodeAsItWas) {
     for (bool ok : {false, true}) {
         events.clear();

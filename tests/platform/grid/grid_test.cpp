@@ -84,6 +84,21 @@ TEST_F(GridTest, ShowsTheSourceInTypedColumns) {
     EXPECT_TRUE(g->IsReadOnly(1, kRun));
 }
 
+// A column keeps its designed width unless its caption needs more.
+TEST_F(GridTest, ColumnsAreNeverNarrowerThanTheirCaptions) {
+    std::vector<grid::GridColumn> columns = Columns();
+    columns[kName].mCaption = "A caption far wider than its column";
+    columns[kName].mWidth = 20;
+    auto* narrow = new grid::Grid(frame, 2452, wxRect(0, 0, 480, 360), &source, columns);
+    const wxFont font = narrow->GetLabelFont();
+    int caption = 0;
+    narrow->GetTextExtent(columns[kName].mCaption, &caption, nullptr, nullptr, nullptr, &font);
+    EXPECT_GE(narrow->GetColSize(kName), caption + 8);
+    EXPECT_EQ(g->GetColSize(kName), 100);
+    EXPECT_EQ(g->GetColSize(kRun), 60) << "an empty caption leaves the designed width";
+    narrow->Destroy();
+}
+
 TEST_F(GridTest, EditsAreCheckedAsTheCellEditorWould) {
     struct Case {
         int row, col;
