@@ -365,7 +365,7 @@ wxSize GButton::DoGetBestSize() const {
 void GButton::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
     wxRect r(GetClientSize());
-    wxRendererNative::Get().DrawPushButton(this, dc, r, mPressed ? wxCONTROL_PRESSED : 0);
+    wxRendererNative::Get().DrawPushButton(this, dc, r, mPressed ? int(wxCONTROL_PRESSED) : 0);
     dc.SetFont(GetFont());
     dc.DrawLabel(GetLabel(), r, wxALIGN_CENTER);
 }
