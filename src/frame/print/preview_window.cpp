@@ -44,18 +44,18 @@ int VirtualKey(int keyCode) {
 
 std::vector<ui::PreviewGadget> Gadgets() {
     using K = ui::PreviewGadget::Kind;
-    return {
-        {K::Command, kCmPreviewPrevious},
-        {K::Command, kCmPreviewNext},
-        {K::Separator, 0, kSmallGap},
-        {K::Exclusive, kCmPreviewOnePage, 0, "", true},
-        {K::Exclusive, kCmPreviewTwoPages, 0, "", false},
-        {K::Separator, 0, kMiddleGap},
-        {K::Text, kCmPreviewPageText, kPreviewTextChars, VResStr(kResPreviewFirstText).GetText()},
-        {K::Separator, 0, kWideGap},
-        {K::Command, kCmPrint},
-        {K::Separator, 0, kWideGap},
-        {K::Command, kCmPreviewClose}};
+    return {{K::Command, kCmPreviewPrevious, 0, "", false},
+            {K::Command, kCmPreviewNext, 0, "", false},
+            {K::Separator, 0, kSmallGap, "", false},
+            {K::Exclusive, kCmPreviewOnePage, 0, "", true},
+            {K::Exclusive, kCmPreviewTwoPages, 0, "", false},
+            {K::Separator, 0, kMiddleGap, "", false},
+            {K::Text, kCmPreviewPageText, kPreviewTextChars,
+             VResStr(kResPreviewFirstText).GetText(), false},
+            {K::Separator, 0, kWideGap, "", false},
+            {K::Command, kCmPrint, 0, "", false},
+            {K::Separator, 0, kWideGap, "", false},
+            {K::Command, kCmPreviewClose, 0, "", false}};
 }
 
 /// Over the parent's client area, from one pixel above its top, one pixel higher.

@@ -129,13 +129,19 @@ struct Marked : VCheckObj {
 TEST_F(Diagnostics, ObjectMarkerLiveDestroyedAndUnwritable) {
     alignas(Marked) unsigned char storage[sizeof(Marked)] = {};
     Marked* m = new (storage) Marked;
+    // The marker's bytes are read as bytes of the storage, behind the object's back.
+    const volatile unsigned char* bytes = storage;
     EXPECT_TRUE(m->Check());
     EXPECT_TRUE(hook.Boxes().empty());
-    EXPECT_EQ('X', static_cast<char>(storage[0]));
+    EXPECT_EQ('X', static_cast<char>(bytes[0]));
     m->~Marked();
-    const volatile unsigned char* bytes = storage;
+    // The destructor writes its mark through a volatile pointer, so the bytes are there;
+    // the compiler only sees storage whose object has ended.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
     EXPECT_EQ('A', static_cast<char>(bytes[0]));
     EXPECT_EQ('B', static_cast<char>(bytes[1]));
+#pragma GCC diagnostic pop
     EXPECT_FALSE(m->Check());
     ASSERT_EQ(1u, hook.Boxes().size());
     EXPECT_EQ(0, hook.Boxes()[0].text.rfind("Assertion failed: 0, file base/diag/checkobj", 0));

@@ -23,9 +23,9 @@ TEST(Report, SizeLimit) {
         r.Add(0, std::string(c.before, 'a'));
         r.Add(2, std::string(c.piece, 'b'));
         EXPECT_EQ(r.IsFull(), c.full) << c.before << "+" << c.piece;
-        if (c.full)
+        if (c.full) {
             EXPECT_EQ(r.GetText(), std::string(c.before, 'a') + ReportText(kResReportFull));
-        else
+        } else
             EXPECT_EQ(r.GetText().size(), c.before + c.piece);
         EXPECT_EQ(r.GetCount(), 2);
     }
@@ -53,8 +53,9 @@ TEST(Report, SizeLimitCountsIndentation) {
         r.Add(0, "a\nb\nc");
         EXPECT_EQ(r.IsFull(), c.full) << c.before << " indent " << c.indent;
         EXPECT_LT(r.GetText().size(), c.full ? 32753u + ReportText(kResReportFull).size() : 32753u);
-        if (c.full)
+        if (c.full) {
             EXPECT_EQ(r.GetText(), std::string(c.before, 'a') + ReportText(kResReportFull));
+        }
     }
 }
 

@@ -81,8 +81,9 @@ TEST_F(ReportPrintout, PagesForTheLinesThatFit) {
         EXPECT_EQ(dc.State(), zeltest::RecordingDC().State()) << c.what; // context restored
         // Drawing a page of a refused layout draws nothing and divides by nothing.
         printout.PrintPage(1, dc, Page(c.width, c.height), {0, 0, c.width, c.height});
-        if (c.pages == 0)
+        if (c.pages == 0) {
             EXPECT_TRUE(dc.Records().empty()) << c.what;
+        }
     }
 }
 
@@ -187,7 +188,7 @@ TEST_F(ReportPrintout, PrintedIntoAPdfFile) {
     EXPECT_NE(first.find("Project: plant"), std::string::npos) << first;
     EXPECT_NE(first.find("Page 1"), std::string::npos) << first;
     const int perPage = layout.TextLinesPerPage();
-    char last[16], next[16];
+    char last[32], next[32];
     std::snprintf(last, sizeof last, "line %03d", perPage);
     std::snprintf(next, sizeof next, "line %03d", perPage + 1);
     EXPECT_NE(first.find("line 001"), std::string::npos) << first;
