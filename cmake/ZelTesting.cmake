@@ -14,7 +14,7 @@ set(ZEL_TEST_BUILD_DEFINITIONS
   ZEL_DEFAULT_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/tests/bin")
 
 # The label of the tests defined in the current directory: the first folder
-# below tests/ ("model" for tests/model/memini). `ctest -L model` runs a
+# below tests/ ("base" for tests/base/memini). `ctest -L model` runs a
 # layer's tests; the target zel_tests_<label> builds that layer's test programs.
 function(zel_test_label out)
   file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})

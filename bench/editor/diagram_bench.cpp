@@ -2,11 +2,11 @@
 // hit-tested at random points and drawn whole into a recording device.
 // Prints each figure, then one line per target.
 
-#include "editor/grmn/fctblock.h"
-#include "editor/grmn/info.h"
-#include "editor/group/group.h"
-#include "editor/network/network.h"
-#include "editor/nodecfg/nodecfg.h"
+#include "diagram/grmn/fctblock.h"
+#include "diagram/grmn/info.h"
+#include "diagram/group/group.h"
+#include "diagram/network/network.h"
+#include "diagram/nodecfg/nodecfg.h"
 #include "recording_dc.h"
 
 #include <algorithm>

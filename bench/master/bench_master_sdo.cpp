@@ -7,9 +7,9 @@
 
 #include "include/canopen/canopen_defs.h"
 #include "libs/qbxdrv/qbxdrv.h"
-#include "master/core/canq.h"
-#include "master/core/nodemast.h"
-#include "master/core/sdo.h"
+#include "master/frames/canq.h"
+#include "master/coa/nodemast.h"
+#include "master/services/sdo.h"
 #include "master_rig.h"
 #include "sim_node.h"
 

@@ -2,8 +2,10 @@
 """Checks the layer table of the README against the sources and build files.
 
 Fails when a source includes a header of a higher layer, when code below the
-user-interface layer includes a toolkit header, when a library links a library
-of a higher layer, or when libraries link each other in a circle.
+toolkit layer includes a toolkit header, when a library links a library of a
+higher layer, when libraries link each other in a circle, when folders include
+each other in a circle (at the top level below src/ and at the level below
+that), and when a folder has no row in ARCHITECTURE.md.
 
 usage: check_layers.py SOURCE_DIR [--expect FILE]
   --expect FILE: succeed exactly when the problems found are the lines of FILE
@@ -14,7 +16,7 @@ import os
 import re
 import sys
 
-TOOLKIT_LAYER = 5  # the first layer that may see wxWidgets
+TOOLKIT_LAYER = 6  # the first layer that may see wxWidgets
 
 
 def read_layers(readme):
@@ -70,6 +72,110 @@ def check_includes(root, layers, problems):
             target = layer_of("src/" + header, layers)
             if target is not None and target > own:
                 problems.append(f"{path} (layer {own}) includes {header} (layer {target})")
+
+
+def folder_of(path, depth):
+    """The folder of a src-relative path at a depth: 1 is src/X, 2 is src/X/Y."""
+    parts = path.split("/")[:-1]
+    return "/".join(parts[:depth + 1]) if len(parts) > depth else None
+
+
+def find_circle(graph, members):
+    """One circle through the smallest member of a strongly connected component."""
+    start = min(members)
+    paths = {start: [start]}
+    queue = [start]
+    while queue:
+        node = queue.pop(0)
+        for nxt in sorted(graph.get(node, ())):
+            if nxt == start:
+                return paths[node] + [start]
+            if nxt in members and nxt not in paths:
+                paths[nxt] = paths[node] + [nxt]
+                queue.append(nxt)
+    return sorted(members)
+
+
+def components(graph):
+    """Strongly connected components with more than one folder (Tarjan)."""
+    index, low, stack, on, found = {}, {}, [], set(), []
+
+    def strong(v):
+        index[v] = low[v] = len(index)
+        stack.append(v)
+        on.add(v)
+        for w in sorted(graph.get(v, ())):
+            if w not in index:
+                strong(w)
+                low[v] = min(low[v], low[w])
+            elif w in on:
+                low[v] = min(low[v], index[w])
+        if low[v] == index[v]:
+            comp = set()
+            while True:
+                w = stack.pop()
+                on.discard(w)
+                comp.add(w)
+                if w == v:
+                    break
+            if len(comp) > 1:
+                found.append(comp)
+
+    for v in sorted(graph):
+        if v not in index:
+            strong(v)
+    return found
+
+
+def check_folder_circles(root, problems):
+    for depth in (1, 2):
+        graph = {}
+        for path in sources(root):
+            if path.endswith("CMakeLists.txt"):
+                continue
+            own = folder_of(path, depth)
+            if own is None:
+                continue
+            text = open(os.path.join(root, path), encoding="utf-8", errors="replace").read()
+            for kind, header in INCLUDE.findall(text):
+                if kind != '"' or not os.path.exists(os.path.join(root, "src", header)):
+                    continue
+                target = folder_of("src/" + header, depth)
+                if target is not None and target != own:
+                    graph.setdefault(own, set()).add(target)
+        for comp in sorted(components(graph), key=min):
+            problems.append("folders include each other in a circle: " +
+                            " -> ".join(find_circle(graph, comp)))
+
+
+def read_architecture_rows(path):
+    """Folders named in the first column of the tables of ARCHITECTURE.md."""
+    rows = set()
+    if not os.path.exists(path):
+        return rows
+    for line in open(path, encoding="utf-8"):
+        m = re.match(r"\|\s*`?(src/[^|`]+?)/?`?\s*\|", line)
+        if m:
+            rows.add(m.group(1).strip())
+    return rows
+
+
+def check_architecture_rows(root, problems):
+    rows = read_architecture_rows(os.path.join(root, "ARCHITECTURE.md"))
+    folders = set()
+    for path in sources(root):
+        if not path.endswith(("CMakeLists.txt", ".h", ".cpp")):
+            continue
+        folder = os.path.dirname(path)
+        if folder.count("/") >= 1:
+            folders.add(folder)
+    for folder in sorted(folders):
+        if folder.count("/") == 1 and any(f.startswith(folder + "/") for f in folders) \
+                and not any(n.endswith((".h", ".cpp"))
+                            for n in os.listdir(os.path.join(root, folder))):
+            continue  # a top folder that only gathers its sub-folders
+        if folder not in rows:
+            problems.append(f"{folder}: folder has no row in ARCHITECTURE.md")
 
 
 def read_libraries(root, layers):
@@ -132,6 +238,8 @@ def main():
     problems = []
     check_includes(root, layers, problems)
     check_links(root, layers, problems)
+    check_folder_circles(root, problems)
+    check_architecture_rows(root, problems)
     for p in problems:
         print(p)
     if expected is not None:

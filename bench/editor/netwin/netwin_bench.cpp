@@ -6,13 +6,13 @@
 
 #include "base/memini/memini.h"
 #include "base/seams/msgbox.h"
-#include "editor/grmn/fctblock.h"
-#include "editor/netdoc/netdoc.h"
+#include "diagram/grmn/fctblock.h"
+#include "diagram/netdoc/netdoc.h"
 #include "editor/netwin/grmnbox.h"
-#include "platform/ui/ui_app.h"
+#include "toolkit/ui/ui_app.h"
 #include "platform/system/sys_dirs.h"
-#include "platform/ui/ui_dc_wx.h"
-#include "platform/ui/ui_resources.h"
+#include "toolkit/ui/ui_dc_wx.h"
+#include "toolkit/ui/ui_resources.h"
 
 #include <wx/frame.h>
 

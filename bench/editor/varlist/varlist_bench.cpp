@@ -6,11 +6,11 @@
 
 #include "model/channel/channel.h"
 #include "model/node/netnode.h"
-#include "platform/grid/grid.h"
+#include "toolkit/grid/grid.h"
 #include "platform/system/sys_dirs.h"
-#include "platform/ui/ui_app.h"
-#include "platform/ui/ui_pump.h"
-#include "platform/ui/ui_resources.h"
+#include "toolkit/ui/ui_app.h"
+#include "toolkit/ui/ui_pump.h"
+#include "toolkit/ui/ui_resources.h"
 
 #include <chrono>
 #include <cstdio>

@@ -5,8 +5,8 @@
 
 #include "base/gconfig/global_configuration.h"
 #include "base/seams/msgbox.h"
-#include "editor/grmn/info.h"
-#include "editor/network/network.h"
+#include "diagram/grmn/info.h"
+#include "diagram/network/network.h"
 #include "frame/filemgr/project_file.h"
 #include "model/node/netnode.h"
 #include "model/node/node_env.h"

@@ -23,7 +23,7 @@ const char* kAssertionFormat =
     "Bedingungen und Aktionen, die Sie zuvor ausgeführt haben sowie Bedingung, Datei und Zeile "
     "wie oben angegeben und informieren Sie den Quorix Support.\n\n";
 
-/// "…/src/frame/msgbox/msgbox.cpp" -> "frame/msgbox/msgbox".
+/// "…/src/uikit/msgbox/msgbox.cpp" -> "uikit/msgbox/msgbox".
 std::string ShortSourceName(const char* file) {
     std::string f = file ? file : "";
     size_t src = f.rfind("/src/");

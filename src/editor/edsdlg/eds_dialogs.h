@@ -7,7 +7,7 @@
 //   r.filter = "DCF files|*.DCF|";
 //   if (auto path = RunSaveEdsDialog(parent, r)) ...
 
-#include "platform/ui/ui_filedialog.h"
+#include "toolkit/ui/ui_filedialog.h"
 
 #include <optional>
 #include <string>

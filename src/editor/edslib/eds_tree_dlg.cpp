@@ -6,7 +6,7 @@
 #include "base/seams/progress.h"
 #include "editor/edsdlg/eds_dialogs.h"
 #include "model/edsscan/eds_text.h"
-#include "platform/ui/ui_ids.h"
+#include "toolkit/ui/ui_ids.h"
 
 #include <wx/listctrl.h>
 #include <wx/treectrl.h>

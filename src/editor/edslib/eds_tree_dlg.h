@@ -11,8 +11,8 @@
 //   if (pick.Execute() == ui::kIdOk) Use(pick.GetFileName());
 
 #include "model/edsscan/eds_library.h"
-#include "frame/dialogs/size_dialog.h"
-#include "platform/ui/ui_ids.h"
+#include "uikit/dialogs/size_dialog.h"
+#include "toolkit/ui/ui_ids.h"
 
 #include <string>
 #include <vector>

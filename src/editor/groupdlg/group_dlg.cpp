@@ -2,10 +2,10 @@
 
 #include "editor/groupdlg/group_dlg.h"
 
-#include "frame/help/help_dialog.h"
-#include "platform/ui/ui_app.h"
-#include "platform/ui/ui_ids.h"
-#include "platform/ui/ui_pch.h"
+#include "uikit/help/help_dialog.h"
+#include "toolkit/ui/ui_app.h"
+#include "toolkit/ui/ui_ids.h"
+#include "toolkit/ui/ui_pch.h"
 
 namespace {
 

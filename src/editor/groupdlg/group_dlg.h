@@ -1,7 +1,7 @@
 #pragma once
 // The group dialog: the name and comment of a group of the network diagram.
 
-#include "editor/group/groupcfg.h"
+#include "diagram/group/groupcfg.h"
 
 class wxWindow;
 

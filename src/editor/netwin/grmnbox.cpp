@@ -6,9 +6,9 @@
 #include "base/lang/resstr.h"
 #include "base/seams/msgbox.h"
 #include "base/seams/status_text.h"
-#include "editor/grmn/active.h"
-#include "platform/ui/ui_command.h"
-#include "platform/ui/ui_dc_wx.h"
+#include "diagram/grmn/active.h"
+#include "toolkit/ui/ui_command.h"
+#include "toolkit/ui/ui_dc_wx.h"
 
 #include <wx/app.h>
 #include <wx/dcclient.h>

@@ -15,10 +15,10 @@
 //     NewDefaultNetwork();                     // zoom 100, scrolled to the origin
 //     window->ZoomFit();
 
-#include "editor/grmn/dispobj.h"
-#include "editor/grmn/info.h"
-#include "editor/netdoc/netdoc.h"
-#include "editor/netwin/zoom_calc.h"
+#include "diagram/grmn/dispobj.h"
+#include "diagram/grmn/info.h"
+#include "diagram/netdoc/netdoc.h"
+#include "diagram/netwin/zoom_calc.h"
 
 #include <wx/window.h>
 

@@ -1,8 +1,8 @@
 #include "editor/nodecmds/node_commands.h"
 
-#include "editor/grmn/dispobj.h"
-#include "editor/grmn/info.h"
-#include "editor/nodecfg/nodecfg.h"
+#include "diagram/grmn/dispobj.h"
+#include "diagram/grmn/info.h"
+#include "diagram/nodecfg/nodecfg.h"
 #include "editor/tools/user_tools.h"
 #include "editor/varlist/varlist_dialog.h"
 

@@ -2,12 +2,12 @@
 
 #include "base/lang/resstr.h"
 #include "base/seams/msgbox.h"
-#include "editor/nodecfg/nodecfg.h"
+#include "diagram/nodecfg/nodecfg.h"
 #include "editor/nodepages/node_checks.h"
 #include "editor/nodepages/node_page.h"
 #include "editor/nodepages/node_sheet.h"
-#include "frame/help/help_dialog.h"
-#include "platform/ui/ui_ids.h"
+#include "uikit/help/help_dialog.h"
+#include "toolkit/ui/ui_ids.h"
 
 #include <wx/checkbox.h>
 

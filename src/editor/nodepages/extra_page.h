@@ -2,7 +2,7 @@
 // The page "Extras" of the node configuration sheet: whether the node's
 // configuration is frozen, and which kinds (communication, application objects).
 
-#include "platform/ui/ui_sheet.h"
+#include "toolkit/ui/ui_sheet.h"
 
 class VNodeSheetSession;
 

@@ -2,14 +2,14 @@
 
 #include "base/lang/resstr.h"
 #include "base/memini/memini.h"
-#include "editor/nodecfg/nodecfg.h"
+#include "diagram/nodecfg/nodecfg.h"
 #include "editor/nodepages/node_checks.h"
 #include "editor/nodepages/node_page.h"
 #include "editor/nodepages/node_sheet.h"
-#include "frame/help/help_dialog.h"
+#include "uikit/help/help_dialog.h"
 #include "model/node/netnode.h"
 #include "model/node/node_env.h"
-#include "platform/ui/ui_ids.h"
+#include "toolkit/ui/ui_ids.h"
 
 #include <wx/spinbutt.h>
 #include <wx/treectrl.h>

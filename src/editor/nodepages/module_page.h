@@ -3,8 +3,8 @@
 // supports and, in order, the modules plugged into it. The page edits a working
 // copy; Apply expands the plugged modules into the node's objects.
 
-#include "model/modular/mod_mgr.h"
-#include "platform/ui/ui_sheet.h"
+#include "model/modobjects/mod_mgr.h"
+#include "toolkit/ui/ui_sheet.h"
 
 #include <string>
 

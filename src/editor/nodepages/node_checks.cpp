@@ -2,8 +2,8 @@
 
 #include "base/lang/resstr.h"
 #include "base/memini/memini.h"
-#include "editor/grmn/info.h"
-#include "editor/grmn/dispobj.h"
+#include "diagram/grmn/info.h"
+#include "diagram/grmn/dispobj.h"
 #include "model/node/node_env.h"
 
 #include <cstdio>

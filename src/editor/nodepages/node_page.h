@@ -3,7 +3,7 @@
 // remark, comment and bitmap of the node box, and the choice of its EDS and DCF
 // file. Choosing a file only marks it in the session; Apply writes it.
 
-#include "platform/ui/ui_sheet.h"
+#include "toolkit/ui/ui_sheet.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #include "base/filenames/file_lookup.h"
 #include "base/memini/memini.h"
 #include "base/seams/msgbox.h"
-#include "frame/launcher/launcher.h"
+#include "uikit/launcher/launcher.h"
 #include "model/node/netnode.h"
 
 namespace {

@@ -2,14 +2,14 @@
 
 #include "base/edition/edition.h"
 #include "base/lang/resstr.h"
-#include "editor/nodecfg/nodecfg.h"
-#include "frame/dialogs/tg_button.h"
-#include "frame/help/help_dialog.h"
-#include "platform/grid/grid.h"
-#include "platform/ui/ui_command.h"
-#include "platform/ui/ui_filedialog.h"
-#include "platform/ui/ui_ids.h"
-#include "platform/ui/ui_pch.h"
+#include "diagram/nodecfg/nodecfg.h"
+#include "uikit/dialogs/tg_button.h"
+#include "uikit/help/help_dialog.h"
+#include "toolkit/grid/grid.h"
+#include "toolkit/ui/ui_command.h"
+#include "toolkit/ui/ui_filedialog.h"
+#include "toolkit/ui/ui_ids.h"
+#include "toolkit/ui/ui_pch.h"
 
 namespace {
 

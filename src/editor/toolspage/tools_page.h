@@ -8,7 +8,7 @@
 //     RunToolsPageAlone(config);                                // the page in a sheet of its own
 
 #include "editor/toolspage/tool_rows.h"
-#include "platform/ui/ui_sheet.h"
+#include "toolkit/ui/ui_sheet.h"
 
 #include <memory>
 

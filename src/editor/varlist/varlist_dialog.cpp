@@ -5,12 +5,12 @@
 #include "base/reports/report.h"
 #include "base/seams/msgbox.h"
 #include "base/typetables/typetables.h"
-#include "frame/util/app_windows.h"
+#include "uikit/util/app_windows.h"
 #include "model/node/netnode.h"
-#include "platform/grid/grid.h"
-#include "platform/ui/ui_command.h"
-#include "platform/ui/ui_ids.h"
-#include "platform/ui/ui_pch.h"
+#include "toolkit/grid/grid.h"
+#include "toolkit/ui/ui_command.h"
+#include "toolkit/ui/ui_ids.h"
+#include "toolkit/ui/ui_pch.h"
 
 #include <cstdlib>
 

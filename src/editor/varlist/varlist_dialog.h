@@ -8,9 +8,9 @@
 //     EditNodeVarList(node, 0, hooks);   // from the node's context menu
 
 #include "editor/varlist/varlist_edit.h"
-#include "frame/dialogs/size_grid_dialog.h"
-#include "frame/help/help_dialog.h"
-#include "platform/ui/ui_validator.h"
+#include "uikit/dialogs/size_grid_dialog.h"
+#include "uikit/help/help_dialog.h"
+#include "toolkit/ui/ui_validator.h"
 
 #include <functional>
 #include <memory>

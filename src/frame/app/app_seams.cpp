@@ -3,10 +3,10 @@
 #include "base/projdir/project_dir.h"
 #include "frame/app/project_commands.h"
 
-#include "editor/grmn/active.h"
-#include "editor/grmn/info.h"
-#include "editor/netdoc/netdoc.h"
-#include "editor/network/network.h"
+#include "diagram/grmn/active.h"
+#include "diagram/grmn/info.h"
+#include "diagram/netdoc/netdoc.h"
+#include "diagram/network/network.h"
 
 #include "base/edition/edition.h"
 #include "platform/system/sys_dirs.h"

@@ -2,16 +2,16 @@
 
 #include "base/diag/assertion.h"
 #include "base/projdir/project_dir.h"
-#include "editor/grmn/fctblock.h"
-#include "editor/grmn/info.h"
-#include "editor/netdoc/netdoc.h"
-#include "editor/nodecfg/nodecfg.h"
+#include "diagram/grmn/fctblock.h"
+#include "diagram/grmn/info.h"
+#include "diagram/netdoc/netdoc.h"
+#include "diagram/nodecfg/nodecfg.h"
 #include "frame/app/zel_app.h"
 #include "linking/cnxn/cnxn_mgr.h"
 #include "model/node/netnode.h"
 #include "platform/system/sys_dirs.h"
-#include "platform/ui/ui_clipboard.h"
-#include "platform/ui/ui_pch.h"
+#include "toolkit/ui/ui_clipboard.h"
+#include "toolkit/ui/ui_pch.h"
 
 #include <filesystem>
 

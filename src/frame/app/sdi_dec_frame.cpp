@@ -6,14 +6,14 @@
 #include "frame/info/info_window.h"
 #include "base/edition/edition.h"
 #include "base/gconfig/global_configuration.h"
-#include "frame/help/help_app.h"
+#include "uikit/help/help_app.h"
 #include "base/seams/msgbox.h"
 #include "frame/winman/edition_menus.h"
 #include "platform/system/sys_dirs.h"
 #include "platform/system/sys_profile.h"
-#include "platform/ui/ui_command.h"
-#include "platform/ui/ui_pch.h"
-#include "platform/ui/ui_testhook.h"
+#include "toolkit/ui/ui_command.h"
+#include "toolkit/ui/ui_pch.h"
+#include "toolkit/ui/ui_testhook.h"
 
 #include <wx/settings.h>
 

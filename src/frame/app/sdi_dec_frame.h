@@ -3,7 +3,7 @@
 // bar, the status bar and the network window as client. After set-up it posts
 // the start command 601 to itself.
 
-#include "platform/ui/ui_frame.h"
+#include "toolkit/ui/ui_frame.h"
 
 #include <string>
 #include <vector>

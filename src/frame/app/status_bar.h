@@ -2,8 +2,8 @@
 // The main frame's status bar: hint texts, the configuration's fields and the
 // CAN gadget. One instance; it registers itself program-wide.
 
-#include "frame/util/app_windows.h"
-#include "platform/ui/ui_statusbar.h"
+#include "uikit/util/app_windows.h"
+#include "toolkit/ui/ui_statusbar.h"
 
 /// Status bar of the main frame.
 class VStatusBar : public ui::StatusBar, public VStatusTextTarget {

@@ -3,7 +3,7 @@
 // with status bar and tool bar, the close check and the shut-down order.
 
 #include "exports/reportsettings/project_report.h"
-#include "frame/help/help_app.h"
+#include "uikit/help/help_app.h"
 #include "frame/winman/recent_files.h"
 
 #include <memory>

@@ -1,14 +1,14 @@
 #include "frame/app/zel_main.h"
 
 #include "frame/app/zel_app.h"
-#include "frame/lang/rcloader.h"
+#include "uikit/lang/rcloader.h"
 #include "base/diag/debuglog.h"
 #include "platform/system/sys_dirs.h"
 #include "platform/system/sys_signal.h"
-#include "platform/ui/ui_app.h"
-#include "platform/ui/ui_command.h"
-#include "platform/ui/ui_ids.h"
-#include "platform/ui/ui_msgbox.h"
+#include "toolkit/ui/ui_app.h"
+#include "toolkit/ui/ui_command.h"
+#include "toolkit/ui/ui_ids.h"
+#include "toolkit/ui/ui_msgbox.h"
 
 #include <cstdio>
 #include <exception>

@@ -1,11 +1,11 @@
 #include "frame/app/zel_window.h"
 
 #include "frame/app/app_seams.h"
-#include "frame/help/help_app.h"
-#include "frame/progressbar/progressbar.h"
-#include "frame/util/app_windows.h"
+#include "uikit/help/help_app.h"
+#include "uikit/progressbar/progressbar.h"
+#include "uikit/util/app_windows.h"
 #include "platform/system/sys_profile.h"
-#include "platform/ui/ui_pch.h"
+#include "toolkit/ui/ui_pch.h"
 
 #include <cstdio>
 

@@ -2,9 +2,9 @@
 
 #include "base/gconfig/gconfig_texts.h"
 #include "base/gconfig/global_configuration.h"
-#include "platform/ui/ui_pch.h"
+#include "toolkit/ui/ui_pch.h"
 #include "base/lang/resstr.h"
-#include "platform/ui/ui_statusbar.h"
+#include "toolkit/ui/ui_statusbar.h"
 
 #include <wx/weakref.h>
 

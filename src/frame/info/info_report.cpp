@@ -3,7 +3,7 @@
 #include "base/edition/edition.h"
 #include "base/lang/resstr.h"
 #include "base/reports/report.h"
-#include "frame/reports/report_dlg.h"
+#include "uikit/reports/report_dlg.h"
 #include "libs/branding/branding.h"
 #include "libs/qbxdrv/qbxdrv.h"
 

@@ -4,8 +4,8 @@
 #include "frame/info/info_report.h"
 #include "libs/branding/branding.h"
 #include "platform/system/sys_dirs.h"
-#include "platform/ui/ui_app.h"
-#include "platform/ui/ui_ids.h"
+#include "toolkit/ui/ui_app.h"
+#include "toolkit/ui/ui_ids.h"
 
 #include <wx/button.h>
 #include <wx/dcclient.h>

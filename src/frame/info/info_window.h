@@ -9,8 +9,8 @@
 //   CloseInfoWindow(sStartup, true);           // main window ready: after 3 s at the latest
 //   ShowInfoWindow(&sAbout, true, 0);          // the about box, modal
 
-#include "platform/ui/ui_dialog.h"
-#include "platform/ui/ui_timer.h"
+#include "toolkit/ui/ui_dialog.h"
+#include "toolkit/ui/ui_timer.h"
 
 #include <filesystem>
 #include <memory>

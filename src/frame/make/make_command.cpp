@@ -2,7 +2,7 @@
 
 #include "base/lang/resstr.h"
 #include "base/seams/msgbox.h"
-#include "frame/launcher/launcher.h"
+#include "uikit/launcher/launcher.h"
 #include "platform/system/sys_dirs.h"
 
 #include <cstdio>

@@ -2,8 +2,8 @@
 
 #include "base/memini/memini.h"
 #include "base/reports/report.h"
-#include "editor/grmn/dispobj.h"
-#include "editor/grmn/fctblock.h"
+#include "diagram/grmn/dispobj.h"
+#include "diagram/grmn/fctblock.h"
 #include "editor/tools/user_tools.h"
 #include "model/node/netnode.h"
 

@@ -4,14 +4,14 @@
 #include "base/gconfig/global_net_config.h"
 #include "base/seams/msgbox.h"
 #include "frame/netcfg/net_settings.h"
-#include "frame/util/filter_validator.h"
-#include "frame/util/validators.h"
+#include "uikit/util/filter_validator.h"
+#include "uikit/util/validators.h"
 #include "libs/branding/branding.h"
-#include "master/access/co_master.h"
-#include "platform/ui/ui_app.h"
-#include "platform/ui/ui_dialog.h"
-#include "platform/ui/ui_ids.h"
-#include "platform/ui/ui_pch.h"
+#include "online/access/co_master.h"
+#include "toolkit/ui/ui_app.h"
+#include "toolkit/ui/ui_dialog.h"
+#include "toolkit/ui/ui_ids.h"
+#include "toolkit/ui/ui_pch.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "frame/options/concise_page.h"
 
-#include "platform/ui/ui_ids.h"
+#include "toolkit/ui/ui_ids.h"
 
 #include <wx/button.h>
 

@@ -5,7 +5,7 @@
 #include "base/gconfig/option_checks.h"
 #include "base/lang/resstr.h"
 #include "base/seams/msgbox.h"
-#include "platform/ui/ui_ids.h"
+#include "toolkit/ui/ui_ids.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>

@@ -2,9 +2,9 @@
 
 #include "base/gconfig/global_configuration.h"
 #include "base/lang/resstr.h"
-#include "master/access/net_commands.h"
-#include "platform/ui/ui_filedialog.h"
-#include "platform/ui/ui_ids.h"
+#include "online/access/net_commands.h"
+#include "toolkit/ui/ui_filedialog.h"
+#include "toolkit/ui/ui_ids.h"
 
 #include <wx/textctrl.h>
 

@@ -2,7 +2,7 @@
 
 #include "base/gconfig/option_checks.h"
 #include "base/lang/resstr.h"
-#include "frame/lang/rcloader.h"
+#include "uikit/lang/rcloader.h"
 
 #include <wx/textctrl.h>
 

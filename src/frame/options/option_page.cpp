@@ -1,6 +1,6 @@
 #include "frame/options/option_page.h"
 
-#include "frame/help/help_dialog.h"
+#include "uikit/help/help_dialog.h"
 
 VOptionPage::VOptionPage(ui::PropertySheet& sheet, int resourceId, const std::string& title,
                          int helpTopic)

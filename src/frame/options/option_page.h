@@ -2,7 +2,7 @@
 // The base of the option pages: a property page of the language archive whose
 // Help shows the help topic of its dialog resource number.
 
-#include "platform/ui/ui_sheet.h"
+#include "toolkit/ui/ui_sheet.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 
 #include "base/gconfig/global_configuration.h"
 #include "base/lang/resstr.h"
-#include "frame/dialogs/options_dialog.h"
+#include "uikit/dialogs/options_dialog.h"
 #include "frame/options/concise_page.h"
 #include "frame/options/display_page.h"
 #include "frame/options/filter_page.h"
@@ -11,8 +11,8 @@
 #include "frame/options/password_page.h"
 #include "frame/options/reserved_id_page.h"
 #include "frame/options/sigdex_page.h"
-#include "platform/ui/ui_dialog.h"
-#include "platform/ui/ui_sheet.h"
+#include "toolkit/ui/ui_dialog.h"
+#include "toolkit/ui/ui_sheet.h"
 
 #include <utility>
 

@@ -3,8 +3,8 @@
 #include "base/lang/resstr.h"
 #include "base/seams/msgbox.h"
 #include "linking/netaccess/link_network.h"
-#include "platform/grid/grid.h"
-#include "platform/ui/ui_ids.h"
+#include "toolkit/grid/grid.h"
+#include "toolkit/ui/ui_ids.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>

@@ -1,10 +1,10 @@
 #include "frame/password/enter_pw.h"
 
 #include "base/password/prj_password.h"
-#include "platform/ui/ui_app.h"
-#include "platform/ui/ui_dialog.h"
-#include "platform/ui/ui_ids.h"
-#include "platform/ui/ui_pch.h"
+#include "toolkit/ui/ui_app.h"
+#include "toolkit/ui/ui_dialog.h"
+#include "toolkit/ui/ui_ids.h"
+#include "toolkit/ui/ui_pch.h"
 
 #include <wx/strconv.h>
 

@@ -1,8 +1,8 @@
 #include "frame/print/preview_window.h"
 
 #include "base/lang/resstr.h"
-#include "platform/ui/ui_dc_wx.h"
-#include "platform/ui/ui_ids.h"
+#include "toolkit/ui/ui_dc_wx.h"
+#include "toolkit/ui/ui_ids.h"
 
 #include <wx/dcmemory.h>
 #include <wx/wx.h>

@@ -8,7 +8,7 @@
 //     preview.RunModal();
 
 #include "frame/print/report_printout.h"
-#include "platform/ui/ui_print.h"
+#include "toolkit/ui/ui_print.h"
 
 #include <functional>
 #include <string>

@@ -5,7 +5,7 @@
 #include "frame/print/preview_window.h"
 #include "frame/print/report_printout.h"
 #include "platform/system/sys_profile.h"
-#include "platform/ui/ui_filedialog.h"
+#include "toolkit/ui/ui_filedialog.h"
 
 #include <wx/utils.h>
 #include <wx/window.h>

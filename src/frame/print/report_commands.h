@@ -8,7 +8,7 @@
 //         PrintProjectReport(frame, printer, report, projectName, nesting);
 
 #include "exports/reportsettings/project_report.h"
-#include "platform/ui/ui_print.h"
+#include "toolkit/ui/ui_print.h"
 
 #include <filesystem>
 #include <functional>

@@ -10,8 +10,8 @@
 
 #include "exports/reportsettings/project_report.h"
 #include "exports/reportsettings/report_pagination.h"
-#include "platform/ui/ui_dc.h"
-#include "platform/ui/ui_print.h"
+#include "platform/draw/ui_dc.h"
+#include "toolkit/ui/ui_print.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "frame/winman/edition_menus.h"
 
 #include "base/edition/edition.h"
-#include "platform/ui/ui_ids.h"
+#include "toolkit/ui/ui_ids.h"
 
 #include <wx/menu.h>
 

@@ -1,7 +1,7 @@
 #include "frame/winman/recent_files.h"
 
 #include "platform/system/sys_profile.h"
-#include "platform/ui/ui_ids.h"
+#include "toolkit/ui/ui_ids.h"
 
 #include <wx/menu.h>
 

@@ -6,7 +6,7 @@
 #include "model/channel/channel.h"
 #include "model/commrules/pdo_number.h"
 #include "model/defpdo/dyna_mappings.h"
-#include "model/modular/module_objects.h"
+#include "model/modobjects/module_objects.h"
 #include "model/node/netnode.h"
 
 VChannelOwner& VNetNodeMapNode::Owner() {

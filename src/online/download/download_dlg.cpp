@@ -4,10 +4,10 @@
 
 #include "base/diag/assertion.h"
 #include "base/lang/resstr.h"
-#include "frame/asyncerr/async_error_window.h"
-#include "frame/util/app_windows.h"
-#include "master/access/co_master.h"
-#include "platform/ui/ui_ids.h"
+#include "uikit/asyncerr/async_error_window.h"
+#include "uikit/util/app_windows.h"
+#include "online/access/co_master.h"
+#include "toolkit/ui/ui_ids.h"
 
 #include <wx/listbox.h>
 #include <wx/sizer.h>

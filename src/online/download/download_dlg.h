@@ -4,7 +4,7 @@
 // end. OK or Cancel during the download stops it; once it has ended, either
 // closes the dialog.
 
-#include "frame/dialogs/size_dialog.h"
+#include "uikit/dialogs/size_dialog.h"
 #include "online/download/download_run.h"
 
 #include <memory>

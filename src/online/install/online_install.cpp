@@ -1,11 +1,11 @@
 #include "online/install/online_install.h"
 
-#include "master/access/co_master.h"
-#include "master/access/net_commands.h"
+#include "online/access/co_master.h"
+#include "online/access/net_commands.h"
 #include "model/node/netnode.h"
 #include "model/nodeiter/node_iter.h"
 #include "online/download/download_dlg.h"
-#include "online/services/online_services.h"
+#include "base/seams/online_services.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Puts the online tools that are built behind the entry points the diagram and
-// the main window call (online/services/online_services.h).
+// the main window call (base/seams/online_services.h).
 
 /// Installs the configuration download and the NMT commands. Called once at program start.
 void InstallOnlineTools();

@@ -81,11 +81,11 @@ TEST_F(Diagnostics, LevelBelowThresholdIsSuppressedWithItsAffirmativeAnswer) {
 
 TEST_F(Diagnostics, AssertionIsShownUnsuppressedAndLogged) {
     gMessageThreshold = 5;
-    ReportAssertion("app != NULL", "/x/src/frame/msgbox/msgbox.cpp", 33);
+    ReportAssertion("app != NULL", "/x/src/uikit/msgbox/msgbox.cpp", 33);
     ASSERT_EQ(1u, hook.Boxes().size());
     const auto& box = hook.Boxes()[0];
     EXPECT_EQ(0,
-              box.text.rfind("Assertion failed: app != NULL, file frame/msgbox/msgbox, line 33\n\n"
+              box.text.rfind("Assertion failed: app != NULL, file uikit/msgbox/msgbox, line 33\n\n"
                              "This means, that the software has detected inconsistencies.",
                              0));
     EXPECT_NE(std::string::npos, box.text.find("informieren Sie den Quorix Support.\n\n"));

@@ -2,8 +2,8 @@
 
 #include "editor/groupdlg/group_dlg.h"
 
-#include "platform/ui/ui_dialog.h"
-#include "platform/ui/ui_ids.h"
+#include "toolkit/ui/ui_dialog.h"
+#include "toolkit/ui/ui_ids.h"
 #include "ui_test_support.h"
 
 #include <gtest/gtest.h>

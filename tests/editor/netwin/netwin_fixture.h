@@ -4,14 +4,14 @@
 // mouse and key events sent through the window's event table.
 
 #include "base/seams/msgbox.h"
-#include "editor/grmn/fctblock.h"
-#include "editor/group/group.h"
-#include "editor/netdoc/netdoc.h"
+#include "diagram/grmn/fctblock.h"
+#include "diagram/group/group.h"
+#include "diagram/netdoc/netdoc.h"
 #include "editor/netwin/grmnbox.h"
-#include "editor/network/network.h"
+#include "diagram/network/network.h"
 #include "base/lang/resstr.h"
-#include "platform/ui/ui_ids.h"
-#include "editor/nodecfg/nodecfg.h"
+#include "toolkit/ui/ui_ids.h"
+#include "diagram/nodecfg/nodecfg.h"
 #include "linking/cnxn/cnxn_mgr.h"
 #include "source_texts.h"
 

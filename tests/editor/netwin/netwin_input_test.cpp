@@ -3,7 +3,7 @@
 
 #include "netwin_fixture.h"
 
-#include "editor/grmn/active.h"
+#include "diagram/grmn/active.h"
 #include "model/node/netnode.h"
 
 #include <wx/event.h>

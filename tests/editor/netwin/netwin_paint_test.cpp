@@ -5,7 +5,7 @@
 #include "netwin_fixture.h"
 
 #include "base/memini/memini.h"
-#include "platform/ui/ui_dc_wx.h"
+#include "toolkit/ui/ui_dc_wx.h"
 
 #include <algorithm>
 

@@ -21,7 +21,7 @@
 #include "model/node/netnode.h"
 #include "model/node/node_env.h"
 #include "test_env.h"
-#include "platform/ui/ui_filedialog.h"
+#include "toolkit/ui/ui_filedialog.h"
 #include "ui_test_support.h"
 
 #include <gtest/gtest.h>

@@ -6,12 +6,12 @@
 #include "editor/toolspage/tools_page.h"
 
 #include "base/lang/resstr.h"
-#include "editor/nodecfg/nodecfg.h"
-#include "frame/dialogs/tg_button.h"
+#include "diagram/nodecfg/nodecfg.h"
+#include "uikit/dialogs/tg_button.h"
 #include "base/memini/memini.h"
-#include "platform/grid/grid.h"
-#include "platform/ui/ui_filedialog.h"
-#include "platform/ui/ui_ids.h"
+#include "toolkit/grid/grid.h"
+#include "toolkit/ui/ui_filedialog.h"
+#include "toolkit/ui/ui_ids.h"
 #include "test_env.h"
 #include "ui_test_support.h"
 

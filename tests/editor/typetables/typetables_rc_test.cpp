@@ -1,7 +1,7 @@
 // The language-dependent names come from the open resource archive.
 
 #include "base/typetables/typetables.h"
-#include "platform/ui/ui_resources.h"
+#include "toolkit/ui/ui_resources.h"
 
 #include "ui_test_support.h"
 

@@ -6,9 +6,9 @@
 
 #include "base/gconfig/global_configuration.h"
 #include "base/typetables/typetables.h"
-#include "platform/grid/grid.h"
-#include "platform/ui/ui_dialog.h"
-#include "platform/ui/ui_ids.h"
+#include "toolkit/grid/grid.h"
+#include "toolkit/ui/ui_dialog.h"
+#include "toolkit/ui/ui_ids.h"
 #include "varlist_fixture.h"
 
 #include <wx/choice.h>

@@ -2,8 +2,8 @@
 // edition with menu, tool bar and status bar, the start command 601, menu
 // trimming, the close check, report settings and the fatal-signal handler.
 
-#include "editor/grmn/dispobj.h"
-#include "editor/grmn/info.h"
+#include "diagram/grmn/dispobj.h"
+#include "diagram/grmn/info.h"
 #include "exports/reportsettings/project_report.h"
 #include "frame/app/app_seams.h"
 #include "frame/app/sdi_dec_frame.h"
@@ -11,15 +11,15 @@
 #include "frame/app/zel_app.h"
 #include "frame/app/zel_main.h"
 #include "frame/app/zel_window.h"
-#include "frame/help/help_app.h"
-#include "frame/lang/rcloader.h"
-#include "master/access/co_master.h"
+#include "uikit/help/help_app.h"
+#include "uikit/lang/rcloader.h"
+#include "online/access/co_master.h"
 #include "model/nodeiter/node_iter.h"
 #include "platform/system/sys_dirs.h"
 #include "platform/system/sys_profile.h"
 #include "platform/system/sys_signal.h"
-#include "platform/ui/ui_command.h"
-#include "platform/ui/ui_ids.h"
+#include "toolkit/ui/ui_command.h"
+#include "toolkit/ui/ui_ids.h"
 #include "test_env.h"
 #include "ui_test_support.h"
 

@@ -5,8 +5,8 @@
 #include "base/gconfig/gconfig_texts.h"
 #include "base/gconfig/global_configuration.h"
 #include "base/lang/resstr.h"
-#include "platform/ui/ui_resources.h"
-#include "platform/ui/ui_statusbar.h"
+#include "toolkit/ui/ui_resources.h"
+#include "toolkit/ui/ui_statusbar.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>

@@ -5,10 +5,10 @@
 
 #include "base/gconfig/global_configuration.h"
 #include "frame/info/info_report.h"
-#include "frame/reports/report_dlg.h"
+#include "uikit/reports/report_dlg.h"
 #include "libs/branding/branding.h"
 #include "libs/qbxdrv/qbxdrv.h"
-#include "platform/ui/ui_ids.h"
+#include "toolkit/ui/ui_ids.h"
 #include "test_env.h"
 #include "ui_test_support.h"
 

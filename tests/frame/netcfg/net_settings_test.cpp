@@ -4,13 +4,13 @@
 
 #include "frame/netcfg/global_net_dlg.h"
 #include "frame/netcfg/net_settings.h"
-#include "frame/util/filter_validator.h"
+#include "uikit/util/filter_validator.h"
 
 #include "base/gconfig/global_configuration.h"
 #include "diagram_fixture.h"
 #include "node_builder.h"
-#include "platform/ui/ui_dialog.h"
-#include "platform/ui/ui_ids.h"
+#include "toolkit/ui/ui_dialog.h"
+#include "toolkit/ui/ui_ids.h"
 #include "ui_test_support.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 
 #include "base/password/prj_password.h"
 #include "base/memini/memini.h"
-#include "platform/ui/ui_dialog.h"
-#include "platform/ui/ui_ids.h"
-#include "platform/ui/ui_resources.h"
+#include "toolkit/ui/ui_dialog.h"
+#include "toolkit/ui/ui_ids.h"
+#include "toolkit/ui/ui_resources.h"
 #include "ui_test_support.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "frame/print/preview_window.h"
 
-#include "platform/ui/ui_ids.h"
+#include "toolkit/ui/ui_ids.h"
 #include "test_env.h"
 #include "ui_test_support.h"
 

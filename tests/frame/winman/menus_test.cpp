@@ -4,9 +4,9 @@
 #include "frame/winman/edition_menus.h"
 #include "frame/winman/recent_files.h"
 #include "platform/system/sys_profile.h"
-#include "platform/ui/ui_frame.h"
-#include "platform/ui/ui_ids.h"
-#include "platform/ui/ui_resources.h"
+#include "toolkit/ui/ui_frame.h"
+#include "toolkit/ui/ui_ids.h"
+#include "toolkit/ui/ui_resources.h"
 #include "test_env.h"
 #include "ui_test_support.h"
 

@@ -5,16 +5,16 @@
 
 #include "online/download/download_dlg.h"
 #include "online/install/online_install.h"
-#include "online/services/online_services.h"
+#include "base/seams/online_services.h"
 
 #include "access_rig.h"
 #include "download_support.h"
-#include "master/access/co_master.h"
-#include "master/access/net_commands.h"
+#include "online/access/co_master.h"
+#include "online/access/net_commands.h"
 #include "model/nodeiter/node_iter.h"
 #include "base/gconfig/global_configuration.h"
-#include "platform/ui/ui_dialog.h"
-#include "platform/ui/ui_ids.h"
+#include "toolkit/ui/ui_dialog.h"
+#include "toolkit/ui/ui_ids.h"
 #include "ui_test_support.h"
 
 #include <gtest/gtest.h>

@@ -12,11 +12,11 @@
 #include "download_support.h"
 #include "include/canopen/canopen_defs.h"
 #include "include/canopen/object_index.h"
-#include "master/access/co_master.h"
-#include "master/access/net_commands.h"
-#include "master/core/mclock.h"
-#include "platform/ui/ui_dialog.h"
-#include "platform/ui/ui_ids.h"
+#include "online/access/co_master.h"
+#include "online/access/net_commands.h"
+#include "master/frames/mclock.h"
+#include "toolkit/ui/ui_dialog.h"
+#include "toolkit/ui/ui_ids.h"
 #include "ui_test_support.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "access_rig.h"
 
 #include "base/gconfig/global_configuration.h"
-#include "master/access/co_master.h"
-#include "master/core/coa.h"
+#include "online/access/co_master.h"
+#include "master/coa/coa.h"
 
 #include <fstream>
 

@@ -2,8 +2,8 @@
 
 #include "coa_rig.h"
 
-#include "master/core/mclock.h"
-#include "master/core/nodemast.h"
+#include "master/frames/mclock.h"
+#include "master/coa/nodemast.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 // to hold them), and moves time as the program's loop does: the idle pump's
 // reception every millisecond and the main timer entry every 55 ms.
 
-#include "master/core/coa.h"
+#include "master/coa/coa.h"
 #include "rig_loop.h"
 #include "sim_clock.h"
 #include "sim_lss.h"

@@ -2,9 +2,9 @@
 
 #include "master_rig.h"
 
-#include "master/core/canq.h"
-#include "master/core/mclock.h"
-#include "master/core/nodemast.h"
+#include "master/frames/canq.h"
+#include "master/frames/mclock.h"
+#include "master/coa/nodemast.h"
 
 #include <cstring>
 #include <string>

@@ -5,7 +5,7 @@
 // initialised. Advance() moves time the way the program's loop does: the idle
 // pump's reception every millisecond and the main timer entry every 55 ms.
 
-#include "master/core/sdo.h"
+#include "master/services/sdo.h"
 #include "rig_loop.h"
 #include "sim_clock.h"
 #include "sim_node.h"

@@ -1,7 +1,7 @@
 #include "rig_loop.h"
 
-#include "master/core/mclock.h"
-#include "master/core/nodemast.h"
+#include "master/frames/mclock.h"
+#include "master/coa/nodemast.h"
 
 namespace zelsim {
 namespace {

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/ui_dc.h"
+#include "platform/draw/ui_dc.h"
 
 namespace zeltest {
 

@@ -1,8 +1,8 @@
 // Entry of display test programs: private places as for every test,
 // the toolkit started with a plain application object, and a quiet log.
 
-#include "frame/msgbox/app_msgbox.h"
-#include "platform/ui/ui_app.h"
+#include "uikit/msgbox/app_msgbox.h"
+#include "toolkit/ui/ui_app.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>

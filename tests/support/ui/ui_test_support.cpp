@@ -1,10 +1,10 @@
 #include "ui_test_support.h"
 
-#include "platform/ui/ui_dialog.h"
-#include "platform/ui/ui_ids.h"
-#include "platform/ui/ui_pump.h"
-#include "platform/ui/ui_resources.h"
-#include "platform/ui/ui_sheet.h"
+#include "toolkit/ui/ui_dialog.h"
+#include "toolkit/ui/ui_ids.h"
+#include "toolkit/ui/ui_pump.h"
+#include "toolkit/ui/ui_resources.h"
+#include "toolkit/ui/ui_sheet.h"
 #include "test_env.h"
 
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // Helpers for display tests: the toolkit is started by the shared main of
 // zel_test_ui_main; a ScriptedHook answers message boxes and dialogs.
 
-#include "platform/ui/ui_testhook.h"
+#include "toolkit/ui/ui_testhook.h"
 
 #include <deque>
 #include <filesystem>

@@ -4,8 +4,8 @@
 //
 //     zeltest::LetWaitDialogsRun(hook, 2);   // the next two dialogs run their programs
 
-#include "platform/ui/ui_dialog.h"
-#include "platform/ui/ui_ids.h"
+#include "toolkit/ui/ui_dialog.h"
+#include "toolkit/ui/ui_ids.h"
 #include "ui_test_support.h"
 
 namespace zeltest {

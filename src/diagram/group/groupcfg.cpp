@@ -1,0 +1,101 @@
+// The group configuration: title, menu and the group's commands.
+
+#include "diagram/group/groupcfg.h"
+
+#include "base/diag/assertion.h"
+#include "base/lang/resstr.h"
+#include "base/seams/msgbox.h"
+#include "diagram/grmn/info.h"
+
+std::function<bool(VGroupCfgDlgTransferBuffer&)>& GroupDialog() {
+    static std::function<bool(VGroupCfgDlgTransferBuffer&)> dialog;
+    return dialog;
+}
+
+int VGroupConfiguration::GetBoxWidth() const {
+    ReportAssertion("0", __FILE__, __LINE__);
+    return 40;
+}
+
+int VGroupConfiguration::GetBoxHeight() const {
+    ReportAssertion("0", __FILE__, __LINE__);
+    return 25;
+}
+
+std::string VGroupConfiguration::GetFirstLineText() const {
+    return std::string(VResStr(kResGroupTitle).GetText()).substr(0, kMaxName);
+}
+
+bool VGroupConfiguration::NextMenuItem(VMenuItem& item) {
+    struct Entry {
+        bool separator;
+        int index;
+        int text;
+    };
+    static constexpr Entry kEntries[] = {
+        {false, 0, kResGroupSettings}, {true, 0, 0},
+        {false, 1, kResGroupStart},    {false, 2, kResGroupPreOperational},
+        {false, 3, kResGroupReset},    {false, 4, kResGroupDownload},
+    };
+    if (mMenuCounter < 0 || mMenuCounter >= static_cast<int32_t>(std::size(kEntries)))
+        return false;
+    const Entry& e = kEntries[mMenuCounter++];
+    if (e.separator) {
+        item.SetFlags(VMenuItem::kSeparator);
+        item.SetText("");
+        return true;
+    }
+    item.SetFlags(static_cast<uint32_t>(e.index) |
+                  (GetBusyCount() != 0 ? VMenuItem::kDisabled : 0));
+    item.SetText(VResStr(e.text).GetText());
+    return true;
+}
+
+bool VGroupConfiguration::OnMenuCommand0() {
+    if (DiagramHost().IsHelpModeCommand(kHelpGroupSettings))
+        return false;
+    if (!GroupDialog()) {
+        TellNotAvailable("The group dialog");
+        return false;
+    }
+    VGroupCfgDlgTransferBuffer buffer{mName, mAddress, mComment};
+    if (!GroupDialog()(buffer))
+        return false;
+    SetName(buffer.mName);
+    mAddress = buffer.mId;
+    mComment = buffer.mComment;
+    return true;
+}
+
+bool VGroupConfiguration::OnMenuCommand1() {
+    if (!DiagramHost().IsHelpModeCommand(kHelpGroupStart))
+        NetStartNodes(mSelection);
+    return false;
+}
+
+bool VGroupConfiguration::OnMenuCommand2() {
+    if (!DiagramHost().IsHelpModeCommand(kHelpGroupPreOperational))
+        NetEnterPreOperational(mSelection);
+    return false;
+}
+
+bool VGroupConfiguration::OnMenuCommand3() {
+    if (!DiagramHost().IsHelpModeCommand(kHelpGroupReset))
+        NetResetNodes(mSelection);
+    return false;
+}
+
+bool VGroupConfiguration::OnMenuCommand4() {
+    if (DiagramHost().IsHelpModeCommand(kHelpGroupDownload))
+        return false;
+    // A group without a node of valid id has nothing to download.
+    if (mSelection.IsEmpty())
+        return false;
+    const int answer = gMessageBox(0, VResStr(kResGroupDownloadQuestion),
+                                   msgbox::kMbYesNoCancel | msgbox::kMbIconQuestion);
+    if (answer == msgbox::kIdYes || answer == msgbox::kIdOk)
+        RunDownloadDialog(&mSelection, 1);
+    else if (answer == msgbox::kIdNo)
+        RunDownloadDialog(&mSelection, 0);
+    return false;
+}

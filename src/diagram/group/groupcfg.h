@@ -1,0 +1,76 @@
+#pragma once
+// The configuration behind a group box: name, group id and comment, the
+// group's context menu and its commands (the group dialog, the NMT commands
+// and the download for the group's nodes).
+
+#include "model/cfgroot/cfgroot.h"
+#include "base/seams/online_services.h"
+
+#include <functional>
+#include <string>
+
+/// Resource texts and help ids of the group's menu.
+constexpr int kResGroupTitle = 3640;
+constexpr int kResGroupSettings = 3641;
+constexpr int kResGroupStart = 3643;
+constexpr int kResGroupPreOperational = 3644;
+constexpr int kResGroupReset = 3645;
+constexpr int kResGroupDownload = 3646;
+constexpr int kResGroupDownloadQuestion = 3647;
+constexpr int kHelpGroupSettings = 3507;
+constexpr int kHelpGroupStart = 413;
+constexpr int kHelpGroupPreOperational = 414;
+constexpr int kHelpGroupReset = 415;
+constexpr int kHelpGroupDownload = 411;
+
+/// What the group dialog edits.
+struct VGroupCfgDlgTransferBuffer {
+    std::string mName;
+    int32_t mId = 0;
+    std::string mComment;
+};
+
+/// The group dialog, filled by the module that shows it; true on OK. Empty: the
+/// dialog is not available yet.
+std::function<bool(VGroupCfgDlgTransferBuffer&)>& GroupDialog();
+
+/// The configuration of one group box.
+class VGroupConfiguration : public VConfigurationRoot {
+public:
+    static constexpr size_t kMaxName = 29;
+
+    int GetBoxWidth() const override;
+    int GetBoxHeight() const override;
+    bool HasFrontConnector() const override { return true; }
+    bool HasBackConnector() const override { return true; }
+    std::string GetFirstLineText() const override;
+    std::string GetSecondLineText() const override { return mName; }
+    const char* GetExtraText1() const override { return nullptr; }
+    const char* GetExtraText2() const override { return nullptr; }
+    void FirstMenuItem() override { mMenuCounter = 0; }
+    bool NextMenuItem(VMenuItem& item) override;
+    bool IsDeletable() const override { return true; }
+    bool OnDoubleClick(const VScreenPoint&) override { return OnMenuCommand0(); }
+    bool OnMenuCommand0() override;
+    bool OnMenuCommand1() override;
+    bool OnMenuCommand2() override;
+    bool OnMenuCommand3() override;
+    bool OnMenuCommand4() override;
+    bool OnBoxEvent(int, intptr_t) override { return true; }
+
+    const std::string& GetName() const { return mName; }
+    void SetName(const std::string& name) { mName = name.substr(0, kMaxName); }
+    int32_t GetAddress() const { return mAddress; }
+    void SetAddress(int32_t id) { mAddress = id; }
+    const std::string& GetComment() const { return mComment; }
+    void SetComment(const std::string& comment) { mComment = comment; }
+    /// The nodes the group's network commands address (filled by the group box).
+    VNodeSelection& Selection() { return mSelection; }
+
+private:
+    int32_t mMenuCounter = 0;
+    std::string mName;
+    int32_t mAddress = 0;
+    std::string mComment;
+    VNodeSelection mSelection;
+};

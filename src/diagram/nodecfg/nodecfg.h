@@ -1,0 +1,114 @@
+#pragma once
+// The configuration behind every node box: it holds the node, supplies the
+// box's size, connector flags and texts, answers whether the node exchanges
+// PDOs with the focused box's node, builds the box's context menu (which
+// depends on the edition) and carries out its commands: the configuration
+// sheet, the graphic connection, the PDO assignment, the network-management
+// sheet, the variable-list editor and the user tools.
+
+#include "diagram/grmn/nodebox_cfg.h"
+#include "model/node/netnode.h"
+
+#include <functional>
+
+/// Resource texts of the node configuration.
+constexpr int kResDefaultTypeText = 3550;
+constexpr int kResMenuSheet = 3551;
+constexpr int kResMenuConnect = 3552;
+constexpr int kResMenuAssignment = 3553;
+constexpr int kResMenuNetworkManagement = 3554;
+constexpr int kResMenuVarList = 3555;
+constexpr int kResConnectStatus = 5260;
+/// Cursor shown while a graphic connection waits for its target.
+constexpr int kCursorConnect = 2930;
+/// Help ids of the commands.
+constexpr int kHelpNodeManagement = 3500;
+constexpr int kHelpAssignment = 3501;
+constexpr int kHelpConnect = 3502;
+constexpr int kHelpSheet = 3503;
+constexpr int kHelpVarList = 3504;
+constexpr int kHelpTool = 3505;
+
+class VNodeConfiguration;
+
+/// The dialogs behind the node's commands, filled by the modules that own them; each
+/// empty one tells the user that the service is not available yet.
+struct VNodeConfigurationServices {
+    /// The "Node Configuration" sheet; true when closed with OK.
+    std::function<bool(VNodeConfiguration&)> mEditConfiguration;
+    /// The graphic connection dialog between two nodes.
+    std::function<void(VNetNode& source, VNetNode& target)> mGraphicConnection;
+    /// One run of the PDO assignment dialog; true when it ended with OK.
+    std::function<bool(VNetNode&)> mPdoAssignment;
+    /// The recalculation after an assignment; the number of changes.
+    std::function<int()> mRecalculate;
+    /// The variable-list editor.
+    std::function<void(VNetNode&)> mVarListEditor;
+    /// Runs user tool `index` (0-based) of the configuration's node.
+    std::function<void(VNodeConfiguration&, int index)> mRunTool;
+    /// Runs the node's Make tools; true when one of them left a report.
+    std::function<bool(VNodeConfiguration&)> mRunMakeTools;
+    /// Rebuilds the node's module objects after the sheet.
+    std::function<void(VNetNode&)> mRebuildModules;
+    /// Looks for the master node again after the sheet.
+    std::function<void()> mDetectMasterNode;
+};
+/// The installed services (modules fill their member at start-up).
+VNodeConfigurationServices& NodeConfigurationServices();
+
+/// The configuration of one node box.
+class VNodeConfiguration : public VNodeBoxConfiguration {
+public:
+    VNodeConfiguration();
+    ~VNodeConfiguration() override;
+
+    VNetNode& GetNetNode() override { return mNode; }
+    const VNetNode& GetNetNode() const override { return mNode; }
+    VNodeId GetNodeId() const { return mNode.GetNodeId(); }
+
+    int GetBoxWidth() const override { return kBoxHalfWidth; }
+    int GetBoxHeight() const override { return kBoxHalfHeight; }
+    bool HasFrontConnector() const override { return true; }
+    bool HasBackConnector() const override { return false; }
+    std::string GetFirstLineText() const override { return GetTypeText(); }
+    /// "ID " and the node id, or "ID ?" for node id 0.
+    std::string GetSecondLineText() const override;
+    bool HasReceiveCnxnToActive() const override;
+    bool HasSendCnxnToActive() const override;
+    const char* GetExtraText1() const override;
+    const char* GetExtraText2() const override;
+    void FirstMenuItem() override;
+    bool NextMenuItem(VMenuItem& item) override;
+    bool IsDeletable() const override { return true; }
+    bool OnDoubleClick(const VScreenPoint& where) override;
+    bool ConnectGraphically(VDActiveObject* target) override;
+    bool OnMenuCommand0() override;
+    bool OnMenuCommand1() override;
+    bool OnMenuCommand2() override;
+    bool OnMenuCommand3() override;
+    bool OnMenuCommand4() override;
+    bool OnMenuCommand5() override { return RunTool(0); }
+    bool OnMenuCommand6() override { return RunTool(1); }
+    bool OnMenuCommand7() override { return RunTool(2); }
+    bool OnMenuCommand8() override { return RunTool(3); }
+    bool OnMenuCommand9() override { return RunTool(4); }
+    bool OnMenuCommand10() override { return RunTool(5); }
+    bool OnBoxEvent(int, intptr_t) override { return true; }
+    bool HasToolFlag() override;
+
+    /// The sheet, then the lock flags, modules, links and master node brought up to date;
+    /// true when it closed with OK.
+    bool EditConfiguration();
+
+    static constexpr int kBoxHalfWidth = 40;
+    static constexpr int kBoxHalfHeight = 25;
+
+private:
+    /// Whether the node has a link of the wanted direction to the focused box's node.
+    bool HasCnxnToActive(bool sending) const;
+    bool RunTool(int index);
+
+    int32_t mMenuCounter = 0;
+    mutable std::string mExtraName; ///< the name as GetExtraText1 hands it out
+    VNetNode mNode;
+};
