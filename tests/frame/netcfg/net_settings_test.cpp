@@ -3,7 +3,7 @@
 // entry keeps it open) and the master node detection.
 
 #include "frame/netcfg/global_net_dlg.h"
-#include "frame/netcfg/net_settings.h"
+#include "model/netcfg/net_settings.h"
 #include "uikit/util/filter_validator.h"
 
 #include "base/gconfig/global_configuration.h"
