@@ -5,7 +5,9 @@ Fails when a source includes a header of a higher layer, when code below the
 toolkit layer includes a toolkit header, when a library links a library of a
 higher layer, when libraries link each other in a circle, when folders include
 each other in a circle (at the top level below src/ and at the level below
-that), and when a folder has no row in ARCHITECTURE.md.
+that), when a folder has no row in ARCHITECTURE.md, and when a folder below
+tests/ has no source folder of the same path (tests/support and
+tests/architecture excepted; tests/tools mirrors tools/).
 
 usage: check_layers.py SOURCE_DIR [--expect FILE]
   --expect FILE: succeed exactly when the problems found are the lines of FILE
@@ -178,6 +180,23 @@ def check_architecture_rows(root, problems):
             problems.append(f"{folder}: folder has no row in ARCHITECTURE.md")
 
 
+TEST_FOLDERS_APART = ("support", "architecture")  # shared test code, the checker's own test
+
+
+def check_test_folders(root, problems):
+    """Every folder below tests/ tests the source folder of its path (tests/tools: tools/)."""
+    tests = os.path.join(root, "tests")
+    for dirpath, dirs, _ in os.walk(tests):
+        rel = os.path.relpath(dirpath, tests).replace(os.sep, "/")
+        dirs[:] = sorted(d for d in dirs if not d.startswith((".", "__")) and
+                         not (rel == "." and d in TEST_FOLDERS_APART))
+        if rel == ".":
+            continue
+        source = rel if rel.split("/")[0] == "tools" else "src/" + rel
+        if not os.path.isdir(os.path.join(root, source)):
+            problems.append(f"tests/{rel}: test folder has no source folder {source}")
+
+
 def read_libraries(root, layers):
     """{target: (layer, folder, [linked targets])} of the libraries under src/."""
     libs = {}
@@ -240,6 +259,7 @@ def main():
     check_links(root, layers, problems)
     check_folder_circles(root, problems)
     check_architecture_rows(root, problems)
+    check_test_folders(root, problems)
     for p in problems:
         print(p)
     if expected is not None:

@@ -3,7 +3,7 @@
 #include "base/lang/resstr.h"
 #include "base/seams/msgbox.h"
 #include "diagram/nodecfg/nodecfg.h"
-#include "editor/nodepages/node_checks.h"
+#include "diagram/nodepages/node_checks.h"
 #include "editor/nodepages/node_page.h"
 #include "editor/nodepages/node_sheet.h"
 #include "uikit/help/help_dialog.h"

@@ -12,7 +12,7 @@
 #include "diagram/grmn/dispobj.h"
 #include "diagram/grmn/info.h"
 #include "diagram/nodecfg/nodecfg.h"
-#include "editor/nodepages/node_checks.h"
+#include "diagram/nodepages/node_checks.h"
 #include "editor/nodepages/node_sheet.h"
 #include "uikit/help/help_dialog.h"
 #include "uikit/util/node_range_validator.h"

@@ -7,7 +7,7 @@
 #include "diagram/nodecfg/nodecfg.h"
 #include "editor/nodepages/extra_page.h"
 #include "editor/nodepages/module_page.h"
-#include "editor/nodepages/node_checks.h"
+#include "diagram/nodepages/node_checks.h"
 #include "editor/nodepages/node_page.h"
 #include "editor/toolspage/tools_page.h"
 #include "model/channel/chlist.h"

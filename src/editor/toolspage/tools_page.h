@@ -7,7 +7,7 @@
 //     new VMenuCfgDlg(sheet, config, &deviceChangedForTools);   // third page of the sheet
 //     RunToolsPageAlone(config);                                // the page in a sheet of its own
 
-#include "editor/toolspage/tool_rows.h"
+#include "model/toolspage/tool_rows.h"
 #include "toolkit/ui/ui_sheet.h"
 
 #include <memory>

@@ -5,7 +5,7 @@
 #include "base/reports/report.h"
 #include "base/seams/msgbox.h"
 #include "base/typetables/typetables.h"
-#include "uikit/util/app_windows.h"
+#include "toolkit/util/app_windows.h"
 #include "model/node/netnode.h"
 #include "toolkit/grid/grid.h"
 #include "toolkit/ui/ui_command.h"

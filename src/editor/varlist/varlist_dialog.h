@@ -7,7 +7,7 @@
 //
 //     EditNodeVarList(node, 0, hooks);   // from the node's context menu
 
-#include "editor/varlist/varlist_edit.h"
+#include "linking/varlist/varlist_edit.h"
 #include "uikit/dialogs/size_grid_dialog.h"
 #include "uikit/help/help_dialog.h"
 #include "toolkit/ui/ui_validator.h"

@@ -16,7 +16,7 @@
 #include "frame/netcfg/global_net_dlg.h"
 #include "frame/password/enter_pw.h"
 #include "uikit/progressbar/progressbar.h"
-#include "uikit/util/app_windows.h"
+#include "toolkit/util/app_windows.h"
 #include "libs/branding/branding.h"
 #include "linking/cnxn/cnxn_mgr.h"
 #include "linking/netaccess/link_network.h"

@@ -2,7 +2,7 @@
 // The main frame's status bar: hint texts, the configuration's fields and the
 // CAN gadget. One instance; it registers itself program-wide.
 
-#include "uikit/util/app_windows.h"
+#include "toolkit/util/app_windows.h"
 #include "toolkit/ui/ui_statusbar.h"
 
 /// Status bar of the main frame.

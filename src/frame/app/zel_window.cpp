@@ -3,7 +3,7 @@
 #include "frame/app/app_seams.h"
 #include "uikit/help/help_app.h"
 #include "uikit/progressbar/progressbar.h"
-#include "uikit/util/app_windows.h"
+#include "toolkit/util/app_windows.h"
 #include "platform/system/sys_profile.h"
 #include "toolkit/ui/ui_pch.h"
 

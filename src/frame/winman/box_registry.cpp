@@ -1,7 +1,7 @@
 #include "frame/winman/box_registry.h"
 
 #include "base/diag/assertion.h"
-#include "uikit/util/app_windows.h"
+#include "toolkit/util/app_windows.h"
 
 #include <algorithm>
 

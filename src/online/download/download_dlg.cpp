@@ -5,7 +5,7 @@
 #include "base/diag/assertion.h"
 #include "base/lang/resstr.h"
 #include "uikit/asyncerr/async_error_window.h"
-#include "uikit/util/app_windows.h"
+#include "toolkit/util/app_windows.h"
 #include "online/access/co_master.h"
 #include "toolkit/ui/ui_ids.h"
 

@@ -1,7 +1,7 @@
 #include "uikit/asyncerr/async_error_window.h"
 
 #include "base/diag/assertion.h"
-#include "uikit/util/app_windows.h"
+#include "toolkit/util/app_windows.h"
 #include "toolkit/ui/ui_ids.h"
 
 #include <wx/listbox.h>

@@ -2,7 +2,7 @@
 
 #include "uikit/lang/rcloader.h"
 #include "base/diag/assertion.h"
-#include "uikit/util/app_windows.h"
+#include "toolkit/util/app_windows.h"
 #include "toolkit/help/help_viewer.h"
 #include "toolkit/ui/ui_command.h"
 #include "toolkit/ui/ui_ids.h"

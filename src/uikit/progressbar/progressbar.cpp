@@ -2,7 +2,7 @@
 
 #include "uikit/progressbar/progressbar.h"
 
-#include "uikit/util/app_windows.h"
+#include "toolkit/util/app_windows.h"
 
 #include <wx/app.h>
 #include <wx/gauge.h>

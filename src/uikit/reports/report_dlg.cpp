@@ -4,7 +4,7 @@
 
 #include "base/reports/report.h"
 #include "base/reports/report_text.h"
-#include "uikit/util/app_windows.h"
+#include "toolkit/util/app_windows.h"
 #include "toolkit/ui/ui_ids.h"
 
 #include <wx/button.h>

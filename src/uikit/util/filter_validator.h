@@ -1,7 +1,7 @@
 #pragma once
 // The character-filter validator of edit fields and what a refusal does.
 
-#include "uikit/util/validators.h"
+#include "toolkit/util/validators.h"
 #include "toolkit/ui/ui_validator.h"
 
 #include <string>

@@ -6,7 +6,7 @@
 #include "editor/edslib/eds_tree_dlg.h"
 #include "editor/nodepages/extra_page.h"
 #include "editor/nodepages/module_page.h"
-#include "editor/nodepages/node_checks.h"
+#include "diagram/nodepages/node_checks.h"
 #include "editor/nodepages/node_page.h"
 #include "editor/nodepages/node_sheet.h"
 #include "editor/toolspage/tools_page.h"

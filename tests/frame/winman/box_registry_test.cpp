@@ -1,7 +1,7 @@
 // The window-manager registry: lookup by id, notification order, the taker of
 // a receipt, and what a destroyed box tells the others.
 
-#include "uikit/util/app_windows.h"
+#include "toolkit/util/app_windows.h"
 #include "frame/winman/box_registry.h"
 
 #include <gtest/gtest.h>

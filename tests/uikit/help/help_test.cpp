@@ -4,7 +4,7 @@
 #include "uikit/help/help_app.h"
 #include "uikit/help/help_dialog.h"
 #include "uikit/lang/rcloader.h"
-#include "uikit/util/app_windows.h"
+#include "toolkit/util/app_windows.h"
 #include "toolkit/help/help_viewer.h"
 #include "platform/system/sys_dirs.h"
 #include "toolkit/ui/ui_command.h"

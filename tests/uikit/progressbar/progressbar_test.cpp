@@ -2,7 +2,7 @@
 // suppressed levels and the bounds of the stack.
 
 #include "uikit/progressbar/progressbar.h"
-#include "uikit/util/app_windows.h"
+#include "toolkit/util/app_windows.h"
 
 #include "ui_test_support.h"
 

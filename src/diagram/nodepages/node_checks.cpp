@@ -1,4 +1,4 @@
-#include "editor/nodepages/node_checks.h"
+#include "diagram/nodepages/node_checks.h"
 
 #include "base/lang/resstr.h"
 #include "base/memini/memini.h"

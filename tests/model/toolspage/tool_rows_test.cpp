@@ -2,7 +2,7 @@
 // left, storing keeps only named rows, cell texts and the changed answer, and a chosen
 // program.
 
-#include "editor/toolspage/tool_rows.h"
+#include "model/toolspage/tool_rows.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "uikit/util/validators.h"
+#include "toolkit/util/validators.h"
 
 TEST(CharFilter, RangesAndSingles) {
     VCharFilter f("0-9a-fA-FxX");

@@ -1,63 +1,15 @@
-// The network settings: the bit-rate and master lists, the checks of the dialog's
-// fields with their messages, the dialog under a display (OK, Cancel, a refused
-// entry keeps it open) and the master node detection.
+// The network settings without the dialog: the bit-rate and master lists, the checks
+// of the dialog's fields with their messages, and the master node detection.
 
-#include "frame/netcfg/global_net_dlg.h"
-#include "frame/netcfg/net_settings.h"
-#include "uikit/util/filter_validator.h"
+#include "model/netcfg/net_settings.h"
 
-#include "base/gconfig/global_configuration.h"
-#include "diagram_fixture.h"
-#include "node_builder.h"
-#include "toolkit/ui/ui_dialog.h"
-#include "toolkit/ui/ui_ids.h"
-#include "ui_test_support.h"
+#include "net_settings_fixture.h"
 
 #include <gtest/gtest.h>
-#include <wx/choice.h>
 
 namespace {
 
-class NetSettings : public zeltest::DiagramTest {
-protected:
-    void SetUp() override {
-        DiagramTest::SetUp();
-        gShowNodeIdHex = false;
-        config = VGlobalNetConfig();
-    }
-    void TearDown() override {
-        DiagramTest::TearDown();
-        gShowNodeIdHex = true;
-    }
-    /// A bus of nodes with these ids, named "n<id>".
-    std::vector<VNetNode*> Nodes(const std::vector<uint16_t>& ids) {
-        DefaultNetwork();
-        for (size_t i = 1; i < ids.size(); ++i)
-            gIS->mRoot->AppendNode();
-        UseDevice();
-        std::vector<VNetNode*> nodes;
-        auto boxes = NodeBoxes();
-        for (size_t i = 0; i < ids.size(); ++i) {
-            VNetNode& node = ConfigOf(boxes[i]).GetNetNode();
-            node.SetNodeId(ids[i]);
-            node.SetName("n" + std::to_string(ids[i]));
-            for (uint32_t rate : kNetBaudrates)
-                node.GetHeader()->SetBaudrate(rate, true);
-            nodes.push_back(&node);
-        }
-        return nodes;
-    }
-    static VNetSettingsEntry Valid() {
-        VNetSettingsEntry e;
-        e.baudrate = " 125";
-        e.netNumber = "1";
-        e.comCycle = "0";
-        e.syncWindow = "0";
-        return e;
-    }
-
-    VGlobalNetConfig config;
-};
+using NetSettings = zeltest::NetSettingsTest;
 
 TEST_F(NetSettings, BitRateListMarksRatesNotEveryNodeSupports) {
     auto nodes = Nodes({1});
@@ -219,84 +171,6 @@ TEST_F(NetSettings, MasterDetection) {
     EXPECT_EQ(3, config.GetMasterNodeId().GetId());
     EXPECT_EQ(1u, mMessages.size());
     EXPECT_EQ(VMasterDetection::kSkipped, DetectMasterNode(config, true));
-}
-
-TEST_F(NetSettings, DialogTakesTheFieldsOverOnOk) {
-    Nodes({1, 5});
-    config.SetMasterNodeId(VNodeId(3));
-    config.SetComment("one\ntwo");
-    zeltest::ScriptedHook hook;
-    hook.AnswerNextDialog([](ui::Dialog& d) {
-        EXPECT_EQ(VGlobalNetDlg::kDialogId, d.ResourceId());
-        EXPECT_EQ(" 125", d.ControlText(VGlobalNetDlg::kBaudrateId));
-        EXPECT_EQ(" 3", d.ControlText(VGlobalNetDlg::kMasterId));
-        EXPECT_EQ("one\r\ntwo", d.ControlText(VGlobalNetDlg::kCommentId));
-        EXPECT_FALSE(d.FindControl(VGlobalNetDlg::kComCycleId)->IsEnabled());
-        auto* filter = dynamic_cast<VFilterValidator*>(
-            d.FindControl(VGlobalNetDlg::kOwnNodeId)->GetValidator());
-        EXPECT_TRUE(filter && filter->IsValid("0x7f") && !filter->IsValid("12g"));
-        d.SetControlChecked(VGlobalNetDlg::kSyncId, true);
-        wxCommandEvent check(wxEVT_CHECKBOX, d.FindControl(VGlobalNetDlg::kSyncId)->GetId());
-        d.FindControl(VGlobalNetDlg::kSyncId)->GetEventHandler()->ProcessEvent(check);
-        EXPECT_TRUE(d.FindControl(VGlobalNetDlg::kComCycleId)->IsEnabled());
-        EXPECT_TRUE(d.SetControlText(VGlobalNetDlg::kBaudrateId, " 500"));
-        d.SetControlText(VGlobalNetDlg::kComCycleId, "1000");
-        d.SetControlText(VGlobalNetDlg::kSyncWindowId, "1000");
-        d.PressButton(ui::kIdOk); // refused: the dialog stays open
-        d.SetControlText(VGlobalNetDlg::kSyncWindowId, "400");
-        d.SetControlText(VGlobalNetDlg::kCommentId, "x\r\n\r\nz");
-        d.PressButton(ui::kIdOk);
-        return ui::kIdCancel;
-    });
-    VGlobalNetDlg dlg(nullptr, config);
-    EXPECT_TRUE(dlg.Execute());
-    ASSERT_EQ(1u, mMessages.size());
-    EXPECT_EQ(0u, mMessages[0].find("The synchronous window length"));
-    EXPECT_EQ(500u, config.GetBaudrate());
-    EXPECT_TRUE(config.GetGlobalSync());
-    EXPECT_EQ(400u, config.GetSyncWndLen());
-    EXPECT_EQ(3, config.GetMasterNodeId().GetId());
-    EXPECT_EQ("x\n\nz", config.GetComment());
-}
-
-TEST_F(NetSettings, CancelLeavesEverySettingAsItWas) {
-    Nodes({1});
-    config.SetComment("kept");
-    zeltest::ScriptedHook hook;
-    hook.AnswerNextDialog([](ui::Dialog& d) {
-        d.SetControlText(VGlobalNetDlg::kCommentId, "changed");
-        d.SetControlText(VGlobalNetDlg::kNetNumberId, "9");
-        d.PressButton(ui::kIdCancel);
-        return ui::kIdCancel;
-    });
-    VGlobalNetDlg dlg(nullptr, config);
-    EXPECT_FALSE(dlg.Execute());
-    EXPECT_EQ("kept", config.GetComment());
-    EXPECT_EQ(1u, config.GetNetNumber());
-}
-
-} // namespace
-
-namespace {
-
-TEST_F(NetSettings, DialogComesFromTheLanguageResources) {
-    ASSERT_TRUE(zeltest::OpenBuiltResources()) << "the build places ZELrc.xrs beside the programs";
-    Nodes({1});
-    zeltest::ScriptedHook hook;
-    bool loaded = false;
-    std::vector<int> missing;
-    hook.AnswerNextDialog([&](ui::Dialog& d) {
-        loaded = d.Loaded();
-        for (int id = VGlobalNetDlg::kBaudrateId; id <= VGlobalNetDlg::kNameId; ++id)
-            if (!d.FindControl(id))
-                missing.push_back(id);
-        d.PressButton(ui::kIdOk);
-        return ui::kIdCancel;
-    });
-    VGlobalNetDlg dlg(nullptr, config);
-    EXPECT_TRUE(dlg.Execute());
-    EXPECT_TRUE(loaded);
-    EXPECT_TRUE(missing.empty());
 }
 
 } // namespace

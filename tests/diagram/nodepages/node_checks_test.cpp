@@ -1,6 +1,6 @@
 // What the node configuration pages check and convert, without a display.
 
-#include "editor/nodepages/node_checks.h"
+#include "diagram/nodepages/node_checks.h"
 
 #include "source_texts.h"
 

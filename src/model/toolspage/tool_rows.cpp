@@ -1,4 +1,4 @@
-#include "editor/toolspage/tool_rows.h"
+#include "model/toolspage/tool_rows.h"
 
 #include "base/diag/assertion.h"
 #include "platform/system/sys_process.h"

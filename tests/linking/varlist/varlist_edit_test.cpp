@@ -1,7 +1,7 @@
 // The working copy of the variable-list editor: edits reach the node only on Apply, adding
 // and deleting entries, the checks, the filter, and no link left to a deleted entry.
 
-#include "editor/varlist/varlist_edit.h"
+#include "linking/varlist/varlist_edit.h"
 
 #include "base/typetables/typetables.h"
 

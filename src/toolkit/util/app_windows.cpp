@@ -1,4 +1,4 @@
-#include "uikit/util/app_windows.h"
+#include "toolkit/util/app_windows.h"
 
 namespace {
 wxWindow* gNetworkWindow = nullptr;

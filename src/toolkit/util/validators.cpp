@@ -1,4 +1,4 @@
-#include "uikit/util/validators.h"
+#include "toolkit/util/validators.h"
 
 #include "base/util/str_util.h"
 #include "base/types/int_text.h"

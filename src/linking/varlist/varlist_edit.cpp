@@ -1,4 +1,4 @@
-#include "editor/varlist/varlist_edit.h"
+#include "linking/varlist/varlist_edit.h"
 
 #include "base/lang/resstr.h"
 #include "base/typetables/typetables.h"

@@ -1,4 +1,4 @@
-#include "frame/netcfg/net_settings.h"
+#include "model/netcfg/net_settings.h"
 
 #include "base/gconfig/global_net_config.h"
 #include "base/lang/resstr.h"

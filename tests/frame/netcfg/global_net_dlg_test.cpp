@@ -1,0 +1,97 @@
+// The network settings dialog under a display: OK, Cancel, a refused entry keeps it
+// open, and the dialog from the language resources.
+
+#include "frame/netcfg/global_net_dlg.h"
+#include "uikit/util/filter_validator.h"
+
+#include "net_settings_fixture.h"
+#include "toolkit/ui/ui_dialog.h"
+#include "toolkit/ui/ui_ids.h"
+#include "ui_test_support.h"
+
+#include <gtest/gtest.h>
+#include <wx/choice.h>
+
+namespace {
+
+using NetSettings = zeltest::NetSettingsTest;
+
+TEST_F(NetSettings, DialogTakesTheFieldsOverOnOk) {
+    Nodes({1, 5});
+    config.SetMasterNodeId(VNodeId(3));
+    config.SetComment("one\ntwo");
+    zeltest::ScriptedHook hook;
+    hook.AnswerNextDialog([](ui::Dialog& d) {
+        EXPECT_EQ(VGlobalNetDlg::kDialogId, d.ResourceId());
+        EXPECT_EQ(" 125", d.ControlText(VGlobalNetDlg::kBaudrateId));
+        EXPECT_EQ(" 3", d.ControlText(VGlobalNetDlg::kMasterId));
+        EXPECT_EQ("one\r\ntwo", d.ControlText(VGlobalNetDlg::kCommentId));
+        EXPECT_FALSE(d.FindControl(VGlobalNetDlg::kComCycleId)->IsEnabled());
+        auto* filter = dynamic_cast<VFilterValidator*>(
+            d.FindControl(VGlobalNetDlg::kOwnNodeId)->GetValidator());
+        EXPECT_TRUE(filter && filter->IsValid("0x7f") && !filter->IsValid("12g"));
+        d.SetControlChecked(VGlobalNetDlg::kSyncId, true);
+        wxCommandEvent check(wxEVT_CHECKBOX, d.FindControl(VGlobalNetDlg::kSyncId)->GetId());
+        d.FindControl(VGlobalNetDlg::kSyncId)->GetEventHandler()->ProcessEvent(check);
+        EXPECT_TRUE(d.FindControl(VGlobalNetDlg::kComCycleId)->IsEnabled());
+        EXPECT_TRUE(d.SetControlText(VGlobalNetDlg::kBaudrateId, " 500"));
+        d.SetControlText(VGlobalNetDlg::kComCycleId, "1000");
+        d.SetControlText(VGlobalNetDlg::kSyncWindowId, "1000");
+        d.PressButton(ui::kIdOk); // refused: the dialog stays open
+        d.SetControlText(VGlobalNetDlg::kSyncWindowId, "400");
+        d.SetControlText(VGlobalNetDlg::kCommentId, "x\r\n\r\nz");
+        d.PressButton(ui::kIdOk);
+        return ui::kIdCancel;
+    });
+    VGlobalNetDlg dlg(nullptr, config);
+    EXPECT_TRUE(dlg.Execute());
+    ASSERT_EQ(1u, mMessages.size());
+    EXPECT_EQ(0u, mMessages[0].find("The synchronous window length"));
+    EXPECT_EQ(500u, config.GetBaudrate());
+    EXPECT_TRUE(config.GetGlobalSync());
+    EXPECT_EQ(400u, config.GetSyncWndLen());
+    EXPECT_EQ(3, config.GetMasterNodeId().GetId());
+    EXPECT_EQ("x\n\nz", config.GetComment());
+}
+
+TEST_F(NetSettings, CancelLeavesEverySettingAsItWas) {
+    Nodes({1});
+    config.SetComment("kept");
+    zeltest::ScriptedHook hook;
+    hook.AnswerNextDialog([](ui::Dialog& d) {
+        d.SetControlText(VGlobalNetDlg::kCommentId, "changed");
+        d.SetControlText(VGlobalNetDlg::kNetNumberId, "9");
+        d.PressButton(ui::kIdCancel);
+        return ui::kIdCancel;
+    });
+    VGlobalNetDlg dlg(nullptr, config);
+    EXPECT_FALSE(dlg.Execute());
+    EXPECT_EQ("kept", config.GetComment());
+    EXPECT_EQ(1u, config.GetNetNumber());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NetSettings, DialogComesFromTheLanguageResources) {
+    ASSERT_TRUE(zeltest::OpenBuiltResources()) << "the build places ZELrc.xrs beside the programs";
+    Nodes({1});
+    zeltest::ScriptedHook hook;
+    bool loaded = false;
+    std::vector<int> missing;
+    hook.AnswerNextDialog([&](ui::Dialog& d) {
+        loaded = d.Loaded();
+        for (int id = VGlobalNetDlg::kBaudrateId; id <= VGlobalNetDlg::kNameId; ++id)
+            if (!d.FindControl(id))
+                missing.push_back(id);
+        d.PressButton(ui::kIdOk);
+        return ui::kIdCancel;
+    });
+    VGlobalNetDlg dlg(nullptr, config);
+    EXPECT_TRUE(dlg.Execute());
+    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(missing.empty());
+}
+
+} // namespace
