@@ -18,7 +18,7 @@ import re
 import xml.etree.ElementTree as ET
 
 NAME = r"k[A-Z][A-Za-z0-9]*"
-STRING_LINE = re.compile(r"^\s*(-?\d+)(?:[ \t]+\[(" + NAME + r")\])?(?:[ \t](.*))?$")
+STRING_LINE = re.compile(r"^\s*(-?\d+)(?:[ \t]\[(" + NAME + r")\])?(?:[ \t](.*))?$")
 IDS_LINE = re.compile(r"^\s*(\d+)[ \t]+(\S+)(?:[ \t]+(.*?))?\s*$")
 NAME_RE = re.compile("^" + NAME + "$")
 PREFIXES = ("kDlg", "kMenu", "kCtl", "kCm", "kMsg", "kHelp", "kRes", "kCursor", "kBmp", "kIcon")

@@ -14,12 +14,12 @@ void BuildFallbackControls(ui::Dialog& dlg) {
     dlg.SetTitle("Group");
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(new wxStaticText(&dlg, wxID_ANY, "Name:"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
-    top->Add(new wxTextCtrl(&dlg, ui::WxId(VGroupCfgDlg::kNameId), wxEmptyString, wxDefaultPosition,
+    top->Add(new wxTextCtrl(&dlg, ui::WxId(kCtlGroupName), wxEmptyString, wxDefaultPosition,
                             wxSize(260, -1)),
              0, wxLEFT | wxRIGHT | wxEXPAND, 8);
     top->Add(new wxStaticText(&dlg, wxID_ANY, "Comment:"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
-    top->Add(new wxTextCtrl(&dlg, ui::WxId(VGroupCfgDlg::kCommentId), wxEmptyString,
-                            wxDefaultPosition, wxSize(260, 100), wxTE_MULTILINE | wxTE_DONTWRAP),
+    top->Add(new wxTextCtrl(&dlg, ui::WxId(kCtlGroupComment), wxEmptyString, wxDefaultPosition,
+                            wxSize(260, 100), wxTE_MULTILINE | wxTE_DONTWRAP),
              0, wxLEFT | wxRIGHT | wxEXPAND, 8);
     ui::AddOkCancelRow(dlg, *top);
     dlg.SetSizerAndFit(top);
@@ -42,17 +42,17 @@ std::string CommentLines(std::string text) {
 
 bool VGroupCfgDlg::Execute() {
     wxWindow* parent = ui::OwnerOrMainWindow(mParent);
-    VHelpDialog dlg(parent, kDialogId);
+    VHelpDialog dlg(parent, kDlgGroup);
     if (!dlg.Loaded())
         BuildFallbackControls(dlg);
-    if (auto* name = dlg.Control<wxTextCtrl>(kNameId))
+    if (auto* name = dlg.Control<wxTextCtrl>(kCtlGroupName))
         name->SetMaxLength(VGroupConfiguration::kMaxName);
-    dlg.SetControlText(kNameId, mBuffer.mName.substr(0, VGroupConfiguration::kMaxName));
-    dlg.SetControlText(kCommentId, mBuffer.mComment);
+    dlg.SetControlText(kCtlGroupName, mBuffer.mName.substr(0, VGroupConfiguration::kMaxName));
+    dlg.SetControlText(kCtlGroupComment, mBuffer.mComment);
     if (dlg.ShowModal() != ui::kIdOk)
         return false;
-    mBuffer.mName = dlg.ControlText(kNameId).substr(0, VGroupConfiguration::kMaxName);
-    mBuffer.mComment = CommentLines(dlg.ControlText(kCommentId));
+    mBuffer.mName = dlg.ControlText(kCtlGroupName).substr(0, VGroupConfiguration::kMaxName);
+    mBuffer.mComment = CommentLines(dlg.ControlText(kCtlGroupComment));
     return true;
 }
 

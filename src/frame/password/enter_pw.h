@@ -1,6 +1,8 @@
 #pragma once
 // The password prompt at project open.
 
+#include "res/res_ids.h"
+
 #include <cstddef>
 #include <string>
 
@@ -11,8 +13,6 @@ class VPrjPassword;
 /// with the same ids when the language resources do not hold it.
 class VEnterPw {
 public:
-    static constexpr int kDialogId = 3000;
-    static constexpr int kEditId = 3001;
     static constexpr size_t kMaxChars = 255;
 
     /// A prompt owned by `parent` (null: the main window).

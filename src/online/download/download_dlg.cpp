@@ -13,11 +13,11 @@
 #include <wx/sizer.h>
 
 VDownloadDlg::VDownloadDlg(wxWindow* parent, const NodeSelection* selection, bool broadcastNmt)
-    : VSizeDialog(parent, kDownloadDialogId) {
-    mLog = Control<wxListBox>(kDownloadLogId);
+    : VSizeDialog(parent, kDlgDownload) {
+    mLog = Control<wxListBox>(kCtlDownloadLog);
     if (!mLog) {
         // Without the resource the dialog still works: a list filling the dialog.
-        mLog = new wxListBox(this, ui::WxId(kDownloadLogId));
+        mLog = new wxListBox(this, ui::WxId(kCtlDownloadLog));
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(mLog, 1, wxEXPAND);
         SetSizer(sizer);
@@ -51,7 +51,7 @@ void VDownloadDlg::LogLine(const std::string& text) {
 }
 
 void VDownloadDlg::ResizeControls(const wxPoint&, const wxPoint&) {
-    MoveControl(kDownloadLogId, kStretchBoth);
+    MoveControl(kCtlDownloadLog, kStretchBoth);
 }
 
 void VDownloadDlg::RestorePlacement() {

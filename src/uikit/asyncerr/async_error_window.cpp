@@ -11,10 +11,10 @@ namespace {
 VAsyncErrorWindow* sTheAsyncErrorWindow = nullptr;
 } // namespace
 
-VAsyncErrorWindow::VAsyncErrorWindow(wxWindow* parent) : VSizeDialog(parent, kAsyncErrorDialogId) {
-    if (!Control<wxListBox>(kAsyncErrorListId)) {
+VAsyncErrorWindow::VAsyncErrorWindow(wxWindow* parent) : VSizeDialog(parent, kDlgAsyncErrors) {
+    if (!Control<wxListBox>(kCtlAsyncErrorList)) {
         // Without the resource the window still works: a list filling the window.
-        auto* list = new wxListBox(this, ui::WxId(kAsyncErrorListId));
+        auto* list = new wxListBox(this, ui::WxId(kCtlAsyncErrorList));
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(list, 1, wxEXPAND);
         SetSizer(sizer);
@@ -45,11 +45,11 @@ bool VAsyncErrorWindow::Destroy() {
 }
 
 void VAsyncErrorWindow::ResizeControls(const wxPoint&, const wxPoint&) {
-    MoveControl(kAsyncErrorListId, kStretchBoth);
+    MoveControl(kCtlAsyncErrorList, kStretchBoth);
 }
 
 void VAsyncErrorWindow::AddLine(const std::string& text) {
-    AppendLogLine(Control<wxListBox>(kAsyncErrorListId), text);
+    AppendLogLine(Control<wxListBox>(kCtlAsyncErrorList), text);
 }
 
 void AppendLogLine(wxListBox* list, const std::string& text, int maxLines) {
@@ -63,12 +63,12 @@ void AppendLogLine(wxListBox* list, const std::string& text, int maxLines) {
 }
 
 int VAsyncErrorWindow::LineCount() const {
-    auto* list = Control<wxListBox>(kAsyncErrorListId);
+    auto* list = Control<wxListBox>(kCtlAsyncErrorList);
     return list ? static_cast<int>(list->GetCount()) : 0;
 }
 
 std::string VAsyncErrorWindow::Line(int index) const {
-    auto* list = Control<wxListBox>(kAsyncErrorListId);
+    auto* list = Control<wxListBox>(kCtlAsyncErrorList);
     if (!list || index < 0 || index >= static_cast<int>(list->GetCount()))
         return {};
     return list->GetString(index).utf8_string();

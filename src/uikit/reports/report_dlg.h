@@ -2,6 +2,7 @@
 // The resizable, read-only text dialog that shows a report. It remembers where
 // it stood (under its dialog resource number) like every sized dialog.
 
+#include "res/res_ids.h"
 #include "uikit/dialogs/size_dialog.h"
 
 #include <string>
@@ -9,12 +10,6 @@
 #include <wx/gdicmn.h>
 
 class wxTextCtrl;
-
-/// Dialog resources and controls of the report dialog.
-constexpr int kDlgReportForced = 5001; ///< shown even when empty
-constexpr int kDlgReportFindings = 5005;
-constexpr int kCtlReportText = 2431;    ///< the multi-line edit control
-constexpr int kCtlReportButtons = 2432; ///< moves with the bottom edge
 
 /// Shows a report text in a read-only multi-line edit control that grows with the
 /// dialog, while the button row moves with the bottom edge.

@@ -13,11 +13,11 @@ namespace {
 zeltest::ScriptedHook::DialogScript Edit(std::string name, std::string comment, int button,
                                          std::string* shownName = nullptr) {
     return [=](ui::Dialog& d) {
-        EXPECT_EQ(d.ResourceId(), VGroupCfgDlg::kDialogId);
+        EXPECT_EQ(d.ResourceId(), kDlgGroup);
         if (shownName)
-            *shownName = d.ControlText(VGroupCfgDlg::kNameId);
-        EXPECT_TRUE(d.SetControlText(VGroupCfgDlg::kNameId, name));
-        EXPECT_TRUE(d.SetControlText(VGroupCfgDlg::kCommentId, comment));
+            *shownName = d.ControlText(kCtlGroupName);
+        EXPECT_TRUE(d.SetControlText(kCtlGroupName, name));
+        EXPECT_TRUE(d.SetControlText(kCtlGroupComment, comment));
         EXPECT_TRUE(d.PressButton(button));
         return button;
     };
