@@ -9,22 +9,6 @@
 
 namespace {
 
-/// Gives a dialog that the resources lack its edits and buttons.
-void BuildFallbackControls(ui::Dialog& dlg) {
-    dlg.SetTitle("Group");
-    auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(new wxStaticText(&dlg, wxID_ANY, "Name:"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
-    top->Add(new wxTextCtrl(&dlg, ui::WxId(kCtlGroupName), wxEmptyString, wxDefaultPosition,
-                            wxSize(260, -1)),
-             0, wxLEFT | wxRIGHT | wxEXPAND, 8);
-    top->Add(new wxStaticText(&dlg, wxID_ANY, "Comment:"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
-    top->Add(new wxTextCtrl(&dlg, ui::WxId(kCtlGroupComment), wxEmptyString, wxDefaultPosition,
-                            wxSize(260, 100), wxTE_MULTILINE | wxTE_DONTWRAP),
-             0, wxLEFT | wxRIGHT | wxEXPAND, 8);
-    ui::AddOkCancelRow(dlg, *top);
-    dlg.SetSizerAndFit(top);
-}
-
 /// The edit's text with its line ends as "\n" and none after the last line.
 std::string CommentLines(std::string text) {
     std::string out;
@@ -43,8 +27,6 @@ std::string CommentLines(std::string text) {
 bool VGroupCfgDlg::Execute() {
     wxWindow* parent = ui::OwnerOrMainWindow(mParent);
     VHelpDialog dlg(parent, kDlgGroup);
-    if (!dlg.Loaded())
-        BuildFallbackControls(dlg);
     if (auto* name = dlg.Control<wxTextCtrl>(kCtlGroupName))
         name->SetMaxLength(VGroupConfiguration::kMaxName);
     dlg.SetControlText(kCtlGroupName, mBuffer.mName.substr(0, VGroupConfiguration::kMaxName));

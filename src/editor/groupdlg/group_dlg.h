@@ -6,8 +6,8 @@
 
 class wxWindow;
 
-/// Modal dialog 3030 with the name edit 2381 (at most 29 characters) and the multi-line
-/// comment edit 2382. Built in code with the same ids when the resources lack it.
+/// Modal dialog kDlgGroup of the language resources with the name edit kCtlGroupName (at
+/// most 29 characters) and the multi-line comment edit kCtlGroupComment.
 class VGroupCfgDlg {
 public:
     /// A dialog over the buffer, owned by `parent` (null: the main window).

@@ -236,12 +236,6 @@ void CloseInfoWindow(VInfoWindow* window, bool respectMinimum) {
 }
 
 VTambAbout::VTambAbout(wxWindow* parent) : ui::Dialog(parent, kDlgAbout) {
-    if (!Loaded()) {
-        auto* top = new wxBoxSizer(wxVERTICAL);
-        top->Add(new wxStaticText(this, ui::WxId(kCtlAboutText), wxEmptyString), 0, wxALL, 8);
-        top->Add(new wxButton(this, ui::WxId(ui::kIdOk), "OK"), 0, wxALL | wxALIGN_CENTRE, 8);
-        SetSizerAndFit(top);
-    }
     SetTitle(wxString::FromUTF8(InfoApplicationName() + " " + kInfoVersionText));
     Bind(wxEVT_LEFT_DCLICK, &VTambAbout::EvDoubleClick, this);
 }

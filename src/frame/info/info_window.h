@@ -113,7 +113,8 @@ void ShowInfoWindow(VInfoWindow** owner, bool about, int displayMs);
 /// timer closes it otherwise), without at once. A null window does nothing.
 void CloseInfoWindow(VInfoWindow* window, bool respectMinimum);
 
-/// The about dialog of the edition named "Kobrel/CAN" (dialog 5010, static 100).
+/// The about dialog of the edition named "Kobrel/CAN" (dialog kDlgAbout with the static
+/// kCtlAboutText).
 class VTambAbout : public ui::Dialog {
 public:
     static constexpr const char* kEditionName = "Kobrel/CAN";

@@ -15,44 +15,6 @@
 
 namespace {
 
-using D = VGlobalNetDlg;
-
-/// Gives a dialog that the resources lack its controls, with the same ids.
-void BuildFallbackControls(ui::Dialog& dlg) {
-    dlg.SetTitle("Network Settings");
-    auto* grid = new wxFlexGridSizer(2, 4, 8);
-    auto label = [&](int id, const char* text) {
-        grid->Add(new wxStaticText(&dlg, id ? ui::WxId(id) : wxID_ANY, text), 0,
-                  wxALIGN_CENTER_VERTICAL);
-    };
-    auto edit = [&](int id) { grid->Add(new wxTextCtrl(&dlg, ui::WxId(id)), 0, wxEXPAND); };
-    label(0, "Bit rate (kbit/s):");
-    grid->Add(new wxChoice(&dlg, ui::WxId(kCtlNetBaudrate)), 0, wxEXPAND);
-    label(0, "Network number:");
-    edit(kCtlNetNumber);
-    label(0, "Network name:");
-    edit(kCtlNetName);
-    grid->Add(new wxCheckBox(&dlg, ui::WxId(kCtlNetSync), "SYNC timing"));
-    label(kCtlNetSyncLabelFirst, "");
-    label(kCtlNetSyncLabelFirst + 1, "Communication cycle period (us):");
-    edit(kCtlNetComCycle);
-    label(kCtlNetSyncLabelFirst + 2, "Synchronous window length (us):");
-    edit(kCtlNetSyncWindow);
-    label(kCtlNetOwnNodeLabel, "Node-ID");
-    edit(kCtlNetOwnNodeId);
-    label(kCtlNetSyncLabelLast, "Master node:");
-    grid->Add(new wxChoice(&dlg, ui::WxId(kCtlNetMaster)), 0, wxEXPAND);
-    grid->Add(new wxCheckBox(&dlg, ui::WxId(kCtlNetConfigManager), "Configuration manager"));
-    label(0, "");
-    auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(grid, 0, wxALL | wxEXPAND, 8);
-    top->Add(new wxTextCtrl(&dlg, ui::WxId(kCtlNetComment), wxEmptyString, wxDefaultPosition,
-                            wxSize(320, 80), wxTE_MULTILINE | wxTE_DONTWRAP),
-             1, wxALL | wxEXPAND, 8);
-    ui::AddOkCancelRow(dlg, *top);
-    dlg.SetSizerAndFit(top);
-}
-
 void FillChoice(ui::Dialog& dlg, int id, const VComboList& list) {
     auto* choice = dlg.Control<wxItemContainer>(id);
     if (!choice)
@@ -121,9 +83,6 @@ VNetSettingsEntry ReadEntry(ui::Dialog& dlg) {
 bool VGlobalNetDlg::Execute() {
     wxWindow* parent = ui::OwnerOrMainWindow(mParent);
     ui::Dialog dlg(parent, kDlgNetworkSettings);
-    if (!dlg.Loaded())
-        BuildFallbackControls(dlg);
-
     const VNetSettingsEntry held = EntryOfSettings(mConfig);
     FillChoice(dlg, kCtlNetBaudrate, FillBaudrateList(mConfig.GetBaudrate()));
     FillChoice(dlg, kCtlNetMaster, FillMasterList(mConfig.GetMasterNodeId()));

@@ -8,7 +8,7 @@
 class wxWindow;
 class VGlobalNetConfig;
 
-/// Modal dialog 5004 over the network settings.
+/// Modal dialog kDlgNetworkSettings of the language resources over the network settings.
 class VGlobalNetDlg {
 public:
     VGlobalNetDlg(wxWindow* parent, VGlobalNetConfig& config) : mParent(parent), mConfig(config) {}

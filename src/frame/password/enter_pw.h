@@ -9,8 +9,8 @@
 class wxWindow;
 class VPrjPassword;
 
-/// Modal dialog 3000 with the password edit 3001 (at most 255 characters). Built in code
-/// with the same ids when the language resources do not hold it.
+/// Modal dialog kDlgEnterPassword of the language resources with the password edit
+/// kCtlEnterPasswordText (at most 255 characters).
 class VEnterPw {
 public:
     static constexpr size_t kMaxChars = 255;

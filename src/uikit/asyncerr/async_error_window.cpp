@@ -5,21 +5,12 @@
 #include "toolkit/ui/ui_ids.h"
 
 #include <wx/listbox.h>
-#include <wx/sizer.h>
 
 namespace {
 VAsyncErrorWindow* sTheAsyncErrorWindow = nullptr;
 } // namespace
 
 VAsyncErrorWindow::VAsyncErrorWindow(wxWindow* parent) : VSizeDialog(parent, kDlgAsyncErrors) {
-    if (!Control<wxListBox>(kCtlAsyncErrorList)) {
-        // Without the resource the window still works: a list filling the window.
-        auto* list = new wxListBox(this, ui::WxId(kCtlAsyncErrorList));
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(list, 1, wxEXPAND);
-        SetSizer(sizer);
-        SetSize(420, 220);
-    }
     sTheAsyncErrorWindow = this;
     Bind(wxEVT_CLOSE_WINDOW, &VAsyncErrorWindow::OnClose, this);
 }

@@ -13,8 +13,8 @@ class wxListBox;
 /// More lines than this and the list is emptied before the next one.
 constexpr int kAsyncErrorMaxLines = 32000;
 
-/// The error list window (dialog 5024, list 2433): resizable, the list follows
-/// the size, the placement is remembered under "5024".
+/// The error list window (dialog kDlgAsyncErrors, list kCtlAsyncErrorList): resizable, the
+/// list follows the size, the placement is remembered under "5024".
 class VAsyncErrorWindow : public VSizeDialog {
 public:
     explicit VAsyncErrorWindow(wxWindow* parent);

@@ -15,8 +15,8 @@ class wxTextCtrl;
 /// dialog, while the button row moves with the bottom edge.
 class VReportDlg : public VSizeDialog {
 public:
-    /// The dialog `dialogId` of the language resources with that caption and text.
-    /// Without such a resource the same controls are built in code.
+    /// The dialog `dialogId` of the language resources (kDlgReportForced, kDlgReportFindings)
+    /// with that caption and text.
     VReportDlg(wxWindow* parent, int dialogId, const std::string& caption, const std::string& text);
 
     /// The edit control (null only when the resource lacks it).
@@ -33,7 +33,6 @@ protected:
     void SetupWindow() override;
 
 private:
-    void BuildControls(int dialogId);
     void FillEdit();
 
     std::string mText;

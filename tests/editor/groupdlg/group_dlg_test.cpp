@@ -24,6 +24,7 @@ zeltest::ScriptedHook::DialogScript Edit(std::string name, std::string comment, 
 }
 
 TEST(GroupDialog, OkTakesNameAndCommentLines) {
+    ASSERT_TRUE(zeltest::OpenBuiltResources()); // the dialog comes from the archive
     zeltest::ScriptedHook hook;
     VGroupCfgDlgTransferBuffer buffer{"Old", 4, "first"};
     std::string shown;
@@ -36,6 +37,7 @@ TEST(GroupDialog, OkTakesNameAndCommentLines) {
 }
 
 TEST(GroupDialog, CancelLeavesTheBuffer) {
+    ASSERT_TRUE(zeltest::OpenBuiltResources());
     zeltest::ScriptedHook hook;
     VGroupCfgDlgTransferBuffer buffer{"Old", 1, "c"};
     hook.AnswerNextDialog(Edit("New", "x", ui::kIdCancel));
@@ -45,6 +47,7 @@ TEST(GroupDialog, CancelLeavesTheBuffer) {
 }
 
 TEST(GroupDialog, InstalledDialogServesTheGroupCommand) {
+    ASSERT_TRUE(zeltest::OpenBuiltResources());
     zeltest::ScriptedHook hook;
     InstallGroupDialog();
     VGroupConfiguration cfg;

@@ -434,14 +434,14 @@ TEST_F(AppCommands, PrinterSetupTakesAndGivesBackTheReportBorders) {
     report.mBorderLeft = 2500;
     std::string shown;
     hook.AnswerNextDialog([&](ui::Dialog& dlg) {
-        shown = dlg.ControlText(ui::kCtlSetupMarginLeft);
-        dlg.SetControlText(ui::kCtlSetupMarginLeft, "30");
-        dlg.SetControlText(ui::kCtlSetupMarginBottom, "12.5");
+        shown = dlg.ControlText(kCtlSetupMarginLeft);
+        dlg.SetControlText(kCtlSetupMarginLeft, "30");
+        dlg.SetControlText(kCtlSetupMarginBottom, "12.5");
         dlg.PressButton(ui::kIdOk);
         return ui::kIdOk;
     });
     Choose(kCmPrinterSetup);
-    EXPECT_EQ(hook.Dialogs(), (std::vector<int>{ui::kDlgPrinterSetup}));
+    EXPECT_EQ(hook.Dialogs(), (std::vector<int>{kDlgPrinterSetup}));
     EXPECT_EQ(shown, "25");
     EXPECT_EQ(report.mBorderLeft, 3000);
     EXPECT_EQ(report.mBorderBottom, 1250);

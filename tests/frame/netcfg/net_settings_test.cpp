@@ -222,6 +222,7 @@ TEST_F(NetSettings, MasterDetection) {
 }
 
 TEST_F(NetSettings, DialogTakesTheFieldsOverOnOk) {
+    ASSERT_TRUE(zeltest::OpenBuiltResources());
     Nodes({1, 5});
     config.SetMasterNodeId(VNodeId(3));
     config.SetComment("one\ntwo");
@@ -260,6 +261,7 @@ TEST_F(NetSettings, DialogTakesTheFieldsOverOnOk) {
 }
 
 TEST_F(NetSettings, CancelLeavesEverySettingAsItWas) {
+    ASSERT_TRUE(zeltest::OpenBuiltResources());
     Nodes({1});
     config.SetComment("kept");
     zeltest::ScriptedHook hook;

@@ -18,7 +18,10 @@ namespace {
 
 class EnterPwTest : public ::testing::Test {
 protected:
-    void SetUp() override { VPrjPassword::SetHashCost({1, 8192}); }
+    void SetUp() override {
+        VPrjPassword::SetHashCost({1, 8192});
+        ASSERT_TRUE(zeltest::OpenBuiltResources()); // the prompt comes from the archive
+    }
 
     /// A password object as loaded from a project protected with `text`.
     static VPrjPassword Protected(const std::string& text) {
