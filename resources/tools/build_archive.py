@@ -3,19 +3,18 @@
 
   build_archive.py OUT --strings a.txt b.txt --xrc a.xrc --bitmaps x.xpm y.png
 
-String files: one "<number> <text>" per line, '#' comment lines, C escapes.
-A number defined twice (in one file or across files) stops the build, as does a
-line that does not start with a number or an XRC file that is not well formed
-or names an object twice.
+String files: one "<number> <text>" per line, '#' comment lines, C escapes; a
+line may name its number ("<number> [<name>] <text>", see res_sources.py), and
+the name stays out of the archive. A number defined twice (in one file or across
+files) stops the build, as does a line that does not start with a number or an
+XRC file that is not well formed or names an object twice.
 """
 import argparse
 import os
-import re
 import sys
-import xml.etree.ElementTree as ET
 import zipfile
 
-LINE = re.compile(r"^\s*(-?\d+)(?:[ \t](.*))?$")
+import res_sources
 
 
 def fail(msg):
@@ -27,19 +26,15 @@ def read_strings(files):
     seen = {}
     out = []
     for f in sorted(files):
-        with open(f, encoding="utf-8") as fh:
-            for n, raw in enumerate(fh, 1):
-                line = raw.rstrip("\r\n")
-                if not line.strip() or line.lstrip().startswith("#"):
-                    continue
-                m = LINE.match(line)
-                if not m:
-                    fail("%s:%d: line does not start with a number" % (f, n))
-                num = int(m.group(1))
-                if num in seen:
-                    fail("%s:%d: string %d already defined at %s" % (f, n, num, seen[num]))
-                seen[num] = "%s:%d" % (f, n)
-                out.append("%d %s" % (num, m.group(2) or ""))
+        try:
+            lines = res_sources.read_string_file(f)
+        except res_sources.Problem as e:
+            fail(str(e))
+        for num, _name, text, n in lines:
+            if num in seen:
+                fail("%s:%d: string %d already defined at %s" % (f, n, num, seen[num]))
+            seen[num] = "%s:%d" % (f, n)
+            out.append("%d %s" % (num, text))
     return "\n".join(out) + "\n"
 
 
@@ -47,9 +42,9 @@ def check_xrc(files):
     names = {}
     for f in sorted(files):
         try:
-            root = ET.parse(f).getroot()
-        except ET.ParseError as e:
-            fail("%s: %s" % (f, e))
+            root = res_sources.parse_xrc(f)
+        except res_sources.Problem as e:
+            fail(str(e))
         for obj in root:
             name = obj.get("name")
             if name is None:

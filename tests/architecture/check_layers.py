@@ -2,7 +2,8 @@
 """Checks the layer table of the README against the sources and build files.
 
 Fails when a source includes a header of a higher layer, when code below the
-toolkit layer includes a toolkit header, when a library links a library of a
+toolkit layer includes a toolkit header, when a quoted include names neither a
+file under src/ nor a header the build generates, when a library links a library of a
 higher layer, when libraries link each other in a circle, when folders include
 each other in a circle (at the top level below src/ and at the level below
 that), when a folder has no row in ARCHITECTURE.md, and when a folder below
@@ -19,6 +20,12 @@ import re
 import sys
 
 TOOLKIT_LAYER = 6  # the first layer that may see wxWidgets
+
+# Headers the build generates into its own tree, by the first folder of their
+# include path, with their layer: res/res_ids.h, the resource, command and control
+# numbers made from resources/ (resources/tools/make_res_ids.py), is plain
+# constants of layer 1 that every layer may include.
+GENERATED = {"res": 1}
 
 
 def read_layers(readme):
@@ -71,7 +78,15 @@ def check_includes(root, layers, problems):
                 problems.append(f"{path} (layer {own}) includes the toolkit header <{header}>")
             if kind != '"':
                 continue
-            target = layer_of("src/" + header, layers)
+            generated = header.split("/")[0] if "/" in header else None
+            if generated in GENERATED:
+                target = GENERATED[generated]
+            elif not os.path.exists(os.path.join(root, "src", header)):
+                problems.append(f"{path} includes {header}, which is neither under src/ nor "
+                                f"a generated header ({', '.join(g + '/' for g in GENERATED)})")
+                continue
+            else:
+                target = layer_of("src/" + header, layers)
             if target is not None and target > own:
                 problems.append(f"{path} (layer {own}) includes {header} (layer {target})")
 

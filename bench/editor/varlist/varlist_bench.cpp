@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
         const int rowsOpen = editor->Grid()->GetNumberRows();
 
         start = std::chrono::steady_clock::now();
-        auto* filter = editor->Control<wxChoice>(kVarListFilter);
+        auto* filter = editor->Control<wxChoice>(kCtlVarListFilter);
         filter->SetSelection(1);
         wxCommandEvent pick(wxEVT_CHOICE, filter->GetId());
         filter->GetEventHandler()->ProcessEvent(pick);

@@ -26,11 +26,11 @@ void VFilterOptions::Load(VMemIniFile& ini) {
 }
 
 void VFilterOptions::UpdateStatusTexts() {
-    int modeText = kTextFilterModeX;
+    int modeText = kResFilterModeX;
     if (mMode >= 0 && mMode <= 2)
-        modeText = kTextFilterMode0 + mMode;
+        modeText = kResFilterMode0 + mMode;
     mModeField.SetText(GConfigText(modeText));
-    mMatchField.SetText(GConfigText(mMatchSize ? kTextMatchSizeOn : kTextMatchSizeOff));
+    mMatchField.SetText(GConfigText(mMatchSize ? kResMatchSizeOn : kResMatchSizeOff));
 }
 
 void VFilterOptions::InsertStatusFields(VStatusFieldHost* host) {

@@ -11,21 +11,21 @@ std::function<std::string(int)>& Lookup() {
 
 std::string GConfigDefaultText(int id) {
     switch (id) {
-    case kTextFilterMode0:
+    case kResFilterMode0:
         return "Filter: inputs";
-    case kTextFilterMode1:
+    case kResFilterMode1:
         return "Filter: standard";
-    case kTextFilterMode2:
+    case kResFilterMode2:
         return "Filter: all";
-    case kTextFilterModeX:
+    case kResFilterModeX:
         return "Filter: ?";
-    case kTextMatchSizeOn:
+    case kResMatchSizeOn:
         return "Match: data type";
-    case kTextMatchSizeOff:
+    case kResMatchSizeOff:
         return "Match: bit length";
-    case kTextProjectOptions:
+    case kResProjectOptionsCaption:
         return "Project Options";
-    case kTextProgramOptions:
+    case kResProgramOptionsCaption:
         return "Program Options";
     default:
         return std::string();

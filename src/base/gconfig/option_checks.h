@@ -2,13 +2,11 @@
 // The checks of the option pages, kept apart from the pages so that they are
 // tested without a display: what a page refuses and how it reads its controls.
 
+#include "res/res_ids.h"
+
 #include <cstdint>
 #include <optional>
 #include <string_view>
-
-/// Messages of the filter page when its node filter names no group or node.
-constexpr int kResFilterNoGroup = 3763;
-constexpr int kResFilterNoNode = 3764;
 
 /// Smallest and largest country code the language page takes (telephone country codes).
 constexpr unsigned kMinCountryCode = 1;

@@ -1,5 +1,6 @@
 #include "base/lang/restext.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <utility>
 
@@ -50,7 +51,25 @@ std::string Unescape(const std::string& in) {
     return out;
 }
 
-/// Parses "number text" lines; '#' starts a comment line. False on a bad line.
+/// Where the text of a line starts when a name "[kName]" stands at `pos` (with the blanks
+/// after it, of which one is the separator); `pos` itself otherwise.
+size_t AfterName(const std::string& line, size_t pos) {
+    if (line.compare(pos, 2, "[k") != 0 || pos + 2 >= line.size() ||
+        !std::isupper(static_cast<unsigned char>(line[pos + 2])))
+        return pos;
+    size_t end = pos + 3;
+    while (end < line.size() && std::isalnum(static_cast<unsigned char>(line[end])))
+        ++end;
+    if (end >= line.size() || line[end] != ']')
+        return pos;
+    ++end;
+    if (end == line.size())
+        return end;
+    if (line[end] != ' ' && line[end] != '\t')
+        return pos;
+    return end + 1;
+}
+
 } // namespace
 
 bool ParseStringTable(const std::string& data, std::map<int, std::string>& table) {
@@ -73,6 +92,7 @@ bool ParseStringTable(const std::string& data, std::map<int, std::string>& table
         size_t textStart = stop - line.c_str();
         if (textStart < line.size() && (line[textStart] == ' ' || line[textStart] == '\t'))
             ++textStart;
+        textStart = AfterName(line, textStart);
         table[static_cast<int>(id)] = Unescape(line.substr(textStart));
     }
     return true;

@@ -8,13 +8,15 @@
 //   if (ParseStringTable(fileText, table))
 //       SetResourceTexts(std::move(table));
 //   std::string text;
-//   FindResourceText(3880, text);
+//   FindResourceText(kResRecalcHeading, text);
 
 #include <map>
 #include <string>
 
 /// Parses "number text" lines with C-style escapes ("\n", "\t", "\s" for a
 /// blank); '#' starts a comment line. False on a line that starts with no number.
+/// A name in brackets after the number ("3601 [kResYes] Yes", the form of the
+/// source files that name their numbers, resources/README.md) is no part of the text.
 bool ParseStringTable(const std::string& data, std::map<int, std::string>& table);
 
 /// Makes `table` the texts in use (replacing the old ones).

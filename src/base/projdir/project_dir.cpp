@@ -8,6 +8,7 @@
 #include "base/seams/msgbox.h"
 #include "platform/system/sys_dirs.h"
 #include "platform/system/sys_profile.h"
+#include "res/res_ids.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -23,19 +24,6 @@ VProjectDirEnvironment gProjectDirEnv;
 
 namespace {
 
-/// Texts of the manager's messages.
-constexpr int kTextCopyFailed = 3733;
-constexpr int kTextUnnamedMissing1 = 3734;
-constexpr int kTextUnnamedMissing2 = 3735;
-constexpr int kTextUnnamedMissing3 = 3736;
-constexpr int kTextUnnamedFailed = 3737;
-constexpr int kTextIsProgramDir = 3738;
-constexpr int kTextIsEdsDir = 3739;
-constexpr int kTextCannotCreate = 3740;
-constexpr int kTextNoProject = 3741;
-constexpr int kTextIsUnnamedDir = 3742;
-constexpr int kTextOverwriteProject = 3743;
-constexpr int kTextLocked = 3744;
 /// Unnamed directories tried when others are held by other running programs.
 constexpr int kMaxUnnamedDirs = 64;
 
@@ -117,12 +105,12 @@ bool Lock(const std::string& dir, VProjectLock& lock) {
     case VProjectLock::kAcquired:
         return true;
     case VProjectLock::kHeldElsewhere:
-        Show(Text(kTextLocked) + holder);
+        Show(Text(kResProjectLocked) + holder);
         return false;
     case VProjectLock::kCannotCreate:
         break;
     }
-    Show(Text(kTextCannotCreate) + " " + dir + ": " + std::strerror(errno));
+    Show(Text(kResCannotCreate) + " " + dir + ": " + std::strerror(errno));
     return false;
 }
 
@@ -257,13 +245,13 @@ bool gNewProject() {
         std::string dir = (fs::path(s.base) / leaf).string();
         fs::create_directories(dir, ec);
         if (!fs::is_directory(dir, ec)) {
-            std::string question = Text(kTextUnnamedMissing1) + kUnnamedProjectName +
-                                   Text(kTextUnnamedMissing2) + "\n" + Text(kTextUnnamedMissing3);
+            std::string question = Text(kResUnnamedMissing1) + kUnnamedProjectName +
+                                   Text(kResUnnamedMissing2) + "\n" + Text(kResUnnamedMissing3);
             if (MessageBoxStr(0, question, msgbox::kMbYesNo) != msgbox::kIdYes)
                 return false;
             fs::create_directories(dir, ec);
             if (!fs::is_directory(dir, ec)) {
-                Show(Text(kTextUnnamedFailed));
+                Show(Text(kResUnnamedFailed));
                 return false;
             }
         }
@@ -275,22 +263,22 @@ bool gNewProject() {
         CaptionChanged();
         return true;
     }
-    Show(Text(kTextUnnamedFailed));
+    Show(Text(kResUnnamedFailed));
     return false;
 }
 
 bool gCheckProjectDirectory(const std::string& path) {
     const std::string abs = Absolute(path, S().base);
     if (SameDirectory(abs, S().program)) {
-        Show(Text(kTextIsProgramDir));
+        Show(Text(kResIsProgramDir));
         return false;
     }
     if (SameDirectory(abs, S().eds)) {
-        Show(Text(kTextIsEdsDir));
+        Show(Text(kResIsEdsDir));
         return false;
     }
     if (IsUnnamedDirectory(abs)) {
-        Show(Text(kTextIsUnnamedDir));
+        Show(Text(kResIsUnnamedDir));
         return false;
     }
     return true;
@@ -313,7 +301,7 @@ bool LockAndTake(const std::string& dir) {
 /// take its lock; false (told to the user) otherwise.
 bool TakeProjectDirectory(const std::string& dir) {
     if (!HasProjectIni(dir)) {
-        Show(Text(kTextNoProject) + " " + dir);
+        Show(Text(kResNoProject) + " " + dir);
         return false;
     }
     return LockAndTake(dir);
@@ -370,12 +358,12 @@ bool gChooseSaveAsDirectory() {
         if (!fs::is_directory(dir, ec))
             fs::create_directories(dir, ec);
         if (!fs::is_directory(dir, ec)) {
-            Show(Text(kTextCannotCreate) + " " + dir);
+            Show(Text(kResCannotCreate) + " " + dir);
             continue;
         }
         const bool same = !old.empty() && SameDirectory(dir, old);
         if (!same && HasProjectIni(dir) &&
-            MessageBoxStr(0, dir + Text(kTextOverwriteProject), msgbox::kMbYesNo) != msgbox::kIdYes)
+            MessageBoxStr(0, dir + Text(kResOverwriteProject), msgbox::kMbYesNo) != msgbox::kIdYes)
             continue;
         if (same) {
             CaptionChanged();
@@ -409,7 +397,7 @@ bool gCopyFile(const std::string& target, const std::string& source, bool& repor
     LogPrintf("    had an error !!!!!!!!!!!!!! \n");
     if (!reported) {
         reported = true;
-        Show(Text(kTextCopyFailed) + source + " -> " + target + ": " + ec.message());
+        Show(Text(kResCopyFailed) + source + " -> " + target + ": " + ec.message());
     }
     return false;
 }

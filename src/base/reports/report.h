@@ -3,6 +3,8 @@
 // (checks, scans, logs) before it is shown to the user, with an indentation
 // level, an error count and a size limit.
 
+#include "res/res_ids.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -10,16 +12,6 @@
 
 class VIndexSubIndex;
 class VResStr;
-
-/// Resource numbers of the report texts.
-constexpr int kResReportFull = 3750;       ///< appended once when the limit is reached
-constexpr int kResReportFileBefore = 3751; ///< source position: before the file name
-constexpr int kResReportFileAfter = 3752;  ///< source position: between file and line
-constexpr int kResReportLineAfter = 3753;  ///< source position: after the line number
-constexpr int kResReportCaption = 3754;    ///< caption of the report dialog
-constexpr int kResReportNode = 3755;       ///< before a node id
-constexpr int kResReportConnection = 3756; ///< before a connection
-constexpr int kResReportFollowUp = 3757;   ///< after the second and later source positions
 
 /// Text collector with indentation, error count and a size limit.
 class VReport {

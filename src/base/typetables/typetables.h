@@ -5,6 +5,7 @@
 
 #include "include/canopen/access_type.h"
 #include "include/canopen/data_type.h"
+#include "res/res_ids.h"
 
 #include <cstdint>
 #include <functional>
@@ -27,9 +28,8 @@ constexpr int32_t kDefaultDataType =
     static_cast<int32_t>(canopen::Code(canopen::DataType::Unsigned8));
 constexpr int32_t kDefaultAccessType = canopen::Code(canopen::AccessType::ReadWrite);
 
-/// Resource numbers of the language-dependent names.
-constexpr int kResObjectTypeFirst = 3570; // 3570..3577, one per object-type row
-constexpr int kResDataTypeFirst = 3578;   // 3578..3594, the first 17 data-type rows
+/// Rows of the tables; the language-dependent names are the texts kResObjectTypeFirst + row
+/// (one per object-type row) and kResDataTypeFirst + row (the first 17 data-type rows).
 constexpr int kObjectTypeRows = 8;
 constexpr int kDataTypeRows = 31;
 constexpr int kDataTypeResourceRows = 17;

@@ -253,13 +253,13 @@ VPopupMenu BuildBoxMenu(VConfigurationRoot& configuration, const std::string& de
         if (k > VConfigurationRoot::kMaxMenuCommand)
             continue;
         DiagramHost().SetCommandEnabled(k, !item.IsDisabled());
-        menu.Append(kContextCommandBase + k, item.GetText(), item.IsDisabled());
+        menu.Append(kCmContextCommand0 + k, item.GetText(), item.IsDisabled());
         groupHasItems = true;
     }
     if (configuration.IsDeletable()) {
         if (byGroup ? groupHasItems : !menu.mItems.empty())
             menu.AppendSeparator();
-        menu.Append(kDeleteCommandId, deleteText, GetBusyCount() != 0);
+        menu.Append(kCmContextDelete, deleteText, GetBusyCount() != 0);
         groupHasItems = true;
     }
     if (byGroup ? !groupHasItems : menu.mItems.empty())

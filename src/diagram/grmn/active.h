@@ -5,13 +5,11 @@
 
 #include "diagram/grmn/dispobj.h"
 #include "diagram/grmn/popup_menu.h"
+#include "res/res_ids.h"
 
 /// Virtual keys the diagram handles.
 constexpr int kKeyReturn = 13;
 constexpr int kKeyDelete = 46;
-
-/// Message shown for an active object without a context menu of its own.
-constexpr int kResNoOwnContextMenu = 3671;
 
 /// A selectable display object.
 class VDActiveObject : public VDisplayableObject {

@@ -174,7 +174,7 @@ void VDAOGBFunctionBlock::OnActivated() {
 
 VPopupMenu VDAOGBFunctionBlock::BuildMenu() {
     // The menu shows only when a command follows the last separator.
-    return BuildBoxMenu(*mConfiguration, VResStr(kResDeleteNode).GetText(), true);
+    return BuildBoxMenu(*mConfiguration, VResStr(kResDelete).GetText(), true);
 }
 
 void VDAOGBFunctionBlock::PopupMenu(ui::Point screen) {

@@ -5,6 +5,7 @@
 
 #include "diagram/grmn/gbox.h"
 #include "diagram/grmn/popup_menu.h"
+#include "res/res_ids.h"
 
 #include <memory>
 
@@ -14,12 +15,6 @@ class VNodeBoxConfiguration;
 
 /// Room below a node box for the two extra text lines.
 constexpr int32_t kNodeBoxTextRoom = 44;
-/// Resource texts of the node box's menu and questions.
-constexpr int kResDeleteNode = 3630;
-constexpr int kResNoMenuEntries = 3631;
-constexpr int kResDeleteNodeQuestion = 3632;
-/// Help id of deleting a node.
-constexpr int kHelpDeleteNode = 3506;
 
 /// A node box of the diagram.
 class VDAOGBFunctionBlock : public VDAOGeneralBox {

@@ -4,14 +4,12 @@
 // boxes (insert after, moves along the bus and between groups) live here too.
 
 #include "diagram/grmn/active.h"
+#include "res/res_ids.h"
 
 #include <string>
 
 /// Longest text line of a box.
 constexpr size_t kBoxMaxTextLength = 32;
-
-/// Message shown when something that is no node box is to be moved.
-constexpr int kResMoveNotNode = 3670;
 
 /// A framed box of the diagram.
 class VDAOGeneralBox : public VDActiveObject {

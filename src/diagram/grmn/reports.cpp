@@ -9,19 +9,11 @@
 #include "model/channel/channel.h"
 #include "model/channel/chlist.h"
 #include "model/node/netnode.h"
+#include "res/res_ids.h"
 
 #include <cstdio>
 
 namespace {
-
-constexpr int kResYes = 3601;
-constexpr int kResNo = 3602;
-constexpr int kResNodeHeading = 3810;
-constexpr int kResComment = 3811;
-constexpr int kResObjects = 3812;
-constexpr int kResTools = 3813;
-constexpr int kResToolLine = 3814;
-constexpr int kResToolsHeading = 3815;
 
 std::string Printf(const char* format, const std::string& a, const std::string& b = "",
                    const std::string& c = "") {

@@ -7,21 +7,13 @@
 
 #include "diagram/grmn/active.h"
 #include "diagram/grmn/popup_menu.h"
+#include "res/res_ids.h"
 
 #include <memory>
 #include <string>
 
 class VGroupConfiguration;
 class VNodeSelection;
-
-/// Resource texts and help ids of groups.
-constexpr int kResDeleteGroup = 3650;
-constexpr int kResNoGroupMenu = 3651;
-constexpr int kResOnlyGroup = 3652;
-constexpr int kResDeleteGroupQuestion = 3653;
-constexpr int kResDeleteLinkedGroupQuestion = 3654;
-constexpr int kHelpDeleteGroup = 3508;
-constexpr int kResGroupReport = 3816;
 
 /// A group of the diagram.
 class VDAOGroup : public VDActiveObject {

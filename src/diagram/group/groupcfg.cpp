@@ -68,25 +68,25 @@ bool VGroupConfiguration::OnMenuCommand0() {
 }
 
 bool VGroupConfiguration::OnMenuCommand1() {
-    if (!DiagramHost().IsHelpModeCommand(kHelpGroupStart))
+    if (!DiagramHost().IsHelpModeCommand(kCmStartNodes))
         NetStartNodes(mSelection);
     return false;
 }
 
 bool VGroupConfiguration::OnMenuCommand2() {
-    if (!DiagramHost().IsHelpModeCommand(kHelpGroupPreOperational))
+    if (!DiagramHost().IsHelpModeCommand(kCmEnterPreOperational))
         NetEnterPreOperational(mSelection);
     return false;
 }
 
 bool VGroupConfiguration::OnMenuCommand3() {
-    if (!DiagramHost().IsHelpModeCommand(kHelpGroupReset))
+    if (!DiagramHost().IsHelpModeCommand(kCmResetNodes))
         NetResetNodes(mSelection);
     return false;
 }
 
 bool VGroupConfiguration::OnMenuCommand4() {
-    if (DiagramHost().IsHelpModeCommand(kHelpGroupDownload))
+    if (DiagramHost().IsHelpModeCommand(kCmDownload))
         return false;
     // A group without a node of valid id has nothing to download.
     if (mSelection.IsEmpty())

@@ -5,23 +5,10 @@
 
 #include "model/cfgroot/cfgroot.h"
 #include "base/seams/online_services.h"
+#include "res/res_ids.h"
 
 #include <functional>
 #include <string>
-
-/// Resource texts and help ids of the group's menu.
-constexpr int kResGroupTitle = 3640;
-constexpr int kResGroupSettings = 3641;
-constexpr int kResGroupStart = 3643;
-constexpr int kResGroupPreOperational = 3644;
-constexpr int kResGroupReset = 3645;
-constexpr int kResGroupDownload = 3646;
-constexpr int kResGroupDownloadQuestion = 3647;
-constexpr int kHelpGroupSettings = 3507;
-constexpr int kHelpGroupStart = 413;
-constexpr int kHelpGroupPreOperational = 414;
-constexpr int kHelpGroupReset = 415;
-constexpr int kHelpGroupDownload = 411;
 
 /// What the group dialog edits.
 struct VGroupCfgDlgTransferBuffer {

@@ -12,13 +12,11 @@
 #include "diagram/grmn/info.h"
 #include "diagram/netwin/zoom_calc.h"
 #include "platform/system/sys_dirs.h"
+#include "res/res_ids.h"
 
 namespace {
 
 VNetworkView* gView = nullptr;
-
-/// The text that heads the problems of a damaged network section.
-constexpr int kResDamagedNetwork = 3665;
 
 /// The section of the one node on the clipboard: group 0, member 1.
 constexpr int32_t kClipboardGroup = 0;

@@ -238,7 +238,7 @@ bool VNodeConfiguration::OnMenuCommand4() {
 }
 
 bool VNodeConfiguration::RunTool(int index) {
-    if (DiagramHost().IsHelpModeCommand(kHelpTool))
+    if (DiagramHost().IsHelpModeCommand(kHelpUserTool))
         return false;
     if (index < 0 || index >= static_cast<int>(mNode.GetTools().size()))
         return false;

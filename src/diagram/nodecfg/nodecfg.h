@@ -8,26 +8,9 @@
 
 #include "diagram/grmn/nodebox_cfg.h"
 #include "model/node/netnode.h"
+#include "res/res_ids.h"
 
 #include <functional>
-
-/// Resource texts of the node configuration.
-constexpr int kResDefaultTypeText = 3550;
-constexpr int kResMenuSheet = 3551;
-constexpr int kResMenuConnect = 3552;
-constexpr int kResMenuAssignment = 3553;
-constexpr int kResMenuNetworkManagement = 3554;
-constexpr int kResMenuVarList = 3555;
-constexpr int kResConnectStatus = 5260;
-/// Cursor shown while a graphic connection waits for its target.
-constexpr int kCursorConnect = 2930;
-/// Help ids of the commands.
-constexpr int kHelpNodeManagement = 3500;
-constexpr int kHelpAssignment = 3501;
-constexpr int kHelpConnect = 3502;
-constexpr int kHelpSheet = 3503;
-constexpr int kHelpVarList = 3504;
-constexpr int kHelpTool = 3505;
 
 class VNodeConfiguration;
 

@@ -6,41 +6,13 @@
 // value is accepted).
 
 #include "base/types/node_id.h"
+#include "res/res_ids.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
 class VConfigurationRoot;
-
-/// Resource texts of the node configuration pages.
-constexpr int kResIdZero1 = 3301;
-constexpr int kResIdZero2 = 3302;
-constexpr int kResIdTooLarge1 = 3304;
-constexpr int kResIdTooLarge2 = 3305;
-constexpr int kResIdUsed1 = 3306;
-constexpr int kResIdUsed2 = 3307;
-constexpr int kResNameEmpty = 3308;
-constexpr int kResNameUsed1 = 3309;
-constexpr int kResNameUsed2 = 3310;
-constexpr int kResNoEds = 3311;
-constexpr int kResDcfUsed = 3312;
-constexpr int kResBitmapMissing = 3313;
-constexpr int kResBitmapUnreadable = 3314;
-constexpr int kResNoFile = 3316;
-constexpr int kResDcfExists = 3317;
-constexpr int kResBitmapTitle = 3319;
-constexpr int kResDcfFilter = 3320;
-constexpr int kResEdsFilter = 3321;
-constexpr int kResBitmapFilter = 3322;
-constexpr int kResDcfOutside = 3323;
-constexpr int kResFreezeKind = 3324;
-constexpr int kResSheetCaption = 3326;
-constexpr int kResNodePageTitle = 3327;
-constexpr int kResExtrasPageTitle = 3328;
-constexpr int kResModulePageTitle = 3329;
-constexpr int kResEdsUnusable = 3330;
-constexpr int kResDcfProjectFile = 3331;
 
 /// Longest name and node id text the page takes.
 constexpr size_t kMaxNodeName = 20;

@@ -7,18 +7,13 @@
 //   r.filter = "DCF files|*.DCF|";
 //   if (auto path = RunSaveEdsDialog(parent, r)) ...
 
+#include "res/res_ids.h"
 #include "toolkit/ui/ui_filedialog.h"
 
 #include <optional>
 #include <string>
 
 class wxWindow;
-
-/// Captions and help topics of the two dialogs.
-constexpr int kResSaveEdsCaption = 3710;
-constexpr int kResOpenEdsCaption = 3711;
-constexpr int kHelpSaveEdsDialog = 3516;
-constexpr int kHelpOpenEdsDialog = 3517;
 
 /// Chooses an existing device file; the chosen path, or nothing after Cancel.
 std::optional<std::string> RunOpenEdsDialog(wxWindow* parent, ui::FileDialogRequest request);

@@ -11,6 +11,7 @@
 //   if (pick.Execute() == ui::kIdOk) Use(pick.GetFileName());
 
 #include "model/edsscan/eds_library.h"
+#include "res/res_ids.h"
 #include "uikit/dialogs/size_dialog.h"
 #include "toolkit/ui/ui_ids.h"
 
@@ -21,16 +22,6 @@ class wxListCtrl;
 class wxListEvent;
 class wxTreeCtrl;
 class wxTreeEvent;
-
-/// Dialog resource, controls and help topic of the library tree.
-constexpr int kDlgEdsTree = 5019;
-constexpr int kCtlEdsTree = 5020;
-constexpr int kCtlEdsList = 5021;
-constexpr int kCtlEdsStatus = 5022;
-constexpr int kCtlEdsBrowse = 5023;
-constexpr int kHelpEdsTree = 5900;
-/// Resource text of the status line naming the files left out of the library.
-constexpr int kResEdsLeftOut = 5025;
 
 /// The library tree dialog.
 class VEDSTreeDlg : public VSizeDialog {

@@ -9,22 +9,6 @@
 
 namespace {
 
-/// Gives a dialog that the resources lack its edits and buttons.
-void BuildFallbackControls(ui::Dialog& dlg) {
-    dlg.SetTitle("Group");
-    auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(new wxStaticText(&dlg, wxID_ANY, "Name:"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
-    top->Add(new wxTextCtrl(&dlg, ui::WxId(VGroupCfgDlg::kNameId), wxEmptyString, wxDefaultPosition,
-                            wxSize(260, -1)),
-             0, wxLEFT | wxRIGHT | wxEXPAND, 8);
-    top->Add(new wxStaticText(&dlg, wxID_ANY, "Comment:"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
-    top->Add(new wxTextCtrl(&dlg, ui::WxId(VGroupCfgDlg::kCommentId), wxEmptyString,
-                            wxDefaultPosition, wxSize(260, 100), wxTE_MULTILINE | wxTE_DONTWRAP),
-             0, wxLEFT | wxRIGHT | wxEXPAND, 8);
-    ui::AddOkCancelRow(dlg, *top);
-    dlg.SetSizerAndFit(top);
-}
-
 /// The edit's text with its line ends as "\n" and none after the last line.
 std::string CommentLines(std::string text) {
     std::string out;
@@ -42,17 +26,15 @@ std::string CommentLines(std::string text) {
 
 bool VGroupCfgDlg::Execute() {
     wxWindow* parent = ui::OwnerOrMainWindow(mParent);
-    VHelpDialog dlg(parent, kDialogId);
-    if (!dlg.Loaded())
-        BuildFallbackControls(dlg);
-    if (auto* name = dlg.Control<wxTextCtrl>(kNameId))
+    VHelpDialog dlg(parent, kDlgGroup);
+    if (auto* name = dlg.Control<wxTextCtrl>(kCtlGroupName))
         name->SetMaxLength(VGroupConfiguration::kMaxName);
-    dlg.SetControlText(kNameId, mBuffer.mName.substr(0, VGroupConfiguration::kMaxName));
-    dlg.SetControlText(kCommentId, mBuffer.mComment);
+    dlg.SetControlText(kCtlGroupName, mBuffer.mName.substr(0, VGroupConfiguration::kMaxName));
+    dlg.SetControlText(kCtlGroupComment, mBuffer.mComment);
     if (dlg.ShowModal() != ui::kIdOk)
         return false;
-    mBuffer.mName = dlg.ControlText(kNameId).substr(0, VGroupConfiguration::kMaxName);
-    mBuffer.mComment = CommentLines(dlg.ControlText(kCommentId));
+    mBuffer.mName = dlg.ControlText(kCtlGroupName).substr(0, VGroupConfiguration::kMaxName);
+    mBuffer.mComment = CommentLines(dlg.ControlText(kCtlGroupComment));
     return true;
 }
 

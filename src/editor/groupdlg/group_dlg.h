@@ -2,17 +2,14 @@
 // The group dialog: the name and comment of a group of the network diagram.
 
 #include "diagram/group/groupcfg.h"
+#include "res/res_ids.h"
 
 class wxWindow;
 
-/// Modal dialog 3030 with the name edit 2381 (at most 29 characters) and the multi-line
-/// comment edit 2382. Built in code with the same ids when the resources lack it.
+/// Modal dialog kDlgGroup of the language resources with the name edit kCtlGroupName (at
+/// most 29 characters) and the multi-line comment edit kCtlGroupComment.
 class VGroupCfgDlg {
 public:
-    static constexpr int kDialogId = 3030;
-    static constexpr int kNameId = 2381;
-    static constexpr int kCommentId = 2382;
-
     /// A dialog over the buffer, owned by `parent` (null: the main window).
     VGroupCfgDlg(VGroupCfgDlgTransferBuffer& buffer, wxWindow* parent = nullptr)
         : mBuffer(buffer), mParent(parent) {}

@@ -19,6 +19,7 @@
 #include "diagram/grmn/info.h"
 #include "diagram/netdoc/netdoc.h"
 #include "diagram/netwin/zoom_calc.h"
+#include "res/res_ids.h"
 
 #include <wx/window.h>
 
@@ -35,30 +36,8 @@ class wxEraseEvent;
 class wxCommandEvent;
 class wxUpdateUIEvent;
 
-/// Commands of the network window.
-constexpr int kCmContextCommand0 = 9900; ///< context command k of a box's menu is 9900 + k
+/// Entries of a box's context menu: commands kCmContextCommand0 + 0..10.
 constexpr int kContextCommands = 11;
-constexpr int kCmDeleteNode = 123;
-constexpr int kCmZoomPlus = 9920;
-constexpr int kCmZoomMinus = 9921;
-constexpr int kCmZoomFit = 9922;
-constexpr int kCmStandardView = 9923;
-/// Help ids of the zoom commands.
-constexpr int kHelpZoomPlus = 3509;
-constexpr int kHelpZoomFit = 3510;
-constexpr int kHelpZoomMinus = 3511;
-constexpr int kHelpStandardView = 3512;
-/// Texts of the window menu (zoom in, out, fit, standard view), the refused zoom
-/// rectangle and the message-bar texts of dragging and zooming.
-constexpr int kResZoomMenuFirst = 3660;
-constexpr int kResZoomRectTooSmall = 3664;
-constexpr int kResDragNode = 5261;
-constexpr int kResDragGroup = 5262;
-constexpr int kResZoomRect = 5263;
-/// Cursor resources: dragging a group, a node, the zoom rectangle.
-constexpr int kCursorDragGroup = 2900;
-constexpr int kCursorDragNode = 2910;
-constexpr int kCursorZoom = 2980;
 
 /// Virtual keys of the diagram's key handlers.
 constexpr int kKeyEscape = 27;

@@ -2,15 +2,10 @@
 // The page "Extras" of the node configuration sheet: whether the node's
 // configuration is frozen, and which kinds (communication, application objects).
 
+#include "res/res_ids.h"
 #include "toolkit/ui/ui_sheet.h"
 
 class VNodeSheetSession;
-
-/// Dialog resource and check boxes of the Extras page.
-constexpr int kDlgExtrasPage = 3012;
-constexpr int kCtlFreeze = 2420;
-constexpr int kCtlFreezeCom = 2421;
-constexpr int kCtlFreezeApp = 2422;
 
 /// The Extras page; the flags reach the configuration at every click.
 class VNodeExtraDlg : public ui::PropertyPage {

@@ -4,6 +4,7 @@
 // copy; Apply expands the plugged modules into the node's objects.
 
 #include "model/modobjects/mod_mgr.h"
+#include "res/res_ids.h"
 #include "toolkit/ui/ui_sheet.h"
 
 #include <string>
@@ -12,14 +13,6 @@ class VNodeSheetSession;
 class wxSpinEvent;
 class wxTreeCtrl;
 class wxTreeEvent;
-
-/// Dialog resource and controls of the module page.
-constexpr int kDlgModulePage = 3011;
-constexpr int kCtlSupportedModules = 2414;
-constexpr int kCtlPluggedModules = 2415;
-constexpr int kCtlPlugSpin = 2416; ///< horizontal: plug (left) and unplug (right)
-constexpr int kCtlMoveSpin = 2417; ///< vertical: move the plugged module later or earlier
-constexpr int kCtlModuleComment = 2418;
 
 /// The module page.
 class VNodeModuleDlg : public ui::PropertyPage {

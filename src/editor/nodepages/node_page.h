@@ -3,27 +3,13 @@
 // remark, comment and bitmap of the node box, and the choice of its EDS and DCF
 // file. Choosing a file only marks it in the session; Apply writes it.
 
+#include "res/res_ids.h"
 #include "toolkit/ui/ui_sheet.h"
 
 #include <string>
 
 class VNodeSheetSession;
 class wxCommandEvent;
-
-/// Dialog resource and control ids of the node page.
-constexpr int kDlgNodePage = 3010;
-constexpr int kCtlNodeType = 2401;
-constexpr int kCtlNodeName = 2402;
-constexpr int kCtlNodeId = 2403;
-constexpr int kCtlNodeRemark = 2404;
-constexpr int kCtlNodeBrowseBitmap = 2406;
-constexpr int kCtlNodeBitmap = 2407;
-constexpr int kCtlNodeEds = 2408;
-constexpr int kCtlNodeDcf = 2409;
-constexpr int kCtlNodeComment = 2410;
-constexpr int kCtlNodeChooseEds = 2411;
-constexpr int kCtlNodeChooseDcf = 2412;
-constexpr int kCtlNodeIdRange = 2413;
 
 /// The node page.
 class VNodeCfgDlg : public ui::PropertyPage {

@@ -10,6 +10,7 @@
 #include "base/types/node_id.h"
 #include "model/node/menu_command.h"
 #include "model/tools/tool_command.h"
+#include "res/res_ids.h"
 
 #include <functional>
 #include <string>
@@ -18,9 +19,6 @@
 constexpr const char* kToolAnswerSection = "Tools";
 constexpr const char* kToolReturnMessage = "ReturnMessage";
 constexpr const char* kToolReportFile = "ReportFile";
-
-/// Help context of the user-tool commands.
-constexpr int kHelpUserTool = 3505;
 
 /// What a tool run needs of the rest of the program (each may be empty).
 struct VToolRunHooks {

@@ -24,9 +24,9 @@ constexpr int kBrowseWidth = 30;
 /// The columns in the order they are added: name, command, Wait, Make (not in the node
 /// edition), each named by its cell control's id.
 std::vector<int> ColumnIds() {
-    std::vector<int> ids = {kToolColName, kToolColCommand, kToolColWait};
+    std::vector<int> ids = {kCtlToolColName, kCtlToolColCommand, kCtlToolColWait};
     if (!IsNodeEdition())
-        ids.push_back(kToolColMake);
+        ids.push_back(kCtlToolColMake);
     return ids;
 }
 
@@ -36,18 +36,19 @@ std::vector<grid::GridColumn> PageColumns(const std::vector<int>& ids) {
         grid::GridColumn c;
         c.mEditorId = id;
         switch (id) {
-        case kToolColName:
+        case kCtlToolColName:
             c.mCaption = VResStr(kResToolColName).GetText();
             c.mWidth = 130;
             c.mMaxLength = kMenuCommandMaxName;
             break;
-        case kToolColCommand:
+        case kCtlToolColCommand:
             c.mCaption = VResStr(kResToolColCommand).GetText();
             c.mWidth = 230;
             c.mMaxLength = kMenuCommandMaxCommand;
             break;
         default:
-            c.mCaption = VResStr(id == kToolColWait ? kResToolColWait : kResToolColMake).GetText();
+            c.mCaption =
+                VResStr(id == kCtlToolColWait ? kResToolColWait : kResToolColMake).GetText();
             c.mKind = grid::CellKind::kCheck;
             c.mWidth = 50;
             break;
@@ -83,15 +84,15 @@ private:
 };
 
 VMenuCfgDlg::VMenuCfgDlg(ui::PropertySheet& sheet, VNodeConfiguration& config, bool* deviceChanged)
-    : ui::PropertyPage(sheet, kResToolsPage, "Menu"), mConfig(config),
+    : ui::PropertyPage(sheet, kDlgToolsPage, "Menu"), mConfig(config),
       mDeviceChanged(deviceChanged), mSource(std::make_unique<Source>(*this)) {
     // The grid takes the place of its panel in the page's resource.
     wxRect place = kDefaultGridPlace;
-    if (wxWindow* panel = FindControl(kToolsGrid)) {
+    if (wxWindow* panel = FindControl(kCtlToolsGrid)) {
         place = panel->GetRect();
         panel->Destroy();
     }
-    mGrid = new grid::Grid(this, kToolsGrid, place, mSource.get(), PageColumns(mSource->Ids()));
+    mGrid = new grid::Grid(this, kCtlToolsGrid, place, mSource.get(), PageColumns(mSource->Ids()));
     mGrid->SetLabelBackgroundColour(*wxLIGHT_GREY);
     mGrid->SetDefaultRowSize(kToolLineHeight, true);
     mGrid->SetLineSpacing(kToolLineSpacing);
@@ -99,9 +100,9 @@ VMenuCfgDlg::VMenuCfgDlg(ui::PropertySheet& sheet, VNodeConfiguration& config, b
     mGrid->SetRowLabelSize(kRowLabelWidth);
     mGrid->DisableDragRowSize();
 
-    mBrowse = new VTGButton(this, this, kToolBrowse, "...");
+    mBrowse = new VTGButton(this, this, kCtlToolBrowse, "...");
     mBrowse->SetSize(place.GetRight() + kBrowseGap, place.GetTop(), kBrowseWidth, kToolLineHeight);
-    Bind(wxEVT_MENU, &VMenuCfgDlg::CmBrowse, this, ui::WxId(kToolBrowse));
+    Bind(wxEVT_MENU, &VMenuCfgDlg::CmBrowse, this, ui::WxId(kCtlToolBrowse));
 }
 
 VMenuCfgDlg::~VMenuCfgDlg() = default;
@@ -130,7 +131,7 @@ bool VMenuCfgDlg::Apply() {
 }
 
 void VMenuCfgDlg::Help() {
-    ShowDialogHelp(kResToolsPage, this);
+    ShowDialogHelp(kDlgToolsPage, this);
 }
 
 void VMenuCfgDlg::LoadToolRows() {

@@ -8,6 +8,7 @@
 //     RunToolsPageAlone(config);                                // the page in a sheet of its own
 
 #include "model/toolspage/tool_rows.h"
+#include "res/res_ids.h"
 #include "toolkit/ui/ui_sheet.h"
 
 #include <memory>
@@ -19,15 +20,6 @@ namespace grid {
 class Grid;
 }
 
-/// Panel of the page and its help topic.
-constexpr int kResToolsPage = 3020;
-/// Column captions (name, command line, Wait, Make), the file dialog's filter and title.
-constexpr int kResToolColName = 3620;
-constexpr int kResToolColCommand = 3621;
-constexpr int kResToolColWait = 3622;
-constexpr int kResToolColMake = 3623;
-constexpr int kResToolProgramFilter = 3625;
-constexpr int kResToolProgramTitle = 3626;
 /// Grid set-up: height of a line and the extra pixels between lines.
 constexpr int kToolLineHeight = 23;
 constexpr int kToolLineSpacing = 4;

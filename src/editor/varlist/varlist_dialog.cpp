@@ -61,7 +61,7 @@ std::vector<grid::GridColumn> EditorColumns() {
         Column(3606, CellKind::kCombo, 110, 2455, 0, dataTypes),
         Column(3607, CellKind::kCombo, 60, 2456, 0, access),
         Column(3608, CellKind::kCombo, 60, 2466, 0,
-               {VResStr(kResMappable).GetText(), VResStr(kResNotMappable).GetText()}),
+               {VResStr(kResYes).GetText(), VResStr(kResNo).GetText()}),
         Column(3609, CellKind::kText, 90, 2457, 100),
         Column(3610, CellKind::kText, 90, 2458, 100),
         Column(3611, CellKind::kText, 70, 2459, 100),
@@ -91,23 +91,23 @@ void VHexValidator::Error() {
 // --- VAddVarDlg
 
 VAddVarDlg::VAddVarDlg(wxWindow* parent, VAddVarTransfer& transfer)
-    : VHelpDialog(parent, kResAddVarDialog), mTransfer(transfer) {
-    if (wxWindow* index = FindControl(kAddVarIndex))
+    : VHelpDialog(parent, kDlgAddVar), mTransfer(transfer) {
+    if (wxWindow* index = FindControl(kCtlAddVarIndex))
         index->SetValidator(VHexValidator(1, kMaxObjectIndex));
-    if (wxWindow* sub = FindControl(kAddVarSubIndex))
+    if (wxWindow* sub = FindControl(kCtlAddVarSubIndex))
         sub->SetValidator(VHexValidator(0, kMaxObjectSubIndex));
-    for (int id : {kAddVarIndex, kAddVarSubIndex})
+    for (int id : {kCtlAddVarIndex, kCtlAddVarSubIndex})
         if (auto* edit = Control<wxTextCtrl>(id))
             edit->SetMaxLength(20);
-    SetControlText(kAddVarIndex, transfer.mIndex);
-    SetControlText(kAddVarSubIndex, transfer.mSubIndex);
+    SetControlText(kCtlAddVarIndex, transfer.mIndex);
+    SetControlText(kCtlAddVarSubIndex, transfer.mSubIndex);
 }
 
 int VAddVarDlg::ShowModal() {
     int answer = VHelpDialog::ShowModal();
     if (answer == ui::kIdOk) {
-        mTransfer.mIndex = ControlText(kAddVarIndex);
-        mTransfer.mSubIndex = ControlText(kAddVarSubIndex);
+        mTransfer.mIndex = ControlText(kCtlAddVarIndex);
+        mTransfer.mSubIndex = ControlText(kCtlAddVarSubIndex);
     }
     return answer;
 }
@@ -135,24 +135,26 @@ private:
 // --- VEditVarListDlg
 
 wxBEGIN_EVENT_TABLE(VEditVarListDlg, VSizeGridDialog)
-    UI_BUTTON(kVarListDelete, VEditVarListDlg::CmDelete) UI_BUTTON(kVarListAddLike,
-                                                                   VEditVarListDlg::CmAddLike)
-        UI_BUTTON(kVarListAddNew, VEditVarListDlg::CmAddNew) UI_BUTTON(kVarListApply,
-                                                                       VEditVarListDlg::CmApply)
-            EVT_CHECKBOX(ui::WxId(kVarListOnlyMappable), VEditVarListDlg::EvOnlyMappable)
-                EVT_CHOICE(ui::WxId(kVarListFilter), VEditVarListDlg::EvFilter) wxEND_EVENT_TABLE()
+    UI_BUTTON(kCtlVarListDelete, VEditVarListDlg::CmDelete)
+        UI_BUTTON(kCtlVarListAddLike, VEditVarListDlg::CmAddLike)
+            UI_BUTTON(kCtlVarListAddNew, VEditVarListDlg::CmAddNew)
+                UI_BUTTON(kCtlVarListApply, VEditVarListDlg::CmApply)
+                    EVT_CHECKBOX(ui::WxId(kCtlVarListOnlyMappable), VEditVarListDlg::EvOnlyMappable)
+                        EVT_CHOICE(ui::WxId(kCtlVarListFilter), VEditVarListDlg::EvFilter)
+                            wxEND_EVENT_TABLE()
 
-                    VEditVarListDlg::VEditVarListDlg(wxWindow* parent, VNetNode& node, int mode)
-    : VSizeGridDialog(parent, kResVarListDialog), mNode(node),
+                                VEditVarListDlg::VEditVarListDlg(wxWindow* parent, VNetNode& node,
+                                                                 int mode)
+    : VSizeGridDialog(parent, kDlgVarList), mNode(node),
       mEdit(std::make_unique<VVarListEdit>(node)), mSource(std::make_unique<Source>(*this)),
       mFilterAvailable(mode != 0) {
     // The grid takes the place of its panel in the resource.
     wxRect place(10, 30, 750, 300);
-    if (wxWindow* panel = FindControl(kVarListGrid)) {
+    if (wxWindow* panel = FindControl(kCtlVarListGrid)) {
         place = panel->GetRect();
         panel->Destroy();
     }
-    auto* g = new grid::Grid(this, kVarListGrid, place, mSource.get(), EditorColumns());
+    auto* g = new grid::Grid(this, kCtlVarListGrid, place, mSource.get(), EditorColumns());
     g->SetRowColours(*wxLIGHT_GREY, *wxLIGHT_GREY);
     g->SetLineSpacing(kLineSpacing);
     g->SetTabBehaviour(wxGrid::Tab_Wrap);
@@ -161,10 +163,10 @@ wxBEGIN_EVENT_TABLE(VEditVarListDlg, VSizeGridDialog)
     std::string line = "ID " + node.GetNodeId().GetText();
     if (!node.GetName().empty())
         line += " - " + node.GetName();
-    SetControlText(kVarListNodeLine, line);
-    SetControlChecked(kVarListOnlyMappable,
+    SetControlText(kCtlVarListNodeLine, line);
+    SetControlChecked(kCtlVarListOnlyMappable,
                       gGlobalConfiguration->GetDisplayOptions().mVLShowOnlyMappable);
-    if (auto* filter = Control<wxChoice>(kVarListFilter)) {
+    if (auto* filter = Control<wxChoice>(kCtlVarListFilter)) {
         if (mFilterAvailable) {
             for (int k = 0; k < 4; ++k)
                 filter->Append(wxString::FromUTF8(VResStr(kResFilterFirst + k).GetText()));
@@ -179,10 +181,10 @@ wxBEGIN_EVENT_TABLE(VEditVarListDlg, VSizeGridDialog)
 VEditVarListDlg::~VEditVarListDlg() = default;
 
 void VEditVarListDlg::RefillList() {
-    const bool onlyMappable = ControlChecked(kVarListOnlyMappable);
+    const bool onlyMappable = ControlChecked(kCtlVarListOnlyMappable);
     gGlobalConfiguration->GetDisplayOptions().mVLShowOnlyMappable = onlyMappable;
     int category = 0;
-    if (auto* filter = Control<wxChoice>(kVarListFilter); filter && mFilterAvailable)
+    if (auto* filter = Control<wxChoice>(kCtlVarListFilter); filter && mFilterAvailable)
         category = std::max(0, filter->GetSelection());
     mEdit->Refill(onlyMappable, category);
     if (GetGrid())
@@ -272,8 +274,8 @@ void VEditVarListDlg::EvFilter(wxCommandEvent&) {
 }
 
 void VEditVarListDlg::ResizeControls(const wxPoint&, const wxPoint&) {
-    for (int id : {kVarListDelete, kVarListOnlyMappable, kVarListAddNew, kVarListAddLike,
-                   kVarListFrame, kVarListFilter, kVarListApply})
+    for (int id : {kCtlVarListDelete, kCtlVarListOnlyMappable, kCtlVarListAddNew,
+                   kCtlVarListAddLike, kCtlVarListFrame, kCtlVarListFilter, kCtlVarListApply})
         MoveControl(id, kMoveDown);
 }
 

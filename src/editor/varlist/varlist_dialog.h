@@ -8,6 +8,7 @@
 //     EditNodeVarList(node, 0, hooks);   // from the node's context menu
 
 #include "linking/varlist/varlist_edit.h"
+#include "res/res_ids.h"
 #include "uikit/dialogs/size_grid_dialog.h"
 #include "uikit/help/help_dialog.h"
 #include "toolkit/ui/ui_validator.h"
@@ -19,23 +20,6 @@
 namespace grid {
 class Grid;
 }
-
-/// Resources and controls of the editor.
-constexpr int kResVarListDialog = 5002;
-constexpr int kResAddVarDialog = 5003;
-constexpr int kVarListGrid = 2451;
-constexpr int kVarListDelete = 2461;
-constexpr int kVarListAddLike = 2462;
-constexpr int kVarListFrame = 2463;
-constexpr int kVarListNodeLine = 2464;
-constexpr int kVarListAddNew = 2465;
-constexpr int kVarListOnlyMappable = 2467;
-constexpr int kVarListFilter = 2468;
-constexpr int kVarListApply = 2469;
-constexpr int kAddVarIndex = 2493;
-constexpr int kAddVarSubIndex = 2494;
-/// The filter entries' texts (entry 0 is no condition).
-constexpr int kResFilterFirst = 6200;
 
 /// A hexadecimal field: empty, or one hexadecimal number (leading blanks allowed, no "0x")
 /// followed by nothing but blanks, at least `low` and at most `high`. A text that is no such

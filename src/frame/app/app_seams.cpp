@@ -2,6 +2,7 @@
 
 #include "base/projdir/project_dir.h"
 #include "frame/app/project_commands.h"
+#include "res/res_ids.h"
 
 #include "diagram/grmn/active.h"
 #include "diagram/grmn/info.h"
@@ -66,9 +67,6 @@ bool SaveBeforeReplacingProject() {
 }
 
 int FocusedBoxHelpContext() {
-    // Help topics of the focused node box and group box.
-    constexpr int kHelpNodeBox = 3513;
-    constexpr int kHelpGroupBox = 3514;
     VDActiveObject* focused = gIS->mFocusedObject;
     if (!focused)
         return 0;

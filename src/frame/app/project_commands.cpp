@@ -11,6 +11,7 @@
 #include "diagram/network/network.h"
 #include "frame/app/sdi_dec_frame.h"
 #include "frame/app/zel_app.h"
+#include "res/res_ids.h"
 #include "uikit/dirpick/dir_dialog.h"
 #include "frame/filemgr/project_file.h"
 #include "frame/netcfg/global_net_dlg.h"
@@ -31,10 +32,6 @@
 
 namespace {
 
-constexpr int kTextSaveFailedClose = 3785;
-constexpr int kTextReadOnlyClose = 3786;
-constexpr int kTextSaveChanges = 3803;
-
 std::string AppName() {
     return IsNodeEdition() ? UsrGetAppNameNode() : UsrGetAppNamePro();
 }
@@ -46,7 +43,7 @@ VPrjPassword& Password() {
 /// After a save failed or could not run (read-only project): whether the user gives the
 /// changes up.
 bool GiveUpChanges() {
-    const int text = Password().IsUnlocked() ? kTextSaveFailedClose : kTextReadOnlyClose;
+    const int text = Password().IsUnlocked() ? kResSaveFailedClose : kResReadOnlyClose;
     return MessageBoxStr(0, VResStr(text).GetText(), msgbox::kMbOkCancel) == msgbox::kIdOk;
 }
 
@@ -85,7 +82,7 @@ bool SavingPrompt() {
         return SaveCurrentProject() || GiveUpChanges();
     if (IsNetworkUntouched(false))
         return true;
-    switch (MessageBoxStr(0, VResStr(kTextSaveChanges).GetText(), msgbox::kMbYesNoCancel)) {
+    switch (MessageBoxStr(0, VResStr(kResSaveChanges).GetText(), msgbox::kMbYesNoCancel)) {
     case msgbox::kIdCancel:
         return false;
     case msgbox::kIdYes:

@@ -39,7 +39,7 @@ std::string JoinIds(const std::vector<int>& ids) {
 } // namespace
 
 wxBEGIN_EVENT_TABLE(VSDIDecFrame, ui::DecoratedFrame)
-    UI_COMMAND(kCmRestoreFramePlacement, VSDIDecFrame::CmRestorePlacement)
+    UI_COMMAND(kCmRestorePlacement, VSDIDecFrame::CmRestorePlacement)
         EVT_MENU_OPEN(VSDIDecFrame::EvMenuOpen) UI_COMMAND(kCmExit, VSDIDecFrame::CmExit)
             EVT_CLOSE(VSDIDecFrame::EvClose) wxEND_EVENT_TABLE()
 
@@ -70,14 +70,14 @@ void VSDIDecFrame::EvSizeOrMove() {
 }
 
 void VSDIDecFrame::SetupWindow() {
-    AssignMenu(kMainMenuId);
+    AssignMenu(kMenuMain);
     if (IsNodeEdition()) {
         for (int id : kNodeEditionRemovedCommands)
             RemoveMenuItems(GetMenuBar(), id);
     }
     if (gZelApplication)
         gZelApplication->RefreshMenu(GetMenuBar(), false);
-    ui::PostCommand(this, kCmRestoreFramePlacement);
+    ui::PostCommand(this, kCmRestorePlacement);
     ShowInfoWindow(&gStartupInfoWindow, false, kStartupInfoMs);
     appseam::CreateDefaultNetwork();
 

@@ -3,6 +3,7 @@
 // bar, the status bar and the network window as client. After set-up it posts
 // the start command 601 to itself.
 
+#include "res/res_ids.h"
 #include "toolkit/ui/ui_frame.h"
 
 #include <string>
@@ -13,13 +14,6 @@ class wxMenuBar;
 class wxMenu;
 class wxMenuEvent;
 class wxMaximizeEvent;
-
-/// Start command: restores the placement and checks CANDRV.INI.
-constexpr int kCmRestoreFramePlacement = 601;
-/// Command that closes the program.
-constexpr int kCmExit = 24310;
-/// Main menu and accelerator table.
-constexpr int kMainMenuId = 99;
 
 /// What the frame may become: where and how large it is when maximised, and
 /// how small and how large the user may drag it.

@@ -5,6 +5,7 @@
 #include "editor/groupdlg/group_dlg.h"
 #include "editor/nodecmds/node_commands.h"
 #include "diagram/network/network.h"
+#include "res/res_ids.h"
 #include "toolkit/ui/ui_bitmap.h"
 #include "toolkit/ui/ui_clipboard.h"
 
@@ -52,9 +53,6 @@ namespace {
 
 /// Interface version of the branding this program speaks.
 constexpr int kBrandingLinkVersion = 200;
-/// Program icons.
-constexpr int kLargeIcon = 1001;
-constexpr int kSmallIcon = 32001;
 
 [[noreturn]] void BrandingFatal(const char* text) {
     ui::ShowMessageBox(text, "Error", ui::kMbOk, nullptr, 0);
@@ -85,11 +83,11 @@ int NormalizeShowCommand(int show) {
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(VzelApp, VHelpApp)
-    EVT_MENU_RANGE(::ui::WxId(VRecentFiles::kFirstCommand),
-                   ::ui::WxId(VRecentFiles::kFirstCommand + kRecentFileEntries - 1),
+    EVT_MENU_RANGE(::ui::WxId(kCmRecentFileFirst),
+                   ::ui::WxId(kCmRecentFileFirst + kRecentFileEntries - 1),
                    VzelApp::CmOpenRecent)
-    EVT_UPDATE_UI_RANGE(::ui::WxId(VRecentFiles::kFirstCommand),
-                        ::ui::WxId(VRecentFiles::kFirstCommand + kRecentFileEntries - 1),
+    EVT_UPDATE_UI_RANGE(::ui::WxId(kCmRecentFileFirst),
+                        ::ui::WxId(kCmRecentFileFirst + kRecentFileEntries - 1),
                         VzelApp::CeNotBusy)
     UI_COMMAND(kCmHelpContents, VzelApp::CmHelpContents)
     UI_ENABLER(kCmHelpContents, VzelApp::CeNotBusy)
@@ -103,8 +101,8 @@ wxBEGIN_EVENT_TABLE(VzelApp, VHelpApp)
     UI_COMMAND(kCmProgramOptions, VzelApp::CmProgramOptions)
     UI_ENABLER(kCmProgramOptions, VzelApp::CeNotBusy)
     UI_COMMAND(kCmAbout, VzelApp::CmAbout)
-    UI_COMMAND(kCmPrintReport, VzelApp::CmPrint)
-    UI_ENABLER(kCmPrintReport, VzelApp::CeNotBusy)
+    UI_COMMAND(kCmPrint, VzelApp::CmPrint)
+    UI_ENABLER(kCmPrint, VzelApp::CeNotBusy)
     UI_COMMAND(kCmPrinterSetup, VzelApp::CmPrinterSetup)
     UI_ENABLER(kCmPrinterSetup, VzelApp::CeNotBusy)
     UI_COMMAND(kCmPrintPreview, VzelApp::CmPrintPreview)
@@ -199,7 +197,7 @@ void VzelApp::InitMainWindow() {
     std::vector<std::string> frameArgs(mArgs.begin() + (mArgs.empty() ? 0 : 1), mArgs.end());
     mFrame = new VSDIDecFrame(AppName(), frameArgs);
     wxIconBundle icons;
-    for (int id : {kLargeIcon, kSmallIcon}) {
+    for (int id : {kIconLarge, kIconSmall}) {
         wxIcon icon = ui::LoadResourceIcon(id);
         if (icon.IsOk())
             icons.AddIcon(icon);
@@ -449,7 +447,7 @@ void VzelApp::PrintReport() {
 }
 
 void VzelApp::CmPrint(wxCommandEvent&) {
-    if (IsHelpModeCommand(kCmPrintReport))
+    if (IsHelpModeCommand(kCmPrint))
         return;
     PrintReport();
 }

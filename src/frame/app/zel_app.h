@@ -3,6 +3,7 @@
 // with status bar and tool bar, the close check and the shut-down order.
 
 #include "exports/reportsettings/project_report.h"
+#include "res/res_ids.h"
 #include "uikit/help/help_app.h"
 #include "frame/winman/recent_files.h"
 
@@ -26,32 +27,6 @@ constexpr int kRecentFileEntries = 6;
 constexpr const char* kRecentFileSection = "MRU";
 constexpr const char* kRecentFileIni = "ZELAPP.INI";
 
-/// Commands of the application object.
-constexpr int kCmNewProject = 24331;
-constexpr int kCmOpenProject = 24332;
-constexpr int kCmPrintReport = 24337;
-constexpr int kCmPrinterSetup = 24338;
-constexpr int kCmPrintPreview = 24340;
-/// Commands of the network window that this object serves until the network
-/// window has its own table: save report, make.
-constexpr int kCmSaveReport = 704;
-constexpr int kCmMake = 403;
-/// Insert a node box after the active box.
-constexpr int kCmInsertNode = 201;
-
-/// Project commands of the network window.
-constexpr int kCmSaveProject = 24333;
-constexpr int kCmSaveProjectAs = 24334;
-constexpr int kCmNetworkSettings = 401;
-constexpr int kCmRecalculate = 402;
-constexpr int kCmCheckConnections = 432;
-constexpr int kCmHelpContents = 2001;
-constexpr int kCmHelpOnHelp = 2002;
-constexpr int kCmHelpSearch = 2003;
-constexpr int kCmContextHelp = 3515;
-/// Help contexts of the context help: a focused node box, a focused group box.
-constexpr int kHelpNodeBox = 3513;
-constexpr int kHelpGroupBox = 3514;
 /// Name of the registered message that opens a recent project.
 constexpr const char* kRecentFileMessage = "MRUFILEMESSAGE";
 /// Longest recent-file entry used to open a project.

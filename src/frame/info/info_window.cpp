@@ -80,7 +80,7 @@ wxPoint CentreOnDesktop(wxSize desktop, wxSize window) {
 }
 
 VInfoWindow::VInfoWindow(wxWindow* parent, VInfoWindow** owner, bool about, int displayMs)
-    : ui::Dialog(parent, kInfoWindowId, wxBORDER_SIMPLE), mOwner(owner), mAbout(about),
+    : ui::Dialog(parent, kCmAbout, wxBORDER_SIMPLE), mOwner(owner), mAbout(about),
       mMinimumElapsed(displayMs <= 0), mLargeFont(InfoFont(kLargeFontHeight)),
       mSmallFont(InfoFont(kSmallFontHeight)), mTimer([this] { EvTimer(); }) {
     SetTitle("Info");
@@ -235,13 +235,7 @@ void CloseInfoWindow(VInfoWindow* window, bool respectMinimum) {
         window->RequestClose(respectMinimum);
 }
 
-VTambAbout::VTambAbout(wxWindow* parent) : ui::Dialog(parent, kDialogId) {
-    if (!Loaded()) {
-        auto* top = new wxBoxSizer(wxVERTICAL);
-        top->Add(new wxStaticText(this, ui::WxId(kTextId), wxEmptyString), 0, wxALL, 8);
-        top->Add(new wxButton(this, ui::WxId(ui::kIdOk), "OK"), 0, wxALL | wxALIGN_CENTRE, 8);
-        SetSizerAndFit(top);
-    }
+VTambAbout::VTambAbout(wxWindow* parent) : ui::Dialog(parent, kDlgAbout) {
     SetTitle(wxString::FromUTF8(InfoApplicationName() + " " + kInfoVersionText));
     Bind(wxEVT_LEFT_DCLICK, &VTambAbout::EvDoubleClick, this);
 }

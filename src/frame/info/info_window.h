@@ -9,6 +9,7 @@
 //   CloseInfoWindow(sStartup, true);           // main window ready: after 3 s at the latest
 //   ShowInfoWindow(&sAbout, true, 0);          // the about box, modal
 
+#include "res/res_ids.h"
 #include "toolkit/ui/ui_dialog.h"
 #include "toolkit/ui/ui_timer.h"
 
@@ -24,10 +25,8 @@ class wxMouseEvent;
 class wxPaintEvent;
 class wxEraseEvent;
 
-/// The number the info window answers the test hook by (the about command's; the archive
-/// holds no dialog of that number), its timer and the about command.
-constexpr int kInfoWindowId = 2009;
-constexpr int kCmAbout = 2009;
+/// The info window answers the test hook by the about command's number, kCmAbout (the
+/// archive holds no dialog of that number); the id of its timer.
 constexpr int kInfoTimerId = 1234;
 /// Logo files in the program directory, by edition.
 constexpr const char* kLogoFileProject = "logozel.bmp";
@@ -114,11 +113,10 @@ void ShowInfoWindow(VInfoWindow** owner, bool about, int displayMs);
 /// timer closes it otherwise), without at once. A null window does nothing.
 void CloseInfoWindow(VInfoWindow* window, bool respectMinimum);
 
-/// The about dialog of the edition named "Kobrel/CAN" (dialog 5010, static 100).
+/// The about dialog of the edition named "Kobrel/CAN" (dialog kDlgAbout with the static
+/// kCtlAboutText).
 class VTambAbout : public ui::Dialog {
 public:
-    static constexpr int kDialogId = 5010;
-    static constexpr int kTextId = 100;
     static constexpr const char* kEditionName = "Kobrel/CAN";
     explicit VTambAbout(wxWindow* parent);
 

@@ -7,6 +7,8 @@
 //
 //     RunMakeScript({projectDir, sys::ProgramDirectory()}, projectPath);
 
+#include "res/res_ids.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,8 +16,6 @@
 
 /// Name of the make script.
 constexpr const char* kMakeScriptName = "make.bat";
-/// Message for a missing make script (a format with the script's name).
-constexpr int kResMakeScriptMissing = 3805;
 
 /// How the make script's run ended.
 enum class VMakeOutcome {

@@ -15,44 +15,6 @@
 
 namespace {
 
-using D = VGlobalNetDlg;
-
-/// Gives a dialog that the resources lack its controls, with the same ids.
-void BuildFallbackControls(ui::Dialog& dlg) {
-    dlg.SetTitle("Network Settings");
-    auto* grid = new wxFlexGridSizer(2, 4, 8);
-    auto label = [&](int id, const char* text) {
-        grid->Add(new wxStaticText(&dlg, id ? ui::WxId(id) : wxID_ANY, text), 0,
-                  wxALIGN_CENTER_VERTICAL);
-    };
-    auto edit = [&](int id) { grid->Add(new wxTextCtrl(&dlg, ui::WxId(id)), 0, wxEXPAND); };
-    label(0, "Bit rate (kbit/s):");
-    grid->Add(new wxChoice(&dlg, ui::WxId(D::kBaudrateId)), 0, wxEXPAND);
-    label(0, "Network number:");
-    edit(D::kNetNumberId);
-    label(0, "Network name:");
-    edit(D::kNameId);
-    grid->Add(new wxCheckBox(&dlg, ui::WxId(D::kSyncId), "SYNC timing"));
-    label(D::kFirstSyncLabelId, "");
-    label(D::kFirstSyncLabelId + 1, "Communication cycle period (us):");
-    edit(D::kComCycleId);
-    label(D::kFirstSyncLabelId + 2, "Synchronous window length (us):");
-    edit(D::kSyncWindowId);
-    label(D::kOwnNodeLabelId, "Node-ID");
-    edit(D::kOwnNodeId);
-    label(D::kLastSyncLabelId, "Master node:");
-    grid->Add(new wxChoice(&dlg, ui::WxId(D::kMasterId)), 0, wxEXPAND);
-    grid->Add(new wxCheckBox(&dlg, ui::WxId(D::kConfigManagerId), "Configuration manager"));
-    label(0, "");
-    auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(grid, 0, wxALL | wxEXPAND, 8);
-    top->Add(new wxTextCtrl(&dlg, ui::WxId(D::kCommentId), wxEmptyString, wxDefaultPosition,
-                            wxSize(320, 80), wxTE_MULTILINE | wxTE_DONTWRAP),
-             1, wxALL | wxEXPAND, 8);
-    ui::AddOkCancelRow(dlg, *top);
-    dlg.SetSizerAndFit(top);
-}
-
 void FillChoice(ui::Dialog& dlg, int id, const VComboList& list) {
     auto* choice = dlg.Control<wxItemContainer>(id);
     if (!choice)
@@ -73,12 +35,12 @@ std::string SelectedText(ui::Dialog& dlg, int id) {
 
 /// The SYNC timing fields are usable exactly while SYNC is on.
 void EnableSyncFields(ui::Dialog& dlg) {
-    const bool on = dlg.ControlChecked(D::kSyncId);
-    for (int id : {D::kComCycleId, D::kSyncWindowId})
+    const bool on = dlg.ControlChecked(kCtlNetSync);
+    for (int id : {kCtlNetComCycle, kCtlNetSyncWindow})
         if (wxWindow* w = dlg.FindControl(id))
             w->Enable(on);
-    for (int id = D::kFirstSyncLabelId; id <= D::kLastSyncLabelId; ++id)
-        if (wxWindow* w = dlg.FindControl(id); w && id != D::kLastSyncLabelId)
+    for (int id = kCtlNetSyncLabelFirst; id <= kCtlNetSyncLabelLast; ++id)
+        if (wxWindow* w = dlg.FindControl(id); w && id != kCtlNetSyncLabelLast)
             w->Enable(on);
 }
 
@@ -103,16 +65,16 @@ std::string CommentOfDisplay(const std::string& shown) {
 
 VNetSettingsEntry ReadEntry(ui::Dialog& dlg) {
     VNetSettingsEntry e;
-    e.baudrate = SelectedText(dlg, D::kBaudrateId);
-    e.netNumber = dlg.ControlText(D::kNetNumberId);
-    e.sync = dlg.ControlChecked(D::kSyncId);
-    e.comCycle = dlg.ControlText(D::kComCycleId);
-    e.syncWindow = dlg.ControlText(D::kSyncWindowId);
-    e.ownNodeId = dlg.ControlText(D::kOwnNodeId);
-    e.master = SelectedText(dlg, D::kMasterId);
-    e.configManager = dlg.ControlChecked(D::kConfigManagerId);
-    e.name = dlg.ControlText(D::kNameId).substr(0, 243);
-    e.comment = CommentOfDisplay(dlg.ControlText(D::kCommentId));
+    e.baudrate = SelectedText(dlg, kCtlNetBaudrate);
+    e.netNumber = dlg.ControlText(kCtlNetNumber);
+    e.sync = dlg.ControlChecked(kCtlNetSync);
+    e.comCycle = dlg.ControlText(kCtlNetComCycle);
+    e.syncWindow = dlg.ControlText(kCtlNetSyncWindow);
+    e.ownNodeId = dlg.ControlText(kCtlNetOwnNodeId);
+    e.master = SelectedText(dlg, kCtlNetMaster);
+    e.configManager = dlg.ControlChecked(kCtlNetConfigManager);
+    e.name = dlg.ControlText(kCtlNetName).substr(0, 243);
+    e.comment = CommentOfDisplay(dlg.ControlText(kCtlNetComment));
     return e;
 }
 
@@ -120,33 +82,30 @@ VNetSettingsEntry ReadEntry(ui::Dialog& dlg) {
 
 bool VGlobalNetDlg::Execute() {
     wxWindow* parent = ui::OwnerOrMainWindow(mParent);
-    ui::Dialog dlg(parent, kDialogId);
-    if (!dlg.Loaded())
-        BuildFallbackControls(dlg);
-
+    ui::Dialog dlg(parent, kDlgNetworkSettings);
     const VNetSettingsEntry held = EntryOfSettings(mConfig);
-    FillChoice(dlg, kBaudrateId, FillBaudrateList(mConfig.GetBaudrate()));
-    FillChoice(dlg, kMasterId, FillMasterList(mConfig.GetMasterNodeId()));
-    dlg.SetControlText(kNetNumberId, held.netNumber);
-    dlg.SetControlText(kComCycleId, held.comCycle);
-    dlg.SetControlText(kSyncWindowId, held.syncWindow);
-    dlg.SetControlText(kOwnNodeId, held.ownNodeId);
-    dlg.SetControlText(kNameId, held.name);
-    dlg.SetControlChecked(kSyncId, held.sync);
-    dlg.SetControlChecked(kConfigManagerId, held.configManager);
-    dlg.SetControlText(kCommentId, CommentForDisplay(held.comment));
-    dlg.SetControlText(kOwnNodeLabelId,
+    FillChoice(dlg, kCtlNetBaudrate, FillBaudrateList(mConfig.GetBaudrate()));
+    FillChoice(dlg, kCtlNetMaster, FillMasterList(mConfig.GetMasterNodeId()));
+    dlg.SetControlText(kCtlNetNumber, held.netNumber);
+    dlg.SetControlText(kCtlNetComCycle, held.comCycle);
+    dlg.SetControlText(kCtlNetSyncWindow, held.syncWindow);
+    dlg.SetControlText(kCtlNetOwnNodeId, held.ownNodeId);
+    dlg.SetControlText(kCtlNetName, held.name);
+    dlg.SetControlChecked(kCtlNetSync, held.sync);
+    dlg.SetControlChecked(kCtlNetConfigManager, held.configManager);
+    dlg.SetControlText(kCtlNetComment, CommentForDisplay(held.comment));
+    dlg.SetControlText(kCtlNetOwnNodeLabel,
                        (IsNodeEdition() ? UsrGetAppNameNode() : UsrGetAppNamePro()) + " Node-ID");
-    if (auto* name = dlg.Control<wxTextCtrl>(kNameId))
+    if (auto* name = dlg.Control<wxTextCtrl>(kCtlNetName))
         name->SetMaxLength(243);
     // The own node id takes only the characters of a node id.
-    if (wxWindow* own = dlg.FindControl(kOwnNodeId))
+    if (wxWindow* own = dlg.FindControl(kCtlNetOwnNodeId))
         own->SetValidator(VFilterValidator(VNodeRangeRule::Filter()));
     EnableSyncFields(dlg);
 
     VNetSettingsEntry entry;
     dlg.Bind(
-        wxEVT_CHECKBOX, [&](wxCommandEvent&) { EnableSyncFields(dlg); }, ui::WxId(kSyncId));
+        wxEVT_CHECKBOX, [&](wxCommandEvent&) { EnableSyncFields(dlg); }, ui::WxId(kCtlNetSync));
     dlg.Bind(
         wxEVT_BUTTON,
         [&](wxCommandEvent&) {

@@ -3,6 +3,7 @@
 // configuration data, edited on a working copy and taken over on Apply.
 
 #include "frame/options/option_page.h"
+#include "res/res_ids.h"
 
 #include "base/gconfig/concise_options.h"
 
@@ -10,16 +11,6 @@
 
 class wxCommandEvent;
 class wxWindow;
-
-constexpr int kDlgConcisePage = 3080;
-constexpr int kCtlConciseIncludeMapable = 5579;
-constexpr int kCtlConciseOnlyDiffToDefault = 5580;
-constexpr int kCtlConciseFreeUnusedNodes = 5561;
-constexpr int kCtlConciseDiagnosisMessages = 5577;
-constexpr int kCtlConciseTryLocalStorage = 5560;
-constexpr int kCtlConciseIncludeMaster = 5581;
-constexpr int kCtlConciseStatistics = 5562;
-constexpr int kHelpConcisePage = 5113;
 
 /// Installs the size statistics of the concise data under given options (the exports
 /// do); without it the statistics button is disabled.

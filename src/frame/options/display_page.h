@@ -3,13 +3,9 @@
 // box's menu. The flags reach the application INI with the next project save.
 
 #include "frame/options/option_page.h"
+#include "res/res_ids.h"
 
 class VOtherDialogOptions;
-
-constexpr int kDlgDisplayPage = 3055;
-constexpr int kCtlDisplayNodeIdHex = 2724;
-constexpr int kCtlDisplayShowVarList = 2731;
-constexpr int kResDisplayPageTitle = 3766;
 
 /// The display page (`VDisplayOptionPage`).
 class VDisplayOptionPage : public VOptionPage {

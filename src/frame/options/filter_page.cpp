@@ -54,7 +54,7 @@ void VGlobalOptionDlg::SetupWindow() {
     }
     FillValues(mXfer.kind);
     ToControls();
-    if (mVariant == kFilterVariantGraphicConnection) {
+    if (mVariant == kDlgGraphicConnection) {
         for (int id :
              {kCtlFilterMode0, kCtlFilterMode1, kCtlFilterMode2, kCtlFilterKind, kCtlFilterValue})
             if (wxWindow* w = FindControl(id))
@@ -82,8 +82,7 @@ void VGlobalOptionDlg::FillValues(int32_t kind) {
             list->Append(wxString::FromUTF8(name));
     }
     if (list)
-        list->Enable(kind != VFilterOptions::kSpaceNone &&
-                     mVariant != kFilterVariantGraphicConnection);
+        list->Enable(kind != VFilterOptions::kSpaceNone && mVariant != kDlgGraphicConnection);
 }
 
 void VGlobalOptionDlg::ToControls() {

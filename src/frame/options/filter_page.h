@@ -3,6 +3,7 @@
 // (none, one group, one node) and whether data types must match.
 
 #include "frame/options/option_page.h"
+#include "res/res_ids.h"
 
 #include <cstdint>
 #include <functional>
@@ -12,22 +13,6 @@
 
 class VGlobalConfiguration;
 class wxCommandEvent;
-
-/// Dialog resource and controls of the filter page.
-constexpr int kDlgFilterPage = 3050;
-constexpr int kCtlFilterMode0 = 2301;
-constexpr int kCtlFilterMode2 = 2302;
-constexpr int kCtlFilterMode1 = 2303;
-constexpr int kCtlFilterKind = 2304;
-constexpr int kCtlFilterValue = 2305;
-constexpr int kCtlFilterMatchSize = 2306;
-/// Texts of the node filter kinds, of the entry shown without node filter.
-constexpr int kResFilterKindNone = 3760;
-constexpr int kResFilterKindGroup = 3761;
-constexpr int kResFilterKindNode = 3762;
-constexpr int kResFilterAllNodes = 3765;
-/// The variant of the graphic connection dialog: only match size can be changed.
-constexpr int kFilterVariantGraphicConnection = 3070;
 
 /// The groups (kind 1: name and group number) or nodes (kind 2: name and node id) the
 /// node filter can name.

@@ -3,16 +3,12 @@
 // the application INI), a file browser for it and the driver test.
 
 #include "frame/options/option_page.h"
+#include "res/res_ids.h"
 
 #include <string>
 
 class wxCommandEvent;
 
-constexpr int kDlgHardwarePage = 3056;
-constexpr int kCtlHardwarePath = 2320;
-constexpr int kCtlHardwareBrowse = 2321;
-constexpr int kCtlHardwareTest = 2322;
-constexpr int kResHardwarePageTitle = 3768;
 /// Longest interface text.
 constexpr int kHardwarePathChars = 259;
 

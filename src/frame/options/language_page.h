@@ -3,10 +3,8 @@
 // (product INI [Language] "Country"). The archive in use is not changed.
 
 #include "frame/options/option_page.h"
+#include "res/res_ids.h"
 
-constexpr int kDlgLanguagePage = 3110;
-constexpr int kCtlLanguageCode = 3111;
-constexpr int kResLanguagePageTitle = 3767;
 /// Longest text of the code edit.
 constexpr int kLanguageCodeChars = 19;
 

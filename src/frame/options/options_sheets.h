@@ -3,6 +3,8 @@
 // 501), the program options (command 502) and the one-page filter sheet that every
 // options dialog opens with its options button (7109).
 
+#include "res/res_ids.h"
+
 #include <functional>
 
 class VGlobalConfiguration;
@@ -11,13 +13,6 @@ class wxWindow;
 namespace ui {
 class PropertySheet;
 }
-
-/// Menu commands of the two sheets.
-constexpr int kCmProjectOptions = 501;
-constexpr int kCmProgramOptions = 502;
-/// Captions of the sheets.
-constexpr int kResProjectOptionsCaption = 5306;
-constexpr int kResProgramOptionsCaption = 5307;
 
 /// Replaces what adds the reserved-identifier page as the third page of the project
 /// options sheet (CreateDBTListPage unless replaced; an empty function leaves it out).

@@ -3,15 +3,9 @@
 // who opens the project without it. Exists only while the project is unlocked.
 
 #include "frame/options/option_page.h"
+#include "res/res_ids.h"
 
 class VPrjPassword;
-
-constexpr int kDlgPasswordPage = 3065;
-constexpr int kCtlPasswordText = 2310;
-constexpr int kCtlRightOpen = 2311;
-constexpr int kCtlRightNetwork = 2312;
-constexpr int kCtlRightConfigure = 2313;
-constexpr int kCtlRightExport = 2314;
 
 /// The password page (`VPasswordDlg`).
 class VPasswordDlg : public VOptionPage {

@@ -4,6 +4,7 @@
 // with a comment, edited in a two-column grid and written back on Apply.
 
 #include "frame/options/option_page.h"
+#include "res/res_ids.h"
 
 #include "linking/cobid/dbt_file.h"
 
@@ -18,11 +19,6 @@ namespace grid {
 class Grid;
 }
 
-constexpr int kCtlReservedIdGrid = 2650;
-constexpr int kCtlReservedIdNames = 2730;
-constexpr int kResReservedIdColumn = 3900;
-constexpr int kResReservedCommentColumn = 3901;
-constexpr int kResReservedIdInvalid = 3902;
 /// Rows the page edits, longest identifier and comment texts.
 constexpr int kReservedIdRows = kMaxDBTEntries;
 constexpr size_t kReservedIdChars = 20;

@@ -3,7 +3,7 @@
 #include "base/gconfig/global_configuration.h"
 
 VSigdexOptionDlg::VSigdexOptionDlg(ui::PropertySheet& sheet, VGlobalConfiguration& config)
-    : VOptionPage(sheet, kDlgSigdexPage, "Sigdex", kHelpSigdexPage), mConfig(config) {}
+    : VOptionPage(sheet, kDlgSigdexPage, "Sigdex", kCmExportDatabase), mConfig(config) {}
 
 void VSigdexOptionDlg::SetupWindow() {
     SetChanged();

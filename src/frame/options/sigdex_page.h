@@ -3,12 +3,9 @@
 // written after every save (FixLink).
 
 #include "frame/options/option_page.h"
+#include "res/res_ids.h"
 
 class VGlobalConfiguration;
-
-constexpr int kDlgSigdexPage = 3085;
-constexpr int kCtlSigdexFixLink = 3086;
-constexpr int kHelpSigdexPage = 705;
 
 /// The message-database option page (`VSigdexOptionDlg`).
 class VSigdexOptionDlg : public VOptionPage {

@@ -10,18 +10,6 @@
 
 namespace {
 
-/// Gives a dialog that the resources lack its label, edit and buttons.
-void BuildFallbackControls(ui::Dialog& dlg) {
-    dlg.SetTitle("Password");
-    auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(new wxStaticText(&dlg, wxID_ANY, "Project password:"), 0, wxALL, 8);
-    top->Add(new wxTextCtrl(&dlg, ui::WxId(VEnterPw::kEditId), wxEmptyString, wxDefaultPosition,
-                            wxSize(240, -1), wxTE_PASSWORD),
-             0, wxLEFT | wxRIGHT | wxEXPAND, 8);
-    ui::AddOkCancelRow(dlg, *top);
-    dlg.SetSizerAndFit(top);
-}
-
 /// The Windows-1252 bytes of a UTF-8 text, or "" when it has none or is plain ASCII.
 std::string ToWindows1252(const std::string& utf8) {
     bool ascii = true;
@@ -44,14 +32,12 @@ std::string ToWindows1252(const std::string& utf8) {
 bool VEnterPw::Execute(std::string& entry) {
     entry.clear();
     wxWindow* parent = ui::OwnerOrMainWindow(mParent);
-    ui::Dialog dlg(parent, kDialogId);
-    if (!dlg.Loaded())
-        BuildFallbackControls(dlg);
-    if (auto* edit = dlg.Control<wxTextCtrl>(kEditId))
+    ui::Dialog dlg(parent, kDlgEnterPassword);
+    if (auto* edit = dlg.Control<wxTextCtrl>(kCtlEnterPasswordText))
         edit->SetMaxLength(kMaxChars);
     if (dlg.ShowModal() != ui::kIdOk)
         return false;
-    entry = dlg.ControlText(kEditId);
+    entry = dlg.ControlText(kCtlEnterPasswordText);
     if (entry.size() > kMaxChars)
         entry.resize(kMaxChars);
     return true;

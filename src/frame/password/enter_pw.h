@@ -1,18 +1,18 @@
 #pragma once
 // The password prompt at project open.
 
+#include "res/res_ids.h"
+
 #include <cstddef>
 #include <string>
 
 class wxWindow;
 class VPrjPassword;
 
-/// Modal dialog 3000 with the password edit 3001 (at most 255 characters). Built in code
-/// with the same ids when the language resources do not hold it.
+/// Modal dialog kDlgEnterPassword of the language resources with the password edit
+/// kCtlEnterPasswordText (at most 255 characters).
 class VEnterPw {
 public:
-    static constexpr int kDialogId = 3000;
-    static constexpr int kEditId = 3001;
     static constexpr size_t kMaxChars = 255;
 
     /// A prompt owned by `parent` (null: the main window).

@@ -3,29 +3,18 @@
 // client area with its own tool bar (previous, next, one page, two pages, the
 // page text, print, close) over one or two preview pages, run modally.
 //
-//     VPreviewWindow preview(frame, printer, VResStr(3802).GetText(), report, projectName,
+//     VPreviewWindow preview(frame, printer, VResStr(kResPreviewTitle).GetText(), report,
+//     projectName,
 //                            [&] { PrintReport(); });
 //     preview.RunModal();
 
 #include "frame/print/report_printout.h"
+#include "res/res_ids.h"
 #include "toolkit/ui/ui_print.h"
 
 #include <functional>
 #include <string>
 
-/// Commands of the preview's tool bar.
-constexpr int kCmPreviewPrevious = 24500;
-constexpr int kCmPreviewNext = 24501;
-constexpr int kCmPreviewOnePage = 24502;
-constexpr int kCmPreviewTwoPages = 24503;
-constexpr int kCmPreviewPageText = 24504;
-constexpr int kCmPreviewClose = 24505;
-/// The application's print command.
-constexpr int kCmPrint = 24337;
-/// Page texts: the first one, two pages, one page.
-constexpr int kResPreviewFirstText = 3841;
-constexpr int kResPreviewTwoPagesText = 3842;
-constexpr int kResPreviewOnePageText = 3843;
 /// Characters of the page text gadget.
 constexpr int kPreviewTextChars = 10;
 /// Distance of the first page from the client's edges, and between two pages.

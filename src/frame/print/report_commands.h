@@ -8,6 +8,7 @@
 //         PrintProjectReport(frame, printer, report, projectName, nesting);
 
 #include "exports/reportsettings/project_report.h"
+#include "res/res_ids.h"
 #include "toolkit/ui/ui_print.h"
 
 #include <filesystem>
@@ -17,10 +18,6 @@
 
 class wxWindow;
 
-/// Resource texts: the save dialog's title, the preview's title, the printer message.
-constexpr int kResSaveReportTitle = 3784;
-constexpr int kResPreviewTitle = 3802;
-constexpr int kResPrinterError = 3804;
 /// Filter of the save-report dialog and the extension a name without one gets.
 constexpr const char* kReportFileFilter = "Reports (*.RPT)|*.RPT|Alle Dateien (*.*)|*.*|";
 constexpr const char* kReportFileExtension = "RPT";

@@ -11,15 +11,11 @@
 #include "exports/reportsettings/project_report.h"
 #include "exports/reportsettings/report_pagination.h"
 #include "platform/draw/ui_dc.h"
+#include "res/res_ids.h"
 #include "toolkit/ui/ui_print.h"
 
 #include <string>
 
-/// Resource texts of the page header: the project name's format, the page number's format.
-constexpr int kResReportHeaderProject = 3831;
-constexpr int kResReportHeaderPage = 3832;
-/// Title of the preview's printout.
-constexpr int kResReportPrintTitle = 3840;
 /// The header's rule lies this many lines (in tenths) below the header's top.
 constexpr int32_t kHeaderRuleTenths = 12;
 

@@ -84,7 +84,7 @@ bool VRecentFiles::GetMenuText(int id, std::string& text) const {
     text.clear();
     if (!IsListCommand(id))
         return false;
-    text = ReadEntry(id - kFirstCommand);
+    text = ReadEntry(id - kCmRecentFileFirst);
     return !text.empty();
 }
 
@@ -92,7 +92,7 @@ void VRecentFiles::RefreshMenu(wxMenuBar* bar, bool busy) {
     if (!bar)
         return;
     wxMenu* menu = nullptr;
-    if (!bar->FindItem(ui::WxId(kExitCommand), &menu) || !menu)
+    if (!bar->FindItem(ui::WxId(kCmExit), &menu) || !menu)
         return;
     RefreshMenu(menu, busy);
 }
@@ -101,9 +101,9 @@ void VRecentFiles::RefreshMenu(wxMenu* menu, bool busy) {
     if (!menu)
         return;
     for (int i = 0; i < mMaxEntries; ++i)
-        while (wxMenuItem* old = menu->FindChildItem(ui::WxId(kFirstCommand + i)))
+        while (wxMenuItem* old = menu->FindChildItem(ui::WxId(kCmRecentFileFirst + i)))
             menu->Destroy(old);
-    int exitPos = PositionOf(menu, kExitCommand);
+    int exitPos = PositionOf(menu, kCmExit);
     if (exitPos < 0)
         return;
     // The separator inserted before stays between the entries and Exit.
@@ -122,8 +122,8 @@ void VRecentFiles::RefreshMenu(wxMenu* menu, bool busy) {
             continue;
         char label[kMaxEntryText + 16];
         std::snprintf(label, sizeof label, "&%d %s", i + 1, text.c_str());
-        wxMenuItem* item =
-            menu->Insert(base + inserted, ui::WxId(kFirstCommand + i), wxString::FromUTF8(label));
+        wxMenuItem* item = menu->Insert(base + inserted, ui::WxId(kCmRecentFileFirst + i),
+                                        wxString::FromUTF8(label));
         item->Enable(!busy);
         ++inserted;
     }

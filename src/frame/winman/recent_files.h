@@ -2,6 +2,8 @@
 // The recent-files list of the File menu: the last projects chosen, kept in a
 // section of the application INI, shown as numbered items above the Exit item.
 
+#include "res/res_ids.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,13 +11,10 @@
 class wxMenu;
 class wxMenuBar;
 
-/// Recent-files list with its menu items (command ids 31990 + entry index).
+/// Recent-files list with its menu items (command ids kCmRecentFileFirst + entry index),
+/// above the File menu's Exit item (kCmExit).
 class VRecentFiles {
 public:
-    /// First command id of the list's menu items.
-    static constexpr int kFirstCommand = 31990;
-    /// The File menu's Exit command, above which the items stand.
-    static constexpr int kExitCommand = 24310;
     /// Prefix of the entries' keys ("File0", "File1", ...).
     static constexpr const char* kEntryKeyPrefix = "File";
     /// What an unused entry holds.
@@ -47,7 +46,7 @@ public:
 
     /// True when `id` is one of the list's command ids.
     bool IsListCommand(int id) const {
-        return id >= kFirstCommand && id < kFirstCommand + mMaxEntries;
+        return id >= kCmRecentFileFirst && id < kCmRecentFileFirst + mMaxEntries;
     }
 
     /// Puts the stored entries into the menu that holds the Exit item: the

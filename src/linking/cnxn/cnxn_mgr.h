@@ -9,6 +9,7 @@
 #include "base/types/node_id.h"
 #include "base/types/pdo_cob_id.h"
 #include "base/types/pdo_transmission_type.h"
+#include "res/res_ids.h"
 
 #include <array>
 #include <map>
@@ -22,9 +23,6 @@
 class VChannel;
 class VChannelOwner;
 class VReport;
-
-/// Resource number of the message about read-only COB-IDs that could not be disabled.
-constexpr int kResReadOnlyCobIds = 6272;
 
 /// Owned links, kept in VCnxn order.
 class VCnxnList {

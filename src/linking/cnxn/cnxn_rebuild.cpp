@@ -13,17 +13,12 @@
 #include "base/util/hex.h"
 #include "include/canopen/access_type.h"
 #include "include/canopen/data_type.h"
+#include "res/res_ids.h"
 
 #include <vector>
 
 namespace {
 
-constexpr int kResRebuildTail = 3898;     ///< appended to a report with entries
-constexpr int kResLengthsDiffer = 3894;   ///< linked objects of different bit lengths
-constexpr int kResNodePrefix = 3755;      ///< before a node id
-constexpr int kResMapsObject = 3878;      ///< "... maps object "
-constexpr int kResNodeLacksObject = 3879; ///< "... that the node does not have"
-constexpr int kResCreateObject = 5310;    ///< the question whether to make the object
 /// Mapping values below this one name the data-type area (dummy entries): no object is made
 /// for them.
 constexpr uint32_t kFirstObjectMapping = MappingValue(canopen::kIdxDeviceType, 0, 0);
@@ -79,7 +74,7 @@ VChannel* MakeMappedObject(VChannelOwner& node, uint16_t mapIndex, uint32_t mapp
                            bool senderSide, VReport& report) {
     const uint16_t index = MappingIndex(mapping);
     const uint8_t sub = MappingSubIndex(mapping);
-    std::string text = std::string(VResStr(kResNodePrefix).GetText()) + node.GetNodeId().GetText() +
+    std::string text = std::string(VResStr(kResReportNode).GetText()) + node.GetNodeId().GetText() +
                        " : PDO " + HexUpper(mapIndex) + "H inconsistent." +
                        VResStr(kResMapsObject).GetText() + HexUpper(index) + "," + HexUpper(sub) +
                        VResStr(kResNodeLacksObject).GetText();
@@ -216,7 +211,7 @@ void VCnxnMgr::RebuildFromNodes(VReport& report) {
         }
     }
     if (report.GetCount() > 0) {
-        report.Add(0, VResStr(kResRebuildTail));
+        report.Add(0, VResStr(kResInconsistentMapping));
         LinkShowReport(report);
     }
     LinkRedrawNetwork();

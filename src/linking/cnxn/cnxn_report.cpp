@@ -6,14 +6,11 @@
 #include "linking/cnxn/cnxn_mgr.h"
 #include "linking/netaccess/link_network.h"
 #include "model/channel/channel.h"
+#include "res/res_ids.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
-
-namespace {
-constexpr int kResLinkReportHeading = 3895;
-} // namespace
 
 std::string VCnxnMgr::FormatReport(int section, int* counter, VReport& report) const {
     int n = 1;

@@ -1,5 +1,6 @@
 #include "linking/cobid/cobid_table.h"
 #include "model/channel/channel_report.h"
+#include "res/res_ids.h"
 
 #include "base/lang/resstr.h"
 #include "base/diag/assertion.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int kResFixedOutsideRange = 5298; ///< a fixed COB-ID outside 385..1320
 constexpr int kLastPredefinedNode = 126;
 
 bool IsAllocatable(uint32_t id) {

@@ -5,6 +5,7 @@
 // identifier (ReadReservedIdText).
 
 #include "base/projdir/project_dir.h"
+#include "res/res_ids.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -23,10 +24,6 @@ constexpr const char* kDBTCountKey = "Count";
 constexpr int kMaxDBTEntries = 2031;
 /// Slots of the list.
 constexpr int kDBTListSize = 2032;
-
-/// Resource numbers of the reserved-identifier texts.
-constexpr int kResDBTIdTooLarge = 3881;    ///< before an identifier above 2031
-constexpr int kResDBTReportHeading = 3896; ///< heading of the project report's list
 
 /// What the identifier text of an entry says.
 struct VReservedIdText {

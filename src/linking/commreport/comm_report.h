@@ -2,6 +2,8 @@
 // The communication report of a node, written from its PDO map at the end of a
 // recalculation.
 
+#include "res/res_ids.h"
+
 #include <cstdint>
 #include <string>
 
@@ -12,21 +14,6 @@ class VPDOCobId;
 class VPDOCommPar;
 class VPDOMapping;
 class VReport;
-
-/// Resource numbers of the report's texts.
-constexpr int kResCommNoValidCobId = 3970;   ///< a used PDO without valid COB-ID
-constexpr int kResCommTitle = 3971;          ///< title of a node's report
-constexpr int kResCommTxHeading = 3972;      ///< before the number of transmit PDOs
-constexpr int kResCommOneTx = 3973;          ///< after the number: one transmit PDO
-constexpr int kResCommSeveralTx = 3974;      ///< after the number: several
-constexpr int kResCommOneFree = 3975;        ///< one free PDO
-constexpr int kResCommSeveralFree = 3976;    ///< after the count of free PDOs
-constexpr int kResCommOneRx = 3977;          ///< after the number: one receive PDO
-constexpr int kResCommSeveralRx = 3978;      ///< after the number: several
-constexpr int kResCommNoMappable = 3979;     ///< the node has no mappable object
-constexpr int kResCommOneUnconnected = 3980; ///< one mappable object without link
-constexpr int kResCommUnconnected = 3981;    ///< after the count of unconnected objects
-constexpr int kResCommNoneConnected = 3982;  ///< no mappable object has a link
 
 /// "[prefix]<value hex>H (<id dec> / <id hex>H[ Xtd ]) TransType <type>".
 std::string FormatCobIdLine(const VPDOCobId& cobId, const char* prefix);

@@ -11,6 +11,7 @@
 // steps differ for it only in small rules.
 
 #include "linking/pdomap/map_struct.h"
+#include "res/res_ids.h"
 
 #include <cstdint>
 #include <string>
@@ -20,33 +21,6 @@ class VChannelOwner;
 class VCnxn;
 class VCnxnMgr;
 class VReport;
-
-/// Resource numbers of the establishing texts.
-constexpr int kResFitsNoPdo = 3930;
-constexpr int kResTxOfSenderMissing = 3917;
-constexpr int kResOtherKey1 = 3918, kResOtherKey2 = 3919, kResOtherKey3 = 3920;
-constexpr int kResTypes1 = 3921, kResTypes2 = 3922, kResTypes3 = 3923;
-constexpr int kResPosition1 = 3924, kResPosition2 = 3925, kResPosition3 = 3926;
-constexpr int kResMappedTwice = 3942;
-constexpr int kResBitLengthsDiffer = 3941;
-constexpr int kResIncompatibleType = 3935;
-constexpr int kResNoPartner = 3934;
-constexpr int kResBadEntry = 3933;
-constexpr int kResTooManyEntries1 = 3931, kResTooManyEntries2 = 3932;
-constexpr int kResRxPdoMissing = 3936;
-constexpr int kResRxOtherId1 = 3937, kResRxOtherId2 = 3938;
-constexpr int kResNoMappingObject1 = 3939, kResNoMappingObject2 = 3940;
-constexpr int kResFixedNoCount = 3943, kResFixedCountDiffers = 3944;
-constexpr int kResFixedNoEntry = 3945, kResFixedNoObject = 3946, kResFixedNoDummy = 3947;
-constexpr int kResFixedRxNoEntry = 3948, kResFixedRxOther = 3949;
-constexpr int kResNoDummy1 = 3950, kResNoDummy2 = 3951;
-constexpr int kResTxNotMapped = 3952, kResTxNoCobId = 3953, kResTxNoMapping = 3954;
-constexpr int kResNoRxPdo = 3955, kResRxOtherPosition = 3956, kResRxOtherCobId = 3957;
-constexpr int kResRxCountDiffers = 3958, kResRxNotAnObject = 3959, kResRxOtherObject = 3960;
-constexpr int kResNestedAttach = 3961;
-constexpr int kResSecondPartner = 3401;
-constexpr int kResAllPartnersMapped = 3402;
-constexpr int kResFixedTwice = 3993;
 
 /// The entries that a placing writes into T and R side by side, position by position.
 class VPdoPairFill {

@@ -11,6 +11,7 @@
 #include "base/types/pdo_cob_id.h"
 #include "base/types/pdo_transmission_type.h"
 #include "include/canopen/object_index.h"
+#include "res/res_ids.h"
 
 #include <array>
 #include <functional>
@@ -20,16 +21,6 @@ class VChannel;
 class VChannelOwner;
 class VCnxnMgr;
 class VReport;
-
-/// Resource numbers of the map's report texts.
-constexpr int kResNoPdoOfNode = 3910;    ///< the node has no PDO ... (first part)
-constexpr int kResNoPdoTail = 3911;      ///< ... (last part)
-constexpr int kResNoPdoTransmit = 3912;  ///< "transmit" in the middle
-constexpr int kResNoPdoReceive = 3913;   ///< "receive" in the middle
-constexpr int kResNoMapping = 3914;      ///< a PDO's mapping cannot be had
-constexpr int kResNoCommPar = 3915;      ///< a PDO's communication parameters cannot be had
-constexpr int kResLengthMismatch = 3916; ///< sender and receiver map different lengths
-constexpr int kResNoFreeCobId = 3928;    ///< no identifier left for a PDO
 
 class VMapStruct;
 class VCnxn;

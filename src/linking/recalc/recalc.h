@@ -5,6 +5,7 @@
 // PDO objects back into the nodes.
 
 #include "linking/pdomap/map_node.h"
+#include "res/res_ids.h"
 
 #include <cstdio>
 #include <functional>
@@ -13,12 +14,6 @@
 class VCnxnMgr;
 class VChannelOwner;
 class VReport;
-
-/// Resource numbers of the recalculation's texts.
-constexpr int kResRecalcHeading = 3880;    ///< heading in the project report file
-constexpr int kResRecalcWritten = 3929;    ///< heading of the write-back report
-constexpr int kResRecalcNoFindings = 3991; ///< in front of a report without entries
-constexpr int kResRecalcKeepIds = 5299;    ///< question: reassign all identifiers?
 
 /// Makes the PDO map's view of a node (the device model's adapter by default, once
 /// installed).

@@ -194,7 +194,7 @@ std::string VVarListEdit::CellText(int row, int col) const {
     case kVarColAccess:
         return GetVarAccessName(ch->GetAccessType());
     case kVarColMapping:
-        return VResStr(ch->GetPdoMapping() ? kResMappable : kResNotMappable).GetText();
+        return VResStr(ch->GetPdoMapping() ? kResYes : kResNo).GetText();
     case kVarColValue:
         return v.GetParameterValue();
     case kVarColDefault:

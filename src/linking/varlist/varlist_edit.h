@@ -10,6 +10,8 @@
 //     edit.SetCellText(0, kVarColName, "Speed");
 //     if (edit.Check().empty()) edit.Apply();
 
+#include "res/res_ids.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,18 +33,6 @@ enum VVarColumn : int {
     kVarColHighLimit,
     kVarColumnCount,
 };
-
-/// Texts of the editor's messages and the mapping column.
-constexpr int kResMappable = 3601;
-constexpr int kResNotMappable = 3602;
-constexpr int kResAskDeleteWithSubs = 3613;
-constexpr int kResBadHexEntry = 3614;
-constexpr int kResAddressExists = 3615;
-constexpr int kResNameMissing = 3616;
-constexpr int kResNetVarAccess = 3617;
-constexpr int kResDataTypeMissing = 3618;
-constexpr int kResAddressRange = 3619;
-constexpr int kResNameNotUnique = 5248;
 
 /// Highest index and sub-index of an object address.
 constexpr unsigned kMaxObjectIndex = 0xFFFF;

@@ -4,6 +4,7 @@
 
 #include "include/canopen/canopen_defs.h"
 #include "master/services/guard.h"
+#include "res/res_ids.h"
 
 #include <cstdio>
 #include <iterator>
@@ -21,9 +22,6 @@ struct VCodeText {
     uint32_t code;
     const char* text;
 };
-
-constexpr int kResDriverCode11Special = 5362;
-constexpr int kResDriverCode11 = 5363;
 
 // Driver codes with resource strings.
 constexpr VCodeRes kDriverRes[] = {

@@ -74,7 +74,7 @@ std::vector<VContextMenuEntry> BuildContextMenu(VConfigurationRoot& configuratio
                 vFail();
                 continue;
             }
-            e.mId = kContextCommandBase + k;
+            e.mId = kCmContextCommand0 + k;
             e.mText = item.GetText();
             e.mEnabled = !item.IsDisabled() && !busy;
         }
@@ -84,7 +84,7 @@ std::vector<VContextMenuEntry> BuildContextMenu(VConfigurationRoot& configuratio
     if (configuration.IsDeletable()) {
         if (!menu.empty())
             menu.push_back(VContextMenuEntry{true, 0, {}, true});
-        menu.push_back(VContextMenuEntry{false, kDeleteCommandId, deleteText, true});
+        menu.push_back(VContextMenuEntry{false, kCmContextDelete, deleteText, true});
     }
     return menu;
 }

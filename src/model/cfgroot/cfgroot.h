@@ -3,6 +3,8 @@
 // stands for (a node or a group) answers the box's questions about its size,
 // texts and context menu, and takes its double-clicks, drops and commands.
 
+#include "res/res_ids.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -108,14 +110,6 @@ struct VContextMenuEntry {
     std::string mText;
     bool mEnabled = true;
 };
-
-/// Menu identifier of context command 0; command k has kContextCommandBase + k.
-constexpr int kContextCommandBase = 9900;
-/// Menu identifier and text resource of the delete command.
-constexpr int kDeleteCommandId = 123;
-constexpr int kResDeleteCommand = 3630;
-/// Status text shown instead of an empty context menu.
-constexpr int kResNoContextMenu = 3631;
 
 /// The context menu of a configuration: its entries in order (separators included), then
 /// a separator and the delete command when it is deletable. While `busy`, every command

@@ -6,6 +6,7 @@
 #include "model/channel/channel.h"
 #include "model/node/netnode.h"
 #include "model/nodeiter/node_iter.h"
+#include "res/res_ids.h"
 
 #include <cerrno>
 #include <climits>
@@ -14,18 +15,6 @@
 
 namespace {
 
-constexpr int kTextNegativeSync = 3850;
-constexpr int kTextWindowTooLong = 3851;
-constexpr int kTextFreeId = 3852;
-constexpr int kTextAllIdsUsed = 3853;
-constexpr int kTextIdUsed = 3854;
-constexpr int kTextNoMaster = 3855;
-constexpr int kTextMasterDiffers = 3856;
-constexpr int kTextSeveralMasters = 3857;
-constexpr int kTextBadBaudrate = 3858;
-constexpr int kTextBadNodeId = 3859;
-constexpr int kTextBadNetNumber = 3860;
-constexpr int kTextBadSyncNumber = 3861;
 /// NMT start-up object of a master.
 constexpr uint16_t kNmtStartup = 0x1F80;
 
@@ -150,36 +139,36 @@ std::optional<std::string> CheckNetSettings(const VNetSettingsEntry& entry) {
         for (uint32_t r : kNetBaudrates)
             known = known || r == rate;
         if (!known)
-            return Text(kTextBadBaudrate);
+            return Text(kResBadBaudrate);
     }
     auto number = ParseDecimal(entry.netNumber);
     if (!number || *number < 1 || *number > kMaxNetNumber)
-        return Text(kTextBadNetNumber);
+        return Text(kResBadNetNumber);
     auto cycle = ParseDecimal(entry.comCycle);
     auto window = ParseDecimal(entry.syncWindow);
     if (entry.sync) {
         if (!cycle || !window)
-            return Text(kTextBadSyncNumber);
+            return Text(kResBadSyncNumber);
         if (*cycle < 0 || *window < 0)
-            return Text(kTextNegativeSync);
+            return Text(kResNegativeSync);
         if (*cycle > UINT32_MAX || *window > UINT32_MAX)
-            return Text(kTextBadSyncNumber);
+            return Text(kResBadSyncNumber);
         if (!(*cycle == 0 && *window == 0) && *window >= *cycle)
-            return Text(kTextWindowTooLong);
+            return Text(kResSyncWindowTooLong);
     }
     VNodeId own;
     if (!entry.ownNodeId.empty()) {
         if (!own.Parse(entry.ownNodeId) || own.GetId() > VNodeId::kMaxValid)
-            return Text(kTextBadNodeId) + entry.ownNodeId;
+            return Text(kResBadNodeId) + entry.ownNodeId;
     }
     if (own.GetId() != 0 && NodeIdUsed(own.GetId())) {
         const uint16_t free = HighestFreeNodeId();
-        std::string text = Text(kTextIdUsed) + std::to_string(own.GetId());
-        text += free != 0 ? Text(kTextFreeId) + std::to_string(free) : Text(kTextAllIdsUsed);
+        std::string text = Text(kResNodeIdUsed) + std::to_string(own.GetId());
+        text += free != 0 ? Text(kResFreeNodeId) + std::to_string(free) : Text(kResAllNodeIdsUsed);
         return text;
     }
     if (!entry.master.empty() && MasterIdOfEntry(entry.master) > VNodeId::kMaxValid)
-        return Text(kTextBadNodeId) + entry.master;
+        return Text(kResBadNodeId) + entry.master;
     return std::nullopt;
 }
 
@@ -227,11 +216,11 @@ VMasterDetection DetectMasterNode(VGlobalNetConfig& config, bool skip) {
     const bool masterSet = config.GetMasterNodeId().IsValid();
     if (count == 0) {
         if (masterSet)
-            MessageBoxStr(0, Text(kTextNoMaster), msgbox::kMbOk);
+            MessageBoxStr(0, Text(kResNoMaster), msgbox::kMbOk);
         return VMasterDetection::kNoCandidate;
     }
     if (count > 1) {
-        MessageBoxStr(0, Text(kTextSeveralMasters), msgbox::kMbOk);
+        MessageBoxStr(0, Text(kResSeveralMasters), msgbox::kMbOk);
         return VMasterDetection::kSeveral;
     }
     VMasterDetection result = VMasterDetection::kKept;
@@ -239,7 +228,7 @@ VMasterDetection DetectMasterNode(VGlobalNetConfig& config, bool skip) {
         config.SetMasterNodeId(candidate->GetNodeId());
         result = VMasterDetection::kSet;
     } else if (config.GetMasterNodeId().GetId() != candidate->GetNodeId().GetId()) {
-        MessageBoxStr(0, Text(kTextMasterDiffers), msgbox::kMbOk);
+        MessageBoxStr(0, Text(kResMasterDiffers), msgbox::kMbOk);
         return VMasterDetection::kDiffers;
     }
     config.SetConfigManager(candidate->HasDcfObjects());

@@ -2,6 +2,7 @@
 
 #include "model/node/dyn_map_list.h"
 #include "model/channel/channel_report.h"
+#include "res/res_ids.h"
 
 #include "base/lang/resstr.h"
 #include "base/reports/report.h"
@@ -18,9 +19,6 @@
 namespace {
 
 using canopen::DataType;
-
-constexpr int kResMapsMissingBefore = 3878;
-constexpr int kResMapsMissingAfter = 3879;
 
 /// Dummy entries by size: the unsigned CANopen data type of that size is the dummy's index.
 struct Dummy {
@@ -75,9 +73,9 @@ VDynMapList::VDynMapList(VNetNode& node) : mNode(node) {
             mError = true;
             ReportNode(gReport, &node);
             gReport.Add(1, ": PDO " + HexUpper(obj->GetIndex()) + "H inconsistent\n");
-            gReport.Add(0, std::string(VResStr(kResMapsMissingBefore).GetText()) +
+            gReport.Add(0, std::string(VResStr(kResMapsObject).GetText()) +
                                HexUpper(key.GetIndex()) + " " + HexUpper(key.GetSubIndex()) +
-                               VResStr(kResMapsMissingAfter).GetText());
+                               VResStr(kResNodeLacksObject).GetText());
             gReport.NewLine();
         }
     }

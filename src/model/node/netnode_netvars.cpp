@@ -15,6 +15,7 @@
 #include "base/types/ignore_case.h"
 #include "base/util/hex.h"
 #include "include/canopen/object_index.h"
+#include "res/res_ids.h"
 
 #include <algorithm>
 #include <functional>
@@ -27,7 +28,6 @@ using canopen::DataType;
 using canopen::ObjectCode;
 
 constexpr uint8_t kLastVarSubIndex = 254;
-constexpr int kResInconsistentMapping = 3898;
 constexpr uint32_t kFarMove = 32;
 constexpr uint32_t kProcessImageBytes = 2048;
 

@@ -41,15 +41,15 @@ std::optional<std::string> VToolRows::GetCellText(int line, int column) const {
         return std::nullopt;
     const VMenuCommand& row = Row(line);
     switch (column) {
-    case kToolColName:
+    case kCtlToolColName:
         return row.GetName();
-    case kToolColCommand:
+    case kCtlToolColCommand:
         return row.GetCommand();
-    case kToolColWait:
+    case kCtlToolColWait:
         return CheckText(row.GetWait());
-    case kToolColMake:
+    case kCtlToolColMake:
         return CheckText(row.GetMake());
-    case kToolBrowse:
+    case kCtlToolBrowse:
         return kBrowseLabel;
     default:
         V_ASSERT_FATAL(0);
@@ -65,16 +65,16 @@ bool VToolRows::SetCellText(int line, int column, const char* text) {
     const std::string value = text;
     const bool checked = !value.empty() && value != "0";
     switch (column) {
-    case kToolColName:
+    case kCtlToolColName:
         row.SetName(value.substr(0, kMenuCommandMaxName));
         break;
-    case kToolColCommand:
+    case kCtlToolColCommand:
         row.SetCommand(value.substr(0, kMenuCommandMaxCommand));
         break;
-    case kToolColWait:
+    case kCtlToolColWait:
         row.SetWait(checked);
         break;
-    case kToolColMake:
+    case kCtlToolColMake:
         row.SetMake(checked);
         break;
     default:

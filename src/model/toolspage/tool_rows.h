@@ -5,24 +5,18 @@
 //
 //     VToolRows rows;
 //     rows.Load(node.GetTools());                 // rows 0.. hold the tools, the rest empty
-//     if (rows.SetCellText(1, kToolColName, "Flash")) page.SetChanged();
+//     if (rows.SetCellText(1, kCtlToolColName, "Flash")) page.SetChanged();
 //     rows.Store(node.GetTools());                // every row with a name, in order
 
 #include "model/node/menu_command.h"
 #include "model/node/netnode.h"
+#include "res/res_ids.h"
 
 #include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
-/// The tools grid and its cell controls (their ids name the columns), and the browse button.
-constexpr int kToolsGrid = 2391;
-constexpr int kToolColName = 2392;
-constexpr int kToolColCommand = 2393;
-constexpr int kToolColWait = 2394;
-constexpr int kToolColMake = 2395;
-constexpr int kToolBrowse = 2396;
 /// Rows of the grid: one per tool a node can hold.
 constexpr int kToolRowCount = kMaxNodeTools;
 

@@ -499,8 +499,8 @@ void VCOMaster::InsertStatusGadget(ui::StatusBar* bar) {
         return;
     mBar = bar;
     GadgetBar() = bar;
-    mGadget = bar->AddBitmapGadget(ui::LoadResourceBitmap(kCanOfflineBitmap),
-                                   ui::LoadResourceBitmap(kCanOnlineBitmap));
+    mGadget = bar->AddBitmapGadget(ui::LoadResourceBitmap(kBmpCanOffline),
+                                   ui::LoadResourceBitmap(kBmpCanOnline));
     ShowState();
 }
 

@@ -13,6 +13,7 @@
 //         ...
 
 #include "master/frames/errorpair.h"
+#include "res/res_ids.h"
 
 #include <cstdint>
 #include <functional>
@@ -26,21 +27,6 @@ class StatusBar;
 }
 class wxWindow;
 struct CoaEvent;
-
-/// Images of the status gadget (bitmap resources).
-constexpr int kCanOfflineBitmap = 24390;
-constexpr int kCanOnlineBitmap = 24391;
-
-/// Command id under which dialogs receive the access object's events.
-constexpr int kCmCanEvent = 5115;
-
-/// Messages of the access object (resource strings).
-constexpr int kResStartQuery = 5540;
-constexpr int kResOtherMaster = 5542;
-constexpr int kResSdoFailed = 5545;
-constexpr int kResInterfaceFound = 5425;
-constexpr int kResInterfaceFailed = 5426;
-constexpr int kResNoOnlineRight = 5551;
 
 /// How the access object treats the events of a transfer.
 enum class VCoaEventMode {

@@ -7,14 +7,13 @@
 //     gNodeSelection.entries[3].selected = 1;
 //     NetStartNodes(&gNodeSelection); // one NMT start frame to node 3
 
+#include "res/res_ids.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
 
 class VNetNode;
-
-/// Question whether to go online again while online (resource string).
-constexpr int kResGoOnlineAgain = 5550;
 
 /// NMT commands.
 constexpr uint32_t kNmtStart = 5;

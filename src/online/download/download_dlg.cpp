@@ -10,25 +10,17 @@
 #include "toolkit/ui/ui_ids.h"
 
 #include <wx/listbox.h>
-#include <wx/sizer.h>
 
 VDownloadDlg::VDownloadDlg(wxWindow* parent, const NodeSelection* selection, bool broadcastNmt)
-    : VSizeDialog(parent, kDownloadDialogId) {
-    mLog = Control<wxListBox>(kDownloadLogId);
-    if (!mLog) {
-        // Without the resource the dialog still works: a list filling the dialog.
-        mLog = new wxListBox(this, ui::WxId(kDownloadLogId));
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(mLog, 1, wxEXPAND);
-        SetSizer(sizer);
-        SetSize(520, 360);
-    }
+    : VSizeDialog(parent, kDlgDownload) {
+    mLog = Control<wxListBox>(kCtlDownloadLog);
     mRun = std::make_unique<VDownloadRun>(selection, broadcastNmt,
                                           [this](const std::string& line) { LogLine(line); });
     mRun->onBusy = [this](bool busy) {
         const wxCursor& c = busy ? *wxHOURGLASS_CURSOR : *wxSTANDARD_CURSOR;
         SetCursor(c);
-        mLog->SetCursor(c);
+        if (mLog)
+            mLog->SetCursor(c);
     };
     Bind(wxEVT_BUTTON, &VDownloadDlg::OnCancel, this, ui::WxId(ui::kIdCancel));
     Bind(wxEVT_MENU, &VDownloadDlg::OnCanEvent, this, ui::WxId(kCmCanEvent));
@@ -51,7 +43,7 @@ void VDownloadDlg::LogLine(const std::string& text) {
 }
 
 void VDownloadDlg::ResizeControls(const wxPoint&, const wxPoint&) {
-    MoveControl(kDownloadLogId, kStretchBoth);
+    MoveControl(kCtlDownloadLog, kStretchBoth);
 }
 
 void VDownloadDlg::RestorePlacement() {

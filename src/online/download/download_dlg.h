@@ -4,6 +4,7 @@
 // end. OK or Cancel during the download stops it; once it has ended, either
 // closes the dialog.
 
+#include "res/res_ids.h"
 #include "uikit/dialogs/size_dialog.h"
 #include "online/download/download_run.h"
 
@@ -11,10 +12,6 @@
 
 class wxListBox;
 struct NodeSelection;
-
-/// Dialog template and its log list.
-constexpr int kDownloadDialogId = 5112;
-constexpr int kDownloadLogId = 7291;
 
 /// The download dialog over a VDownloadRun.
 class VDownloadDlg : public VSizeDialog {

@@ -10,6 +10,7 @@
 //     run.Summary().failed ...
 
 #include "exports/concise/concise_list.h"
+#include "res/res_ids.h"
 
 #include <array>
 #include <cstdint>
@@ -22,19 +23,6 @@ class VCOMaster;
 class VNetNode;
 struct CoaEvent;
 struct NodeSelection;
-
-/// Texts of the download log (resource strings).
-constexpr int kResDownloadTitle = 4000;
-constexpr int kResDownloadConnecting = 4001;
-constexpr int kResDownloadNotOnline = 4002;
-constexpr int kResDownloadFinished = 4005;
-constexpr int kResDownloadSummary = 4006;
-constexpr int kResDownloadStopped = 4007;
-constexpr int kResPdoLeftDisabled = 4008;
-constexpr int kResDownloadEmptyValue = 4014;
-constexpr int kResNoMasterAnswered = 5539;
-constexpr int kResOtherMasterLog = 5541;
-constexpr int kResMasterRunning = 5543;
 
 /// What a download achieved.
 struct VDownloadSummary {

@@ -132,9 +132,9 @@ int ShowHelpBook(const std::filesystem::path& book, unsigned command, unsigned l
     case kHelpContents:
         return controller->Show(What::kContents, 0) ? 1 : 0;
     case kHelpHelpOnHelp:
-        if (PageOfTopic(controller, kHelpOnHelpTopic).empty())
+        if (PageOfTopic(controller, kCmHelpOnHelp).empty())
             return controller->Show(What::kContents, 0) ? 1 : 0;
-        return controller->Show(What::kTopic, kHelpOnHelpTopic) ? 1 : 0;
+        return controller->Show(What::kTopic, kCmHelpOnHelp) ? 1 : 0;
     case kHelpForceFile:
         if (!ViewerOpen())
             return controller->Show(What::kContents, 0) ? 1 : 0;

@@ -3,6 +3,8 @@
 // contents and index files, "*.htb") in the toolkit's HTML help window, by
 // topic number, contents, index or search.
 
+#include "res/res_ids.h"
+
 #include <filesystem>
 #include <string>
 
@@ -15,8 +17,6 @@ constexpr unsigned kHelpHelpOnHelp = 4; ///< how to use the help
 constexpr unsigned kHelpForceFile = 9;  ///< open the book as it is
 constexpr unsigned kHelpCommand = 258;  ///< a viewer command given as text (data: const char*)
 
-/// Topic of the page that tells how to use the help.
-constexpr int kHelpOnHelpTopic = 2002;
 /// Viewer command text that opens the search.
 constexpr const char* kSearchCommand = "SEARCH()";
 

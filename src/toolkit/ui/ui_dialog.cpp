@@ -150,13 +150,4 @@ wxWindow* OwnerOrMainWindow(wxWindow* owner) {
     return owner;
 }
 
-void AddOkCancelRow(wxDialog& dlg, wxSizer& column) {
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    auto* ok = new wxButton(&dlg, WxId(kIdOk), "OK");
-    ok->SetDefault();
-    buttons->Add(ok, 0, wxALL, 4);
-    buttons->Add(new wxButton(&dlg, WxId(kIdCancel), "Cancel"), 0, wxALL, 4);
-    column.Add(buttons, 0, wxALIGN_RIGHT | wxALL, 4);
-}
-
 } // namespace ui

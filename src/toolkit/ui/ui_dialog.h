@@ -16,8 +16,10 @@ namespace ui {
 /// A dialog made from the archive's XRC object named by its resource number.
 class Dialog : public wxDialog, public ControlAccess<Dialog> {
 public:
-    /// Loads dialog `resourceId` with `parent`; Loaded() tells whether it existed. A dialog
-    /// the archive lacks is created empty with `fallbackStyle` (for dialogs built in code).
+    /// Loads dialog `resourceId` with `parent`; Loaded() tells whether it existed. A number
+    /// the archive lacks gives an empty dialog with `fallbackStyle`, for windows that draw or
+    /// place their own contents (the info window); the program's dialogs come from the
+    /// archive only.
     Dialog(wxWindow* parent, int resourceId, long fallbackStyle = wxDEFAULT_DIALOG_STYLE);
     ~Dialog() override;
 
@@ -61,9 +63,5 @@ void InstallModalTracking();
 /// The parent of a dialog that names `owner`: `owner` itself, else the application's main
 /// window (none without an application).
 wxWindow* OwnerOrMainWindow(wxWindow* owner);
-
-/// Adds the right-aligned OK (the default button) and Cancel row of a dialog built in
-/// code, with the program ids 1 and 2, at the bottom of `column`.
-void AddOkCancelRow(wxDialog& dlg, wxSizer& column);
 
 } // namespace ui

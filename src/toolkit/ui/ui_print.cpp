@@ -154,45 +154,6 @@ int32_t ParseMillimetres(std::string text, int32_t old) {
     return static_cast<int32_t>(std::lround(mm * 100));
 }
 
-void BuildSetupControls(Dialog& dlg) {
-    dlg.SetTitle("Printer Setup");
-    auto* grid = new wxFlexGridSizer(2, wxSize(8, 6));
-    auto label = [&](const char* text) {
-        grid->Add(new wxStaticText(&dlg, wxID_ANY, text), 0, wxALIGN_CENTER_VERTICAL);
-    };
-    label("Paper:");
-    auto* paper = new wxChoice(&dlg, WxId(kCtlSetupPaper));
-    for (const PaperEntry& p : kPapers)
-        paper->Append(p.size.name);
-    grid->Add(paper, 1, wxEXPAND);
-    label("Orientation:");
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(new wxRadioButton(&dlg, WxId(kCtlSetupPortrait), "Portrait", wxDefaultPosition,
-                               wxDefaultSize, wxRB_GROUP));
-    row->Add(new wxRadioButton(&dlg, WxId(kCtlSetupLandscape), "Landscape"), 0, wxLEFT, 8);
-    grid->Add(row);
-    const std::pair<int, const char*> margins[] = {{kCtlSetupMarginLeft, "Left margin (mm):"},
-                                                   {kCtlSetupMarginTop, "Top margin (mm):"},
-                                                   {kCtlSetupMarginRight, "Right margin (mm):"},
-                                                   {kCtlSetupMarginBottom, "Bottom margin (mm):"}};
-    for (auto [id, text] : margins) {
-        label(text);
-        grid->Add(new wxTextCtrl(&dlg, WxId(id)), 1, wxEXPAND);
-    }
-    label("Print to file:");
-    grid->Add(new wxTextCtrl(&dlg, WxId(kCtlSetupOutputFile), wxEmptyString, wxDefaultPosition,
-                             wxSize(240, -1)),
-              1, wxEXPAND);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(&dlg, WxId(kIdOk), "OK"), 0, wxALL, 2);
-    buttons->Add(new wxButton(&dlg, WxId(kIdCancel), "Cancel"), 0, wxALL, 2);
-    auto* all = new wxBoxSizer(wxVERTICAL);
-    all->Add(grid, 1, wxALL | wxEXPAND, 8);
-    all->Add(buttons, 0, wxALL | wxEXPAND, 4);
-    dlg.SetSizerAndFit(all);
-}
-
 std::function<void(PreviewFrame&)>& PreviewHook() {
     static std::function<void(PreviewFrame&)> hook;
     return hook;
@@ -250,10 +211,12 @@ bool Printer::HasError() const {
 
 bool Printer::RunSetupDialog(wxWindow* parent) {
     Dialog dlg(parent, kDlgPrinterSetup);
-    if (!dlg.Loaded())
-        BuildSetupControls(dlg);
-    if (auto* paper = dlg.Control<wxChoice>(kCtlSetupPaper))
+    if (auto* paper = dlg.Control<wxChoice>(kCtlSetupPaper)) {
+        paper->Clear();
+        for (const PaperEntry& p : kPapers)
+            paper->Append(p.size.name);
         paper->SetSelection(static_cast<int>(&PaperOf(mSetup) - kPapers));
+    }
     dlg.SetControlChecked(kCtlSetupPortrait, mSetup.orientation == Orientation::Portrait);
     dlg.SetControlChecked(kCtlSetupLandscape, mSetup.orientation == Orientation::Landscape);
     const std::pair<int, int32_t PageSetup::*> margins[] = {

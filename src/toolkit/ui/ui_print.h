@@ -30,6 +30,7 @@
 #include <wx/window.h>
 
 #include "platform/draw/ui_dc.h"
+#include "res/res_ids.h"
 
 class wxToolBar;
 class wxStaticText;
@@ -114,18 +115,6 @@ struct PrinterNames {
     friend bool operator==(const PrinterNames&, const PrinterNames&) = default;
 };
 
-/// Program ids of the printer set-up dialog (built in code when the archive
-/// lacks it).
-constexpr int kDlgPrinterSetup = 3810;
-constexpr int kCtlSetupPaper = 101;
-constexpr int kCtlSetupPortrait = 102;
-constexpr int kCtlSetupLandscape = 103;
-constexpr int kCtlSetupMarginLeft = 104; ///< margins in millimetres
-constexpr int kCtlSetupMarginTop = 105;
-constexpr int kCtlSetupMarginRight = 106;
-constexpr int kCtlSetupMarginBottom = 107;
-constexpr int kCtlSetupOutputFile = 108;
-
 /// A printer (see the file comment).
 class Printer {
 public:
@@ -145,8 +134,9 @@ public:
     PageRange& Range() { return mRange; }
     void SetOutputFile(std::string path) { mSetup.outputFile = std::move(path); }
 
-    /// Runs the set-up dialog over `parent`; on OK the set-up takes the dialog's
-    /// values and the answer is true.
+    /// Runs the set-up dialog kDlgPrinterSetup of the archive over `parent` (its paper list
+    /// filled with PaperSizes()); on OK the set-up takes the dialog's values and the answer
+    /// is true.
     bool RunSetupDialog(wxWindow* parent);
     /// Prints every page of the printout (`prompt`: first the toolkit's print
     /// dialog, printer output only). False when nothing was printed: no page,

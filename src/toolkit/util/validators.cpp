@@ -79,6 +79,6 @@ bool VNodeRangeRule::IsValidInput(std::string_view text, bool) const {
 
 VValidatorError VNodeRangeRule::Error() const {
     VValidatorError e;
-    e.mMessageId = kNodeRangeErrorText;
+    e.mMessageId = kResNodeRangeError;
     return e;
 }

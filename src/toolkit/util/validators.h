@@ -3,14 +3,14 @@
 // within bounds, and a CANopen node id. They hold no window state, so they are
 // used by the fields' validators and tested on their own.
 
+#include "res/res_ids.h"
+
 #include <bitset>
 #include <cstdint>
 #include <string_view>
 
 class wxWindow;
 
-/// Resource text shown when a node id is out of range.
-constexpr int kNodeRangeErrorText = 3318;
 /// Highest node id plus one.
 constexpr unsigned kNodeIdLimit = 128;
 

@@ -5,21 +5,12 @@
 #include "toolkit/ui/ui_ids.h"
 
 #include <wx/listbox.h>
-#include <wx/sizer.h>
 
 namespace {
 VAsyncErrorWindow* sTheAsyncErrorWindow = nullptr;
 } // namespace
 
-VAsyncErrorWindow::VAsyncErrorWindow(wxWindow* parent) : VSizeDialog(parent, kAsyncErrorDialogId) {
-    if (!Control<wxListBox>(kAsyncErrorListId)) {
-        // Without the resource the window still works: a list filling the window.
-        auto* list = new wxListBox(this, ui::WxId(kAsyncErrorListId));
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(list, 1, wxEXPAND);
-        SetSizer(sizer);
-        SetSize(420, 220);
-    }
+VAsyncErrorWindow::VAsyncErrorWindow(wxWindow* parent) : VSizeDialog(parent, kDlgAsyncErrors) {
     sTheAsyncErrorWindow = this;
     Bind(wxEVT_CLOSE_WINDOW, &VAsyncErrorWindow::OnClose, this);
 }
@@ -45,11 +36,11 @@ bool VAsyncErrorWindow::Destroy() {
 }
 
 void VAsyncErrorWindow::ResizeControls(const wxPoint&, const wxPoint&) {
-    MoveControl(kAsyncErrorListId, kStretchBoth);
+    MoveControl(kCtlAsyncErrorList, kStretchBoth);
 }
 
 void VAsyncErrorWindow::AddLine(const std::string& text) {
-    AppendLogLine(Control<wxListBox>(kAsyncErrorListId), text);
+    AppendLogLine(Control<wxListBox>(kCtlAsyncErrorList), text);
 }
 
 void AppendLogLine(wxListBox* list, const std::string& text, int maxLines) {
@@ -63,12 +54,12 @@ void AppendLogLine(wxListBox* list, const std::string& text, int maxLines) {
 }
 
 int VAsyncErrorWindow::LineCount() const {
-    auto* list = Control<wxListBox>(kAsyncErrorListId);
+    auto* list = Control<wxListBox>(kCtlAsyncErrorList);
     return list ? static_cast<int>(list->GetCount()) : 0;
 }
 
 std::string VAsyncErrorWindow::Line(int index) const {
-    auto* list = Control<wxListBox>(kAsyncErrorListId);
+    auto* list = Control<wxListBox>(kCtlAsyncErrorList);
     if (!list || index < 0 || index >= static_cast<int>(list->GetCount()))
         return {};
     return list->GetString(index).utf8_string();

@@ -3,20 +3,18 @@
 // for them (CAN driver errors and error events). At most one exists; the next
 // text after the user closed it makes a new one.
 
+#include "res/res_ids.h"
 #include "uikit/dialogs/size_dialog.h"
 
 #include <string>
 
 class wxListBox;
 
-/// Resource number of the window and id of its list.
-constexpr int kAsyncErrorDialogId = 5024;
-constexpr int kAsyncErrorListId = 2433;
 /// More lines than this and the list is emptied before the next one.
 constexpr int kAsyncErrorMaxLines = 32000;
 
-/// The error list window (dialog 5024, list 2433): resizable, the list follows
-/// the size, the placement is remembered under "5024".
+/// The error list window (dialog kDlgAsyncErrors, list kCtlAsyncErrorList): resizable, the
+/// list follows the size, the placement is remembered under "5024".
 class VAsyncErrorWindow : public VSizeDialog {
 public:
     explicit VAsyncErrorWindow(wxWindow* parent);

@@ -1,12 +1,10 @@
 #pragma once
 // The dialog base whose options button (7109) opens the options sheet.
 
+#include "res/res_ids.h"
 #include "uikit/help/help_dialog.h"
 
 #include <functional>
-
-/// The options button of dialogs.
-constexpr int kCmOptions = 7109;
 
 /// A help dialog with an options button.
 class VOptionsDialog : public VHelpDialog {

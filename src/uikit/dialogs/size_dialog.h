@@ -4,6 +4,7 @@
 // in the application INI (restored by command 601 right after it is shown,
 // stored when it closes).
 
+#include "res/res_ids.h"
 #include "uikit/dialogs/dialog_placement.h"
 #include "uikit/dialogs/options_dialog.h"
 
@@ -15,9 +16,6 @@ class wxInitDialogEvent;
 class wxMoveEvent;
 class wxPaintEvent;
 class wxSizeEvent;
-
-/// The command that restores a dialog's placement once it is shown.
-constexpr int kCmRestorePlacement = 601;
 
 /// How MoveControl moves or stretches a control with the dialog's size change.
 enum VMoveMode : int {

@@ -4,7 +4,7 @@
 
 VDirectoryDialog::VDirectoryDialog(wxWindow* parent, bool saveAs, const std::string& start,
                                    const std::string& title)
-    : mParent(parent), mTemplate(saveAs ? kSaveAsTemplate : kOpenTemplate), mStart(start),
+    : mParent(parent), mTemplate(saveAs ? kDlgDirSaveAs : kDlgDirOpen), mStart(start),
       mTitle(title) {
     if (mTitle.empty())
         mTitle = saveAs ? "Save Project As" : "Open Project";
@@ -13,10 +13,10 @@ VDirectoryDialog::VDirectoryDialog(wxWindow* parent, bool saveAs, const std::str
 int VDirectoryDialog::Execute() {
     ui::FileDialogRequest request;
     request.directory = true;
-    request.save = mTemplate == kSaveAsTemplate;
+    request.save = mTemplate == kDlgDirSaveAs;
     request.title = mTitle;
     request.initialDir = mStart;
-    request.pathMustExist = mTemplate == kOpenTemplate;
+    request.pathMustExist = mTemplate == kDlgDirOpen;
     auto chosen = ui::RunFileDialog(mParent, request);
     if (!chosen || chosen->empty())
         return kResultCancel;

@@ -87,7 +87,7 @@ void VHelpApp::SetHelpMode(bool on, bool withCursor) {
 
 void VHelpApp::StartHelpCursor() {
     if (!mHelpCursor) {
-        wxBitmap glyph = ui::LoadResourceBitmap(kHelpCursorResource);
+        wxBitmap glyph = ui::LoadResourceBitmap(kCursorHelp);
         if (glyph.IsOk())
             mHelpCursor = std::make_unique<wxCursor>(glyph.ConvertToImage());
         else

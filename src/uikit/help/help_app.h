@@ -7,6 +7,7 @@
 // Alt+Esc leaves it); Alt+F1 shows the contents; plain F1 is left to the
 // accelerators. Holding F1 on a highlighted menu item shows that item's topic.
 
+#include "res/res_ids.h"
 #include "toolkit/ui/ui_app.h"
 
 #include <cstdint>
@@ -22,17 +23,8 @@ class wxCommandEvent;
 
 /// Mark of a live help application; every user of it tests it.
 constexpr int32_t kHelpAppMagic = 1999;
-/// Private messages of the help system.
-constexpr int kMsgHelpRequest = 2988; ///< F1 pressed on a menu or dialog
-constexpr int kMsgEndHelpMode = 2989; ///< help mode ends
 /// Stands for the id of the command being handled now.
 constexpr int kCurrentCommandId = -60876;
-/// The help cursor's resource number.
-constexpr int kHelpCursorResource = 24000;
-/// Context ids that show another topic: copy and paste show the cut topic.
-constexpr int kCmCut = 24322;
-constexpr int kCmCopy = 24323;
-constexpr int kCmPaste = 24324;
 
 /// Hook codes and the message kind the message filter understands.
 constexpr int kHookDialogBox = 0;

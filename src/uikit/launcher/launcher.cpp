@@ -253,14 +253,14 @@ wxBEGIN_EVENT_TABLE(VExecDialog, ui::Dialog) EVT_INIT_DIALOG(VExecDialog::OnInit
 
         VExecDialog::VExecDialog(wxWindow* parent, const std::vector<std::string>& words, int show,
                                  void* instance)
-    : ui::Dialog(parent, kResExecDialog), mWords(words), mShow(show), mInstance(instance) {
+    : ui::Dialog(parent, kDlgExec), mWords(words), mShow(show), mInstance(instance) {
     // The dialog ends when its program does; no key ends it before.
     SetEscapeId(wxID_NONE);
 }
 
 void VExecDialog::OnInit(wxInitDialogEvent& event) {
     event.Skip();
-    SetControlText(kExecDialogText, "<" + sys::JoinCommandLine(mWords) + ">");
+    SetControlText(kCtlExecText, "<" + sys::JoinCommandLine(mWords) + ">");
     ui::PostCommand(this, kCmExecRun);
 }
 

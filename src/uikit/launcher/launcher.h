@@ -8,16 +8,12 @@
 //
 //     if (!ExecProgramWithMessage("make.bat d:/prj/", true)) { /* the user was told */ }
 
+#include "res/res_ids.h"
 #include "toolkit/ui/ui_dialog.h"
 
 #include <functional>
 #include <string>
 #include <vector>
-
-/// Resource of the waiting dialog, its command-line text and the command that runs it.
-constexpr int kResExecDialog = 7000;
-constexpr int kExecDialogText = 101;
-constexpr int kCmExecRun = 102;
 
 /// The show command of a normal window.
 constexpr int kLaunchShowNormal = 1;
@@ -34,16 +30,6 @@ enum VStartError : int {
     kStartErrorMemory = 8,       ///< ENOMEM, EAGAIN
     kStartErrorBadFormat = 11,   ///< ENOEXEC, ETXTBSY
 };
-
-/// Texts: one per result code (3680..3695), any other code (3701), the message head (3702),
-/// and the outcomes a start error number does not describe (3696..3700).
-constexpr int kResLaunchUnknown = 3701;
-constexpr int kResLaunchHead = 3702;
-constexpr int kResLaunchExitCode = 3696;
-constexpr int kResLaunchSignal = 3697;
-constexpr int kResLaunchTooLong = 3698;
-constexpr int kResLaunchUnclosedQuote = 3699;
-constexpr int kResLaunchNotRun = 3700;
 
 /// How one launch ended.
 enum class VLaunchStatus {

@@ -7,17 +7,11 @@
 #include "toolkit/util/app_windows.h"
 #include "toolkit/ui/ui_ids.h"
 
-#include <wx/button.h>
-#include <wx/panel.h>
-#include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
 namespace {
 
-constexpr int kFallbackWidth = 560;
-constexpr int kFallbackHeight = 380;
-constexpr int kMargin = 8;
 constexpr int kTabStopChars = 2; // tab interval: two average characters
 
 } // namespace
@@ -25,29 +19,8 @@ constexpr int kTabStopChars = 2; // tab interval: two average characters
 VReportDlg::VReportDlg(wxWindow* parent, int dialogId, const std::string& caption,
                        const std::string& text)
     : VSizeDialog(parent, dialogId), mText(text) {
-    if (!Loaded())
-        BuildControls(dialogId);
     SetTitle(wxString::FromUTF8(caption));
     mEdit = Control<wxTextCtrl>(kCtlReportText);
-}
-
-void VReportDlg::BuildControls(int dialogId) {
-    SetSize(kFallbackWidth, kFallbackHeight);
-    const wxSize client = GetClientSize();
-    auto* edit =
-        new wxTextCtrl(this, ui::WxId(kCtlReportText), wxEmptyString, wxPoint(kMargin, kMargin),
-                       wxDefaultSize, wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP | wxHSCROLL);
-    auto* buttons = new wxPanel(this, ui::WxId(kCtlReportButtons));
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->AddStretchSpacer();
-    row->Add(new wxButton(buttons, ui::WxId(ui::kIdOk), "OK"), 0, wxALL, 2);
-    if (dialogId != kDlgReportForced)
-        row->Add(new wxButton(buttons, ui::WxId(ui::kIdCancel), "Cancel"), 0, wxALL, 2);
-    buttons->SetSizerAndFit(row);
-    const int rowHeight = buttons->GetSize().GetHeight();
-    buttons->SetSize(kMargin, client.GetHeight() - rowHeight - kMargin,
-                     client.GetWidth() - 2 * kMargin, rowHeight);
-    edit->SetSize(client.GetWidth() - 2 * kMargin, client.GetHeight() - rowHeight - 3 * kMargin);
 }
 
 void VReportDlg::SetupWindow() {

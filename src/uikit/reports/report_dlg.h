@@ -2,6 +2,7 @@
 // The resizable, read-only text dialog that shows a report. It remembers where
 // it stood (under its dialog resource number) like every sized dialog.
 
+#include "res/res_ids.h"
 #include "uikit/dialogs/size_dialog.h"
 
 #include <string>
@@ -10,18 +11,12 @@
 
 class wxTextCtrl;
 
-/// Dialog resources and controls of the report dialog.
-constexpr int kDlgReportForced = 5001; ///< shown even when empty
-constexpr int kDlgReportFindings = 5005;
-constexpr int kCtlReportText = 2431;    ///< the multi-line edit control
-constexpr int kCtlReportButtons = 2432; ///< moves with the bottom edge
-
 /// Shows a report text in a read-only multi-line edit control that grows with the
 /// dialog, while the button row moves with the bottom edge.
 class VReportDlg : public VSizeDialog {
 public:
-    /// The dialog `dialogId` of the language resources with that caption and text.
-    /// Without such a resource the same controls are built in code.
+    /// The dialog `dialogId` of the language resources (kDlgReportForced, kDlgReportFindings)
+    /// with that caption and text.
     VReportDlg(wxWindow* parent, int dialogId, const std::string& caption, const std::string& text);
 
     /// The edit control (null only when the resource lacks it).
@@ -38,7 +33,6 @@ protected:
     void SetupWindow() override;
 
 private:
-    void BuildControls(int dialogId);
     void FillEdit();
 
     std::string mText;

@@ -33,6 +33,6 @@ void VFilterValidator::Error() {
 
 VValidatorError VFilterValidator::ErrorAction() const {
     VValidatorError e;
-    e.mMessageId = kInvalidCharacterText;
+    e.mMessageId = kResInvalidCharacter;
     return e;
 }

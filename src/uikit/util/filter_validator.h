@@ -1,13 +1,11 @@
 #pragma once
 // The character-filter validator of edit fields and what a refusal does.
 
+#include "res/res_ids.h"
 #include "toolkit/util/validators.h"
 #include "toolkit/ui/ui_validator.h"
 
 #include <string>
-
-/// Resource text shown when a field holds a character its filter refuses.
-constexpr int kInvalidCharacterText = 3325;
 
 /// Carries out a refusal: the beep, the error command posted to its window,
 /// and the numbered message through the central message box (level 0).

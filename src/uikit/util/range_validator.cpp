@@ -30,7 +30,7 @@ bool VRangeValidator::IsValid(const std::string& text) const {
 
 void VRangeValidator::Error() {
     char text[kResStrMaxText + 64];
-    std::snprintf(text, sizeof text, VResStr(kRangeErrorText).GetText(), static_cast<long>(mLow),
+    std::snprintf(text, sizeof text, VResStr(kResRangeError).GetText(), static_cast<long>(mLow),
                   static_cast<long>(mHigh));
     gMessageBoxOk(0, text);
 }

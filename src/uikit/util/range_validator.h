@@ -1,12 +1,10 @@
 #pragma once
 // The numeric-range validator of edit fields: a decimal integer within bounds.
 
+#include "res/res_ids.h"
 #include "uikit/util/filter_validator.h"
 
 #include <cstdint>
-
-/// Resource text shown when a number lies outside its range ("%ld", "%ld").
-constexpr int kRangeErrorText = 3315;
 
 /// Accepts digits and signs while typing; the whole text must be empty or one
 /// decimal integer within [low, high].

@@ -13,17 +13,18 @@ namespace {
 zeltest::ScriptedHook::DialogScript Edit(std::string name, std::string comment, int button,
                                          std::string* shownName = nullptr) {
     return [=](ui::Dialog& d) {
-        EXPECT_EQ(d.ResourceId(), VGroupCfgDlg::kDialogId);
+        EXPECT_EQ(d.ResourceId(), kDlgGroup);
         if (shownName)
-            *shownName = d.ControlText(VGroupCfgDlg::kNameId);
-        EXPECT_TRUE(d.SetControlText(VGroupCfgDlg::kNameId, name));
-        EXPECT_TRUE(d.SetControlText(VGroupCfgDlg::kCommentId, comment));
+            *shownName = d.ControlText(kCtlGroupName);
+        EXPECT_TRUE(d.SetControlText(kCtlGroupName, name));
+        EXPECT_TRUE(d.SetControlText(kCtlGroupComment, comment));
         EXPECT_TRUE(d.PressButton(button));
         return button;
     };
 }
 
 TEST(GroupDialog, OkTakesNameAndCommentLines) {
+    ASSERT_TRUE(zeltest::OpenBuiltResources()); // the dialog comes from the archive
     zeltest::ScriptedHook hook;
     VGroupCfgDlgTransferBuffer buffer{"Old", 4, "first"};
     std::string shown;
@@ -36,6 +37,7 @@ TEST(GroupDialog, OkTakesNameAndCommentLines) {
 }
 
 TEST(GroupDialog, CancelLeavesTheBuffer) {
+    ASSERT_TRUE(zeltest::OpenBuiltResources());
     zeltest::ScriptedHook hook;
     VGroupCfgDlgTransferBuffer buffer{"Old", 1, "c"};
     hook.AnswerNextDialog(Edit("New", "x", ui::kIdCancel));
@@ -45,6 +47,7 @@ TEST(GroupDialog, CancelLeavesTheBuffer) {
 }
 
 TEST(GroupDialog, InstalledDialogServesTheGroupCommand) {
+    ASSERT_TRUE(zeltest::OpenBuiltResources());
     zeltest::ScriptedHook hook;
     InstallGroupDialog();
     VGroupConfiguration cfg;

@@ -263,10 +263,10 @@ TEST_F(NetworkWindowInput, ZoomAndDeleteCommandsAreDisabledWhileBusy) {
         mWindow->GetEventHandler()->ProcessEvent(e);
         return e.GetEnabled();
     };
-    for (int id : {kCmZoomPlus, kCmZoomMinus, kCmZoomFit, kCmStandardView, kCmDeleteNode})
+    for (int id : {kCmZoomPlus, kCmZoomMinus, kCmZoomFit, kCmStandardView, kCmContextDelete})
         EXPECT_TRUE(enabled(id)) << id;
     IncBusyCount();
-    for (int id : {kCmZoomPlus, kCmZoomMinus, kCmZoomFit, kCmStandardView, kCmDeleteNode})
+    for (int id : {kCmZoomPlus, kCmZoomMinus, kCmZoomFit, kCmStandardView, kCmContextDelete})
         EXPECT_FALSE(enabled(id)) << id;
     DecBusyCount();
 }

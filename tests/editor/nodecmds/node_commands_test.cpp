@@ -99,7 +99,7 @@ TEST_F(NodeCommandsTest, AWaitedToolReloadsChoosesTheNodesBoxAgainAndShowsItsAns
     boxes[0]->Activate();
     LetWaitDialogsRun(1);
     boxes[2]->OnCommand(kFirstToolCommand);
-    EXPECT_EQ(hook.Dialogs(), std::vector<int>{kResExecDialog});
+    EXPECT_EQ(hook.Dialogs(), std::vector<int>{kDlgExec});
     EXPECT_EQ(events, (std::vector<std::string>{"save", "reload", "report 26 flash.txt"}));
     EXPECT_EQ(gIS->mFocusedObject, boxes[2]); // found again by its node id
     EXPECT_EQ(mMessages, std::vector<std::string>{"Flashed"});
@@ -133,11 +133,11 @@ TEST_F(NodeCommandsTest, TheVariableListCommandOpensTheEditorOnTheNode) {
     ASSERT_FALSE(gGlobalConfiguration->GetDisplayOptions().mEnableCancelInVarList);
     NodeOf(0).SetName("Pump");
     hook.AnswerNextDialog([](ui::Dialog& d) {
-        EXPECT_EQ(d.ControlText(kVarListNodeLine), "ID 24 - Pump");
+        EXPECT_EQ(d.ControlText(kCtlVarListNodeLine), "ID 24 - Pump");
         return ui::kIdOk;
     });
     boxes[0]->OnCommand(kVarListCommand);
-    EXPECT_EQ(hook.Dialogs(), std::vector<int>{kResVarListDialog});
+    EXPECT_EQ(hook.Dialogs(), std::vector<int>{kDlgVarList});
     EXPECT_EQ(events, std::vector<std::string>{"check"});
     EXPECT_TRUE(mMessages.empty()); // no "not available yet"
 }

@@ -83,7 +83,7 @@ TEST_F(UserToolsTest, AWaitedToolFromTheMenuSavesRunsReloadsAndShowsItsAnswer) {
                      true, false)};
     LetWaitDialogsRun(1);
     EXPECT_TRUE(RunUserTool(2, subject, hooks));
-    EXPECT_EQ(hook.Dialogs(), std::vector<int>{kResExecDialog});
+    EXPECT_EQ(hook.Dialogs(), std::vector<int>{kDlgExec});
     EXPECT_EQ(events, (std::vector<std::string>{"save", "reload 26", "report 26 pump.txt"}));
     ASSERT_EQ(hook.Boxes().size(), 1u);
     EXPECT_EQ(hook.LastText(), "Done with the pump");

@@ -71,7 +71,7 @@ TEST_F(ToolsPageTest, FiveRowsShowTheToolsInTheColumnsOfTheEdition) {
         Run([&](VMenuCfgDlg& page, ui::PropertySheet& sheet) {
             EXPECT_EQ(sheet.GetTitle(), "Node Configuration");
             EXPECT_EQ(page.Title(), "Menu");
-            EXPECT_EQ(page.ResourceId(), kResToolsPage);
+            EXPECT_EQ(page.ResourceId(), kDlgToolsPage);
             grid::Grid& g = *page.Grid();
             ASSERT_EQ(g.GetNumberRows(), 5);
             ASSERT_EQ(g.GetNumberCols(), static_cast<int>(c.captions.size()));

@@ -47,9 +47,9 @@ protected:
     /// Queues the address dialog's answer.
     void OnAddress(const std::string& index, const std::string& sub, bool ok = true) {
         hook.AnswerNextDialog([=](ui::Dialog& d) {
-            EXPECT_EQ(d.ResourceId(), kResAddVarDialog);
-            d.SetControlText(kAddVarIndex, index);
-            d.SetControlText(kAddVarSubIndex, sub);
+            EXPECT_EQ(d.ResourceId(), kDlgAddVar);
+            d.SetControlText(kCtlAddVarIndex, index);
+            d.SetControlText(kCtlAddVarSubIndex, sub);
             d.PressButton(ok ? ui::kIdOk : ui::kIdCancel);
             if (!Ended(d))
                 d.PressButton(ui::kIdCancel); // a refused entry keeps it open
@@ -64,17 +64,17 @@ protected:
 
 TEST_F(VarListDialogTest, OpensWithTheNodeLineAndEveryEntry) {
     OnEditor([this](VEditVarListDlg& d) {
-        EXPECT_EQ(d.ControlText(kVarListNodeLine), "ID 5 - Pump");
+        EXPECT_EQ(d.ControlText(kCtlVarListNodeLine), "ID 5 - Pump");
         EXPECT_EQ(d.Grid()->GetNumberRows(), EntryCount());
         EXPECT_EQ(d.Grid()->GetNumberCols(), kVarColumnCount);
         EXPECT_EQ(d.Grid()->GetColLabelValue(kVarColName), Text(3604));
         EXPECT_TRUE(d.Grid()->IsReadOnly(0, kVarColAddress));
-        EXPECT_FALSE(d.FindControl(kVarListFilter)->IsEnabled()); // opened without a filter
+        EXPECT_FALSE(d.FindControl(kCtlVarListFilter)->IsEnabled()); // opened without a filter
         EXPECT_TRUE(d.FindControl(ui::kIdCancel)->IsShown());
         return ui::kIdCancel;
     });
     EXPECT_EQ(EditNodeVarList(node, 0, hooks), ui::kIdCancel);
-    EXPECT_EQ(hook.Dialogs(), std::vector<int>{kResVarListDialog});
+    EXPECT_EQ(hook.Dialogs(), std::vector<int>{kDlgVarList});
 }
 
 // Every caption of the grid fits its column ("PDO Mapping" and "Object Type" were cut).
@@ -114,7 +114,7 @@ TEST_F(VarListDialogTest, OkTakesTheEditsAndCancelLeavesTheNodeAsItWas) {
 TEST_F(VarListDialogTest, ApplyTakesTheEditsAndALaterCancelKeepsThem) {
     OnEditor([this](VEditVarListDlg& d) {
         d.Grid()->EditCell(d.Edit().RowOf(0x6000, -1), kVarColValue, "12");
-        d.PressButton(kVarListApply);
+        d.PressButton(kCtlVarListApply);
         EXPECT_EQ(level->GetValue().GetParameterValue(), "12");
         d.Grid()->EditCell(d.Edit().RowOf(0x6000, -1), kVarColValue, "13");
         d.PressButton(ui::kIdCancel);
@@ -144,22 +144,22 @@ TEST_F(VarListDialogTest, AddingAsksForTheAddressAndRefusesIndexZeroAndLargeSubI
     OnEditor([this](VEditVarListDlg& d) {
         const int rows = d.Grid()->GetNumberRows();
         OnAddress("0", "");
-        d.PressButton(kVarListAddNew);
+        d.PressButton(kCtlVarListAddNew);
         EXPECT_EQ(hook.LastText(), Text(kResAddressRange));
         OnAddress("3000", "100");
-        d.PressButton(kVarListAddNew);
+        d.PressButton(kCtlVarListAddNew);
         OnAddress("1a 2", "");
-        d.PressButton(kVarListAddNew);
+        d.PressButton(kCtlVarListAddNew);
         EXPECT_EQ(hook.LastText(), Text(kResBadHexEntry));
         OnAddress("2100", "1");
-        d.PressButton(kVarListAddNew);
+        d.PressButton(kCtlVarListAddNew);
         EXPECT_EQ(hook.LastText(), Text(kResAddressExists));
         OnAddress("2000", "3", false);
-        d.PressButton(kVarListAddNew);
+        d.PressButton(kCtlVarListAddNew);
         EXPECT_EQ(d.Grid()->GetNumberRows(), rows);
 
         OnAddress("2000", "3");
-        d.PressButton(kVarListAddNew);
+        d.PressButton(kCtlVarListAddNew);
         EXPECT_EQ(d.Grid()->GetNumberRows(), rows + 5);
         EXPECT_EQ(d.Grid()->ShownText(d.Grid()->CurrentRow(), kVarColAddress), "2000,3");
         d.PressButton(ui::kIdOk); // names are missing
@@ -180,11 +180,11 @@ TEST_F(VarListDialogTest, DeletingAnObjectWithSubObjectsAsksFirst) {
     OnEditor([this](VEditVarListDlg& d) {
         d.Grid()->SelectRow(d.Edit().RowOf(0x2100, -1));
         hook.AnswerNextBox(ui::kIdNo);
-        d.PressButton(kVarListDelete);
+        d.PressButton(kCtlVarListDelete);
         EXPECT_EQ(hook.LastText(), Text(kResAskDeleteWithSubs));
         EXPECT_GE(d.Edit().RowOf(0x2100, 1), 0);
         hook.AnswerNextBox(ui::kIdYes);
-        d.PressButton(kVarListDelete);
+        d.PressButton(kCtlVarListDelete);
         EXPECT_EQ(d.Edit().RowOf(0x2100, 1), -1);
         d.PressButton(ui::kIdOk);
         return ui::kIdCancel;
@@ -198,7 +198,7 @@ TEST_F(VarListDialogTest, TheFilterAndTheOnlyMappableChoiceChooseTheRows) {
     netvar->SetCategoryBits(4);
     options().mVLShowOnlyMappable = true;
     OnEditor([this](VEditVarListDlg& d) {
-        auto* filter = d.Control<wxChoice>(kVarListFilter);
+        auto* filter = d.Control<wxChoice>(kCtlVarListFilter);
         EXPECT_TRUE(filter->IsEnabled());
         EXPECT_EQ(filter->GetSelection(), 3); // mode 4
         EXPECT_EQ(d.Grid()->GetNumberRows(), 1);
@@ -206,9 +206,9 @@ TEST_F(VarListDialogTest, TheFilterAndTheOnlyMappableChoiceChooseTheRows) {
         wxCommandEvent pick(wxEVT_CHOICE, filter->GetId());
         filter->GetEventHandler()->ProcessEvent(pick);
         EXPECT_EQ(d.Grid()->GetNumberRows(), 4);
-        d.SetControlChecked(kVarListOnlyMappable, false);
-        wxCommandEvent click(wxEVT_CHECKBOX, d.FindControl(kVarListOnlyMappable)->GetId());
-        d.FindControl(kVarListOnlyMappable)->GetEventHandler()->ProcessEvent(click);
+        d.SetControlChecked(kCtlVarListOnlyMappable, false);
+        wxCommandEvent click(wxEVT_CHECKBOX, d.FindControl(kCtlVarListOnlyMappable)->GetId());
+        d.FindControl(kCtlVarListOnlyMappable)->GetEventHandler()->ProcessEvent(click);
         EXPECT_EQ(d.Grid()->GetNumberRows(), EntryCount());
         return ui::kIdCancel;
     });

@@ -117,8 +117,8 @@ protected:
         std::map<int, std::string> items;
         wxMenuBar* bar = gZelApplication->Frame()->GetMenuBar();
         for (int i = 0; i < kRecentFileEntries; ++i)
-            if (wxMenuItem* item = bar->FindItem(ui::WxId(VRecentFiles::kFirstCommand + i)))
-                items[VRecentFiles::kFirstCommand + i] = item->GetItemLabel().utf8_string();
+            if (wxMenuItem* item = bar->FindItem(ui::WxId(kCmRecentFileFirst + i)))
+                items[kCmRecentFileFirst + i] = item->GetItemLabel().utf8_string();
         return items;
     }
     /// Refreshes the menu as opening it does.
@@ -178,7 +178,7 @@ TEST_F(AppCommands, HelpModeShowsTheTopicInsteadOfRunningTheCommand) {
         {kCmHelpSearch, kCmHelpSearch},
         {kCmHelpContents, kCmHelpContents},
         {kCmContextHelp, kCmContextHelp},
-        {VRecentFiles::kFirstCommand, kCmOpenProject}, // a recent project: the open topic
+        {kCmRecentFileFirst, kCmOpenProject}, // a recent project: the open topic
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -192,7 +192,7 @@ TEST_F(AppCommands, HelpModeShowsTheTopicInsteadOfRunningTheCommand) {
         EXPECT_TRUE(opened.empty());                // nor did the recent project open
     }
     // Out of help mode the next command runs.
-    Choose(VRecentFiles::kFirstCommand);
+    Choose(kCmRecentFileFirst);
     EXPECT_EQ(std::vector<std::string>{(dir / "projA").string()}, opened);
     Choose(kCmExit);
     EXPECT_EQ(nullptr, gZelApplication->Frame());
@@ -252,7 +252,7 @@ TEST_F(AppCommands, AboutCommandShowsTheAboutBox) {
         return ui::kIdOk;
     });
     Choose(kCmAbout);
-    EXPECT_EQ((std::vector<int>{kInfoWindowId}), hook.Dialogs());
+    EXPECT_EQ((std::vector<int>{kCmAbout}), hook.Dialogs());
     EXPECT_EQ(nullptr, gAboutInfoWindow);
 }
 
@@ -409,7 +409,7 @@ TEST_F(AppCommands, PrintCommandPrintsTheReportOrTellsThePrinterIsUnusable) {
     WriteReportLines(dir, 3);
     ui::Printer& printer = gZelApplication->Printer();
     printer.SetOutputFile((dir / "out.pdf").string());
-    Choose(kCmPrintReport);
+    Choose(kCmPrint);
     EXPECT_EQ(zeltest::PdfPageCount(dir / "out.pdf"), 1);
     const std::string page = zeltest::PdfText(dir / "out.pdf", 1, 1);
     EXPECT_NE(page.find("line 3"), std::string::npos) << page;
@@ -420,7 +420,7 @@ TEST_F(AppCommands, PrintCommandPrintsTheReportOrTellsThePrinterIsUnusable) {
     // A printer without device and output file: the message, nothing printed.
     printer.ResetTo({"", "", ""});
     printer.SetOutputFile("");
-    Choose(kCmPrintReport);
+    Choose(kCmPrint);
     Choose(kCmPrintPreview);
     ASSERT_EQ(hook.Boxes().size(), 2u);
     EXPECT_EQ(hook.Boxes()[0].text, "The printer cannot be used. Please check the printer set-up.");
@@ -434,14 +434,14 @@ TEST_F(AppCommands, PrinterSetupTakesAndGivesBackTheReportBorders) {
     report.mBorderLeft = 2500;
     std::string shown;
     hook.AnswerNextDialog([&](ui::Dialog& dlg) {
-        shown = dlg.ControlText(ui::kCtlSetupMarginLeft);
-        dlg.SetControlText(ui::kCtlSetupMarginLeft, "30");
-        dlg.SetControlText(ui::kCtlSetupMarginBottom, "12.5");
+        shown = dlg.ControlText(kCtlSetupMarginLeft);
+        dlg.SetControlText(kCtlSetupMarginLeft, "30");
+        dlg.SetControlText(kCtlSetupMarginBottom, "12.5");
         dlg.PressButton(ui::kIdOk);
         return ui::kIdOk;
     });
     Choose(kCmPrinterSetup);
-    EXPECT_EQ(hook.Dialogs(), (std::vector<int>{ui::kDlgPrinterSetup}));
+    EXPECT_EQ(hook.Dialogs(), (std::vector<int>{kDlgPrinterSetup}));
     EXPECT_EQ(shown, "25");
     EXPECT_EQ(report.mBorderLeft, 3000);
     EXPECT_EQ(report.mBorderBottom, 1250);

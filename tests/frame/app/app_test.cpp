@@ -11,6 +11,7 @@
 #include "frame/app/zel_app.h"
 #include "frame/app/zel_main.h"
 #include "frame/app/zel_window.h"
+#include "res/res_ids.h"
 #include "uikit/help/help_app.h"
 #include "uikit/lang/rcloader.h"
 #include "online/access/co_master.h"
@@ -144,14 +145,14 @@ TEST_P(AppStart, DefaultNetworkIsOneNodeBoxInTheInstalledDiagram) {
 TEST_P(AppStart, AcceleratorsAndHintsComeWithMenu99) {
     zeltest::WriteFile(DriverIni(), "");
     VSDIDecFrame* frame = StartApp();
-    wxMenuItem* save = frame->GetMenuBar()->FindItem(ui::WxId(24333));
+    wxMenuItem* save = frame->GetMenuBar()->FindItem(ui::WxId(kCmSaveProject));
     ASSERT_NE(nullptr, save);
     std::unique_ptr<wxAcceleratorEntry> accel(save->GetAccel());
     ASSERT_NE(nullptr, accel);
     EXPECT_EQ(wxACCEL_CTRL, accel->GetFlags());
     EXPECT_EQ('S', accel->GetKeyCode());
     // Highlighting a menu item shows its hint in the status bar.
-    wxMenuEvent highlight(wxEVT_MENU_HIGHLIGHT, ui::WxId(24333));
+    wxMenuEvent highlight(wxEVT_MENU_HIGHLIGHT, ui::WxId(kCmSaveProject));
     frame->GetEventHandler()->ProcessEvent(highlight);
     EXPECT_EQ("Saves the project", gStatusBar->HintText());
 }

@@ -512,7 +512,7 @@ TEST_F(ProjectCommands, RecentProjectOpensThroughTheProjectManager) {
     Choose(kCmSaveProjectAs);
     Choose(kCmNewProject);
     ASSERT_FALSE(fs::exists(project / "LOCK.ZEL"));
-    Choose(VRecentFiles::kFirstCommand);
+    Choose(kCmRecentFileFirst);
     EXPECT_EQ("Zel:<plant/>", Title());
     EXPECT_TRUE(fs::exists(project / "LOCK.ZEL"));
 }

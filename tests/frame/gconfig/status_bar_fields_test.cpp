@@ -22,14 +22,14 @@ TEST(ConfigurationStatusFields, AppendedAfterTheExistingGadgets) {
     const int before = bar->GadgetCount();
     gInsertConfigurationStatusFields(bar);
     ASSERT_EQ(bar->GadgetCount(), before + 3);
-    EXPECT_EQ(bar->GadgetText(before), GConfigText(kTextFilterMode1));
-    EXPECT_EQ(bar->GadgetText(before + 1), GConfigText(kTextMatchSizeOn));
+    EXPECT_EQ(bar->GadgetText(before), GConfigText(kResFilterMode1));
+    EXPECT_EQ(bar->GadgetText(before + 1), GConfigText(kResMatchSizeOn));
     EXPECT_EQ(bar->GadgetText(before + 2), " ");
 
     gGlobalConfiguration->GetFilter().SetMode(2);
     gGlobalConfiguration->GetNetConfig().SetMasterNodeId(VNodeId(3));
     gGlobalConfiguration->Apply();
-    EXPECT_EQ(bar->GadgetText(before), GConfigText(kTextFilterMode2));
+    EXPECT_EQ(bar->GadgetText(before), GConfigText(kResFilterMode2));
     EXPECT_EQ(bar->GadgetText(before + 2), "M 3");
 
     // After the window is gone, refreshing the texts is harmless.
@@ -37,7 +37,7 @@ TEST(ConfigurationStatusFields, AppendedAfterTheExistingGadgets) {
     gGlobalConfiguration->GetFilter().SetMode(0);
     gGlobalConfiguration->Apply();
     EXPECT_EQ(gGlobalConfiguration->GetFilter().ModeField().GetText(),
-              GConfigText(kTextFilterMode0));
+              GConfigText(kResFilterMode0));
     gInsertConfigurationStatusFields(nullptr);
 }
 
@@ -47,14 +47,15 @@ TEST(ConfigurationStatusFields, TextsFromTheLanguageResources) {
                          "../bin/ZELrc.xrs";
     ASSERT_TRUE(ui::OpenResourceArchive(archive));
     gUseResourceTextsForConfiguration();
-    for (int id = kTextFilterMode0; id <= kTextProgramOptions; ++id) {
+    for (int id = kResFilterMode0; id <= kResProgramOptionsCaption; ++id) {
         SCOPED_TRACE(id);
         const std::string packed = VResStr(id).GetText();
         EXPECT_FALSE(packed.empty()) << "the text is in the archive";
         EXPECT_EQ(GConfigText(id), packed);
     }
     ui::CloseResourceArchive();
-    EXPECT_EQ(GConfigText(kTextProjectOptions), GConfigDefaultText(kTextProjectOptions));
+    EXPECT_EQ(GConfigText(kResProjectOptionsCaption),
+              GConfigDefaultText(kResProjectOptionsCaption));
     SetGConfigTextLookup(nullptr);
 }
 

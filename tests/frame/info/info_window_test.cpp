@@ -152,7 +152,7 @@ TEST_F(InfoWindow, AboutBoxClosesOnEnterEscapeAndSpaceOnly) {
         SCOPED_TRACE(key);
         VInfoWindow* about = nullptr;
         hook.AnswerNextDialog([&](ui::Dialog& d) {
-            EXPECT_EQ(kInfoWindowId, d.ResourceId());
+            EXPECT_EQ(kCmAbout, d.ResourceId());
             auto* w = dynamic_cast<VInfoWindow*>(&d);
             EXPECT_EQ(w, about);
             if (!w)
@@ -190,7 +190,7 @@ TEST_F(InfoWindow, CtrlShiftDoubleClickOpensTheReport) {
         return ui::kIdOk;
     });
     ShowInfoWindow(&window, true, 0);
-    EXPECT_EQ((std::vector<int>{kInfoWindowId, kDlgReportForced}), hook.Dialogs());
+    EXPECT_EQ((std::vector<int>{kCmAbout, kDlgReportForced}), hook.Dialogs());
     EXPECT_NE(std::string::npos, shown.find("Internal Information")) << shown;
 }
 
@@ -220,14 +220,14 @@ TEST_F(InfoWindow, EditionWithItsOwnAboutDialog) {
     hook.AnswerNextDialog([&](ui::Dialog& d) {
         caption = d.GetTitle().utf8_string();
         EXPECT_TRUE(d.Loaded());
-        EXPECT_NE(nullptr, d.FindControl(VTambAbout::kTextId));
+        EXPECT_NE(nullptr, d.FindControl(kCtlAboutText));
         DoubleClick(&d, true, false);
         DoubleClick(&d, true, true); // the report, as on the about box
         d.PressButton(ui::kIdOk);
         return ui::kIdOk;
     });
     ShowInfoWindow(&window, true, 0);
-    EXPECT_EQ((std::vector<int>{VTambAbout::kDialogId, kDlgReportForced}), hook.Dialogs());
+    EXPECT_EQ((std::vector<int>{kDlgAbout, kDlgReportForced}), hook.Dialogs());
     EXPECT_EQ("Kobrel/CAN Version 3.1", caption);
     EXPECT_EQ(nullptr, window);
 }

@@ -17,29 +17,30 @@ namespace {
 using NetSettings = zeltest::NetSettingsTest;
 
 TEST_F(NetSettings, DialogTakesTheFieldsOverOnOk) {
+    ASSERT_TRUE(zeltest::OpenBuiltResources());
     Nodes({1, 5});
     config.SetMasterNodeId(VNodeId(3));
     config.SetComment("one\ntwo");
     zeltest::ScriptedHook hook;
     hook.AnswerNextDialog([](ui::Dialog& d) {
-        EXPECT_EQ(VGlobalNetDlg::kDialogId, d.ResourceId());
-        EXPECT_EQ(" 125", d.ControlText(VGlobalNetDlg::kBaudrateId));
-        EXPECT_EQ(" 3", d.ControlText(VGlobalNetDlg::kMasterId));
-        EXPECT_EQ("one\r\ntwo", d.ControlText(VGlobalNetDlg::kCommentId));
-        EXPECT_FALSE(d.FindControl(VGlobalNetDlg::kComCycleId)->IsEnabled());
-        auto* filter = dynamic_cast<VFilterValidator*>(
-            d.FindControl(VGlobalNetDlg::kOwnNodeId)->GetValidator());
+        EXPECT_EQ(kDlgNetworkSettings, d.ResourceId());
+        EXPECT_EQ(" 125", d.ControlText(kCtlNetBaudrate));
+        EXPECT_EQ(" 3", d.ControlText(kCtlNetMaster));
+        EXPECT_EQ("one\r\ntwo", d.ControlText(kCtlNetComment));
+        EXPECT_FALSE(d.FindControl(kCtlNetComCycle)->IsEnabled());
+        auto* filter =
+            dynamic_cast<VFilterValidator*>(d.FindControl(kCtlNetOwnNodeId)->GetValidator());
         EXPECT_TRUE(filter && filter->IsValid("0x7f") && !filter->IsValid("12g"));
-        d.SetControlChecked(VGlobalNetDlg::kSyncId, true);
-        wxCommandEvent check(wxEVT_CHECKBOX, d.FindControl(VGlobalNetDlg::kSyncId)->GetId());
-        d.FindControl(VGlobalNetDlg::kSyncId)->GetEventHandler()->ProcessEvent(check);
-        EXPECT_TRUE(d.FindControl(VGlobalNetDlg::kComCycleId)->IsEnabled());
-        EXPECT_TRUE(d.SetControlText(VGlobalNetDlg::kBaudrateId, " 500"));
-        d.SetControlText(VGlobalNetDlg::kComCycleId, "1000");
-        d.SetControlText(VGlobalNetDlg::kSyncWindowId, "1000");
+        d.SetControlChecked(kCtlNetSync, true);
+        wxCommandEvent check(wxEVT_CHECKBOX, d.FindControl(kCtlNetSync)->GetId());
+        d.FindControl(kCtlNetSync)->GetEventHandler()->ProcessEvent(check);
+        EXPECT_TRUE(d.FindControl(kCtlNetComCycle)->IsEnabled());
+        EXPECT_TRUE(d.SetControlText(kCtlNetBaudrate, " 500"));
+        d.SetControlText(kCtlNetComCycle, "1000");
+        d.SetControlText(kCtlNetSyncWindow, "1000");
         d.PressButton(ui::kIdOk); // refused: the dialog stays open
-        d.SetControlText(VGlobalNetDlg::kSyncWindowId, "400");
-        d.SetControlText(VGlobalNetDlg::kCommentId, "x\r\n\r\nz");
+        d.SetControlText(kCtlNetSyncWindow, "400");
+        d.SetControlText(kCtlNetComment, "x\r\n\r\nz");
         d.PressButton(ui::kIdOk);
         return ui::kIdCancel;
     });
@@ -55,12 +56,13 @@ TEST_F(NetSettings, DialogTakesTheFieldsOverOnOk) {
 }
 
 TEST_F(NetSettings, CancelLeavesEverySettingAsItWas) {
+    ASSERT_TRUE(zeltest::OpenBuiltResources());
     Nodes({1});
     config.SetComment("kept");
     zeltest::ScriptedHook hook;
     hook.AnswerNextDialog([](ui::Dialog& d) {
-        d.SetControlText(VGlobalNetDlg::kCommentId, "changed");
-        d.SetControlText(VGlobalNetDlg::kNetNumberId, "9");
+        d.SetControlText(kCtlNetComment, "changed");
+        d.SetControlText(kCtlNetNumber, "9");
         d.PressButton(ui::kIdCancel);
         return ui::kIdCancel;
     });
@@ -82,7 +84,7 @@ TEST_F(NetSettings, DialogComesFromTheLanguageResources) {
     std::vector<int> missing;
     hook.AnswerNextDialog([&](ui::Dialog& d) {
         loaded = d.Loaded();
-        for (int id = VGlobalNetDlg::kBaudrateId; id <= VGlobalNetDlg::kNameId; ++id)
+        for (int id = kCtlNetBaudrate; id <= kCtlNetName; ++id)
             if (!d.FindControl(id))
                 missing.push_back(id);
         d.PressButton(ui::kIdOk);

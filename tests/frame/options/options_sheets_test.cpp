@@ -7,6 +7,7 @@
 #include "base/gconfig/option_checks.h"
 #include "base/lang/resstr.h"
 #include "base/memini/memini.h"
+#include "res/res_ids.h"
 #include "uikit/dialogs/options_dialog.h"
 #include "uikit/lang/rcloader.h"
 #include "uikit/msgbox/app_msgbox.h"
@@ -291,7 +292,7 @@ TEST_F(OptionSheets, OptionsButtonOpensTheFilterSheetOfItsDialog) {
     VGlobalConfiguration& config = *gGlobalConfiguration;
     config.GetFilter().SetMatchSize(true);
     config.GetFilter().SetMode(1);
-    VOptionsDialog dialog(nullptr, kFilterVariantGraphicConnection);
+    VOptionsDialog dialog(nullptr, kDlgGraphicConnection);
     hook.AnswerNextSheet([&](PropertySheet& s) {
         EXPECT_EQ((std::vector<std::string>{"Filter"}), Titles(s));
         EXPECT_FALSE(s.Style().noApply);
@@ -486,7 +487,7 @@ TEST_F(OptionSheets, HelpShowsTheTopicOfTheActivePage) {
     });
     ExecuteProgramOptions(nullptr, *gGlobalConfiguration);
     SetHelpViewer(nullptr);
-    EXPECT_EQ((std::vector<unsigned long>{kHelpConcisePage, kDlgFilterPage, kHelpSigdexPage,
+    EXPECT_EQ((std::vector<unsigned long>{kHelpConcisePage, kDlgFilterPage, kCmExportDatabase,
                                           kDlgPasswordPage, kDlgDisplayPage, kDlgLanguagePage,
                                           kDlgHardwarePage}),
               topics);
@@ -565,7 +566,7 @@ TEST(DriverTest, FailedTestSaysSoAndListsTheInterfacesFound) {
     EXPECT_FALSE(NetTestDriver("nosuchbus:7"));
     ASSERT_EQ(1u, hook.Boxes().size());
     const std::string& text = hook.Boxes()[0].text;
-    EXPECT_EQ(0u, text.rfind(VResStr(5426).GetText(), 0)) << text;
+    EXPECT_EQ(0u, text.rfind(VResStr(kResInterfaceFailed).GetText(), 0)) << text;
     EXPECT_NE(std::string::npos, text.find("\nFound Interfaces:\n  virtual:0")) << text;
 }
 

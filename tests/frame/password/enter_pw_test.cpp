@@ -18,7 +18,10 @@ namespace {
 
 class EnterPwTest : public ::testing::Test {
 protected:
-    void SetUp() override { VPrjPassword::SetHashCost({1, 8192}); }
+    void SetUp() override {
+        VPrjPassword::SetHashCost({1, 8192});
+        ASSERT_TRUE(zeltest::OpenBuiltResources()); // the prompt comes from the archive
+    }
 
     /// A password object as loaded from a project protected with `text`.
     static VPrjPassword Protected(const std::string& text) {
@@ -33,8 +36,8 @@ protected:
 
     static zeltest::ScriptedHook::DialogScript Type(const std::string& text, int button) {
         return [text, button](ui::Dialog& d) {
-            EXPECT_EQ(d.ResourceId(), VEnterPw::kDialogId);
-            EXPECT_TRUE(d.SetControlText(VEnterPw::kEditId, text));
+            EXPECT_EQ(d.ResourceId(), kDlgEnterPassword);
+            EXPECT_TRUE(d.SetControlText(kCtlEnterPasswordText, text));
             EXPECT_TRUE(d.PressButton(button));
             return button;
         };
@@ -72,13 +75,13 @@ TEST_F(EnterPwTest, EditIsLimitedAndHidesTheText) {
     zeltest::ScriptedHook hook;
     bool checked = false;
     hook.AnswerNextDialog([&](ui::Dialog& d) {
-        auto* edit = d.Control<wxTextCtrl>(VEnterPw::kEditId);
+        auto* edit = d.Control<wxTextCtrl>(kCtlEnterPasswordText);
         EXPECT_NE(edit, nullptr);
         if (edit) {
             EXPECT_TRUE(edit->HasFlag(wxTE_PASSWORD));
         }
         checked = true;
-        d.SetControlText(VEnterPw::kEditId, std::string(300, 'a'));
+        d.SetControlText(kCtlEnterPasswordText, std::string(300, 'a'));
         d.PressButton(ui::kIdOk);
         return ui::kIdOk;
     });
@@ -100,9 +103,9 @@ TEST_F(EnterPwTest, DialogComesFromTheLanguageResources) {
     bool loaded = false, hidden = false;
     hook.AnswerNextDialog([&](ui::Dialog& d) {
         loaded = d.Loaded();
-        auto* edit = d.Control<wxTextCtrl>(VEnterPw::kEditId);
+        auto* edit = d.Control<wxTextCtrl>(kCtlEnterPasswordText);
         hidden = edit && edit->HasFlag(wxTE_PASSWORD);
-        d.SetControlText(VEnterPw::kEditId, "typed");
+        d.SetControlText(kCtlEnterPasswordText, "typed");
         d.PressButton(ui::kIdOk);
         return ui::kIdOk;
     });

@@ -26,7 +26,7 @@ bool IsNodeEdition() {
 
 namespace {
 
-constexpr int kExit = VRecentFiles::kExitCommand;
+constexpr int kExit = kCmExit;
 
 /// A File menu: New, Save, separator, Exit.
 wxMenu* MakeFileMenu() {

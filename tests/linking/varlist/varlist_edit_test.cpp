@@ -54,8 +54,8 @@ TEST_F(VarListEditTest, CellTextsAsTheColumnsShowThem) {
     EXPECT_EQ(edit.CellText(row, kVarColObjectType), GetVarObjectCodeName(7));
     EXPECT_EQ(edit.CellText(row, kVarColDataType), GetDataTypeName(6));
     EXPECT_EQ(edit.CellText(row, kVarColAccess), GetVarAccessName(kAccessRW));
-    EXPECT_EQ(edit.CellText(row, kVarColMapping), Text(kResMappable));
-    EXPECT_EQ(edit.CellText(edit.RowOf(0x2100, 0), kVarColMapping), Text(kResNotMappable));
+    EXPECT_EQ(edit.CellText(row, kVarColMapping), Text(kResYes));
+    EXPECT_EQ(edit.CellText(edit.RowOf(0x2100, 0), kVarColMapping), Text(kResNo));
     EXPECT_EQ(edit.CellText(99, kVarColName), "");
 }
 

@@ -79,7 +79,7 @@ TEST(ConfigurationRoot, BusyDisablesCommandsButNotDelete) {
     auto busy = BuildContextMenu(c, true, "Delete");
     for (auto& e : busy)
         if (!e.mSeparator) {
-            EXPECT_EQ(e.mEnabled, e.mId == kDeleteCommandId) << e.mId;
+            EXPECT_EQ(e.mEnabled, e.mId == kCmContextDelete) << e.mId;
         }
 }
 
@@ -90,7 +90,7 @@ TEST(ConfigurationRoot, NoEntriesAndNotDeletableGivesNoMenu) {
     c.mDeletable = true;
     auto only = BuildContextMenu(c, false, "Delete");
     ASSERT_EQ(only.size(), 1u); // no separator before the lone delete command
-    EXPECT_EQ(only[0].mId, kDeleteCommandId);
+    EXPECT_EQ(only[0].mId, kCmContextDelete);
 }
 
 TEST(ConfigurationRoot, RootDefaultsReportAndReturnTheirResults) {

@@ -30,9 +30,9 @@ TEST(ToolRows, LoadFillsRowsInOrderAndClearsTheRest) {
 TEST(ToolRows, OnlyRowsWithANameAreStored) {
     VToolRows rows;
     rows.Load(TwoTools());
-    EXPECT_TRUE(rows.SetCellText(0, kToolColName, ""));
-    EXPECT_TRUE(rows.SetCellText(3, kToolColCommand, "nameless.sh"));
-    EXPECT_TRUE(rows.SetCellText(4, kToolColName, "Last"));
+    EXPECT_TRUE(rows.SetCellText(0, kCtlToolColName, ""));
+    EXPECT_TRUE(rows.SetCellText(3, kCtlToolColCommand, "nameless.sh"));
+    EXPECT_TRUE(rows.SetCellText(4, kCtlToolColName, "Last"));
     std::vector<VMenuCommand> stored = TwoTools();
     rows.Store(stored);
     EXPECT_EQ(stored,
@@ -50,25 +50,25 @@ TEST(ToolRows, CellsShowAndTakeTheirTexts) {
     const std::string longName(40, 'n');
     const std::string longCommand(400, 'c');
     const CellCase cases[] = {
-        {kToolColName, "Flash", "Flash", false}, // the same text again
-        {kToolColName, "Burn", "Burn", true},
-        {kToolColName, longName.c_str(), "nnnnnnnnnnnnnnnnnn", true},
-        {kToolColCommand, "flash.sh $IDD", "flash.sh $IDD", false},
-        {kToolColCommand, longCommand.c_str(), nullptr, true},
-        {kToolColWait, "1", "1", false},
-        {kToolColWait, "0", "0", true},
-        {kToolColWait, "", "0", true},
-        {kToolColMake, "0", "0", false},
-        {kToolColMake, "-1", "1", true},
-        {kToolBrowse, nullptr, "...", false},
+        {kCtlToolColName, "Flash", "Flash", false}, // the same text again
+        {kCtlToolColName, "Burn", "Burn", true},
+        {kCtlToolColName, longName.c_str(), "nnnnnnnnnnnnnnnnnn", true},
+        {kCtlToolColCommand, "flash.sh $IDD", "flash.sh $IDD", false},
+        {kCtlToolColCommand, longCommand.c_str(), nullptr, true},
+        {kCtlToolColWait, "1", "1", false},
+        {kCtlToolColWait, "0", "0", true},
+        {kCtlToolColWait, "", "0", true},
+        {kCtlToolColMake, "0", "0", false},
+        {kCtlToolColMake, "-1", "1", true},
+        {kCtlToolBrowse, nullptr, "...", false},
     };
     for (const CellCase& c : cases) {
         VToolRows rows;
         rows.Load(TwoTools());
-        if (c.column == kToolColMake) {
+        if (c.column == kCtlToolColMake) {
             EXPECT_EQ(rows.GetCellText(0, c.column), "0");
         }
-        if (c.column != kToolBrowse) {
+        if (c.column != kCtlToolBrowse) {
             EXPECT_EQ(rows.SetCellText(0, c.column, c.text), c.changed) << c.column << c.text;
         }
         if (c.shown) {
@@ -77,7 +77,7 @@ TEST(ToolRows, CellsShowAndTakeTheirTexts) {
     }
     VToolRows rows;
     rows.Load(TwoTools());
-    EXPECT_TRUE(rows.SetCellText(0, kToolColCommand, longCommand.c_str()));
+    EXPECT_TRUE(rows.SetCellText(0, kCtlToolColCommand, longCommand.c_str()));
     EXPECT_EQ(rows.Row(0).GetCommand().size(), kMenuCommandMaxCommand);
 }
 
@@ -85,11 +85,11 @@ TEST(ToolRows, LinesOutsideTheRowsAndNullTextsAreIgnored) {
     VToolRows rows;
     rows.Load(TwoTools());
     for (int line : {-1, kToolRowCount}) {
-        EXPECT_FALSE(rows.GetCellText(line, kToolColName).has_value());
-        EXPECT_FALSE(rows.SetCellText(line, kToolColName, "x"));
+        EXPECT_FALSE(rows.GetCellText(line, kCtlToolColName).has_value());
+        EXPECT_FALSE(rows.SetCellText(line, kCtlToolColName, "x"));
         EXPECT_FALSE(rows.TakeProgram(line, "/bin/x"));
     }
-    EXPECT_FALSE(rows.SetCellText(0, kToolColName, nullptr));
+    EXPECT_FALSE(rows.SetCellText(0, kCtlToolColName, nullptr));
     EXPECT_EQ(rows.Row(0), TwoTools()[0]);
 }
 
@@ -110,8 +110,8 @@ TEST(ToolRows, AChosenProgramBecomesTheCommandAndNamesAnUnnamedRow) {
     };
     for (const ProgramCase& c : cases) {
         VToolRows rows;
-        rows.SetCellText(2, kToolColName, c.nameBefore);
-        rows.SetCellText(2, kToolColCommand, "old command");
+        rows.SetCellText(2, kCtlToolColName, c.nameBefore);
+        rows.SetCellText(2, kCtlToolColCommand, "old command");
         EXPECT_TRUE(rows.TakeProgram(2, c.path));
         EXPECT_EQ(rows.Row(2).GetName(), c.name) << c.path;
         EXPECT_EQ(rows.Row(2).GetCommand(), c.command) << c.path;

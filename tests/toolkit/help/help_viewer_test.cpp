@@ -1,6 +1,7 @@
 // The help books of both editions and the viewer that shows them by topic.
 
 #include "toolkit/help/help_viewer.h"
+#include "res/res_ids.h"
 #include "toolkit/ui/ui_frame.h"
 #include "toolkit/ui/ui_resources.h"
 #include "test_env.h"
@@ -51,7 +52,7 @@ protected:
 
 TEST_F(HelpBooks, EveryCommandAndDialogHasATopicInItsEdition) {
     ASSERT_TRUE(zeltest::OpenBuiltResources());
-    std::unique_ptr<wxMenuBar> bar(ui::LoadResourceMenuBar(99));
+    std::unique_ptr<wxMenuBar> bar(ui::LoadResourceMenuBar(kMenuMain));
     ASSERT_TRUE(bar);
     std::vector<int> commands;
     for (int id : ui::MenuCommandIds(bar.get()))
@@ -69,7 +70,7 @@ TEST_F(HelpBooks, EveryCommandAndDialogHasATopicInItsEdition) {
         EXPECT_TRUE(help::BookHasTopic(NodeBook(), id)) << id;
     }
     // The diagram's context topics.
-    for (int id : {3513, 3514}) {
+    for (int id : {kHelpNodeBox, kHelpGroupBox}) {
         EXPECT_TRUE(help::BookHasTopic(ProjectBook(), id)) << id;
         EXPECT_TRUE(help::BookHasTopic(NodeBook(), id)) << id;
     }

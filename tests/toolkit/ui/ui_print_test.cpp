@@ -86,17 +86,18 @@ TEST(Printing, PrinterWithoutDeviceOrFileHasAnError) {
 }
 
 TEST(Printing, SetupDialogChangesPaperOrientationMarginsAndFile) {
+    ASSERT_TRUE(zeltest::OpenBuiltResources()); // the dialog comes from the archive
     zeltest::ScriptedHook hook;
     ui::Printer printer;
     printer.Setup().marginLeft = 2000;
     std::string shownLeft;
     hook.AnswerNextDialog([&](ui::Dialog& dlg) {
-        shownLeft = dlg.ControlText(ui::kCtlSetupMarginLeft);
-        dlg.SelectControlEntry(ui::kCtlSetupPaper, 3); // Letter
-        dlg.SetControlChecked(ui::kCtlSetupLandscape, true);
-        dlg.SetControlText(ui::kCtlSetupMarginLeft, "25,5");
-        dlg.SetControlText(ui::kCtlSetupMarginTop, "twelve"); // not a number: kept
-        dlg.SetControlText(ui::kCtlSetupOutputFile, "/tmp/x.pdf");
+        shownLeft = dlg.ControlText(kCtlSetupMarginLeft);
+        dlg.SelectControlEntry(kCtlSetupPaper, 3); // Letter
+        dlg.SetControlChecked(kCtlSetupLandscape, true);
+        dlg.SetControlText(kCtlSetupMarginLeft, "25,5");
+        dlg.SetControlText(kCtlSetupMarginTop, "twelve"); // not a number: kept
+        dlg.SetControlText(kCtlSetupOutputFile, "/tmp/x.pdf");
         dlg.PressButton(ui::kIdOk);
         return ui::kIdOk;
     });
@@ -109,11 +110,11 @@ TEST(Printing, SetupDialogChangesPaperOrientationMarginsAndFile) {
     EXPECT_EQ(printer.Setup().marginTop, 1000);
     EXPECT_EQ(printer.Setup().outputFile, "/tmp/x.pdf");
     ASSERT_EQ(hook.Dialogs().size(), 1u);
-    EXPECT_EQ(hook.Dialogs()[0], ui::kDlgPrinterSetup);
+    EXPECT_EQ(hook.Dialogs()[0], kDlgPrinterSetup);
 
     // Cancel leaves the set-up as it was.
     hook.AnswerNextDialog([](ui::Dialog& dlg) {
-        dlg.SetControlText(ui::kCtlSetupMarginLeft, "1");
+        dlg.SetControlText(kCtlSetupMarginLeft, "1");
         return ui::kIdCancel;
     });
     EXPECT_FALSE(printer.RunSetupDialog(nullptr));

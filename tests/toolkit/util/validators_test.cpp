@@ -75,6 +75,6 @@ TEST(NodeRangeRule, NodeIdsAsPercentIReadsThem) {
     EXPECT_TRUE(rule.IsValidInput("0x7f"));
     EXPECT_FALSE(rule.IsValidInput("7 "));
     VValidatorError e = rule.Error();
-    EXPECT_EQ(e.mMessageId, kNodeRangeErrorText);
+    EXPECT_EQ(e.mMessageId, kResNodeRangeError);
     EXPECT_FALSE(e.mBeep);
 }

@@ -35,7 +35,7 @@ TEST_F(AsyncErrors, OneWindowCollectsLinesAndAFullListStartsOver) {
     wxArrayString many;
     for (int i = 0; i < kAsyncErrorMaxLines - 1; ++i)
         many.Add("x");
-    w->Control<wxListBox>(kAsyncErrorListId)->Append(many);
+    w->Control<wxListBox>(kCtlAsyncErrorList)->Append(many);
     EXPECT_EQ(kAsyncErrorMaxLines + 1, w->LineCount());
     AddAsyncErrorText("after");
     EXPECT_EQ(1, w->LineCount());
@@ -54,10 +54,10 @@ TEST_F(AsyncErrors, ListGrowsWithTheWindow) {
     VAsyncErrorWindow* w = VAsyncErrorWindow::Instance();
     ASSERT_NE(nullptr, w);
     zeltest::PumpEvents();
-    wxSize before = w->FindControl(kAsyncErrorListId)->GetSize();
+    wxSize before = w->FindControl(kCtlAsyncErrorList)->GetSize();
     w->SetSize(w->GetSize() + wxSize(100, 80));
     zeltest::PumpEvents();
-    wxSize after = w->FindControl(kAsyncErrorListId)->GetSize();
+    wxSize after = w->FindControl(kCtlAsyncErrorList)->GetSize();
     EXPECT_EQ(before.x + 100, after.x);
     EXPECT_EQ(before.y + 80, after.y);
 }

@@ -16,8 +16,7 @@ TEST(DirectoryDialog, AsksForADirectoryAndGivesTheChoiceBack) {
         bool saveAs;
         int templateId;
         bool mustExist;
-    } cases[] = {{false, VDirectoryDialog::kOpenTemplate, true},
-                 {true, VDirectoryDialog::kSaveAsTemplate, false}};
+    } cases[] = {{false, kDlgDirOpen, true}, {true, kDlgDirSaveAs, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.templateId);
         zeltest::ScriptedHook hook;

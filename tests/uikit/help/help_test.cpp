@@ -7,6 +7,7 @@
 #include "toolkit/util/app_windows.h"
 #include "toolkit/help/help_viewer.h"
 #include "platform/system/sys_dirs.h"
+#include "res/res_ids.h"
 #include "toolkit/ui/ui_command.h"
 #include "toolkit/ui/ui_ids.h"
 #include "toolkit/ui/ui_resources.h"
@@ -323,13 +324,13 @@ TEST_F(Help, DialogHelpShowsItsResourceTopicAndOkNotifies) {
             // F1 in the dialog comes as the help request.
             ui::SendCommand(&d, kMsgHelpRequest);
             EXPECT_EQ("pages/3000.html", help::ShownPage());
-            d.SetControlText(3001, "secret");
+            d.SetControlText(kCtlEnterPasswordText, "secret");
             d.PressButton(ui::kIdOk);
             return 0;
         });
         EXPECT_EQ(ui::kIdOk, dlg.ShowModal());
         EXPECT_EQ(1, dlg.notified);
-        EXPECT_EQ("secret", dlg.ControlText(3001));
+        EXPECT_EQ("secret", dlg.ControlText(kCtlEnterPasswordText));
 
         hook.AnswerNextDialog([&](ui::Dialog& d) {
             d.PressButton(ui::kIdCancel);

@@ -5,6 +5,7 @@
 #include "base/lang/resstr.h"
 #include "platform/system/sys_dirs.h"
 #include "platform/system/sys_profile.h"
+#include "res/res_ids.h"
 #include "toolkit/ui/ui_ids.h"
 #include "toolkit/ui/ui_resources.h"
 #include "test_env.h"
@@ -218,8 +219,8 @@ TEST_F(ResStr, LoadsCutsAndGivesEmptyTextForUnknownNumbers) {
 TEST_F(ResStr, ProgramArchiveHoldsTheCommandHints) {
     ui::CloseResourceArchive();
     ASSERT_TRUE(zeltest::OpenBuiltResources());
-    EXPECT_STREQ("Save\nSaves the project", VResStr(24333).GetText());
-    EXPECT_TRUE(ui::HasResourceObject(99));
+    EXPECT_STREQ("Save\nSaves the project", VResStr(kCmSaveProject).GetText());
+    EXPECT_TRUE(ui::HasResourceObject(kMenuMain));
     EXPECT_TRUE(ui::HasResourceObject(5024));
     EXPECT_TRUE(ui::LoadResourceBitmap(24331).IsOk());
     EXPECT_TRUE(ui::LoadResourceIcon(1001).IsOk());

@@ -6,6 +6,7 @@
 #include "base/lang/resstr.h"
 #include "child/child_program.h"
 #include "platform/system/sys_process.h"
+#include "res/res_ids.h"
 #include "toolkit/ui/ui_dialog.h"
 #include "toolkit/ui/ui_ids.h"
 #include "toolkit/ui/ui_pump.h"
@@ -37,7 +38,7 @@ protected:
     /// Answers the next dialog by letting it run its program; records what it showed.
     void RunNextWaitDialog() {
         hook.AnswerNextDialog([this](ui::Dialog& d) {
-            shownLine = d.ControlText(kExecDialogText);
+            shownLine = d.ControlText(kCtlExecText);
             zeltest::PumpUntilEnded(d);
             return ui::kIdCancel; // only when the dialog did not end itself
         });
@@ -75,7 +76,8 @@ TEST_F(LauncherTest, FailureMessagesNameTheCommandLineAndTheReason) {
     for (const Case& c : {
              Case{{VLaunchStatus::kStartFailed, -34}, std::string(VResStr(3681)) + "(2)"},
              Case{{VLaunchStatus::kStartFailed, -43}, std::string(VResStr(3687)) + "(11)"},
-             Case{{VLaunchStatus::kStartFailed, -33}, std::string(VResStr(3701)) + "(1)"},
+             Case{{VLaunchStatus::kStartFailed, -33},
+                  std::string(VResStr(kResLaunchUnknown)) + "(1)"},
              Case{{VLaunchStatus::kExitCode, 1}, "The program ended with exit code 1."},
              Case{{VLaunchStatus::kExitCode, 2}, "The program ended with exit code 2."},
              Case{{VLaunchStatus::kSignalled, 9}, "The program was ended by signal 9."},
@@ -127,7 +129,7 @@ TEST_F(LauncherTest, WaitedForUnderTheDialogTheExitCodeIsTheProgramsOwn) {
         const std::vector<std::string> words = {Child(), "--sleep", "150", "--exit",
                                                 std::to_string(c.exitCode)};
         VLaunchResult r = RunProgram(words, kLaunchShowNormal, true);
-        EXPECT_EQ(hook.Dialogs(), std::vector<int>{kResExecDialog});
+        EXPECT_EQ(hook.Dialogs(), std::vector<int>{kDlgExec});
         EXPECT_EQ(shownLine, "<" + sys::JoinCommandLine(words) + ">");
         EXPECT_EQ(r.mStatus, c.status) << c.exitCode;
         EXPECT_EQ(r.mCode, c.exitCode);

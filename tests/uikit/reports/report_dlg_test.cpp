@@ -38,6 +38,12 @@ private:
 };
 const auto* const kPrivateIni = ::testing::AddGlobalTestEnvironment(new PrivateApplicationIni);
 
+/// The report dialogs come from the built language archive.
+class ReportDialog : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(zeltest::OpenBuiltResources()); }
+};
+
 /// Runs events until `done` holds or about two seconds passed.
 bool PumpUntil(const std::function<bool()>& done) {
     for (int i = 0; i < 200; ++i) {
@@ -49,7 +55,7 @@ bool PumpUntil(const std::function<bool()>& done) {
     return done();
 }
 
-TEST(ReportDialog, EmptyReportIsShownOnlyWhenForced) {
+TEST_F(ReportDialog, EmptyReportIsShownOnlyWhenForced) {
     zeltest::ScriptedHook hook;
     VReport r;
     EXPECT_TRUE(ShowReportDialog(r, false));
@@ -68,7 +74,7 @@ TEST(ReportDialog, EmptyReportIsShownOnlyWhenForced) {
     EXPECT_EQ(seen, "");
 }
 
-TEST(ReportDialog, ShowsTheTextReadOnlyAndReportsTheAnswer) {
+TEST_F(ReportDialog, ShowsTheTextReadOnlyAndReportsTheAnswer) {
     zeltest::ScriptedHook hook;
     VReport r;
     r.Add(1, "first line\n\tindented\nlast");
@@ -95,11 +101,12 @@ TEST(ReportDialog, ShowsTheTextReadOnlyAndReportsTheAnswer) {
         d.PressButton(ui::kIdOk);
         return ui::kIdCancel;
     });
-    EXPECT_TRUE(ShowReportDialog(r, false, nullptr, 5016)); // a dialog resource of the caller's choice
-    EXPECT_EQ(hook.Dialogs().back(), 5016);
+    // A dialog of the caller's choice: the forced one for a report with findings.
+    EXPECT_TRUE(ShowReportDialog(r, false, nullptr, kDlgReportForced));
+    EXPECT_EQ(hook.Dialogs().back(), kDlgReportForced);
 }
 
-TEST(ReportDialog, ControlsFollowTheSize) {
+TEST_F(ReportDialog, ControlsFollowTheSize) {
     VReportDlg dlg(nullptr, kDlgReportFindings, "Report", "text\n");
     dlg.Show();
     zeltest::PumpEvents();
@@ -136,7 +143,7 @@ TEST(ReportDialog, ControlsFollowTheSize) {
 
 // Closed at another size, the dialog comes back at that size; the placement is
 // kept per dialog resource, and a stored size below the resource size is not used.
-TEST(ReportDialog, ReopensWhereItWasClosed) {
+TEST_F(ReportDialog, ReopensWhereItWasClosed) {
     wxSize start, moved;
     {
         auto* first = new VReportDlg(nullptr, kDlgReportFindings, "Report", "a\n");
@@ -174,7 +181,7 @@ TEST(ReportDialog, ReopensWhereItWasClosed) {
 }
 
 // A modal showing through the hook stores its placement as well.
-TEST(ReportDialog, ModalShowingStoresThePlacement) {
+TEST_F(ReportDialog, ModalShowingStoresThePlacement) {
     zeltest::ScriptedHook hook;
     hook.AnswerNextDialog([](ui::Dialog& d) {
         d.PressButton(ui::kIdOk);
@@ -190,10 +197,8 @@ TEST(ReportDialog, ModalShowingStoresThePlacement) {
 
 namespace {
 
-// The dialogs of the language resources behave like the built-in one.
-TEST(ReportDialog, ResourceDialogsGrowWithTheirFrame) {
-    if (!zeltest::OpenBuiltResources())
-        GTEST_SKIP() << "resource archive not built";
+// Both dialogs of the language resources grow with their frame.
+TEST_F(ReportDialog, ResourceDialogsGrowWithTheirFrame) {
     for (int id : {kDlgReportForced, kDlgReportFindings}) {
         SCOPED_TRACE(id);
         VReportDlg dlg(nullptr, id, "Report", "a\tb\n");
@@ -218,9 +223,7 @@ TEST(ReportDialog, ResourceDialogsGrowWithTheirFrame) {
     }
 }
 
-TEST(ReportDialog, CaptionFromTheResources) {
-    if (!zeltest::OpenBuiltResources())
-        GTEST_SKIP() << "resource archive not built";
+TEST_F(ReportDialog, CaptionFromTheResources) {
     zeltest::ScriptedHook hook;
     std::string title;
     hook.AnswerNextDialog([&](ui::Dialog& d) {

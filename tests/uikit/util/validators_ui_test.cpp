@@ -66,20 +66,20 @@ struct Case {
 
 TEST_F(FieldValidators, RefusedTextKeepsTheDialogOpenAndTellsWhy) {
     char range[128];
-    std::snprintf(range, sizeof range, VResStr(kRangeErrorText).GetText(), 1L, 10L);
+    std::snprintf(range, sizeof range, VResStr(kResRangeError).GetText(), 1L, 10L);
     static const bool kDecimal = false;
     const Case cases[] = {
         {"node id", [](wxWindow*) { return std::make_unique<VNodeRangeValidator>(); }, "128",
-         "0x7F", VResStr(kNodeRangeErrorText).GetText(), 0},
+         "0x7F", VResStr(kResNodeRangeError).GetText(), 0},
         {"node id octal", [](wxWindow*) { return std::make_unique<VNodeRangeValidator>(); }, "0200",
-         "010", VResStr(kNodeRangeErrorText).GetText(), 0},
+         "010", VResStr(kResNodeRangeError).GetText(), 0},
         {"range", [](wxWindow*) { return std::make_unique<VRangeValidator>(1, 10); }, "11", "10",
          range, 0},
         {"range, two numbers", [](wxWindow*) { return std::make_unique<VRangeValidator>(1, 10); },
          "1-2", "+3", range, 0},
         {"filter",
          [](wxWindow*) { return std::make_unique<VFilterValidator>(VCharFilter("0-9a-f")); }, "12g",
-         "12ab", VResStr(kInvalidCharacterText).GetText(), 0},
+         "12ab", VResStr(kResInvalidCharacter).GetText(), 0},
         {"hex/dec, decimal mode",
          [](wxWindow* w) {
              return std::make_unique<VHexDecValidator>(&kDecimal, 0, 255, w, kErrorCommand);
