@@ -8,7 +8,8 @@ higher layer, when libraries link each other in a circle, when folders include
 each other in a circle (at the top level below src/ and at the level below
 that), when a folder has no row in ARCHITECTURE.md, and when a folder below
 tests/ has no source folder of the same path (tests/support and
-tests/architecture excepted; tests/tools mirrors tools/).
+tests/architecture and fixture folders excepted; tests/tools and
+tests/resources mirror tools/ and resources/).
 
 usage: check_layers.py SOURCE_DIR [--expect FILE]
   --expect FILE: succeed exactly when the problems found are the lines of FILE
@@ -196,18 +197,20 @@ def check_architecture_rows(root, problems):
 
 
 TEST_FOLDERS_APART = ("support", "architecture")  # shared test code, the checker's own test
+OUTSIDE_SRC = ("tools", "resources")  # tested folders beside src/
 
 
 def check_test_folders(root, problems):
-    """Every folder below tests/ tests the source folder of its path (tests/tools: tools/)."""
+    """Every folder below tests/ tests the source folder of its path (tests/tools: tools/,
+    tests/resources: resources/); a folder named fixture holds a test's data."""
     tests = os.path.join(root, "tests")
     for dirpath, dirs, _ in os.walk(tests):
         rel = os.path.relpath(dirpath, tests).replace(os.sep, "/")
-        dirs[:] = sorted(d for d in dirs if not d.startswith((".", "__")) and
+        dirs[:] = sorted(d for d in dirs if not d.startswith((".", "__")) and d != "fixture" and
                          not (rel == "." and d in TEST_FOLDERS_APART))
         if rel == ".":
             continue
-        source = rel if rel.split("/")[0] == "tools" else "src/" + rel
+        source = rel if rel.split("/")[0] in OUTSIDE_SRC else "src/" + rel
         if not os.path.isdir(os.path.join(root, source)):
             problems.append(f"tests/{rel}: test folder has no source folder {source}")
 
