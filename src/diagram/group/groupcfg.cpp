@@ -67,29 +67,33 @@ bool VGroupConfiguration::OnMenuCommand0() {
     return true;
 }
 
+bool VGroupConfiguration::SelectionHoldsNode() const {
+    if (!mSelection.IsEmpty())
+        return true;
+    gMessageBoxOk(0, VResStr(kResGroupNoValidNode));
+    return false;
+}
+
 bool VGroupConfiguration::OnMenuCommand1() {
-    if (!DiagramHost().IsHelpModeCommand(kCmStartNodes))
+    if (!DiagramHost().IsHelpModeCommand(kCmStartNodes) && SelectionHoldsNode())
         NetStartNodes(mSelection);
     return false;
 }
 
 bool VGroupConfiguration::OnMenuCommand2() {
-    if (!DiagramHost().IsHelpModeCommand(kCmEnterPreOperational))
+    if (!DiagramHost().IsHelpModeCommand(kCmEnterPreOperational) && SelectionHoldsNode())
         NetEnterPreOperational(mSelection);
     return false;
 }
 
 bool VGroupConfiguration::OnMenuCommand3() {
-    if (!DiagramHost().IsHelpModeCommand(kCmResetNodes))
+    if (!DiagramHost().IsHelpModeCommand(kCmResetNodes) && SelectionHoldsNode())
         NetResetNodes(mSelection);
     return false;
 }
 
 bool VGroupConfiguration::OnMenuCommand4() {
-    if (DiagramHost().IsHelpModeCommand(kCmDownload))
-        return false;
-    // A group without a node of valid id has nothing to download.
-    if (mSelection.IsEmpty())
+    if (DiagramHost().IsHelpModeCommand(kCmDownload) || !SelectionHoldsNode())
         return false;
     const int answer = gMessageBox(0, VResStr(kResGroupDownloadQuestion),
                                    msgbox::kMbYesNoCancel | msgbox::kMbIconQuestion);
