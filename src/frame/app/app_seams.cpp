@@ -95,7 +95,9 @@ void CreateDefaultNetwork() {
     NewDefaultNetwork();
 }
 
-void WriteProjectMessageDatabase() {}
+void WriteProjectMessageDatabase() {
+    WriteProjectDatabase();
+}
 
 bool NetworkWindowCanClose() {
     return CanCloseNetwork();

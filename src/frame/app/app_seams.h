@@ -41,7 +41,7 @@ void CloseProjectLock();
 int BusyCount();
 /// The default network of a new project: one node box on the root group's bus.
 void CreateDefaultNetwork();
-/// The project's message database for the FixLink option (not there yet).
+/// Writes the project's message database when the FixLink option is on.
 void WriteProjectMessageDatabase();
 /// Help context of the focused diagram box (node box 3513, group box 3514); 0
 /// when none is focused.

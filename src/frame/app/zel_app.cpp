@@ -4,6 +4,7 @@
 #include "diagram/grmn/dispobj.h"
 #include "editor/groupdlg/group_dlg.h"
 #include "editor/nodecmds/node_commands.h"
+#include "editor/nodepages/node_sheet.h"
 #include "diagram/network/network.h"
 #include "res/res_ids.h"
 #include "toolkit/ui/ui_bitmap.h"
@@ -16,6 +17,8 @@
 #include "frame/app/status_bar.h"
 #include "base/edition/edition.h"
 #include "base/gconfig/global_configuration.h"
+#include "base/lang/resstr.h"
+#include "base/seams/msgbox.h"
 #include "frame/gconfig/status_bar_fields.h"
 #include "frame/info/info_window.h"
 #include "uikit/msgbox/app_msgbox.h"
@@ -187,8 +190,10 @@ void VzelApp::Start(std::vector<std::string> args) {
     // pictures loaded by the ui layer.
     InstallDiagram();
     InstallGroupDialog();
+    InstallNodeConfigurationSheet();
     InstallNodeCommands();
     InstallProjectServices();
+    InstallNodeCommandHooks();
     SetBitmapLoader([](const std::string& path) { return ui::LoadBitmapFile(path); });
 }
 
@@ -496,7 +501,14 @@ void VzelApp::CmMake(wxCommandEvent&) {
         return;
     wxBusyCursor hourglass;
     VBusyScope busy;
-    SaveProject();
+    // Loading the project again after a failed save would throw the changes away.
+    bool reload = true;
+    if (!SaveProject()) {
+        if (MessageBoxStr(0, VResStr(kResMakeSaveFailed).GetText(), msgbox::kMbOkCancel) !=
+            msgbox::kIdOk)
+            return;
+        reload = false;
+    }
     const std::optional<VNodeId> reported = RunNodeMakeTools();
     // The project's own make script comes before the program's.
     std::vector<std::filesystem::path> dirs;
@@ -504,7 +516,8 @@ void VzelApp::CmMake(wxCommandEvent&) {
         dirs.push_back(appseam::ProjectName());
     dirs.push_back(sys::ProgramDirectory());
     RunMakeScript(dirs, appseam::ProjectName());
-    LoadProject();
+    if (reload)
+        LoadProject();
     if (reported && reported->GetId() > 0)
         ShowNodeToolReport(*reported);
 }
