@@ -58,7 +58,7 @@ int main() {
     std::ofstream(ini) << "[CanInterface]\nFile=virtual:" << o.bus << "\n[Options]\nTimeOut=2000\n";
     gGlobalConfiguration->SetApplicationIniProvider([ini] { return ini; });
     gGlobalConfiguration->GetNetConfig().SetBaudrate(nodes.Options().kbit);
-    SetMessageShower([](const VMessage&) { return 1; }); // the start query: OK
+    MessageBoxServices().mShow = [](const VMessage&) { return 1; }; // the start query: OK
 
     std::vector<std::unique_ptr<VNetNode>> project;
     NodeSelection selection;

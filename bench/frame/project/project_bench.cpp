@@ -64,10 +64,10 @@ int main() {
         return 1;
     }
     int messages = 0;
-    SetMessageShower([&](const VMessage&) {
+    MessageBoxServices().mShow = [&](const VMessage&) {
         ++messages;
         return msgbox::kIdOk;
-    });
+    };
     InstallDiagram();
     zeltest::RecordingDC dc;
     const fs::path project =

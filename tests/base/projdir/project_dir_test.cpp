@@ -38,10 +38,10 @@ protected:
         for (int id = 3733; id <= 3744; ++id)
             texts[id] = "T" + std::to_string(id);
         SetResourceTexts(texts);
-        SetMessageShower([this](const VMessage& m) {
+        MessageBoxServices().mShow = [this](const VMessage& m) {
             messages.push_back(m.text);
             return answer;
-        });
+        };
         sys::SetCurrentDirectory(base.path());
         gProjectDirEnv = VProjectDirEnvironment();
         gProjectDirEnv.mApplicationName = [] { return std::string("Zel"); };
@@ -59,7 +59,7 @@ protected:
     void TearDown() override {
         gResetProjectDirectoriesForTesting();
         gProjectDirEnv = VProjectDirEnvironment();
-        SetMessageShower(nullptr);
+        MessageBoxServices() = {};
         ClearResourceTexts();
     }
     fs::path Project(const std::string& name) {

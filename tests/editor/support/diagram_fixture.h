@@ -61,10 +61,11 @@ public:
 class DiagramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        mOldShower = SetMessageShower([this](const VMessage& m) {
+        mOldMessageBox = MessageBoxServices();
+        MessageBoxServices().mShow = [this](const VMessage& m) {
             mMessages.push_back(m.text);
             return mAnswer;
-        });
+        };
         InstallDiagram();
         DeleteNetwork();
         gCnxnMgr.RemoveAll();
@@ -80,7 +81,7 @@ protected:
         UninstallDiagram();
         while (GetBusyCount() > 0)
             DecBusyCount();
-        SetMessageShower(mOldShower);
+        MessageBoxServices() = mOldMessageBox;
     }
 
     /// The root group of a new default network, laid out.
@@ -120,7 +121,7 @@ protected:
     RecordingDC mDc;
     std::vector<std::string> mMessages;
     int mAnswer = msgbox::kIdYes;
-    VMessageShower mOldShower;
+    VMessageBoxServices mOldMessageBox;
 };
 
 } // namespace zeltest

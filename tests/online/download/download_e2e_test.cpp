@@ -38,7 +38,8 @@ TEST(DownloadEndToEnd, FiveNodeProjectIntoNodesOfAnotherProcess) {
     std::ofstream(ini) << "[CanInterface]\nFile=virtual:" << o.bus << "\n[Options]\nTimeOut=1000\n";
     gGlobalConfiguration->SetApplicationIniProvider([ini] { return ini; });
     gGlobalConfiguration->GetNetConfig().SetBaudrate(nodes.Options().kbit);
-    VMessageShower old = SetMessageShower([](const VMessage&) { return 1; }); // start: OK
+    const VMessageBoxServices old = MessageBoxServices();
+    MessageBoxServices().mShow = [](const VMessage&) { return 1; }; // start: OK
 
     std::vector<std::unique_ptr<VNetNode>> project;
     NodeSelection selection;
@@ -58,7 +59,7 @@ TEST(DownloadEndToEnd, FiveNodeProjectIntoNodesOfAnotherProcess) {
     });
     RunDownloadDialog(&selection, true);
     GetCanAccess()->Disconnect();
-    SetMessageShower(old);
+    MessageBoxServices() = old;
     gGlobalConfiguration->SetApplicationIniProvider(nullptr);
 
     ASSERT_TRUE(nodes.Finish());

@@ -17,10 +17,11 @@ VAccessRig::VAccessRig(const VAccessRigOptions& options) : mOptions(options), mL
                        << "\n[Options]\nTimeOut=" << options.sdoTimeoutMs << "\n";
     gGlobalConfiguration->SetApplicationIniProvider([ini] { return ini; });
     gGlobalConfiguration->GetNetConfig().SetBaudrate(options.kbit);
-    mOldShower = SetMessageShower([this](const VMessage& m) {
+    mOldMessageBox = MessageBoxServices();
+    MessageBoxServices().mShow = [this](const VMessage& m) {
         messages.push_back(m);
         return answer;
-    });
+    };
     VCOMaster::SetPumpHook([this] { mLoop.PollNodes(); });
     VCOMaster::SetErrorReportSink([this](const std::string& t) { reported.push_back(t); });
     mCan = GetCanAccess();
@@ -31,7 +32,7 @@ VAccessRig::~VAccessRig() {
     mCan->Disconnect();
     VCOMaster::SetPumpHook(nullptr);
     VCOMaster::SetErrorReportSink(nullptr);
-    SetMessageShower(mOldShower);
+    MessageBoxServices() = mOldMessageBox;
     gGlobalConfiguration->SetApplicationIniProvider(nullptr);
     mLoop.ClearNodes();
     Bus().Reset();
