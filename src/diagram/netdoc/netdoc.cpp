@@ -72,7 +72,7 @@ std::string DamagedNetworkText(const std::vector<std::string>& problems) {
 }
 
 VNetworkLoadResult LoadNetwork(VMemIniFile& project) {
-    VNetworkReadReport read = ReadNetworkSections(project, nullptr, &Progress());
+    VNetworkReadReport read = ReadNetworkSections(project, nullptr, true);
     Root()->Activate();
     ResetView(true);
     if (!read.mProblems.empty())

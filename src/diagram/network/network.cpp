@@ -226,7 +226,7 @@ int32_t ReadCount(VSection* section, const char* key, std::vector<std::string>& 
 } // namespace
 
 VNetworkReadReport ReadNetworkSections(VMemIniFile& file, const std::string* dcfPath,
-                                       VProgress* progress) {
+                                       bool showProgress) {
     VNetworkReadReport report;
     const VHeldSections held = ScanSections(file);
     int32_t groups = ReadCount(file.FindSection("STATISTICS"), "Groups", report.mProblems);
@@ -281,17 +281,17 @@ VNetworkReadReport ReadNetworkSections(VMemIniFile& file, const std::string* dcf
         }
     }
     report.mGroups = g - 1;
-    if (progress)
-        progress->Push(report.mNodes, 1, false);
+    if (showProgress)
+        ProgressPush(report.mNodes, 1, false);
     VDOStoreParam param{&file, 0, 0, dcfPath};
     root->ForEachUntil([&](VDisplayableObject& o) {
         const int result = o.ReadSection(param);
-        if (o.AsNodeBox() && progress)
-            progress->Step();
+        if (o.AsNodeBox() && showProgress)
+            ProgressStep();
         return result;
     });
-    if (progress)
-        progress->Pop();
+    if (showProgress)
+        ProgressPop();
     gIS->SetNeedsRedraw();
     return report;
 }

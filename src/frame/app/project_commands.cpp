@@ -147,9 +147,9 @@ bool SaveProject() {
     ForEachNetNode([&](VNetNode*) { ++nodes; });
     // The bars go into the network window of this run.
     gProgressStack.SetWindow(GetNetworkWindow());
-    Progress().Push(nodes, 1, false);
+    ProgressPush(nodes, 1, false);
     VProjectSaveResult result = SaveProjectFiles(gGetProjectPath(), gGetProjectDirectory());
-    Progress().Pop();
+    ProgressPop();
     if (!gBackupProject())
         result.ok = false;
     return result.ok;

@@ -161,7 +161,7 @@ void VzelApp::Start(std::vector<std::string> args) {
     // The first message box takes the start-up picture away at once.
     SetInfoWindowCloser([] { CloseInfoWindow(gStartupInfoWindow, false); });
     InstallReportDialog();
-    SetProgress(&gProgressStack);
+    InstallProgressBars();
     mShutDown = false;
     SetAppName(IsNodeEdition() ? UsrGetAppNameNode() : UsrGetAppNamePro());
 

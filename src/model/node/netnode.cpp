@@ -252,7 +252,7 @@ int VNetNode::LoadFile(const std::string& fileName) {
     for (int kind = kObjectListMandatory; kind <= kObjectListManufacturer; ++kind)
         if (VSection* s = file->FindSection(ObjectListSectionName(kind)))
             total += std::clamp<int32_t>(s->GetInt("SupportedObjects", 0), 0, kMaxListedObjects);
-    Progress().Push(static_cast<double>(total), 1, total < kProgressThreshold);
+    ProgressPush(static_cast<double>(total), 1, total < kProgressThreshold);
 
     mHeader->Read(file);
     GetPossibleModules().Read(file);
@@ -287,8 +287,8 @@ int VNetNode::LoadFile(const std::string& fileName) {
         ReadDynamicChannels(file);
 
     MemIniFree(file);
-    Progress().Pop();
-    Progress().Step();
+    ProgressPop();
+    ProgressStep();
     Pump();
     return mLoadStatus == VNodeLoadStatus::kLoaded ? 1 : 0;
 }
@@ -297,7 +297,7 @@ int VNetNode::StoreFile(const std::string& fileName) {
     if (fileName.empty())
         return 0;
     int count = mObjects->GetCount();
-    Progress().Push(count, 1, count < kProgressThreshold);
+    ProgressPush(count, 1, count < kProgressThreshold);
     Pump();
     VMemIniFile* file = MemIniOpen(fileName, kMemIniWritable);
     Pump();
@@ -345,8 +345,8 @@ int VNetNode::StoreFile(const std::string& fileName) {
         ShowMessage("Error writing " + fileName + (why.empty() ? "" : "\n" + why));
     }
     Pump();
-    Progress().Pop();
-    Progress().Step();
+    ProgressPop();
+    ProgressStep();
     return written ? 1 : 0;
 }
 

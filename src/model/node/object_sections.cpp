@@ -368,7 +368,7 @@ public:
         VPdoCommCount read;
         const int32_t n = ListedCount(list, listName);
         for (int32_t i = 1; i <= n; ++i) {
-            Progress().Step();
+            ProgressStep();
             const std::optional<uint16_t> index = ListedIndex(list, listName, i);
             if (!index)
                 continue;
@@ -943,7 +943,7 @@ int VNetNode::WriteObjectSection(VMemIniFile* file, int kind) {
         file->GetSection(listName)->SetString(std::to_string(++count),
                                               HexPrefixed(obj->GetIndex(), 4));
         WriteOneObject(*file, *obj);
-        Progress().Step();
+        ProgressStep();
     }
     VSection* list = file->GetSection(listName);
     list->SetInt("SupportedObjects", count, false);

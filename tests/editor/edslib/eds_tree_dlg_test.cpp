@@ -17,13 +17,16 @@
 namespace {
 
 /// Records the progress levels of the library's reading.
-struct RecordingProgress : VProgress {
+struct RecordingProgress {
     std::vector<double> pushed;
     int steps = 0;
     int pops = 0;
-    void Push(double count, double, bool) override { pushed.push_back(count); }
-    void Pop() override { ++pops; }
-    void Step() override { ++steps; }
+    /// Installs the recorder as the progress display.
+    void Install() {
+        ProgressServices().mPush = [this](double count, double, bool) { pushed.push_back(count); };
+        ProgressServices().mPop = [this] { ++pops; };
+        ProgressServices().mStep = [this] { ++steps; };
+    }
 };
 
 class EdsTreeDialog : public ::testing::Test {
@@ -124,7 +127,8 @@ TEST_F(EdsTreeDialog, StartFilePreselectsItsVendorAndRowAndTheLibraryIsReadOnce)
         return ui::kIdCancel;
     };
     RecordingProgress progress;
-    SetProgress(&progress);
+    VServicesGuard shown(ProgressServices());
+    progress.Install();
     hook.AnswerNextDialog(script);
     VEDSSelection first(nullptr, Dir() + "DRIVE.EDS", "");
     EXPECT_EQ(first.Execute(), ui::kIdCancel);
@@ -134,7 +138,6 @@ TEST_F(EdsTreeDialog, StartFilePreselectsItsVendorAndRowAndTheLibraryIsReadOnce)
     hook.AnswerNextDialog(script);
     VEDSSelection second(nullptr, Dir() + "DRIVE.EDS", "");
     second.Execute();
-    SetProgress(nullptr);
     EXPECT_EQ(gEDSDirectory.GetCount(), 3);
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(progress.pushed, std::vector<double>{3}) << "one progress over the files, once";
