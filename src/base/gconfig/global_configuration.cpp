@@ -60,11 +60,9 @@ void VGlobalConfiguration::Apply() {
     mNetConfig.UpdateStatusText();
 }
 
-void VGlobalConfiguration::SetStatusBar(VStatusFieldHost* host) {
-    if (host == nullptr)
-        return;
-    mFilter.InsertStatusFields(host);
-    mNetConfig.InsertStatusGadget(host);
+void VGlobalConfiguration::InsertStatusFields() {
+    mFilter.InsertStatusFields();
+    mNetConfig.InsertStatusGadget();
 }
 
 std::string gGetCanInterfaceFile() {

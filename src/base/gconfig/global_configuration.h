@@ -49,8 +49,9 @@ public:
     /// Refreshes the filter texts and the network settings' status text.
     void Apply();
     /// Places the two filter fields and the network settings' field after the existing
-    /// fields of the status bar (project edition only). A null host does nothing.
-    void SetStatusBar(VStatusFieldHost* host);
+    /// fields of the status bar (project edition only). Without a status bar
+    /// (StatusBarServices()) nothing happens.
+    void InsertStatusFields();
     /// True: every member's own test answers true.
     bool IsUnchanged() const { return mNetConfig.IsValid(); }
 

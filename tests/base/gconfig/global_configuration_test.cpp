@@ -4,6 +4,7 @@
 #include "base/gconfig/concise_options.h"
 #include "base/gconfig/gconfig_texts.h"
 #include "base/memini/memini.h"
+#include "base/seams/status_text.h"
 #include "base/types/node_id.h"
 #include "platform/system/sys_dirs.h"
 #include "platform/system/sys_profile.h"
@@ -19,14 +20,21 @@ using zeltest::TempDir;
 namespace {
 
 /// A status bar that records its fields.
-class FakeStatusBar : public VStatusFieldHost {
+class FakeStatusBar {
 public:
-    int AddTextField(int widthChars) override {
+    int AddTextField(int widthChars) {
         mWidths.push_back(widthChars);
         mTexts.emplace_back();
         return static_cast<int>(mTexts.size() - 1);
     }
-    void SetFieldText(int handle, const std::string& text) override { mTexts.at(handle) = text; }
+    void SetFieldText(int handle, const std::string& text) { mTexts.at(handle) = text; }
+    /// Makes the bar the status bar of lower code.
+    void Install() {
+        StatusBarServices().mAddField = [this](int width) { return AddTextField(width); };
+        StatusBarServices().mSetFieldText = [this](int handle, const std::string& text) {
+            SetFieldText(handle, text);
+        };
+    }
     std::vector<int> mWidths;
     std::vector<std::string> mTexts;
 };
@@ -222,8 +230,19 @@ TEST_F(GlobalConfigurationTest, StatusFieldsAndTexts) {
     // The configuration keeps its host for the rest of the run, as with the program's bar.
     static FakeStatusBar bar;
     bar.AddTextField(30); // an existing field stays first
-    g.SetStatusBar(&bar);
-    g.SetStatusBar(nullptr);
+    VServicesGuard statusBar(StatusBarServices());
+    {
+        VServicesGuard none(StatusBarServices());
+        StatusBarServices() = {};
+        g.InsertStatusFields(); // without a status bar nothing is placed
+    }
+    bar.Install();
+    g.InsertStatusFields();
+    {
+        VServicesGuard none(StatusBarServices());
+        StatusBarServices() = {};
+        g.InsertStatusFields(); // the fields stay where they are
+    }
     ASSERT_EQ(bar.mWidths, (std::vector<int>{30, 17, 18, 5}));
     struct Case {
         int32_t mode;
