@@ -7,6 +7,7 @@
 #include "base/reports/report.h"
 #include "base/seams/msgbox.h"
 #include "base/seams/progress.h"
+#include "base/seams/project_dir_services.h"
 #include "diagram/grmn/info.h"
 #include "diagram/network/network.h"
 #include "frame/app/sdi_dec_frame.h"
@@ -58,18 +59,19 @@ void Repaint() {
 } // namespace
 
 void InstallProjectServices() {
-    gProjectDirEnv.mApplicationName = AppName;
-    gProjectDirEnv.mChooseDirectory = [](int mode,
-                                         const std::string& preset) -> std::optional<std::string> {
+    VProjectDirServices& projectDir = ProjectDirServices();
+    projectDir.mApplicationName = AppName;
+    projectDir.mChooseDirectory = [](int mode,
+                                     const std::string& preset) -> std::optional<std::string> {
         wxWindow* parent = gZelApplication ? gZelApplication->Frame() : nullptr;
         VDirectoryDialog picker(parent, mode == 1, preset);
         if (picker.Execute() != VDirectoryDialog::kResultOk)
             return std::nullopt;
         return picker.GetDirectory();
     };
-    gProjectDirEnv.mPumpMessages = [] { GetCanAccess()->PumpMessages(); };
-    gProjectDirEnv.mIsUnlocked = [] { return Password().IsUnlocked(); };
-    gProjectDirEnv.mCaptionChanged = [](const std::string& caption) {
+    projectDir.mPumpMessages = [] { GetCanAccess()->PumpMessages(); };
+    projectDir.mIsUnlocked = [] { return Password().IsUnlocked(); };
+    projectDir.mCaptionChanged = [](const std::string& caption) {
         if (gZelApplication && gZelApplication->Frame())
             gZelApplication->Frame()->SetTitle(wxString::FromUTF8(caption));
         if (gZelApplication && gIsProjectNamed())

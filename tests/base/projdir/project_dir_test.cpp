@@ -7,6 +7,7 @@
 
 #include "base/lang/restext.h"
 #include "base/seams/msgbox.h"
+#include "base/seams/project_dir_services.h"
 #include "platform/system/sys_dirs.h"
 #include "platform/system/sys_profile.h"
 #include "test_env.h"
@@ -43,9 +44,9 @@ protected:
             return answer;
         };
         sys::SetCurrentDirectory(base.path());
-        gProjectDirEnv = VProjectDirEnvironment();
-        gProjectDirEnv.mApplicationName = [] { return std::string("Zel"); };
-        gProjectDirEnv.mChooseDirectory = [this](int mode, const std::string&) {
+        ProjectDirServices() = {};
+        ProjectDirServices().mApplicationName = [] { return std::string("Zel"); };
+        ProjectDirServices().mChooseDirectory = [this](int mode, const std::string&) {
             modes.push_back(mode);
             std::optional<std::string> next;
             if (!choices.empty()) {
@@ -58,7 +59,7 @@ protected:
     }
     void TearDown() override {
         gResetProjectDirectoriesForTesting();
-        gProjectDirEnv = VProjectDirEnvironment();
+        ProjectDirServices() = {};
         MessageBoxServices() = {};
         ClearResourceTexts();
     }
