@@ -73,7 +73,7 @@ int main() {
     const fs::path project =
         fs::temp_directory_path() / ("zel_project_bench_" + std::to_string(::getpid()));
     fs::create_directories(project);
-    gNetNodeEnv.mProjectDirectory = [&] { return project.string(); };
+    NodeServices().mProjectDirectory = [&] { return project.string(); };
 
     CreateDefaultNetwork();
     gIS->mDevice = &dc;

@@ -99,7 +99,7 @@ bool VDisplayableObject::LoadIcon(const std::string& fileName) {
     } else {
         // A path whose directory went away still finds a file of that name in the project.
         const std::string dir =
-            gNetNodeEnv.mProjectDirectory ? gNetNodeEnv.mProjectDirectory() : std::string();
+            NodeProjectDirectory();
         std::string name = fileName;
         const size_t cut = name.find_last_of("/\\");
         if (cut != std::string::npos)

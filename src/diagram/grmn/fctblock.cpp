@@ -329,7 +329,7 @@ int VDAOGBFunctionBlock::ReadSection(VDOStoreParam& param) {
         std::string bitmap = section->GetTextDefault("Bitmap", "") + " ";
         if (bitmap.front() == '<') {
             const std::string dir =
-                gNetNodeEnv.mProjectDirectory ? gNetNodeEnv.mProjectDirectory() : std::string();
+                NodeProjectDirectory();
             VBasedFileManager base(dir, false);
             VBasedFileName file(&base);
             std::istringstream in(bitmap);

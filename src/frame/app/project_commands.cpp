@@ -6,6 +6,7 @@
 #include "base/projdir/project_dir.h"
 #include "base/reports/report.h"
 #include "base/seams/msgbox.h"
+#include "base/seams/node_services.h"
 #include "base/seams/progress.h"
 #include "base/seams/project_dir_services.h"
 #include "diagram/grmn/info.h"
@@ -24,7 +25,6 @@
 #include "linking/recalc/recalc.h"
 #include "online/access/co_master.h"
 #include "model/node/netnode.h"
-#include "model/node/node_env.h"
 #include "model/nodeiter/node_iter.h"
 #include "toolkit/ui/ui_pch.h"
 
@@ -77,7 +77,7 @@ void InstallProjectServices() {
         if (gZelApplication && gIsProjectNamed())
             gZelApplication->SaveMenuChoice(gGetProjectName());
     };
-    gNetNodeEnv.mProjectDirectory = [] { return gGetProjectPath(); };
+    NodeServices().mProjectDirectory = [] { return gGetProjectPath(); };
     SetLinkProjectDirectory([] { return std::filesystem::path(gGetProjectPath()); });
 }
 

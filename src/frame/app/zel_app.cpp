@@ -27,6 +27,7 @@
 #include "uikit/progressbar/progressbar.h"
 #include "uikit/reports/report_dlg.h"
 #include "base/reports/report.h"
+#include "base/seams/node_services.h"
 #include "libs/branding/branding.h"
 #include "linking/nodelink/node_link.h"
 #include "online/install/online_install.h"
@@ -182,7 +183,8 @@ void VzelApp::Start(std::vector<std::string> args) {
     Printer();
     // The device model and the PDO linking reach the program's report dialog,
     // diagram and connection manager through these.
-    InstallNetVarServices([] { gReport.Show(false); });
+    NodeServices().mShowNetVarReport = [] { gReport.Show(false); };
+    InstallNetVarServices();
     InstallPdoLinking();
     InstallOnlineTools();
     // The network diagram holds the nodes that node iteration walks; its icons are

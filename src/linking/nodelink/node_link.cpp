@@ -1,6 +1,7 @@
 #include "linking/nodelink/node_link.h"
 
 #include "base/reports/report.h"
+#include "base/seams/node_services.h"
 #include "linking/cnxn/cnxn_mgr.h"
 #include "linking/recalc/recalc.h"
 #include "model/channel/channel.h"
@@ -117,7 +118,8 @@ void InstallPdoLinking() {
             return nullptr;
         return std::make_unique<VNetNodeMapNode>(*node);
     });
-    gDefaultPdoCobIdAllocator = [](uint16_t nodeId, uint16_t commIndex, uint32_t wanted) {
+    NodeServices().mAllocateDefaultPdoCobId = [](uint16_t nodeId, uint16_t commIndex,
+                                                 uint32_t wanted) {
         return gCnxnMgr.AllocPredefinedCobId(wanted, nodeId, commIndex).GetValue();
     };
 }

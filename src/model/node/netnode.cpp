@@ -39,13 +39,11 @@ constexpr int32_t kMaxListedObjects = 0x10000; // an object list names at most e
 constexpr uint32_t kDynamicChannelsExcluded = 0x4;
 
 void Pump() {
-    if (gNetNodeEnv.mPumpMessages)
-        gNetNodeEnv.mPumpMessages();
+    NodePumpMessages();
 }
 
 void ShowMessage(const std::string& text) {
-    if (gNetNodeEnv.mShowMessage)
-        gNetNodeEnv.mShowMessage(text);
+    NodeShowMessage(text);
 }
 
 std::string Cut(std::string text, size_t max) {
@@ -351,14 +349,14 @@ int VNetNode::StoreFile(const std::string& fileName) {
 }
 
 int VNetNode::CopyEdsFile(const std::string& source, const std::string& destination) {
-    std::string edsDir = gNetNodeEnv.mEdsDirectory ? gNetNodeEnv.mEdsDirectory() : "";
-    std::string prjDir = gNetNodeEnv.mProjectDirectory ? gNetNodeEnv.mProjectDirectory() : "";
+    std::string edsDir = NodeEdsDirectory();
+    std::string prjDir = NodeProjectDirectory();
     std::string from = gResolveFileName(source, edsDir);
     std::string to = gAbsolutePath(destination, prjDir);
     LogPrintf("Copy EDS <%s> -> <%s> (Actual Path= <%s>)\n", from.c_str(), to.c_str(),
               GetCurrentDir().c_str());
     std::string error;
-    bool ok = gNetNodeEnv.mCopyFile && gNetNodeEnv.mCopyFile(from, to, error);
+    bool ok = NodeCopyFile(from, to, error);
     if (ok) {
         struct stat st {};
         if (::stat(to.c_str(), &st) == 0)
@@ -396,7 +394,7 @@ int VNetNode::LoadFromProject(std::string_view section, VMemIniFile* project,
         return 0;
     VSection* s = project->FindSection(section);
     std::string projectDir =
-        gNetNodeEnv.mProjectDirectory ? gNetNodeEnv.mProjectDirectory() : std::string();
+        NodeProjectDirectory();
     bool ownFile = false; // the DCF key names a file of the project itself
     if (s != nullptr) {
         mName = Cut(s->GetValueText("NodeName"), kProjectValueMax);
@@ -464,13 +462,12 @@ void VNetNode::ImportDcf(const std::string& from, const std::string& shown,
                          const std::string& projectDir) {
     bool copy = true;
     mDcfFileName = ImportTarget(from, DcfNameOf(shown), projectDir, copy);
-    if (gNetNodeEnv.mStatusText)
-        gNetNodeEnv.mStatusText("Renaming " + shown + " -> " + mDcfFileName);
+    NodeStatusText("Renaming " + shown + " -> " + mDcfFileName);
     if (!copy)
         return;
     std::string error;
     std::string to = gAbsolutePath(mDcfFileName, projectDir);
-    if (!gNetNodeEnv.mCopyFile || !gNetNodeEnv.mCopyFile(from, to, error))
+    if (!NodeCopyFile(from, to, error))
         ShowMessage(CopyFailure(from, to, error));
 }
 

@@ -261,7 +261,7 @@ TEST_F(BoxesTest, SectionsWrittenAndReadBackGiveTheSameDiagram) {
     // The nodes store and load their DCF files relative to the project directory.
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(dir);
-    gNetNodeEnv.mProjectDirectory = [&] { return dir; };
+    NodeServices().mProjectDirectory = [&] { return dir; };
     auto boxes = Bus(3);
     Number(boxes);
     ConfigOf(boxes[0]).GetNetNode().SetName("Drive");
@@ -298,7 +298,7 @@ TEST_F(BoxesTest, SectionsWrittenAndReadBackGiveTheSameDiagram) {
     EXPECT_EQ(groups[1]->GetGroupConfiguration()->GetName(), "Second");
     EXPECT_EQ(groups[1]->GetGroupConfiguration()->GetComment(), "line one\nline two");
     EXPECT_EQ(gIS->mRoot->FindHolder(read[3]), groups[1]);
-    ResetNetNodeEnvironment();
+    NodeServices() = {};
     std::filesystem::current_path(previous);
 }
 
@@ -452,7 +452,7 @@ TEST_F(BoxesTest, BitmapInTheFileNameTextFormResolvesInTheProject) {
     const std::string dir = ::testing::TempDir() + "/bitmapproject";
     std::filesystem::create_directories(dir);
     { std::ofstream(dir + "/pump.bmp") << "x"; }
-    gNetNodeEnv.mProjectDirectory = [&] { return dir; };
+    NodeServices().mProjectDirectory = [&] { return dir; };
     std::string loaded;
     SetBitmapLoader([&](const std::string& path) {
         loaded = path;
@@ -469,7 +469,7 @@ TEST_F(BoxesTest, BitmapInTheFileNameTextFormResolvesInTheProject) {
     ASSERT_NE(boxes[0]->GetIcon(), nullptr);
     EXPECT_EQ(boxes[0]->GetHalfWidth(), 20);
     SetBitmapLoader(nullptr);
-    ResetNetNodeEnvironment();
+    NodeServices() = {};
 }
 
 } // namespace

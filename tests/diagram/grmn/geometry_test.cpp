@@ -228,7 +228,7 @@ TEST_F(GeometryTest, IconFoundInTheProjectDirectoryWhenItsOwnDirectoryIsGone) {
     const std::string dir = ::testing::TempDir() + "/iconproject";
     std::filesystem::create_directories(dir);
     { std::ofstream(dir + "/pump.bmp") << "x"; }
-    gNetNodeEnv.mProjectDirectory = [&] { return dir; };
+    NodeServices().mProjectDirectory = [&] { return dir; };
     SetBitmapLoader([](const std::string&) {
         return std::make_unique<zeltest::FakeBitmap>(ui::Size{8, 8});
     });
@@ -238,7 +238,7 @@ TEST_F(GeometryTest, IconFoundInTheProjectDirectoryWhenItsOwnDirectoryIsGone) {
     EXPECT_FALSE(obj.LoadIcon(""));
     EXPECT_EQ(obj.GetIcon(), nullptr);
     SetBitmapLoader(nullptr);
-    ResetNetNodeEnvironment();
+    NodeServices() = {};
 }
 
 } // namespace

@@ -235,7 +235,7 @@ TEST_F(NetworkDocuments, ProjectFileOnDiskLoadsEveryNodeFromItsDcf) {
     std::filesystem::create_directories(dir);
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(dir);
-    gNetNodeEnv.mProjectDirectory = [&] { return dir.string(); };
+    NodeServices().mProjectDirectory = [&] { return dir.string(); };
     NewDefaultNetwork();
     UseDevice();
     gIS->mRoot->AppendGroup();
@@ -258,7 +258,7 @@ TEST_F(NetworkDocuments, ProjectFileOnDiskLoadsEveryNodeFromItsDcf) {
     const VNetworkLoadResult r = LoadNetwork(project);
     UseDevice();
     std::filesystem::current_path(previous);
-    gNetNodeEnv.mProjectDirectory = nullptr;
+    NodeServices().mProjectDirectory = nullptr;
     EXPECT_EQ(r.mGroups, 2);
     EXPECT_EQ(r.mNodes, 2);
     EXPECT_TRUE(r.mProblems.empty());

@@ -69,7 +69,7 @@ protected:
     void TearDown() override {
         gGlobalConfiguration->SetApplicationIniProvider(nullptr);
         NodeConfigurationServices() = {};
-        ResetNetNodeEnvironment();
+        NodeServices() = {};
         DiagramTest::TearDown();
     }
     VNodeConfiguration& Config(int i = 0) {
@@ -382,7 +382,7 @@ TEST_F(NodeSheet, ANewNodeNeverOverwritesAnotherNodesFile) {
 }
 
 TEST_F(NodeSheet, LastEdsIsKeptOnlyAfterASuccessfulCopy) {
-    gNetNodeEnv.mCopyFile = [](const std::string&, const std::string&, std::string& error) {
+    NodeServices().mCopyFile = [](const std::string&, const std::string&, std::string& error) {
         error = "disk full";
         return false;
     };

@@ -473,8 +473,8 @@ struct RecordingStatusBar {
 // Without the fixture's replacements the node reaches the program's status bar and names
 // the edition the branding gives.
 TEST_F(NodeTest, DefaultServicesReachTheStatusBarAndTheBranding) {
-    ResetNetNodeEnvironment();
-    gNetNodeEnv.mProjectDirectory = [this] { return mDir.path().string(); };
+    NodeServices() = {};
+    NodeServices().mProjectDirectory = [this] { return mDir.path().string(); };
     Write("branding.ini", "[Branding]\nAppNamePro=Acme Project\nAppNameNode=Acme Node\n");
     UsrSetBrandingFileForTesting(mDir.path() / "branding.ini");
     RecordingStatusBar bar;
