@@ -100,7 +100,7 @@ class ModularTest : public ::testing::Test {
 protected:
     void SetUp() override {
         NodeServices().mShowMessage = [this](const std::string& t) { mMessages.push_back(t); };
-        gChannelEnv.mShowMessage = NodeServices().mShowMessage;
+        ChannelServices().mShowMessage = NodeServices().mShowMessage;
         zeltest::WriteFile(mDir / "head.eds", kHeadStation);
         mNode.LoadFile((mDir / "head.eds").string());
         mIni.LoadFromText(kHeadStation);
@@ -108,7 +108,7 @@ protected:
     }
     void TearDown() override {
         NodeServices() = {};
-        gChannelEnv.mShowMessage = nullptr;
+        ChannelServices().mShowMessage = nullptr;
     }
 
     int Build(std::vector<uint32_t> modules) {

@@ -59,8 +59,8 @@ class NodeIterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SetNodeDiagram(&mDiagram);
-        gChannelEnv.mMatchSize = [] { return true; };
-        gChannelEnv.mShowMessage = [this](const std::string& t) { mMessages.push_back(t); };
+        ChannelServices().mMatchSize = [] { return true; };
+        ChannelServices().mShowMessage = [this](const std::string& t) { mMessages.push_back(t); };
         auto& f = gGlobalConfiguration->GetFilter();
         f.SetMode(1);
         f.SetSpace(0);
@@ -68,7 +68,7 @@ protected:
     }
     void TearDown() override {
         SetNodeDiagram(nullptr);
-        gChannelEnv = VChannelEnvironment{};
+        ChannelServices() = {};
     }
     FakeDiagram mDiagram;
     std::vector<std::string> mMessages;
