@@ -1,9 +1,8 @@
 #pragma once
 // The numbered texts the global configuration shows (status-bar texts, sheet captions).
-// They come from the language resources once the frame installs its lookup; until then
-// the built-in English texts serve.
+// They come from the language resources once the frame installs its lookup
+// (ConfigurationServices().mText); until then the built-in English texts serve.
 
-#include <functional>
 #include <string>
 
 /// Text numbers used by the global configuration.
@@ -21,10 +20,6 @@ enum VGConfigText : int {
 /// The text of number `id`: the installed lookup's answer when it gives a non-empty text,
 /// else the built-in English text ("" for numbers it does not know).
 std::string GConfigText(int id);
-
-/// Installs the lookup of numbered texts (the language resources); empty restores the
-/// built-in texts.
-void SetGConfigTextLookup(std::function<std::string(int)> lookup);
 
 /// The built-in English text of number `id`, "" when unknown.
 std::string GConfigDefaultText(int id);

@@ -31,8 +31,7 @@
 #include <utility>
 
 /// Keeps a copy of one seam's services and puts it back when it goes away.
-template <class Services>
-class VServicesGuard {
+template <class Services> class VServicesGuard {
 public:
     explicit VServicesGuard(Services& services) : mServices(services), mSaved(services) {}
     ~VServicesGuard() { mServices = std::move(mSaved); }

@@ -98,8 +98,7 @@ bool VDisplayableObject::LoadIcon(const std::string& fileName) {
         path = fileName;
     } else {
         // A path whose directory went away still finds a file of that name in the project.
-        const std::string dir =
-            NodeProjectDirectory();
+        const std::string dir = NodeProjectDirectory();
         std::string name = fileName;
         const size_t cut = name.find_last_of("/\\");
         if (cut != std::string::npos)

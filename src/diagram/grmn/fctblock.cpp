@@ -328,8 +328,7 @@ int VDAOGBFunctionBlock::ReadSection(VDOStoreParam& param) {
         cfg->SetTypeText(section->GetTextDefault("Typ", ""));
         std::string bitmap = section->GetTextDefault("Bitmap", "") + " ";
         if (bitmap.front() == '<') {
-            const std::string dir =
-                NodeProjectDirectory();
+            const std::string dir = NodeProjectDirectory();
             VBasedFileManager base(dir, false);
             VBasedFileName file(&base);
             std::istringstream in(bitmap);

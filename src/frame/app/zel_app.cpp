@@ -27,6 +27,7 @@
 #include "uikit/progressbar/progressbar.h"
 #include "uikit/reports/report_dlg.h"
 #include "base/reports/report.h"
+#include "base/seams/configuration_services.h"
 #include "base/seams/node_services.h"
 #include "libs/branding/branding.h"
 #include "linking/nodelink/node_link.h"
@@ -176,7 +177,7 @@ void VzelApp::Start(std::vector<std::string> args) {
     ui::RegisterClipboardFormat(kClipboardFormat);
     appseam::InitDirectories();
     SetProfile(kRecentFileSection, appseam::AppIniPath());
-    gGlobalConfiguration->SetApplicationIniProvider([] { return appseam::AppIniPath(); });
+    ConfigurationServices().mApplicationIni = [] { return appseam::AppIniPath(); };
     gUseResourceTextsForConfiguration();
     InstallOptionsSheetOpener();
     mReport.LoadSettings(appseam::AppIniPath());

@@ -4,6 +4,7 @@
 #include "base/gconfig/global_configuration.h"
 #include "toolkit/ui/ui_pch.h"
 #include "base/lang/resstr.h"
+#include "base/seams/configuration_services.h"
 #include "base/seams/status_text.h"
 #include "toolkit/ui/ui_statusbar.h"
 
@@ -51,7 +52,9 @@ void gInsertConfigurationStatusFields(ui::StatusBar* bar) {
     static std::vector<std::unique_ptr<VUiStatusFields>> hosts;
     hosts.push_back(std::make_unique<VUiStatusFields>(bar));
     VUiStatusFields* host = hosts.back().get();
-    StatusBarServices().mAddField = [host](int widthChars) { return host->AddTextField(widthChars); };
+    StatusBarServices().mAddField = [host](int widthChars) {
+        return host->AddTextField(widthChars);
+    };
     StatusBarServices().mSetFieldText = [host](int handle, const std::string& text) {
         host->SetFieldText(handle, text);
     };
@@ -59,5 +62,5 @@ void gInsertConfigurationStatusFields(ui::StatusBar* bar) {
 }
 
 void gUseResourceTextsForConfiguration() {
-    SetGConfigTextLookup([](int id) { return std::string(VResStr(id).GetText()); });
+    ConfigurationServices().mText = [](int id) { return std::string(VResStr(id).GetText()); };
 }

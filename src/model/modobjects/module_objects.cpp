@@ -44,8 +44,7 @@ public:
     VDescriptions(VNetNode& node, VMemIniFile* given) : mFile(given) {
         if (mFile != nullptr)
             return;
-        const std::string base =
-            NodeProjectDirectory();
+        const std::string base = NodeProjectDirectory();
         mAuto = std::make_unique<VAutoMemIniFile>(gResolveFileName(node.GetDcfFileName(), base),
                                                   kMemIniReadOnly);
         mFile = mAuto->Get();

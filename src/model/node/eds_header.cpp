@@ -150,8 +150,7 @@ void VEDSHeader::Write(VMemIniFile* file) {
     }
     std::string network = NodeNetworkName();
     if (network.empty()) {
-        std::string dir =
-            NodeProjectDirectory();
+        std::string dir = NodeProjectDirectory();
         if (dir.empty())
             network = "UNNAMED\\";
         else

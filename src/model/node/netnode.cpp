@@ -393,8 +393,7 @@ int VNetNode::LoadFromProject(std::string_view section, VMemIniFile* project,
     if (section.empty() || project == nullptr)
         return 0;
     VSection* s = project->FindSection(section);
-    std::string projectDir =
-        NodeProjectDirectory();
+    std::string projectDir = NodeProjectDirectory();
     bool ownFile = false; // the DCF key names a file of the project itself
     if (s != nullptr) {
         mName = Cut(s->GetValueText("NodeName"), kProjectValueMax);

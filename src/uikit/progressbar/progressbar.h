@@ -5,7 +5,6 @@
 // are repainted with it. A level can be opened suppressed; everything nested
 // inside a suppressed level stays invisible.
 
-
 #include <array>
 #include <cstdint>
 

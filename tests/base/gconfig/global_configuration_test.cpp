@@ -6,6 +6,7 @@
 #include "base/memini/memini.h"
 #include "base/seams/status_text.h"
 #include "base/types/node_id.h"
+#include "base/seams/configuration_services.h"
 #include "platform/system/sys_dirs.h"
 #include "platform/system/sys_profile.h"
 #include "test_env.h"
@@ -44,7 +45,7 @@ protected:
     void SetUp() override {
         VPrjPassword::SetHashCost({1, 8192});
         mAppIni = mDir / "ZELAPP.INI";
-        gGlobalConfiguration->SetApplicationIniProvider([this] { return mAppIni; });
+        ConfigurationServices().mApplicationIni = [this] { return mAppIni; };
     }
 
     static std::string Value(VMemIniFile& ini, const char* section, const char* key) {
@@ -203,7 +204,7 @@ TEST_F(GlobalConfigurationTest, DisplayOptionsFromTheApplicationIni) {
     zeltest::WriteFile(mAppIni, "[Options]\nEnableCancelInVarList=1\nShowNodeIdHex=1\n"
                                 "ShowVarList=yes\nAllowDS306=0\nVLShowOnlyMappable=0\n");
     int refreshed = 0;
-    g.SetNodeBoxRefresh([&] { ++refreshed; });
+    ConfigurationServices().mRefreshNodeBoxes = [&] { ++refreshed; };
     g.GetDisplayOptions().mShowVarList = true;
     VMemIniFile ini;
     g.Load(ini);
@@ -222,7 +223,7 @@ TEST_F(GlobalConfigurationTest, DisplayOptionsFromTheApplicationIni) {
     EXPECT_TRUE(gShowNodeIdHex);
     EXPECT_FALSE(g.GetDisplayOptions().mAllowDS306);
     gShowNodeIdHex = false;
-    g.SetNodeBoxRefresh(nullptr);
+    ConfigurationServices().mRefreshNodeBoxes = nullptr;
 }
 
 TEST_F(GlobalConfigurationTest, StatusFieldsAndTexts) {
@@ -262,11 +263,13 @@ TEST_F(GlobalConfigurationTest, StatusFieldsAndTexts) {
         EXPECT_EQ(bar.mTexts[1], GConfigText(c.modeText));
         EXPECT_EQ(bar.mTexts[2], GConfigText(c.matchText));
     }
-    SetGConfigTextLookup([](int id) { return id == 5301 ? std::string("Filter Std.") : ""; });
+    ConfigurationServices().mText = [](int id) {
+        return id == 5301 ? std::string("Filter Std.") : "";
+    };
     g.GetFilter().SetMode(1);
     g.Apply();
     EXPECT_EQ(bar.mTexts[1], "Filter Std.");
-    SetGConfigTextLookup(nullptr);
+    ConfigurationServices().mText = nullptr;
 
     // The master-node field.
     VGlobalNetConfig& n = g.GetNetConfig();

@@ -8,6 +8,7 @@
 #include "base/filenames/directory_bases.h"
 #include "base/gconfig/global_configuration.h"
 #include "base/seams/progress.h"
+#include "base/seams/configuration_services.h"
 #include "test_env.h"
 #include "ui_test_support.h"
 
@@ -35,8 +36,7 @@ protected:
         ASSERT_TRUE(zeltest::OpenBuiltResources());
         gEDSDirectory.Clear();
         // The dialog keeps its placement in an application INI of the test's own.
-        gGlobalConfiguration->SetApplicationIniProvider(
-            [this] { return appIni.path() / "ZELAPP.INI"; });
+        ConfigurationServices().mApplicationIni = [this] { return appIni.path() / "ZELAPP.INI"; };
         Write("pump.eds", "Acme", 7, 401, "Pump", "1.2", "3", "Water pump");
         Write("valve.eds", "ACME", 7, 0, "Valve", "2", "1", "Valve");
         Write("drive.eds", "Motors Inc", 0, 402, "Drive", "5", "0", "Servo drive");
@@ -52,7 +52,7 @@ protected:
                 "\nProductVersion=" + version + "\nProductRevision=" + rev +
                 "\n[1000]\nDefaultValue=" + std::to_string(profile) + "\n");
     }
-    void TearDown() override { gGlobalConfiguration->SetApplicationIniProvider(nullptr); }
+    void TearDown() override { ConfigurationServices().mApplicationIni = nullptr; }
     std::string Dir() const { return lib.path().string() + "/"; }
 
     zeltest::TempDir lib;

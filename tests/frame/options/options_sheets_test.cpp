@@ -7,6 +7,7 @@
 #include "base/gconfig/option_checks.h"
 #include "base/lang/resstr.h"
 #include "base/memini/memini.h"
+#include "base/seams/configuration_services.h"
 #include "uikit/dialogs/options_dialog.h"
 #include "uikit/lang/rcloader.h"
 #include "uikit/msgbox/app_msgbox.h"
@@ -49,15 +50,15 @@ protected:
         InstallAppMessageBox();
         VPrjPassword::SetHashCost({1, 8192});
         appIni = dir / "ZELAPP.INI";
-        gGlobalConfiguration->SetApplicationIniProvider([this] { return appIni; });
-        gGlobalConfiguration->SetNodeBoxRefresh([this] { ++refreshes; });
+        ConfigurationServices().mApplicationIni = [this] { return appIni; };
+        ConfigurationServices().mRefreshNodeBoxes = [this] { ++refreshes; };
         RcSetProgramDirectoryForTesting(dir.path());
         SetFilterChoiceProvider(nullptr);
         SetReservedIdPageBuilder(nullptr);
     }
     void TearDown() override {
-        gGlobalConfiguration->SetApplicationIniProvider(nullptr);
-        gGlobalConfiguration->SetNodeBoxRefresh(nullptr);
+        ConfigurationServices().mApplicationIni = nullptr;
+        ConfigurationServices().mRefreshNodeBoxes = nullptr;
         RcSetProgramDirectoryForTesting({});
     }
 

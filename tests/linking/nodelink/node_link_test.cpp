@@ -78,7 +78,8 @@ TEST(NodeLink, DefaultPdosTakeTheirIdentifiersFromTheTable) {
     gCnxnMgr.GetTable().Clear();
     ASSERT_TRUE(NodeServices().mAllocateDefaultPdoCobId);
     EXPECT_EQ(0x80000181u, NodeServices().mAllocateDefaultPdoCobId(1, 0x1800, 0));
-    EXPECT_EQ(0x80000528u, NodeServices().mAllocateDefaultPdoCobId(1, 0x1800, 0)); // taken: highest free
+    EXPECT_EQ(0x80000528u,
+              NodeServices().mAllocateDefaultPdoCobId(1, 0x1800, 0)); // taken: highest free
     EXPECT_NE(nullptr, GetLinkNetwork());
     SetLinkNetwork(nullptr);
 }

@@ -3,6 +3,7 @@
 #include "access_rig.h"
 
 #include "base/gconfig/global_configuration.h"
+#include "base/seams/configuration_services.h"
 #include "online/access/co_master.h"
 #include "master/coa/coa.h"
 
@@ -15,7 +16,7 @@ VAccessRig::VAccessRig(const VAccessRigOptions& options) : mOptions(options), mL
     const std::filesystem::path ini = mDir / "ZELAPP.INI";
     std::ofstream(ini) << "[CanInterface]\nFile=inproc:" << options.bus
                        << "\n[Options]\nTimeOut=" << options.sdoTimeoutMs << "\n";
-    gGlobalConfiguration->SetApplicationIniProvider([ini] { return ini; });
+    ConfigurationServices().mApplicationIni = [ini] { return ini; };
     gGlobalConfiguration->GetNetConfig().SetBaudrate(options.kbit);
     mOldMessageBox = MessageBoxServices();
     MessageBoxServices().mShow = [this](const VMessage& m) {
@@ -33,7 +34,7 @@ VAccessRig::~VAccessRig() {
     VCOMaster::SetPumpHook(nullptr);
     VCOMaster::SetErrorReportSink(nullptr);
     MessageBoxServices() = mOldMessageBox;
-    gGlobalConfiguration->SetApplicationIniProvider(nullptr);
+    ConfigurationServices().mApplicationIni = nullptr;
     mLoop.ClearNodes();
     Bus().Reset();
 }
