@@ -5,6 +5,7 @@
 #include "base/lang/resstr.h"
 #include "base/projdir/project_dir.h"
 #include "base/reports/report.h"
+#include "base/seams/link_services.h"
 #include "base/seams/msgbox.h"
 #include "base/seams/node_services.h"
 #include "base/seams/progress.h"
@@ -78,7 +79,7 @@ void InstallProjectServices() {
             gZelApplication->SaveMenuChoice(gGetProjectName());
     };
     NodeServices().mProjectDirectory = [] { return gGetProjectPath(); };
-    SetLinkProjectDirectory([] { return std::filesystem::path(gGetProjectPath()); });
+    LinkServices().mProjectDirectory = [] { return std::filesystem::path(gGetProjectPath()); };
 }
 
 bool SavingPrompt() {

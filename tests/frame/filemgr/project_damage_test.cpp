@@ -735,8 +735,10 @@ protected:
         DiagramTest::SetUp();
         previous = fs::current_path();
         InstallPdoLinking();
-        SetLinkProjectDirectory([this] { return layout.project; });
-        SetLinkViewHooks({[](VReport&) {}, [](VReport&) { return true; }, {}});
+        LinkServices().mProjectDirectory = [this] { return layout.project; };
+        LinkServices().mShowReport = [](VReport&) {};
+        LinkServices().mConfirmReport = [](VReport&) { return true; };
+        LinkServices().mRedrawNetwork = nullptr;
         NodeServices().mProjectDirectory = [this] { return layout.project.string(); };
         gGlobalConfiguration->GetPassword().Reset();
         layout.root = root.path();
@@ -751,8 +753,10 @@ protected:
     }
     void TearDown() override {
         fs::current_path(previous);
-        SetLinkProjectDirectory({});
-        SetLinkViewHooks({});
+        LinkServices().mProjectDirectory = nullptr;
+        LinkServices().mShowReport = nullptr;
+        LinkServices().mConfirmReport = nullptr;
+        LinkServices().mRedrawNetwork = nullptr;
         SetLinkNetwork(nullptr);
         SetLinkNodeObjects(nullptr);
         NodeServices() = {};

@@ -510,7 +510,7 @@ TEST_F(OptionSheets, ReservedIdPageEditsDbtIniOfTheProject) {
     std::filesystem::create_directories(project);
     zeltest::WriteFile(project / "DBT.INI",
                        "[RESERVED]\nCount=3\n1=0x181 Drive\n2=0 dropped\n3=0x900 too large\n");
-    SetLinkProjectDirectory([project] { return project; });
+    LinkServices().mProjectDirectory = [project] { return project; };
     SetReservedIdPageBuilder(&CreateDBTListPage);
     int checks = 0;
     SetReservedIdConflictCheck([&](const VDBTGridList& list) {
@@ -558,7 +558,7 @@ TEST_F(OptionSheets, ReservedIdPageEditsDbtIniOfTheProject) {
     EXPECT_EQ("", sys::ProfileGetString("RESERVED", "3", "", project / "DBT.INI"));
     EXPECT_EQ(2, sys::ProfileGetInt("RESERVED", "Count", 0, project / "DBT.INI"));
     SetReservedIdConflictCheck(nullptr);
-    SetLinkProjectDirectory(nullptr);
+    LinkServices().mProjectDirectory = nullptr;
 }
 
 TEST(DriverTest, FailedTestSaysSoAndListsTheInterfacesFound) {

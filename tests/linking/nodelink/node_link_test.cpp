@@ -133,7 +133,9 @@ public:
 TEST(NodeLink, RecalculationWritesLinkedPdosIntoRealNodes) {
     InstallPdoLinking();
     std::string shown;
-    SetLinkViewHooks({[&shown](VReport& r) { shown += r.GetText(); }, {}, {}});
+    LinkServices().mShowReport = [&shown](VReport& r) { shown += r.GetText(); };
+    LinkServices().mConfirmReport = nullptr;
+    LinkServices().mRedrawNetwork = nullptr;
     VNetNode a(1), b(2);
     for (VNetNode* n : {&a, &b}) {
         n->GetHeader()->mNrOfTxPdo = 4;
@@ -154,7 +156,9 @@ TEST(NodeLink, RecalculationWritesLinkedPdosIntoRealNodes) {
     VReport report;
     const int n = Recalculate(mgr, report, {});
     SetLinkNetwork(nullptr);
-    SetLinkViewHooks({});
+    LinkServices().mShowReport = nullptr;
+    LinkServices().mConfirmReport = nullptr;
+    LinkServices().mRedrawNetwork = nullptr;
     EXPECT_EQ(0, n);
     EXPECT_EQ("", shown);
     VChannel* tx = a.FindObject(0x1800, 1, true);
@@ -243,7 +247,9 @@ TEST(NodeLink, FixedReceiveMappingEndsAtAModuleObject) {
     NodeServices().mProjectDirectory = [&dir] { return dir.path().string(); };
     InstallPdoLinking();
     std::string shown;
-    SetLinkViewHooks({[&shown](VReport& r) { shown += r.GetText(); }, {}, {}});
+    LinkServices().mShowReport = [&shown](VReport& r) { shown += r.GetText(); };
+    LinkServices().mConfirmReport = nullptr;
+    LinkServices().mRedrawNetwork = nullptr;
     VNetNode a(1), b(2);
     ASSERT_EQ(b.LoadFile((dir / "D002.DCF").string()), 1);
     ASSERT_TRUE(b.HasSupportedModules());
@@ -262,7 +268,9 @@ TEST(NodeLink, FixedReceiveMappingEndsAtAModuleObject) {
     VReport report;
     const int n = Recalculate(mgr, report, {});
     SetLinkNetwork(nullptr);
-    SetLinkViewHooks({});
+    LinkServices().mShowReport = nullptr;
+    LinkServices().mConfirmReport = nullptr;
+    LinkServices().mRedrawNetwork = nullptr;
     NodeServices() = {};
     // The establishing found nothing, so the PDOs were written back; the write-back notes
     // only that the read-only count of the mapping keeps its value.
