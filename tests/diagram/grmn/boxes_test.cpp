@@ -3,6 +3,7 @@
 #include "diagram_fixture.h"
 
 #include "base/memini/memini.h"
+#include "base/seams/node_diagram.h"
 #include "model/node/netnode.h"
 #include "model/node/node_env.h"
 #include "model/nodeiter/node_iter.h"
@@ -389,13 +390,12 @@ TEST_F(BoxesTest, NodeIterationWalksTheDiagramsNodeBoxes) {
     std::vector<uint16_t> ids;
     ForEachNetNode([&](VNetNode* n) { ids.push_back(n->GetNodeId().GetId()); });
     EXPECT_EQ(ids, (std::vector<uint16_t>{1, 2, 3, 0}));
-    const VNodeDiagram* diagram = GetNodeDiagram();
-    ASSERT_NE(diagram, nullptr);
-    EXPECT_EQ(diagram->NodeOfBox(boxes[1]), &ConfigOf(boxes[1]).GetNetNode());
-    EXPECT_EQ(diagram->NodeOfBox(Groups()[0]), nullptr);
+    ASSERT_TRUE(NodeDiagramServices().mNodeOfBox);
+    EXPECT_EQ(DiagramNodeOfBox(boxes[1]), &ConfigOf(boxes[1]).GetNetNode());
+    EXPECT_EQ(DiagramNodeOfBox(Groups()[0]), nullptr);
     Groups()[1]->GetGroupConfiguration()->SetAddress(7);
-    EXPECT_TRUE(diagram->IsBoxInGroup(NodeBoxes()[3], 7));
-    EXPECT_FALSE(diagram->IsBoxInGroup(boxes[0], 7));
+    EXPECT_TRUE(IsDiagramBoxInGroup(NodeBoxes()[3], 7));
+    EXPECT_FALSE(IsDiagramBoxInGroup(boxes[0], 7));
 }
 
 } // namespace
