@@ -2,6 +2,7 @@
 
 #include "diagram/group/groupcfg.h"
 
+#include "base/seams/network_window.h"
 #include "base/diag/assertion.h"
 #include "base/lang/resstr.h"
 #include "base/seams/msgbox.h"
@@ -52,7 +53,7 @@ bool VGroupConfiguration::NextMenuItem(VMenuItem& item) {
 }
 
 bool VGroupConfiguration::OnMenuCommand0() {
-    if (DiagramHost().IsHelpModeCommand(kHelpGroupSettings))
+    if (netwindow::IsHelpModeCommand(kHelpGroupSettings))
         return false;
     if (!GroupDialog()) {
         TellNotAvailable("The group dialog");
@@ -68,25 +69,25 @@ bool VGroupConfiguration::OnMenuCommand0() {
 }
 
 bool VGroupConfiguration::OnMenuCommand1() {
-    if (!DiagramHost().IsHelpModeCommand(kHelpGroupStart))
+    if (!netwindow::IsHelpModeCommand(kHelpGroupStart))
         NetStartNodes(mSelection);
     return false;
 }
 
 bool VGroupConfiguration::OnMenuCommand2() {
-    if (!DiagramHost().IsHelpModeCommand(kHelpGroupPreOperational))
+    if (!netwindow::IsHelpModeCommand(kHelpGroupPreOperational))
         NetEnterPreOperational(mSelection);
     return false;
 }
 
 bool VGroupConfiguration::OnMenuCommand3() {
-    if (!DiagramHost().IsHelpModeCommand(kHelpGroupReset))
+    if (!netwindow::IsHelpModeCommand(kHelpGroupReset))
         NetResetNodes(mSelection);
     return false;
 }
 
 bool VGroupConfiguration::OnMenuCommand4() {
-    if (DiagramHost().IsHelpModeCommand(kHelpGroupDownload))
+    if (netwindow::IsHelpModeCommand(kHelpGroupDownload))
         return false;
     // A group without a node of valid id has nothing to download.
     if (mSelection.IsEmpty())

@@ -7,6 +7,7 @@
 #include "base/lang/resstr.h"
 #include "base/memini/memini.h"
 #include "base/seams/msgbox.h"
+#include "base/seams/network_window.h"
 #include "base/seams/progress.h"
 #include "diagram/grmn/fctblock.h"
 #include "diagram/grmn/info.h"
@@ -14,8 +15,6 @@
 #include "platform/system/sys_dirs.h"
 
 namespace {
-
-VNetworkView* gView = nullptr;
 
 /// The text that heads the problems of a damaged network section.
 constexpr int kResDamagedNetwork = 3665;
@@ -25,11 +24,11 @@ constexpr int32_t kClipboardGroup = 0;
 
 /// Zoom 100 and the origin in view, as every builder leaves the window.
 void ResetView(bool setupScroller) {
-    V_ASSERT_FATAL(gView);
-    gView->SetZoomFactor(kStandardZoom);
+    V_ASSERT_FATAL(netwindow::ShowsNetwork());
+    netwindow::SetZoomFactor(kStandardZoom);
     if (setupScroller)
-        gView->SetupScroller();
-    gView->ScrollTo(0, 0);
+        netwindow::SetupScroller();
+    netwindow::ScrollTo(0, 0);
 }
 
 /// The root just made, with its chain closed.
@@ -40,14 +39,6 @@ VDisplayableObject* Root() {
 }
 
 } // namespace
-
-void SetNetworkView(VNetworkView* view) {
-    gView = view;
-}
-
-VNetworkView* GetNetworkView() {
-    return gView;
-}
 
 void NewDefaultNetwork() {
     CreateDefaultNetwork();

@@ -27,6 +27,7 @@
 #include "uikit/progressbar/progressbar.h"
 #include "uikit/reports/report_dlg.h"
 #include "base/reports/report.h"
+#include "base/seams/bitmaps.h"
 #include "base/seams/configuration_services.h"
 #include "base/seams/node_services.h"
 #include "libs/branding/branding.h"
@@ -194,7 +195,7 @@ void VzelApp::Start(std::vector<std::string> args) {
     InstallGroupDialog();
     InstallNodeCommands();
     InstallProjectServices();
-    SetBitmapLoader([](const std::string& path) { return ui::LoadBitmapFile(path); });
+    BitmapServices().mLoad = [](const std::string& path) { return ui::LoadBitmapFile(path); };
 }
 
 void VzelApp::InitMainWindow() {

@@ -2,6 +2,7 @@
 
 #include "diagram_fixture.h"
 
+#include "base/seams/bitmaps.h"
 #include "base/memini/memini.h"
 #include "base/seams/node_diagram.h"
 #include "model/node/netnode.h"
@@ -169,7 +170,7 @@ TEST_F(BoxesTest, DeleteInHelpModeDoesNothing) {
     auto boxes = Bus(1);
     zeltest::RecordingHost host;
     host.mHelpIdTaken = kHelpDeleteNode;
-    SetDiagramHost(&host);
+    host.Install();
     boxes[0]->Delete(true);
     EXPECT_EQ(NodeBoxes().size(), 1u);
 }
@@ -244,12 +245,12 @@ TEST_F(BoxesTest, ContextMenusFollowTheEditionTheNodeIdAndTheBusyCount) {
         if (c.busy)
             IncBusyCount();
         zeltest::RecordingHost host;
-        SetDiagramHost(&host);
+        host.Install();
         boxes[0]->PopupMenu({0, 0});
         ASSERT_EQ(host.mMenus.size(), 1u);
         EXPECT_EQ(host.mMenus[0].mItems, c.items) << c.nodeEdition << " " << c.nodeId;
         EXPECT_EQ(host.mEnabled[0], !c.busy);
-        SetDiagramHost(nullptr);
+        zeltest::RecordingHost::Uninstall();
         if (c.busy)
             DecBusyCount();
     }
@@ -454,10 +455,10 @@ TEST_F(BoxesTest, BitmapInTheFileNameTextFormResolvesInTheProject) {
     { std::ofstream(dir + "/pump.bmp") << "x"; }
     NodeServices().mProjectDirectory = [&] { return dir; };
     std::string loaded;
-    SetBitmapLoader([&](const std::string& path) {
+    BitmapServices().mLoad = [&](const std::string& path) {
         loaded = path;
         return std::make_unique<zeltest::FakeBitmap>(ui::Size{40, 20});
-    });
+    };
     auto boxes = Bus(1);
     VMemIniFile file;
     file.GetSection("NODE_1_1")
@@ -468,7 +469,7 @@ TEST_F(BoxesTest, BitmapInTheFileNameTextFormResolvesInTheProject) {
     EXPECT_TRUE(std::filesystem::exists(loaded));
     ASSERT_NE(boxes[0]->GetIcon(), nullptr);
     EXPECT_EQ(boxes[0]->GetHalfWidth(), 20);
-    SetBitmapLoader(nullptr);
+    BitmapServices().mLoad = nullptr;
     NodeServices() = {};
 }
 

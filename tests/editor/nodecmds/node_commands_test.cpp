@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         DiagramTest::SetUp();
         ASSERT_TRUE(zeltest::OpenBuiltResources());
-        SetDiagramHost(&host);
+        host.Install();
         NodeServices().mProjectDirectory = [this] { return dir.path().string(); };
         InstallNodeCommands();
         NodeCommandHooks().mSaveProject = [this] { events.push_back("save"); };
