@@ -8,11 +8,6 @@
 #include "base/seams/msgbox.h"
 #include "diagram/grmn/info.h"
 
-std::function<bool(VGroupCfgDlgTransferBuffer&)>& GroupDialog() {
-    static std::function<bool(VGroupCfgDlgTransferBuffer&)> dialog;
-    return dialog;
-}
-
 int VGroupConfiguration::GetBoxWidth() const {
     ReportAssertion("0", __FILE__, __LINE__);
     return 40;
@@ -55,12 +50,13 @@ bool VGroupConfiguration::NextMenuItem(VMenuItem& item) {
 bool VGroupConfiguration::OnMenuCommand0() {
     if (netwindow::IsHelpModeCommand(kHelpGroupSettings))
         return false;
-    if (!GroupDialog()) {
+    const auto& dialog = GroupConfigurationServices().mGroupDialog;
+    if (!dialog) {
         TellNotAvailable("The group dialog");
         return false;
     }
     VGroupCfgDlgTransferBuffer buffer{mName, mAddress, mComment};
-    if (!GroupDialog()(buffer))
+    if (!dialog(buffer))
         return false;
     SetName(buffer.mName);
     mAddress = buffer.mId;

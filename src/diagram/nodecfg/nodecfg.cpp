@@ -26,11 +26,6 @@ constexpr int kFirstToolIndex = 5;
 
 } // namespace
 
-VNodeConfigurationServices& NodeConfigurationServices() {
-    static VNodeConfigurationServices services;
-    return services;
-}
-
 VNodeConfiguration::VNodeConfiguration() : mNode(0) {
     SetTypeText(VResStr(kResDefaultTypeText).GetText());
 }
