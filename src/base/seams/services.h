@@ -15,7 +15,9 @@
 // (ShowFoo(text)) rather than the member; that function does what the program does
 // without the application when the member is empty: nothing, a neutral answer, a
 // line on standard error, the central message box or "... is not available yet.". So
-// lower code and its tests work the same with nothing installed.
+// lower code and its tests work the same with nothing installed. The function lives
+// beside the accessor in this folder when its default needs nothing else, else in the
+// library that calls it, which owns the default (model/node/node_env.h, for one).
 //
 // The application installs the members at start-up by assigning them (the Install...
 // functions that src/frame/app calls):
