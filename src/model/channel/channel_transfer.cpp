@@ -177,7 +177,7 @@ VValueDownloadResult VChannel::DownloadValue(const VChannel* channel, const VVal
     if (channel == nullptr)
         return result;
     if (sdo == nullptr)
-        sdo = gChannelEnv.mSdo;
+        sdo = ChannelSdo();
     const VChannelValue& value = channel->GetValue();
     const std::string& text =
         options.fromDeviceValue ? value.GetDeviceValue() : value.GetParameterValue();

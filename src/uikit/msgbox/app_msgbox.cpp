@@ -46,7 +46,7 @@ int ShowOnScreen(const VMessage& message) {
 } // namespace
 
 void InstallAppMessageBox() {
-    SetMessageShower(&ShowOnScreen);
+    MessageBoxServices().mShow = &ShowOnScreen;
 }
 
 void SetInfoWindowCloser(std::function<void()> closer) {
