@@ -28,9 +28,9 @@ int MessageBoxStr(int level, const std::string& text, unsigned style);
 /// One message as the user is to see it.
 struct VMessage {
     std::string text;
-    std::string caption; ///< empty: the application's name
-    unsigned style = 0;  ///< message-box style word
-    int level = 0;       ///< level given by the caller
+    std::string caption;    ///< empty: the application's name
+    unsigned style = 0;     ///< message-box style word
+    int level = 0;          ///< level given by the caller
     bool assertion = false; ///< an assertion report: shown even without an application
 };
 

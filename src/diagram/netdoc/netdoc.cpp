@@ -17,7 +17,6 @@
 
 namespace {
 
-
 /// The section of the one node on the clipboard: group 0, member 1.
 constexpr int32_t kClipboardGroup = 0;
 

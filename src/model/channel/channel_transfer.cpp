@@ -171,8 +171,9 @@ fs::path ResolveDomainFile(const fs::path& base, const std::string& name) {
     return full;
 }
 
-VValueDownloadResult VChannel::DownloadValue(const VChannel* channel, const VValueDownloadOptions& options,
-                                        VSdoTransfer* sdo) {
+VValueDownloadResult VChannel::DownloadValue(const VChannel* channel,
+                                             const VValueDownloadOptions& options,
+                                             VSdoTransfer* sdo) {
     VValueDownloadResult result;
     if (channel == nullptr)
         return result;

@@ -40,7 +40,6 @@ constexpr int32_t kMaxObjectLinks = 0x10000;
 constexpr uint8_t kLastMappingSubIndex = 254;
 constexpr const char* kNrOfObjectsName = "NrOfObjects";
 
-
 bool HasSubObjects(const VChannel* ch) {
     return ch->GetElements() != nullptr && ch->GetElements()->GetCount() > 0;
 }

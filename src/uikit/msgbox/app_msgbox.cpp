@@ -17,8 +17,7 @@ std::function<void()>& InfoWindowCloser() {
 /// An assertion report: captioned "Error", without owner, whether or not the
 /// application runs.
 int ShowAssertion(const VMessage& message) {
-    return ui::ShowMessageBox(message.text, message.caption, message.style, nullptr,
-                              message.level);
+    return ui::ShowMessageBox(message.text, message.caption, message.style, nullptr, message.level);
 }
 
 int ShowOnScreen(const VMessage& message) {

@@ -298,8 +298,8 @@ TEST_F(RecalcTest, NodeWithoutValidIdGetsIdentifiersOnlyThroughALinkedNode) {
         uint16_t receiverId;
         bool resolved; ///< a partner with a valid id allocates the shared key
     };
-    const Case cases[] = {{1, 0, true},    {1, 200, true},    {0, 2, true},
-                          {200, 2, true},  {0, 200, false},   {128, 0xFFFF, false}};
+    const Case cases[] = {{1, 0, true},   {1, 200, true},  {0, 2, true},
+                          {200, 2, true}, {0, 200, false}, {128, 0xFFFF, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.senderId) + " -> " + std::to_string(c.receiverId));
         Network net2;
