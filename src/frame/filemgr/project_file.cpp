@@ -128,14 +128,14 @@ VProjectSaveResult SaveProjectFiles(const std::string& dir, const std::string& n
     ini.Clear();
     ini.GetSection("STATISTICS")->SetString("ZelVersion", kProjectFileVersion);
     // What the nodes would show of their writing goes into the one message of the save.
-    auto shown = gNetNodeEnv.mShowMessage;
     int nodeFailures = 0;
-    gNetNodeEnv.mShowMessage = [&](const std::string& text) {
+    const VNodeServices before = NodeServices();
+    NodeServices().mShowMessage = [&](const std::string& text) {
         ++nodeFailures;
         result.failures.push_back(text);
     };
     WriteNetworkSections(ini, nullptr);
-    gNetNodeEnv.mShowMessage = shown;
+    NodeServices().mShowMessage = before.mShowMessage;
     if (nodeFailures > 0)
         result.ok = false;
     gGlobalConfiguration->Store(ini);

@@ -31,8 +31,8 @@ protected:
     void SetUp() override {
         DiagramTest::SetUp();
         ASSERT_TRUE(zeltest::OpenBuiltResources());
-        SetDiagramHost(&host);
-        gNetNodeEnv.mProjectDirectory = [this] { return dir.path().string(); };
+        host.Install();
+        NodeServices().mProjectDirectory = [this] { return dir.path().string(); };
         // The commands alone, without a project behind them: what the program adds (save,
         // reload, report, connection check) is tested from its start-up in the frame's tests.
         InstallNodeCommands();
@@ -48,7 +48,7 @@ protected:
     }
     void TearDown() override {
         UninstallNodeCommands();
-        ResetNetNodeEnvironment();
+        NodeServices() = {};
         DiagramTest::TearDown();
     }
     VNetNode& NodeOf(int i) { return ConfigOf(boxes[static_cast<size_t>(i)]).GetNetNode(); }
