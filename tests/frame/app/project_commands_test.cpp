@@ -190,6 +190,20 @@ protected:
         for (const auto& [name, text] : again)
             EXPECT_EQ(text, third[name]) << name;
     }
+    /// The next two dialogs: a waiting dialog runs its program, a report dialog's text goes
+    /// into `reports`.
+    void LetToolDialogsRun(std::vector<std::string>& reports) {
+        for (int i = 0; i < 2; ++i)
+            hook.AnswerNextDialog([&reports](ui::Dialog& d) {
+                if (auto* report = dynamic_cast<VReportDlg*>(&d)) {
+                    reports.push_back(report->GetEdit()->GetValue().utf8_string());
+                    return ui::kIdOk;
+                }
+                for (int k = 0; k < 2000 && d.GetReturnCode() == 0; ++k)
+                    zeltest::PumpEvents();
+                return ui::kIdCancel; // only when the waiting dialog did not end itself
+            });
+    }
     std::string Title() const { return gZelApplication->Frame()->GetTitle().utf8_string(); }
 
     zeltest::TempDir dir;
@@ -443,16 +457,7 @@ TEST_F(ProjectCommands, MakeRunsTheNodesMakeToolsAndShowsTheReportAfterTheReload
                      true, true));
     zeltest::WriteFile(project / "tool-report.txt", "Made by the tool.");
     std::vector<std::string> reports;
-    for (int i = 0; i < 2; ++i)
-        hook.AnswerNextDialog([&reports](ui::Dialog& d) {
-            if (auto* report = dynamic_cast<VReportDlg*>(&d)) {
-                reports.push_back(report->GetEdit()->GetValue().utf8_string());
-                return ui::kIdOk;
-            }
-            for (int k = 0; k < 2000 && d.GetReturnCode() == 0; ++k)
-                zeltest::PumpEvents();
-            return ui::kIdCancel; // only when the dialog did not end itself
-        });
+    LetToolDialogsRun(reports);
     Choose(kCmMake);
     EXPECT_FALSE(fs::exists(project / "other.txt"));
     // The project was saved before (the tool wrote into the saved DCF) and loaded after.
@@ -507,16 +512,7 @@ END { rest() }' "$1" > "$1.new" && mv "$1.new" "$1"
     zeltest::WriteFile(project / "tool-report.txt", "Heartbeat set.");
     node->GetTools() = {VMenuCommand("Heartbeat", "\"" + script.string() + "\" $DCF", true, false)};
     std::vector<std::string> reports;
-    for (int i = 0; i < 2; ++i)
-        hook.AnswerNextDialog([&reports](ui::Dialog& d) {
-            if (auto* report = dynamic_cast<VReportDlg*>(&d)) {
-                reports.push_back(report->GetEdit()->GetValue().utf8_string());
-                return ui::kIdOk;
-            }
-            for (int k = 0; k < 2000 && d.GetReturnCode() == 0; ++k)
-                zeltest::PumpEvents();
-            return ui::kIdCancel; // only when the waiting dialog did not end itself
-        });
+    LetToolDialogsRun(reports);
     VDAOGBFunctionBlock* box = BoxOfNode(5);
     ASSERT_NE(nullptr, box);
     box->BuildMenu();
