@@ -25,7 +25,7 @@ void VGlobalConfiguration::SetApplicationIniProvider(
 std::filesystem::path VGlobalConfiguration::GetApplicationIni() const {
     if (mAppIni)
         return mAppIni();
-    return sys::CurrentDirectory() / kDefaultApplicationIni;
+    return sys::WindowsDirectory() / kDefaultApplicationIni;
 }
 
 void VGlobalConfiguration::RefreshNodeBoxes() const {

@@ -72,7 +72,7 @@ public:
     void SetFixLink(bool on) { mSigdex.mFixLink = on; }
 
     /// Where the application INI lives; the project directory manager installs its getter.
-    /// Until then "ZELAPP.INI" in the current directory is used.
+    /// Until then "ZELAPP.INI" in the user's Windows directory is used.
     void SetApplicationIniProvider(std::function<std::filesystem::path()> provider);
     std::filesystem::path GetApplicationIni() const;
     /// Called after the display options were loaded and after the option sheets: lets every

@@ -129,6 +129,8 @@ protected:
 
     zeltest::TempDir dir;
     std::filesystem::path program = dir / "program";
+    /// The program's settings are the user's: this test's user keeps them in `dir`.
+    zeltest::ScopedEnv settings{"ZEL_SYSTEM_DIR", dir.path().c_str()};
     zeltest::ScriptedHook hook;
     std::unique_ptr<VUseRcInit> rc;
     std::vector<std::string> opened;
