@@ -64,16 +64,16 @@ int main() {
         return 1;
     }
     int messages = 0;
-    SetMessageShower([&](const VMessage&) {
+    MessageBoxServices().mShow = [&](const VMessage&) {
         ++messages;
         return msgbox::kIdOk;
-    });
+    };
     InstallDiagram();
     zeltest::RecordingDC dc;
     const fs::path project =
         fs::temp_directory_path() / ("zel_project_bench_" + std::to_string(::getpid()));
     fs::create_directories(project);
-    gNetNodeEnv.mProjectDirectory = [&] { return project.string(); };
+    NodeServices().mProjectDirectory = [&] { return project.string(); };
 
     CreateDefaultNetwork();
     gIS->mDevice = &dc;

@@ -65,7 +65,7 @@ bool MakeProject(const fs::path& dir, const std::vector<fs::path>& files) {
     InstallDiagram();
     static zeltest::RecordingDC dc;
     fs::create_directories(dir);
-    gNetNodeEnv.mProjectDirectory = [dir] { return dir.string(); };
+    NodeServices().mProjectDirectory = [dir] { return dir.string(); };
     CreateDefaultNetwork();
     gIS->mDevice = &dc;
     for (int i = 1; i < kNodes; ++i)
@@ -156,7 +156,7 @@ int main() {
         std::printf("no shared device files found\n");
         return 1;
     }
-    SetMessageShower([](const VMessage&) { return msgbox::kIdOk; });
+    MessageBoxServices().mShow = [](const VMessage&) { return msgbox::kIdOk; };
     const fs::path program = sys::ProgramDirectory() / "zel";
     const fs::path home = sys::TempDirectory() / ("startup_bench_" + std::to_string(::getpid()));
     fs::create_directories(home / ".config" / "trelvandor");

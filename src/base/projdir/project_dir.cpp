@@ -6,6 +6,7 @@
 #include "base/lang/resstr.h"
 #include "base/projdir/project_lock.h"
 #include "base/seams/msgbox.h"
+#include "base/seams/project_dir_services.h"
 #include "platform/system/sys_dirs.h"
 #include "platform/system/sys_profile.h"
 #include "res/res_ids.h"
@@ -15,12 +16,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <strings.h>
 #include <system_error>
 
 namespace fs = std::filesystem;
-
-VProjectDirEnvironment gProjectDirEnv;
 
 namespace {
 
@@ -49,8 +49,30 @@ void Show(const std::string& text) {
     MessageBoxStr(0, text, msgbox::kMbOk);
 }
 
+// The project directory services (base/seams/project_dir_services.h) with their defaults.
 std::string AppName() {
-    return gProjectDirEnv.mApplicationName ? gProjectDirEnv.mApplicationName() : "Zel";
+    const auto& services = ProjectDirServices();
+    return services.mApplicationName ? services.mApplicationName() : "Zel";
+}
+
+std::optional<std::string> ChooseDirectory(int mode, const std::string& preset) {
+    const auto& services = ProjectDirServices();
+    return services.mChooseDirectory ? services.mChooseDirectory(mode, preset) : std::nullopt;
+}
+
+void PumpMessages() {
+    if (ProjectDirServices().mPumpMessages)
+        ProjectDirServices().mPumpMessages();
+}
+
+bool IsUnlocked() {
+    const auto& services = ProjectDirServices();
+    return !services.mIsUnlocked || services.mIsUnlocked();
+}
+
+void TellCaption(const std::string& caption) {
+    if (ProjectDirServices().mCaptionChanged)
+        ProjectDirServices().mCaptionChanged(caption);
 }
 
 /// The absolute, normalised form of a path given relative to `base`.
@@ -133,10 +155,9 @@ void EmptyDirectory(const std::string& dir) {
     }
 }
 
-/// Tells the environment how the project's caption reads now.
+/// Tells the program how the project's caption reads now.
 void CaptionChanged() {
-    if (gProjectDirEnv.mCaptionChanged)
-        gProjectDirEnv.mCaptionChanged(gGetCaption(AppName()));
+    TellCaption(gGetCaption(AppName()));
 }
 
 uint32_t Fnv1a(const std::string& text) {
@@ -342,10 +363,7 @@ bool gChooseAndOpenProject() {
     WriteLastProject();
     sys::SetCurrentDirectory(S().base);
     for (;;) {
-        if (!gProjectDirEnv.mChooseDirectory)
-            return false;
-        auto chosen =
-            gProjectDirEnv.mChooseDirectory(0, gIsProjectNamed() ? S().project : std::string());
+        auto chosen = ChooseDirectory(0, gIsProjectNamed() ? S().project : std::string());
         if (!chosen)
             return false;
         if (gCheckProjectDirectory(*chosen) && TakeProjectDirectory(Absolute(*chosen, S().base)))
@@ -369,9 +387,7 @@ bool gChooseSaveAsDirectory() {
     const std::string old = S().project;
     sys::SetCurrentDirectory(S().base);
     for (;;) {
-        if (!gProjectDirEnv.mChooseDirectory)
-            return false;
-        auto chosen = gProjectDirEnv.mChooseDirectory(1, gGetProjectName());
+        auto chosen = ChooseDirectory(1, gGetProjectName());
         if (!chosen)
             return false; // the open project stays current and locked
         if (!gCheckProjectDirectory(*chosen))
@@ -432,14 +448,12 @@ bool gCopyDirectory(const std::string& source, const std::string& target) {
     for (const auto& entry : fs::directory_iterator(source, ec)) {
         if (!entry.is_regular_file(ec) || entry.path().filename() == VProjectLock::kFileName)
             continue;
-        if (gProjectDirEnv.mPumpMessages)
-            gProjectDirEnv.mPumpMessages();
+        PumpMessages();
         all = gCopyFile((fs::path(target) / entry.path().filename()).string(),
                         entry.path().string(), reported) &&
               all;
     }
-    if (gProjectDirEnv.mPumpMessages)
-        gProjectDirEnv.mPumpMessages();
+    PumpMessages();
     return all && !ec;
 }
 
@@ -479,13 +493,12 @@ bool gReadIniBool(const std::string& section, const std::string& key, bool def,
 }
 
 std::string gGetCaption(const std::string& appName) {
-    const bool unlocked = !gProjectDirEnv.mIsUnlocked || gProjectDirEnv.mIsUnlocked();
+    const bool unlocked = IsUnlocked();
     return appName + ":<" + gGetProjectName() + ">" + (unlocked ? "" : " (RO)");
 }
 
 void gUpdateProjectCaption(const std::string& appName) {
-    if (gProjectDirEnv.mCaptionChanged)
-        gProjectDirEnv.mCaptionChanged(gGetCaption(appName));
+    TellCaption(gGetCaption(appName));
     WriteLastProject();
     sys::ProfileWriteString("Trelvandor", "InstallBase", S().base, sys::SystemIniPath());
 }

@@ -12,30 +12,11 @@
 //     if (gOpenProject("plant/line1")) ...   // relative to the base directory
 //     gCloseProject();                       // at shut-down
 
-#include <functional>
-#include <optional>
+// What the manager needs of the rest of the program comes through
+// ProjectDirServices() (base/seams/project_dir_services.h).
+
 #include <string>
 #include <string_view>
-
-/// What the manager needs from the rest of the program; the application fills it, tests
-/// their fakes. Every member may stay empty.
-struct VProjectDirEnvironment {
-    /// The name written into lock files (default "Zel").
-    std::function<std::string()> mApplicationName;
-    /// The directory picker: `mode` 0 to open a project, 1 to choose the target of a save
-    /// as; `preset` the directory shown first. The chosen directory, or nothing when the
-    /// user cancelled (default: nothing).
-    std::function<std::optional<std::string>(int mode, const std::string& preset)> mChooseDirectory;
-    /// One pass of the message pump between file copies.
-    std::function<void()> mPumpMessages;
-    /// The project changed: the caption and the recent-projects list follow.
-    std::function<void(const std::string& caption)> mCaptionChanged;
-    /// Whether the project is unlocked by its password (default true).
-    std::function<bool()> mIsUnlocked;
-};
-
-/// The one environment.
-extern VProjectDirEnvironment gProjectDirEnv;
 
 /// File names of a project.
 constexpr const char* kProjectIniName = "zel.ini";

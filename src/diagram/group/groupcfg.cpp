@@ -2,15 +2,11 @@
 
 #include "diagram/group/groupcfg.h"
 
+#include "base/seams/network_window.h"
 #include "base/diag/assertion.h"
 #include "base/lang/resstr.h"
 #include "base/seams/msgbox.h"
 #include "diagram/grmn/info.h"
-
-std::function<bool(VGroupCfgDlgTransferBuffer&)>& GroupDialog() {
-    static std::function<bool(VGroupCfgDlgTransferBuffer&)> dialog;
-    return dialog;
-}
 
 int VGroupConfiguration::GetBoxWidth() const {
     ReportAssertion("0", __FILE__, __LINE__);
@@ -52,14 +48,15 @@ bool VGroupConfiguration::NextMenuItem(VMenuItem& item) {
 }
 
 bool VGroupConfiguration::OnMenuCommand0() {
-    if (DiagramHost().IsHelpModeCommand(kHelpGroupSettings))
+    if (netwindow::IsHelpModeCommand(kHelpGroupSettings))
         return false;
-    if (!GroupDialog()) {
+    const auto& dialog = GroupConfigurationServices().mGroupDialog;
+    if (!dialog) {
         TellNotAvailable("The group dialog");
         return false;
     }
     VGroupCfgDlgTransferBuffer buffer{mName, mAddress, mComment};
-    if (!GroupDialog()(buffer))
+    if (!dialog(buffer))
         return false;
     SetName(buffer.mName);
     mAddress = buffer.mId;
@@ -68,25 +65,25 @@ bool VGroupConfiguration::OnMenuCommand0() {
 }
 
 bool VGroupConfiguration::OnMenuCommand1() {
-    if (!DiagramHost().IsHelpModeCommand(kCmStartNodes))
+    if (!netwindow::IsHelpModeCommand(kCmStartNodes))
         NetStartNodes(mSelection);
     return false;
 }
 
 bool VGroupConfiguration::OnMenuCommand2() {
-    if (!DiagramHost().IsHelpModeCommand(kCmEnterPreOperational))
+    if (!netwindow::IsHelpModeCommand(kCmEnterPreOperational))
         NetEnterPreOperational(mSelection);
     return false;
 }
 
 bool VGroupConfiguration::OnMenuCommand3() {
-    if (!DiagramHost().IsHelpModeCommand(kCmResetNodes))
+    if (!netwindow::IsHelpModeCommand(kCmResetNodes))
         NetResetNodes(mSelection);
     return false;
 }
 
 bool VGroupConfiguration::OnMenuCommand4() {
-    if (DiagramHost().IsHelpModeCommand(kCmDownload))
+    if (netwindow::IsHelpModeCommand(kCmDownload))
         return false;
     // A group without a node of valid id has nothing to download.
     if (mSelection.IsEmpty())

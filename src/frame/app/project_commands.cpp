@@ -5,8 +5,11 @@
 #include "base/lang/resstr.h"
 #include "base/projdir/project_dir.h"
 #include "base/reports/report.h"
+#include "base/seams/link_services.h"
 #include "base/seams/msgbox.h"
+#include "base/seams/node_services.h"
 #include "base/seams/progress.h"
+#include "base/seams/project_dir_services.h"
 #include "diagram/grmn/info.h"
 #include "diagram/network/network.h"
 #include "frame/app/sdi_dec_frame.h"
@@ -24,7 +27,6 @@
 #include "linking/recalc/recalc.h"
 #include "online/access/co_master.h"
 #include "model/node/netnode.h"
-#include "model/node/node_env.h"
 #include "model/nodeiter/node_iter.h"
 #include "toolkit/ui/ui_pch.h"
 
@@ -55,25 +57,26 @@ void Repaint() {
 } // namespace
 
 void InstallProjectServices() {
-    gProjectDirEnv.mApplicationName = AppName;
-    gProjectDirEnv.mChooseDirectory = [](int mode,
-                                         const std::string& preset) -> std::optional<std::string> {
+    VProjectDirServices& projectDir = ProjectDirServices();
+    projectDir.mApplicationName = AppName;
+    projectDir.mChooseDirectory = [](int mode,
+                                     const std::string& preset) -> std::optional<std::string> {
         wxWindow* parent = gZelApplication ? gZelApplication->Frame() : nullptr;
         VDirectoryDialog picker(parent, mode == 1, preset);
         if (picker.Execute() != VDirectoryDialog::kResultOk)
             return std::nullopt;
         return picker.GetDirectory();
     };
-    gProjectDirEnv.mPumpMessages = [] { GetCanAccess()->PumpMessages(); };
-    gProjectDirEnv.mIsUnlocked = [] { return Password().IsUnlocked(); };
-    gProjectDirEnv.mCaptionChanged = [](const std::string& caption) {
+    projectDir.mPumpMessages = [] { GetCanAccess()->PumpMessages(); };
+    projectDir.mIsUnlocked = [] { return Password().IsUnlocked(); };
+    projectDir.mCaptionChanged = [](const std::string& caption) {
         if (gZelApplication && gZelApplication->Frame())
             gZelApplication->Frame()->SetTitle(wxString::FromUTF8(caption));
         if (gZelApplication && gIsProjectNamed())
             gZelApplication->SaveMenuChoice(gGetProjectName());
     };
-    gNetNodeEnv.mProjectDirectory = [] { return gGetProjectPath(); };
-    SetLinkProjectDirectory([] { return std::filesystem::path(gGetProjectPath()); });
+    NodeServices().mProjectDirectory = [] { return gGetProjectPath(); };
+    LinkServices().mProjectDirectory = [] { return std::filesystem::path(gGetProjectPath()); };
 }
 
 bool SavingPrompt() {
@@ -144,9 +147,9 @@ bool SaveProject() {
     ForEachNetNode([&](VNetNode*) { ++nodes; });
     // The bars go into the network window of this run.
     gProgressStack.SetWindow(GetNetworkWindow());
-    Progress().Push(nodes, 1, false);
+    ProgressPush(nodes, 1, false);
     VProjectSaveResult result = SaveProjectFiles(gGetProjectPath(), gGetProjectDirectory());
-    Progress().Pop();
+    ProgressPop();
     if (!gBackupProject())
         result.ok = false;
     return result.ok;

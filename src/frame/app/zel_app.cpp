@@ -28,6 +28,9 @@
 #include "uikit/progressbar/progressbar.h"
 #include "uikit/reports/report_dlg.h"
 #include "base/reports/report.h"
+#include "base/seams/bitmaps.h"
+#include "base/seams/configuration_services.h"
+#include "base/seams/node_services.h"
 #include "libs/branding/branding.h"
 #include "linking/nodelink/node_link.h"
 #include "online/install/online_install.h"
@@ -159,7 +162,7 @@ void VzelApp::Start(std::vector<std::string> args) {
     // The first message box takes the start-up picture away at once.
     SetInfoWindowCloser([] { CloseInfoWindow(gStartupInfoWindow, false); });
     InstallReportDialog();
-    SetProgress(&gProgressStack);
+    InstallProgressBars();
     mShutDown = false;
     SetAppName(IsNodeEdition() ? UsrGetAppNameNode() : UsrGetAppNamePro());
 
@@ -173,14 +176,15 @@ void VzelApp::Start(std::vector<std::string> args) {
     ui::RegisterClipboardFormat(kClipboardFormat);
     appseam::InitDirectories();
     SetProfile(kRecentFileSection, appseam::AppIniPath());
-    gGlobalConfiguration->SetApplicationIniProvider([] { return appseam::AppIniPath(); });
+    ConfigurationServices().mApplicationIni = [] { return appseam::AppIniPath(); };
     gUseResourceTextsForConfiguration();
     InstallOptionsSheetOpener();
     mReport.LoadSettings(appseam::AppIniPath());
     Printer();
     // The device model and the PDO linking reach the program's report dialog,
     // diagram and connection manager through these.
-    InstallNetVarServices([] { gReport.Show(false); });
+    NodeServices().mShowNetVarReport = [] { gReport.Show(false); };
+    InstallNetVarServices();
     InstallPdoLinking();
     InstallOnlineTools();
     // The network diagram holds the nodes that node iteration walks; its icons are
@@ -189,7 +193,7 @@ void VzelApp::Start(std::vector<std::string> args) {
     InstallGroupDialog();
     InstallNodeCommands();
     InstallProjectServices();
-    SetBitmapLoader([](const std::string& path) { return ui::LoadBitmapFile(path); });
+    BitmapServices().mLoad = [](const std::string& path) { return ui::LoadBitmapFile(path); };
 }
 
 void VzelApp::InitMainWindow() {

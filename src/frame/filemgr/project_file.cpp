@@ -117,16 +117,15 @@ VProjectSaveResult SaveProjectFiles(const std::string& dir, const std::string& n
     ini.Clear();
     ini.GetSection("STATISTICS")->SetString("ZelVersion", kProjectFileVersion);
     // The nodes show their own write failures; they are counted on the way.
-    auto shown = gNetNodeEnv.mShowMessage;
     int nodeFailures = 0;
-    gNetNodeEnv.mShowMessage = [&](const std::string& text) {
+    const VNodeServices before = NodeServices();
+    NodeServices().mShowMessage = [&](const std::string& text) {
         ++nodeFailures;
         result.failures.push_back(text);
-        if (shown)
-            shown(text);
+        NodeShowMessage(text, before);
     };
     WriteNetworkSections(ini, nullptr);
-    gNetNodeEnv.mShowMessage = shown;
+    NodeServices().mShowMessage = before.mShowMessage;
     if (nodeFailures > 0)
         result.ok = false;
     gGlobalConfiguration->Store(ini);

@@ -7,6 +7,7 @@
 
 #include "base/lang/restext.h"
 #include "base/seams/msgbox.h"
+#include "base/seams/project_dir_services.h"
 #include "platform/system/sys_dirs.h"
 #include "platform/system/sys_profile.h"
 #include "test_env.h"
@@ -38,17 +39,17 @@ protected:
         for (int id = 3733; id <= 3744; ++id)
             texts[id] = "T" + std::to_string(id);
         SetResourceTexts(texts);
-        SetMessageShower([this](const VMessage& m) {
+        MessageBoxServices().mShow = [this](const VMessage& m) {
             messages.push_back(m.text);
             return answer;
-        });
+        };
         // Settings and data of this test's own user.
         systemDir.emplace("ZEL_SYSTEM_DIR", (user.path() / "config").c_str());
         dataDir.emplace("XDG_DATA_HOME", (user.path() / "share").c_str());
         sys::SetCurrentDirectory(base.path());
-        gProjectDirEnv = VProjectDirEnvironment();
-        gProjectDirEnv.mApplicationName = [] { return std::string("Zel"); };
-        gProjectDirEnv.mChooseDirectory = [this](int mode, const std::string&) {
+        ProjectDirServices() = {};
+        ProjectDirServices().mApplicationName = [] { return std::string("Zel"); };
+        ProjectDirServices().mChooseDirectory = [this](int mode, const std::string&) {
             modes.push_back(mode);
             std::optional<std::string> next;
             if (!choices.empty()) {
@@ -61,8 +62,8 @@ protected:
     }
     void TearDown() override {
         gResetProjectDirectoriesForTesting();
-        gProjectDirEnv = VProjectDirEnvironment();
-        SetMessageShower(nullptr);
+        ProjectDirServices() = {};
+        MessageBoxServices() = {};
         ClearResourceTexts();
     }
     fs::path Project(const std::string& name) {

@@ -13,7 +13,7 @@ class GroupTest : public DiagramTest {
 protected:
     void TearDown() override {
         OnlineServices() = {};
-        GroupDialog() = nullptr;
+        GroupConfigurationServices().mGroupDialog = nullptr;
         DiagramTest::TearDown();
     }
     /// A network of `n` groups; the root holds the default node.
@@ -180,7 +180,7 @@ TEST_F(GroupTest, DownloadAsksForTheMode) {
 
 TEST_F(GroupTest, GroupDialogChangesNameAndComment) {
     auto groups = Network(2);
-    GroupDialog() = [](VGroupCfgDlgTransferBuffer& b) {
+    GroupConfigurationServices().mGroupDialog = [](VGroupCfgDlgTransferBuffer& b) {
         b.mName = "A name longer than twenty-nine characters";
         b.mComment = "note";
         return true;

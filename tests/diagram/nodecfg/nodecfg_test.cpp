@@ -179,7 +179,7 @@ TEST_F(NodeCfgTest, CommandsInHelpModeOnlyShowHelp) {
     auto boxes = Bus(1);
     zeltest::RecordingHost host;
     host.mHelpIdTaken = kHelpSheet;
-    SetDiagramHost(&host);
+    host.Install();
     bool opened = false;
     NodeConfigurationServices().mEditConfiguration = [&](VNodeConfiguration&) {
         opened = true;
@@ -192,7 +192,7 @@ TEST_F(NodeCfgTest, CommandsInHelpModeOnlyShowHelp) {
 TEST_F(NodeCfgTest, GraphicConnectionRunsFromTheSourceToTheClickedBox) {
     auto boxes = Bus(2);
     zeltest::RecordingHost host;
-    SetDiagramHost(&host);
+    host.Install();
     std::pair<uint16_t, uint16_t> connected{0, 0};
     NodeConfigurationServices().mGraphicConnection = [&](VNetNode& s, VNetNode& t) {
         connected = {s.GetNodeId().GetId(), t.GetNodeId().GetId()};

@@ -31,8 +31,8 @@ protected:
     void SetUp() override {
         DiagramTest::SetUp();
         ASSERT_TRUE(zeltest::OpenBuiltResources());
-        SetDiagramHost(&host);
-        gNetNodeEnv.mProjectDirectory = [this] { return dir.path().string(); };
+        host.Install();
+        NodeServices().mProjectDirectory = [this] { return dir.path().string(); };
         InstallNodeCommands();
         NodeCommandHooks().mSaveProject = [this] { events.push_back("save"); };
         NodeCommandHooks().mReloadProject = [this] { events.push_back("reload"); };
@@ -52,7 +52,7 @@ protected:
     }
     void TearDown() override {
         UninstallNodeCommands();
-        ResetNetNodeEnvironment();
+        NodeServices() = {};
         DiagramTest::TearDown();
     }
     VNetNode& NodeOf(int i) { return ConfigOf(boxes[static_cast<size_t>(i)]).GetNetNode(); }

@@ -27,7 +27,7 @@ class UserToolsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(zeltest::OpenBuiltResources());
-        gNetNodeEnv.mProjectDirectory = [this] { return dir.path().string(); };
+        NodeServices().mProjectDirectory = [this] { return dir.path().string(); };
         node.SetNodeId(26);
         node.SetName("a; rm -rf ~");
         subject = {&node, "$(x)", "Pump"};
@@ -42,7 +42,7 @@ protected:
             events.push_back("report " + id.GetText() + " " + file);
         };
     }
-    void TearDown() override { ResetNetNodeEnvironment(); }
+    void TearDown() override { NodeServices() = {}; }
 
     /// The next waiting dialogs run their programs.
     void LetWaitDialogsRun(int count) { zeltest::LetWaitDialogsRun(hook, count); }

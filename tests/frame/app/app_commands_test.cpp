@@ -28,6 +28,7 @@
 #include "toolkit/ui/ui_sheet.h"
 #include "toolkit/ui/ui_timer.h"
 #include "base/seams/msgbox.h"
+#include "base/seams/configuration_services.h"
 #include "diagram/grmn/active.h"
 #include "diagram/grmn/info.h"
 #include "pdf_text.h"
@@ -204,7 +205,7 @@ TEST_F(AppCommands, OptionCommandsOpenTheirSheetsOverTheMainFrame) {
     VSDIDecFrame* frame = StartApp();
     ASSERT_NE(nullptr, frame);
     int refreshes = 0;
-    gGlobalConfiguration->SetNodeBoxRefresh([&] { ++refreshes; });
+    ConfigurationServices().mRefreshNodeBoxes = [&] { ++refreshes; };
     std::vector<wxWindow*> parents;
     auto record = [&](ui::PropertySheet& s) {
         parents.push_back(s.GetParent());
@@ -225,7 +226,7 @@ TEST_F(AppCommands, OptionCommandsOpenTheirSheetsOverTheMainFrame) {
         EXPECT_EQ((std::vector<HelpCall>{{help::kHelpContext, (unsigned long)id, ""}}), gHelpCalls);
     }
     EXPECT_EQ(2u, hook.Sheets().size());
-    gGlobalConfiguration->SetNodeBoxRefresh(nullptr);
+    ConfigurationServices().mRefreshNodeBoxes = nullptr;
 }
 
 TEST_F(AppCommands, StartupPictureStaysThreeSecondsAndGoesWithTheFirstMessage) {

@@ -15,6 +15,7 @@
 #include "uikit/help/help_app.h"
 #include "uikit/lang/rcloader.h"
 #include "online/access/co_master.h"
+#include "base/seams/node_diagram.h"
 #include "model/nodeiter/node_iter.h"
 #include "platform/system/sys_dirs.h"
 #include "platform/system/sys_profile.h"
@@ -134,7 +135,7 @@ TEST_P(AppStart, FrameHasEditionTitleMenuToolBarAndStatusBar) {
 TEST_P(AppStart, DefaultNetworkIsOneNodeBoxInTheInstalledDiagram) {
     zeltest::WriteFile(DriverIni(), "[Driver]\n");
     ASSERT_NE(nullptr, StartApp());
-    ASSERT_NE(nullptr, GetNodeDiagram());
+    ASSERT_TRUE(NodeDiagramServices().mVisitNodes);
     ASSERT_NE(nullptr, gIS->mRoot);
     EXPECT_NE(nullptr, gIS->mRoot->AsGroup());
     EXPECT_EQ(1, CountNetNodes());

@@ -735,9 +735,11 @@ protected:
         DiagramTest::SetUp();
         previous = fs::current_path();
         InstallPdoLinking();
-        SetLinkProjectDirectory([this] { return layout.project; });
-        SetLinkViewHooks({[](VReport&) {}, [](VReport&) { return true; }, {}});
-        gNetNodeEnv.mProjectDirectory = [this] { return layout.project.string(); };
+        LinkServices().mProjectDirectory = [this] { return layout.project; };
+        LinkServices().mShowReport = [](VReport&) {};
+        LinkServices().mConfirmReport = [](VReport&) { return true; };
+        LinkServices().mRedrawNetwork = nullptr;
+        NodeServices().mProjectDirectory = [this] { return layout.project.string(); };
         gGlobalConfiguration->GetPassword().Reset();
         layout.root = root.path();
         layout.project = root.path() / "site" / "plant" / "project";
@@ -751,11 +753,13 @@ protected:
     }
     void TearDown() override {
         fs::current_path(previous);
-        SetLinkProjectDirectory({});
-        SetLinkViewHooks({});
+        LinkServices().mProjectDirectory = nullptr;
+        LinkServices().mShowReport = nullptr;
+        LinkServices().mConfirmReport = nullptr;
+        LinkServices().mRedrawNetwork = nullptr;
         SetLinkNetwork(nullptr);
         SetLinkNodeObjects(nullptr);
-        ResetNetNodeEnvironment();
+        NodeServices() = {};
         gGlobalConfiguration->GetPassword().Reset();
         std::error_code ec;
         // Unreadable files must not keep the temporary directory from going.
@@ -927,12 +931,12 @@ protected:
     void SaveElsewhereAndCheck(const std::string& name, const std::string& place) {
         const fs::path target = layout.root / "saved" / place;
         fs::create_directories(target);
-        gNetNodeEnv.mProjectDirectory = [target] { return target.string(); };
+        NodeServices().mProjectDirectory = [target] { return target.string(); };
         const Tree before = Snapshot(layout.root);
         watchdog.Start(name + " (saving)");
         SaveProjectFiles(target.string(), target.string());
         watchdog.Stop();
-        gNetNodeEnv.mProjectDirectory = [this] { return layout.project.string(); };
+        NodeServices().mProjectDirectory = [this] { return layout.project.string(); };
         for (const std::string& change : Changes(before, Snapshot(layout.root), Inside(target), ""))
             ADD_FAILURE() << name << ": saving: " << change;
     }

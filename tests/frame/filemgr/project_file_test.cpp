@@ -24,12 +24,12 @@ protected:
     void SetUp() override {
         DiagramTest::SetUp();
         previous = fs::current_path();
-        gNetNodeEnv.mProjectDirectory = [this] { return dir.path().string(); };
+        NodeServices().mProjectDirectory = [this] { return dir.path().string(); };
         gGlobalConfiguration->GetPassword().Reset();
     }
     void TearDown() override {
         fs::current_path(previous);
-        ResetNetNodeEnvironment();
+        NodeServices() = {};
         DiagramTest::TearDown();
     }
     /// Three nodes on the root bus and one in a second group, numbered 1, 2, 3 and 9;
@@ -148,13 +148,13 @@ TEST_F(ProjectFile, SavedAndLoadedAgainIsTheSameNetwork) {
     // Saved again elsewhere, the project INI reads the same; the DCFs hold the values the
     // first load resolved ($NODEID), and from then on every save and load keeps them.
     zeltest::TempDir again, third;
-    gNetNodeEnv.mProjectDirectory = [&] { return again.path().string(); };
+    NodeServices().mProjectDirectory = [&] { return again.path().string(); };
     ASSERT_TRUE(SaveProjectFiles(again.path().string(), again.path().string()).ok);
     EXPECT_EQ(ini, Stable(again / "zel.ini"));
     DeleteNetwork();
     ASSERT_TRUE(LoadProjectFiles(again.path().string(), nullptr));
     UseDevice();
-    gNetNodeEnv.mProjectDirectory = [&] { return third.path().string(); };
+    NodeServices().mProjectDirectory = [&] { return third.path().string(); };
     ASSERT_TRUE(SaveProjectFiles(third.path().string(), third.path().string()).ok);
     EXPECT_EQ(ini, Stable(third / "zel.ini"));
     for (const auto& [name, text] : dcfs)

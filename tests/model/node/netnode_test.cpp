@@ -466,21 +466,20 @@ TEST_F(NodeTest, ProjectDcfNamingAFileOfTheProjectItselfIsRefused) {
 }
 
 /// A status bar that keeps what it was shown.
-class RecordingStatusBar : public VStatusTextTarget {
-public:
-    void SetStatusText(const std::string& text) override { mTexts.push_back(text); }
+struct RecordingStatusBar {
     std::vector<std::string> mTexts;
 };
 
 // Without the fixture's replacements the node reaches the program's status bar and names
 // the edition the branding gives.
 TEST_F(NodeTest, DefaultServicesReachTheStatusBarAndTheBranding) {
-    ResetNetNodeEnvironment();
-    gNetNodeEnv.mProjectDirectory = [this] { return mDir.path().string(); };
+    NodeServices() = {};
+    NodeServices().mProjectDirectory = [this] { return mDir.path().string(); };
     Write("branding.ini", "[Branding]\nAppNamePro=Acme Project\nAppNameNode=Acme Node\n");
     UsrSetBrandingFileForTesting(mDir.path() / "branding.ini");
     RecordingStatusBar bar;
-    SetStatusBarTarget(&bar);
+    VServicesGuard statusBar(StatusBarServices());
+    StatusBarServices().mShowText = [&](const std::string& text) { bar.mTexts.push_back(text); };
 
     std::filesystem::create_directories(mDir.path() / "Old");
     Write("Old/Pump.dcf", kSmallEds);
@@ -497,7 +496,6 @@ TEST_F(NodeTest, DefaultServicesReachTheStatusBarAndTheBranding) {
     EXPECT_EQ(Key(f, "FileInfo", "ModifiedBy"), "Acme Project 3.1");
     MemIniFree(f);
 
-    SetStatusBarTarget(nullptr);
     UsrSetBrandingFileForTesting({});
 }
 
