@@ -7,6 +7,7 @@
 // source tree); the program is the one beside this benchmark.
 
 #include "base/seams/msgbox.h"
+#include "bench_device_files.h"
 #include "diagram/grmn/info.h"
 #include "diagram/network/network.h"
 #include "frame/filemgr/project_file.h"
@@ -43,21 +44,6 @@ constexpr auto kGiveUp = std::chrono::seconds(30);
 
 double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
-}
-
-std::vector<fs::path> DeviceFiles() {
-    const char* env = std::getenv("ZEL_SHARED_EDS_DIR");
-    fs::path dir = env && *env ? fs::path(env) : fs::path(ZEL_BENCH_EDS_DIR);
-    std::vector<fs::path> files;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir, ec)) {
-        std::string ext = e.path().extension().string();
-        std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
-        if (ext == ".eds" || ext == ".dcf")
-            files.push_back(e.path());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
 }
 
 /// Writes a project of kNodes nodes into `dir`; false when it could not be made.
@@ -151,7 +137,7 @@ int main() {
         std::printf("needs a display (run under xvfb-run)\n");
         return 1;
     }
-    const auto files = DeviceFiles();
+    const auto files = BenchDeviceFiles();
     if (files.empty()) {
         std::printf("no shared device files found\n");
         return 1;
