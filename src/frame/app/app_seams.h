@@ -26,6 +26,8 @@ void SetProjectOpener(std::function<bool(const std::string& path)> opener);
 /// becomes the named project. False (and nothing changes) without an opener or
 /// when it refuses.
 bool OpenProjectByPath(const std::string& path);
+/// True when `path` names the project that is open now.
+bool IsOpenProject(const std::string& path);
 /// Loads the network of the project just opened.
 void LoadProjectNetwork();
 /// The saving prompt before the project is replaced: false when the user cancels.

@@ -416,12 +416,18 @@ void VzelApp::OpenRecent(int id) {
     // Help for a recent project is the help of the open command.
     if (IsHelpModeCommand(kCmOpenProject) || appseam::BusyCount() != 0)
         return;
-    if (!appseam::SaveBeforeReplacingProject())
-        return;
     std::string path;
     if (!GetMenuText(id, path))
         return;
     path = path.substr(0, kMaxRecentEntryText);
+    // The project open now is only brought to the front: nothing is saved or read again.
+    if (appseam::IsOpenProject(path)) {
+        if (Frame())
+            Frame()->Raise();
+        return;
+    }
+    if (!appseam::SaveBeforeReplacingProject())
+        return;
     if (path.empty() || !appseam::OpenProjectByPath(path))
         return;
     GetCanAccess()->Disconnect();

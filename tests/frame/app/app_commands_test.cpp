@@ -130,6 +130,8 @@ protected:
 
     zeltest::TempDir dir;
     std::filesystem::path program = dir / "program";
+    /// The program's settings are the user's: this test's user keeps them in `dir`.
+    zeltest::ScopedEnv settings{"ZEL_SYSTEM_DIR", dir.path().c_str()};
     zeltest::ScriptedHook hook;
     std::unique_ptr<VUseRcInit> rc;
     std::vector<std::string> opened;
@@ -284,6 +286,16 @@ TEST_F(AppCommands, RecentProjectsFillTheMenuOpenAndSurviveARestart) {
     OpenMenu();
     EXPECT_EQ(("&1 " + a), RecentItems()[31990]);
     EXPECT_EQ(("&2 " + b), RecentItems()[31991]);
+
+    // Choosing the open project again only brings it to the front: not opened, saved or
+    // read again, and nothing is asked.
+    const size_t opens = opened.size();
+    hook.Clear();
+    Choose(31990);
+    EXPECT_EQ(opens, opened.size());
+    EXPECT_TRUE(hook.Dialogs().empty());
+    EXPECT_TRUE(hook.Boxes().empty()) << hook.LastText();
+    EXPECT_EQ(a, appseam::ProjectName());
 
     // The recent-file message carries the entry's id.
     ui::SendCommand(gZelApplication, ui::RegisterMessage(kRecentFileMessage),
