@@ -169,7 +169,7 @@ TEST_F(EdsTreeDialog, BrowseChoosesAFileElsewhereThroughTheOpenDialog) {
     EXPECT_EQ(preview, "Other;X");
 }
 
-TEST_F(EdsTreeDialog, AnEmptyLibrarySaysWhereItLooksAndWhereThatIsSet) {
+TEST_F(EdsTreeDialog, AnEmptyLibrarySaysWhereItLooksAndHowThatIsSet) {
     zeltest::TempDir empty;
     gSetDirectory(VDirKind::kEds, empty.path().string());
     std::string status;
@@ -182,7 +182,7 @@ TEST_F(EdsTreeDialog, AnEmptyLibrarySaysWhereItLooksAndWhereThatIsSet) {
     VEDSSelection pick(nullptr, "", "");
     EXPECT_EQ(pick.Execute(), ui::kIdCancel);
     EXPECT_NE(status.find(empty.path().string() + "/"), std::string::npos) << status;
-    EXPECT_NE(status.find("Program Options"), std::string::npos) << status;
+    EXPECT_NE(status.find("EDS of section [PATHS]"), std::string::npos) << status;
 }
 
 TEST_F(EdsTreeDialog, SaveDialogPreviewsTheNodeOfADcf) {
