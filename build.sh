@@ -15,7 +15,7 @@ cd "$(dirname "$0")"
 
 # Debian packages the build, the programs and the tests need.
 PACKAGES=(
-  cmake ninja-build g++ pkg-config ccache
+  cmake ninja-build g++ pkg-config ccache clang-format
   libwxgtk3.2-dev
   libgtest-dev libgmock-dev
   libsodium-dev

@@ -125,19 +125,20 @@ int main(int argc, char** argv) {
     SetLinkNetwork(&net);
     // No dialogs: reports stay unseen, questions are answered No, messages go to stderr.
     int shown = 0;
-    SetLinkViewHooks({[&shown](VReport& r) {
-                          if (shown++ == 0 && std::getenv("ZEL_BENCH_SHOW_REPORT"))
-                              std::fputs(r.GetText().c_str(), stderr);
-                      },
-                      [](VReport&) { return true; },
-                      {}});
-    SetLinkQuestionHandler([](int, const std::string&) { return false; });
-    SetLinkMessageHandler(
-        [](int, const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); });
+    LinkServices().mShowReport = [&shown](VReport& r) {
+        if (shown++ == 0 && std::getenv("ZEL_BENCH_SHOW_REPORT"))
+            std::fputs(r.GetText().c_str(), stderr);
+    };
+    LinkServices().mConfirmReport = [](VReport&) { return true; };
+    LinkServices().mRedrawNetwork = nullptr;
+    LinkServices().mAsk = [](int, const std::string&) { return false; };
+    LinkServices().mMessage = [](int, const std::string& text) {
+        std::fprintf(stderr, "%s\n", text.c_str());
+    };
     const fs::path project =
         fs::temp_directory_path() / ("zel_bench_linking_" + std::to_string(::getpid()));
     fs::create_directories(project);
-    SetLinkProjectDirectory([project] { return project; });
+    LinkServices().mProjectDirectory = [project] { return project; };
 
     // Node i sends 5 objects to node i+1 and 5 to node i+2, each to a receiver not linked yet;
     // an object that found no partner in node i+1 may still go to node i+2, and when the
@@ -203,10 +204,12 @@ int main(int argc, char** argv) {
     std::printf("target: recalculation under %.0f ms: %s\n", kTargetMs,
                 std::max(first, median) < kTargetMs ? "met" : "NOT met");
     SetLinkNetwork(nullptr);
-    SetLinkProjectDirectory({});
-    SetLinkViewHooks({});
-    SetLinkQuestionHandler({});
-    SetLinkMessageHandler({});
+    LinkServices().mProjectDirectory = nullptr;
+    LinkServices().mShowReport = nullptr;
+    LinkServices().mConfirmReport = nullptr;
+    LinkServices().mRedrawNetwork = nullptr;
+    LinkServices().mAsk = nullptr;
+    LinkServices().mMessage = nullptr;
     std::error_code ec;
     fs::remove_all(project, ec);
     return 0;

@@ -6,6 +6,7 @@
 
 #include "base/gconfig/global_configuration.h"
 #include "base/seams/msgbox.h"
+#include "base/seams/configuration_services.h"
 #include "download_support.h"
 #include "online/access/co_master.h"
 #include "online/access/net_commands.h"
@@ -56,9 +57,9 @@ int main() {
     }
     const auto ini = dir / "ZELAPP.INI";
     std::ofstream(ini) << "[CanInterface]\nFile=virtual:" << o.bus << "\n[Options]\nTimeOut=2000\n";
-    gGlobalConfiguration->SetApplicationIniProvider([ini] { return ini; });
+    ConfigurationServices().mApplicationIni = [ini] { return ini; };
     gGlobalConfiguration->GetNetConfig().SetBaudrate(nodes.Options().kbit);
-    SetMessageShower([](const VMessage&) { return 1; }); // the start query: OK
+    MessageBoxServices().mShow = [](const VMessage&) { return 1; }; // the start query: OK
 
     std::vector<std::unique_ptr<VNetNode>> project;
     NodeSelection selection;

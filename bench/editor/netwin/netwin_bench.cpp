@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     ui::OpenResourceArchive(sys::ProgramDirectory() / "ZELrc.xrs");
-    SetMessageShower([](const VMessage&) { return msgbox::kIdOk; });
+    MessageBoxServices().mShow = [](const VMessage&) { return msgbox::kIdOk; };
     InstallDiagram();
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
     auto* window = new VGrMnWindow(frame);

@@ -132,10 +132,10 @@ void Print(const char* what, Result& r, int runs) {
 } // namespace
 
 int main() {
-    gNetNodeEnv.mShowMessage = [](const std::string& text) {
+    NodeServices().mShowMessage = [](const std::string& text) {
         std::fprintf(stderr, "message: %s\n", text.c_str());
     };
-    gNetNodeEnv.mAllowCompact = [] { return true; };
+    NodeServices().mAllowCompact = [] { return true; };
     fs::path tmp = fs::temp_directory_path() / ("bench_model_node." + std::to_string(::getpid()));
     fs::create_directories(tmp);
 

@@ -33,7 +33,7 @@ void VFilterOptions::UpdateStatusTexts() {
     mMatchField.SetText(GConfigText(mMatchSize ? kResMatchSizeOn : kResMatchSizeOff));
 }
 
-void VFilterOptions::InsertStatusFields(VStatusFieldHost* host) {
-    mModeField.Insert(host);
-    mMatchField.Insert(host);
+void VFilterOptions::InsertStatusFields() {
+    mModeField.Insert();
+    mMatchField.Insert();
 }

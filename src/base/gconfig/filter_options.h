@@ -39,7 +39,7 @@ public:
     /// Sets the texts of the two fields from the mode and the match-size flag.
     void UpdateStatusTexts();
     /// Places the two fields in the status bar.
-    void InsertStatusFields(VStatusFieldHost* host);
+    void InsertStatusFields();
     const VStatusTextField& ModeField() const { return mModeField; }
     const VStatusTextField& MatchField() const { return mMatchField; }
 

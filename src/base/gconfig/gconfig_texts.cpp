@@ -1,13 +1,6 @@
 #include "base/gconfig/gconfig_texts.h"
 
-namespace {
-
-std::function<std::string(int)>& Lookup() {
-    static std::function<std::string(int)> lookup;
-    return lookup;
-}
-
-} // namespace
+#include "base/seams/configuration_services.h"
 
 std::string GConfigDefaultText(int id) {
     switch (id) {
@@ -33,14 +26,10 @@ std::string GConfigDefaultText(int id) {
 }
 
 std::string GConfigText(int id) {
-    if (Lookup()) {
-        std::string t = Lookup()(id);
+    if (ConfigurationServices().mText) {
+        std::string t = ConfigurationServices().mText(id);
         if (!t.empty())
             return t;
     }
     return GConfigDefaultText(id);
-}
-
-void SetGConfigTextLookup(std::function<std::string(int)> lookup) {
-    Lookup() = std::move(lookup);
 }

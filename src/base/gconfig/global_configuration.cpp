@@ -1,6 +1,7 @@
 #include "base/gconfig/global_configuration.h"
 
 #include "base/memini/memini.h"
+#include "base/seams/configuration_services.h"
 #include "platform/system/sys_dirs.h"
 #include "platform/system/sys_profile.h"
 
@@ -17,20 +18,15 @@ VGlobalConfiguration* const gGlobalConfiguration = &gTheConfiguration;
 
 VGlobalConfiguration::VGlobalConfiguration() = default;
 
-void VGlobalConfiguration::SetApplicationIniProvider(
-    std::function<std::filesystem::path()> provider) {
-    mAppIni = std::move(provider);
-}
-
 std::filesystem::path VGlobalConfiguration::GetApplicationIni() const {
-    if (mAppIni)
-        return mAppIni();
-    return sys::CurrentDirectory() / kDefaultApplicationIni;
+    if (ConfigurationServices().mApplicationIni)
+        return ConfigurationServices().mApplicationIni();
+    return sys::WindowsDirectory() / kDefaultApplicationIni;
 }
 
 void VGlobalConfiguration::RefreshNodeBoxes() const {
-    if (mRefreshBoxes)
-        mRefreshBoxes();
+    if (ConfigurationServices().mRefreshNodeBoxes)
+        ConfigurationServices().mRefreshNodeBoxes();
 }
 
 bool VGlobalConfiguration::Store(VMemIniFile& ini) {
@@ -60,11 +56,9 @@ void VGlobalConfiguration::Apply() {
     mNetConfig.UpdateStatusText();
 }
 
-void VGlobalConfiguration::SetStatusBar(VStatusFieldHost* host) {
-    if (host == nullptr)
-        return;
-    mFilter.InsertStatusFields(host);
-    mNetConfig.InsertStatusGadget(host);
+void VGlobalConfiguration::InsertStatusFields() {
+    mFilter.InsertStatusFields();
+    mNetConfig.InsertStatusGadget();
 }
 
 std::string gGetCanInterfaceFile() {

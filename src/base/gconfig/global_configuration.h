@@ -49,8 +49,9 @@ public:
     /// Refreshes the filter texts and the network settings' status text.
     void Apply();
     /// Places the two filter fields and the network settings' field after the existing
-    /// fields of the status bar (project edition only). A null host does nothing.
-    void SetStatusBar(VStatusFieldHost* host);
+    /// fields of the status bar (project edition only). Without a status bar
+    /// (StatusBarServices()) nothing happens.
+    void InsertStatusFields();
     /// True: every member's own test answers true.
     bool IsUnchanged() const { return mNetConfig.IsValid(); }
 
@@ -71,13 +72,12 @@ public:
     bool GetFixLink() const { return mSigdex.mFixLink; }
     void SetFixLink(bool on) { mSigdex.mFixLink = on; }
 
-    /// Where the application INI lives; the project directory manager installs its getter.
-    /// Until then "ZELAPP.INI" in the current directory is used.
-    void SetApplicationIniProvider(std::function<std::filesystem::path()> provider);
+    /// Where the application INI lives (ConfigurationServices(); without them "ZELAPP.INI"
+    /// in the user's Windows directory).
     std::filesystem::path GetApplicationIni() const;
     /// Called after the display options were loaded and after the option sheets: lets every
-    /// node box of the diagram take its appearance again (installed by the diagram).
-    void SetNodeBoxRefresh(std::function<void()> refresh) { mRefreshBoxes = std::move(refresh); }
+    /// node box of the diagram take its appearance again (ConfigurationServices(); without
+    /// them nothing happens).
     void RefreshNodeBoxes() const;
 
 private:
@@ -88,8 +88,6 @@ private:
     VConciseOptions mConcise;
     VSigdexOptions mSigdex;
     VPrjPassword mPassword;
-    std::function<std::filesystem::path()> mAppIni;
-    std::function<void()> mRefreshBoxes;
 };
 
 /// The one global configuration of the program.

@@ -71,8 +71,8 @@ void VGlobalNetConfig::UpdateStatusText() {
         mStatusField.SetText(" ");
 }
 
-void VGlobalNetConfig::InsertStatusGadget(VStatusFieldHost* host) {
-    mStatusField.Insert(host);
+void VGlobalNetConfig::InsertStatusGadget() {
+    mStatusField.Insert();
 }
 
 uint16_t gGetMasterNodeId() {

@@ -63,7 +63,7 @@ public:
     void UpdateStatusText();
     const std::string& GetStatusText() const { return mStatusField.GetText(); }
     /// Places the status field after the existing fields.
-    void InsertStatusGadget(VStatusFieldHost* host);
+    void InsertStatusGadget();
 
 private:
     std::string mNetworkName;

@@ -1,15 +1,16 @@
 #include "base/gconfig/status_fields.h"
 
-void VStatusTextField::Insert(VStatusFieldHost* host) {
-    if (host == nullptr)
+#include "base/seams/status_text.h"
+
+void VStatusTextField::Insert() {
+    const int handle = AddStatusField(mWidth);
+    if (handle < 0)
         return;
-    mHost = host;
-    mHandle = host->AddTextField(mWidth);
-    mHost->SetFieldText(mHandle, mText);
+    mHandle = handle;
+    SetStatusFieldText(mHandle, mText);
 }
 
 void VStatusTextField::SetText(const std::string& text) {
     mText = text;
-    if (mHost)
-        mHost->SetFieldText(mHandle, mText);
+    SetStatusFieldText(mHandle, mText);
 }

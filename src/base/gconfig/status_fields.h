@@ -1,28 +1,17 @@
 #pragma once
-// What the global configuration needs of the main window's status bar: text fields
-// appended after the existing ones, whose texts it sets. The frame adapts its status
-// bar to this interface.
+// The text fields that the global configuration owns in the main window's status
+// bar, reached through the status-bar seam (base/seams/status_text.h).
 
 #include <string>
-
-/// A status bar that takes extra text fields.
-class VStatusFieldHost {
-public:
-    virtual ~VStatusFieldHost() = default;
-    /// Appends a recessed, left-aligned text field `widthChars` characters wide after the
-    /// existing fields; returns its handle.
-    virtual int AddTextField(int widthChars) = 0;
-    /// Shows `text` in the field `handle`.
-    virtual void SetFieldText(int handle, const std::string& text) = 0;
-};
 
 /// One text field that an object owns in the status bar: keeps its text and shows it once
 /// the field is placed.
 class VStatusTextField {
 public:
     explicit VStatusTextField(int widthChars) : mWidth(widthChars) {}
-    /// Places the field in `host` (after the existing fields) and shows the current text.
-    void Insert(VStatusFieldHost* host);
+    /// Places the field in the status bar (after the existing fields) and shows the
+    /// current text; without a status bar the field stays where it was.
+    void Insert();
     /// Sets the text, shown at once when the field is placed.
     void SetText(const std::string& text);
     const std::string& GetText() const { return mText; }
@@ -31,6 +20,5 @@ public:
 private:
     int mWidth;
     std::string mText;
-    VStatusFieldHost* mHost = nullptr;
-    int mHandle = -1;
+    int mHandle = -1; ///< -1 until placed
 };

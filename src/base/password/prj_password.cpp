@@ -29,7 +29,6 @@ bool SodiumReady() {
     return ready;
 }
 
-
 /// Reads the leading digits of `base` in the window text[pos, pos+width); -1 when none.
 int ReadWindow(std::string_view text, size_t pos, size_t width, int base) {
     int value = 0;

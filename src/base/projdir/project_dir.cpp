@@ -6,6 +6,7 @@
 #include "base/lang/resstr.h"
 #include "base/projdir/project_lock.h"
 #include "base/seams/msgbox.h"
+#include "base/seams/project_dir_services.h"
 #include "platform/system/sys_dirs.h"
 #include "platform/system/sys_profile.h"
 #include "res/res_ids.h"
@@ -15,12 +16,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <strings.h>
 #include <system_error>
 
 namespace fs = std::filesystem;
-
-VProjectDirEnvironment gProjectDirEnv;
 
 namespace {
 
@@ -30,6 +30,7 @@ constexpr int kMaxUnnamedDirs = 64;
 struct State {
     bool fixed = false;
     std::string program, start, base, eds, backup, appIni;
+    std::string data;    ///< the user's data directory: unnamed projects, backups, EDS library
     std::string project; ///< absolute directory of a named project, "" when unnamed
     std::string unnamed; ///< this program's unnamed directory
     VProjectLock lock;
@@ -48,8 +49,30 @@ void Show(const std::string& text) {
     MessageBoxStr(0, text, msgbox::kMbOk);
 }
 
+// The project directory services (base/seams/project_dir_services.h) with their defaults.
 std::string AppName() {
-    return gProjectDirEnv.mApplicationName ? gProjectDirEnv.mApplicationName() : "Zel";
+    const auto& services = ProjectDirServices();
+    return services.mApplicationName ? services.mApplicationName() : "Zel";
+}
+
+std::optional<std::string> ChooseDirectory(int mode, const std::string& preset) {
+    const auto& services = ProjectDirServices();
+    return services.mChooseDirectory ? services.mChooseDirectory(mode, preset) : std::nullopt;
+}
+
+void PumpMessages() {
+    if (ProjectDirServices().mPumpMessages)
+        ProjectDirServices().mPumpMessages();
+}
+
+bool IsUnlocked() {
+    const auto& services = ProjectDirServices();
+    return !services.mIsUnlocked || services.mIsUnlocked();
+}
+
+void TellCaption(const std::string& caption) {
+    if (ProjectDirServices().mCaptionChanged)
+        ProjectDirServices().mCaptionChanged(caption);
 }
 
 /// The absolute, normalised form of a path given relative to `base`.
@@ -116,7 +139,7 @@ bool Lock(const std::string& dir, VProjectLock& lock) {
 
 bool IsUnnamedDirectory(const std::string& path) {
     fs::path p(Absolute(path, S().base));
-    if (!SameDirectory(p.parent_path().string(), S().base))
+    if (!SameDirectory(p.parent_path().string(), S().data))
         return false;
     std::string leaf = p.filename().string();
     size_t n = std::strlen(kUnnamedDirName);
@@ -132,10 +155,9 @@ void EmptyDirectory(const std::string& dir) {
     }
 }
 
-/// Tells the environment how the project's caption reads now.
+/// Tells the program how the project's caption reads now.
 void CaptionChanged() {
-    if (gProjectDirEnv.mCaptionChanged)
-        gProjectDirEnv.mCaptionChanged(gGetCaption(AppName()));
+    TellCaption(gGetCaption(AppName()));
 }
 
 uint32_t Fnv1a(const std::string& text) {
@@ -155,18 +177,27 @@ void gInitFixedDirectories() {
     s.start = Absolute(sys::CurrentDirectory().string(), "/");
     s.program = Absolute(sys::ProgramDirectory().string(), "/");
     s.base = SameDirectory(s.start, s.program) ? Absolute("..", s.start) : s.start;
-    s.appIni = (fs::path(s.base) / (IsNodeEdition() ? "VMOXAPP.INI" : "ZELAPP.INI")).string();
+    // The program's settings are the user's, and what it makes for itself lies in the
+    // user's data directory: the directory the program was started from stays untouched.
+    s.data = Absolute(sys::UserDataDirectory().string(), "/");
+    s.appIni =
+        (sys::WindowsDirectory() / (IsNodeEdition() ? "VMOXAPP.INI" : "ZELAPP.INI")).string();
 
     std::string eds = sys::ProfileGetString("PATHS", "EDS", "", s.appIni).substr(0, 260);
-    s.eds = eds.empty() ? (fs::path(s.base) / "EDS").string() : Absolute(eds, s.base);
+    if (eds.empty()) {
+        s.eds = (fs::path(s.data) / "EDS").string();
+        fs::create_directories(s.eds, ec);
+    } else {
+        s.eds = Absolute(eds, s.base);
+    }
     if (!fs::is_directory(s.eds, ec))
         s.eds = s.base;
     std::string backup = sys::ProfileGetString("PATHS", "BACKUP", "", s.appIni).substr(0, 260);
-    s.backup = backup.empty() ? (fs::path(s.base) / "BACKUP").string() : Absolute(backup, s.base);
+    s.backup = backup.empty() ? (fs::path(s.data) / "BACKUP").string() : Absolute(backup, s.base);
     if (!fs::is_directory(s.backup, ec))
         fs::create_directories(s.backup, ec);
     if (!fs::is_directory(s.backup, ec))
-        s.backup = s.base;
+        s.backup = s.data;
 
     gSetDirectory(VDirKind::kProgram, s.program);
     gSetDirectory(VDirKind::kStart, s.start);
@@ -198,6 +229,9 @@ std::string gGetEdsDirectory() {
 }
 std::string gGetBackupDirectory() {
     return S().backup;
+}
+std::string gGetDataDirectory() {
+    return S().data;
 }
 std::string gGetAppIniName() {
     if (!S().fixed)
@@ -242,7 +276,7 @@ bool gNewProject() {
         std::string leaf = kUnnamedDirName;
         if (n > 1)
             leaf += "." + std::to_string(n);
-        std::string dir = (fs::path(s.base) / leaf).string();
+        std::string dir = (fs::path(s.data) / leaf).string();
         fs::create_directories(dir, ec);
         if (!fs::is_directory(dir, ec)) {
             std::string question = Text(kResUnnamedMissing1) + kUnnamedProjectName +
@@ -309,9 +343,19 @@ bool TakeProjectDirectory(const std::string& dir) {
 
 } // namespace
 
+bool gIsCurrentProject(const std::string& path) {
+    return gIsProjectNamed() && !path.empty() &&
+           SameDirectory(Absolute(path, S().base), S().project);
+}
+
 bool gOpenProject(const std::string& path) {
     WriteLastProject();
     sys::SetCurrentDirectory(S().base);
+    if (gIsCurrentProject(path) && gIsProjectLocked()) {
+        sys::SetCurrentDirectory(S().project);
+        CaptionChanged();
+        return true; // ours already: no second lock, no message
+    }
     return TakeProjectDirectory(Absolute(path, S().base));
 }
 
@@ -319,10 +363,7 @@ bool gChooseAndOpenProject() {
     WriteLastProject();
     sys::SetCurrentDirectory(S().base);
     for (;;) {
-        if (!gProjectDirEnv.mChooseDirectory)
-            return false;
-        auto chosen =
-            gProjectDirEnv.mChooseDirectory(0, gIsProjectNamed() ? S().project : std::string());
+        auto chosen = ChooseDirectory(0, gIsProjectNamed() ? S().project : std::string());
         if (!chosen)
             return false;
         if (gCheckProjectDirectory(*chosen) && TakeProjectDirectory(Absolute(*chosen, S().base)))
@@ -346,9 +387,7 @@ bool gChooseSaveAsDirectory() {
     const std::string old = S().project;
     sys::SetCurrentDirectory(S().base);
     for (;;) {
-        if (!gProjectDirEnv.mChooseDirectory)
-            return false;
-        auto chosen = gProjectDirEnv.mChooseDirectory(1, gGetProjectName());
+        auto chosen = ChooseDirectory(1, gGetProjectName());
         if (!chosen)
             return false; // the open project stays current and locked
         if (!gCheckProjectDirectory(*chosen))
@@ -409,14 +448,12 @@ bool gCopyDirectory(const std::string& source, const std::string& target) {
     for (const auto& entry : fs::directory_iterator(source, ec)) {
         if (!entry.is_regular_file(ec) || entry.path().filename() == VProjectLock::kFileName)
             continue;
-        if (gProjectDirEnv.mPumpMessages)
-            gProjectDirEnv.mPumpMessages();
+        PumpMessages();
         all = gCopyFile((fs::path(target) / entry.path().filename()).string(),
                         entry.path().string(), reported) &&
               all;
     }
-    if (gProjectDirEnv.mPumpMessages)
-        gProjectDirEnv.mPumpMessages();
+    PumpMessages();
     return all && !ec;
 }
 
@@ -456,13 +493,12 @@ bool gReadIniBool(const std::string& section, const std::string& key, bool def,
 }
 
 std::string gGetCaption(const std::string& appName) {
-    const bool unlocked = !gProjectDirEnv.mIsUnlocked || gProjectDirEnv.mIsUnlocked();
+    const bool unlocked = IsUnlocked();
     return appName + ":<" + gGetProjectName() + ">" + (unlocked ? "" : " (RO)");
 }
 
 void gUpdateProjectCaption(const std::string& appName) {
-    if (gProjectDirEnv.mCaptionChanged)
-        gProjectDirEnv.mCaptionChanged(gGetCaption(appName));
+    TellCaption(gGetCaption(appName));
     WriteLastProject();
     sys::ProfileWriteString("Trelvandor", "InstallBase", S().base, sys::SystemIniPath());
 }

@@ -3,6 +3,7 @@
 #include "base/reports/report.h"
 
 #include "base/reports/report_text.h"
+#include "base/seams/report_view.h"
 #include "base/types/index_sub_index.h"
 #include "base/util/hex.h"
 
@@ -88,24 +89,11 @@ void PrependText(std::string& text, const VResStr& prefix) {
     text.insert(0, ReportText(prefix));
 }
 
-namespace {
-
-VReportShower& Shower() {
-    static VReportShower s;
-    return s;
-}
-
-} // namespace
-
-VReportShower SetReportShower(VReportShower shower) {
-    return std::exchange(Shower(), std::move(shower));
-}
-
 bool VReport::Show(bool force) const {
     if (!force && mText.empty())
         return true;
-    if (Shower())
-        return Shower()(*this, force);
+    if (ReportViewServices().mShow)
+        return ReportViewServices().mShow(*this, force);
     std::fprintf(stderr, "%s\n", mText.c_str());
     return true;
 }

@@ -51,8 +51,9 @@ public:
     /// " (index[,sub])" in lower-case hex.
     void AddIndexSubIndex(const VIndexSubIndex& key);
 
-    /// Shows the report to the user through the installed report shower; true when
-    /// it ended with OK, or without showing anything when not forced and empty.
+    /// Shows the report to the user through ReportViewServices() (base/seams/report_view.h;
+    /// without them the text goes to standard error); true when it ended with OK, or
+    /// without showing anything when not forced and empty.
     bool Show(bool force) const;
 
 private:
@@ -86,11 +87,3 @@ extern VReport gReport;
 
 /// Puts the resource text in front of the string.
 void PrependText(std::string& text, const VResStr& prefix);
-
-/// What shows a report (the application's report dialog, a test's fake) and
-/// returns true for OK.
-using VReportShower = std::function<bool(const VReport& report, bool force)>;
-
-/// Installs the shower (empty restores the default, which writes the text to
-/// standard error and answers OK); returns the old one.
-VReportShower SetReportShower(VReportShower shower);

@@ -1,7 +1,6 @@
 #include "base/seams/msgbox.h"
 
 #include <cstdio>
-#include <utility>
 
 int gMessageThreshold = 0;
 
@@ -11,11 +10,6 @@ namespace {
 constexpr unsigned kRetryFamilyBits = 0x5;
 /// Bit of the yes/no family.
 constexpr unsigned kYesNoBit = 0x4;
-
-VMessageShower& Shower() {
-    static VMessageShower s;
-    return s;
-}
 
 } // namespace
 
@@ -37,13 +31,14 @@ int msgbox::DefaultAnswer(unsigned style) {
     return kButtons[kind][def];
 }
 
-VMessageShower SetMessageShower(VMessageShower shower) {
-    return std::exchange(Shower(), std::move(shower));
+VMessageBoxServices& MessageBoxServices() {
+    static VMessageBoxServices services;
+    return services;
 }
 
 int ShowMessage(const VMessage& message) {
-    if (Shower())
-        return Shower()(message);
+    if (MessageBoxServices().mShow)
+        return MessageBoxServices().mShow(message);
     std::fprintf(stderr, "%s: %s\n", message.caption.c_str(), message.text.c_str());
     return msgbox::DefaultAnswer(message.style);
 }

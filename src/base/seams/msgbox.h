@@ -3,11 +3,13 @@
 // caption is the application's name; messages below the verbosity threshold
 // are not shown and get their affirmative answer.
 //
-// Code below the user interface only asks here; what shows the message is a
-// shower that the application installs at start-up (and a test its fake).
-// Without one, a message goes to standard error and gets its default button.
+// Code below the user interface only asks here; what shows the message is the
+// member of MessageBoxServices() that the application installs at start-up (and a
+// test its fake, see services.h). Without one, a message goes to standard error and
+// gets its default button.
 
 #include "base/seams/msgbox_ids.h"
+#include "base/seams/services.h"
 
 #include <functional>
 #include <string>
@@ -26,17 +28,19 @@ int MessageBoxStr(int level, const std::string& text, unsigned style);
 /// One message as the user is to see it.
 struct VMessage {
     std::string text;
-    std::string caption; ///< empty: the application's name
-    unsigned style = 0;  ///< message-box style word
-    int level = 0;       ///< level given by the caller
+    std::string caption;    ///< empty: the application's name
+    unsigned style = 0;     ///< message-box style word
+    int level = 0;          ///< level given by the caller
     bool assertion = false; ///< an assertion report: shown even without an application
 };
 
-/// What shows a message and returns the pressed button.
-using VMessageShower = std::function<int(const VMessage&)>;
+/// What shows messages to the user.
+struct VMessageBoxServices {
+    /// Shows the message and returns the pressed button (empty: the message goes to
+    /// standard error and gets its default button).
+    std::function<int(const VMessage&)> mShow;
+};
+VMessageBoxServices& MessageBoxServices();
 
-/// Installs the shower (empty restores the standard-error default); returns the old one.
-VMessageShower SetMessageShower(VMessageShower shower);
-
-/// Shows a message through the installed shower, past the threshold.
+/// Shows a message through the installed services, past the threshold.
 int ShowMessage(const VMessage& message);

@@ -1,23 +1,21 @@
 #include "base/seams/progress.h"
 
-namespace {
-
-class VSilentProgress : public VProgress {
-public:
-    void Push(double, double, bool) override {}
-    void Pop() override {}
-    void Step() override {}
-};
-
-VSilentProgress gSilent;
-VProgress* gProgress = nullptr;
-
-} // namespace
-
-VProgress& Progress() {
-    return gProgress ? *gProgress : gSilent;
+VProgressServices& ProgressServices() {
+    static VProgressServices services;
+    return services;
 }
 
-void SetProgress(VProgress* progress) {
-    gProgress = progress;
+void ProgressPush(double count, double step, bool suppress) {
+    if (ProgressServices().mPush)
+        ProgressServices().mPush(count, step, suppress);
+}
+
+void ProgressPop() {
+    if (ProgressServices().mPop)
+        ProgressServices().mPop();
+}
+
+void ProgressStep() {
+    if (ProgressServices().mStep)
+        ProgressServices().mStep();
 }

@@ -1,23 +1,32 @@
 #pragma once
-// Progress of long operations as lower code reports it. Operations nest: Push
-// opens a level for a number of items, Step advances the innermost level, Pop
-// closes it. The application shows the levels as progress bars; without one
-// installed nothing is shown.
+// Progress of long operations as lower code reports it. Operations nest: a push
+// opens a level for a number of items, a step advances the innermost level, a pop
+// closes it. The application shows the levels as progress bars; without its
+// services nothing is shown (see services.h).
+//
+//     ProgressPush(files, 1, files < 10); // small runs stay invisible
+//     for (...) { ...; ProgressStep(); }
+//     ProgressPop();
+
+#include "base/seams/services.h"
+
+#include <functional>
 
 /// What shows the progress of nested long operations.
-class VProgress {
-public:
-    virtual ~VProgress() = default;
+struct VProgressServices {
     /// Opens a level for `count` items of `step`; `suppress` keeps it (and all nested
     /// inside it) invisible.
-    virtual void Push(double count, double step, bool suppress) = 0;
+    std::function<void(double count, double step, bool suppress)> mPush;
     /// Closes the innermost level.
-    virtual void Pop() = 0;
+    std::function<void()> mPop;
     /// Advances the innermost level.
-    virtual void Step() = 0;
+    std::function<void()> mStep;
 };
+VProgressServices& ProgressServices();
 
-/// The installed progress display; one that shows nothing when none is installed.
-VProgress& Progress();
-/// Installs the progress display (null: none). The caller keeps ownership.
-void SetProgress(VProgress* progress);
+/// Opens a level through the installed services; nothing is shown without them.
+void ProgressPush(double count, double step, bool suppress);
+/// Closes the innermost level; nothing without the services.
+void ProgressPop();
+/// Advances the innermost level; nothing without the services.
+void ProgressStep();

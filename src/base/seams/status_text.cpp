@@ -1,18 +1,20 @@
 #include "base/seams/status_text.h"
 
-namespace {
-VStatusTextTarget* gStatusBar = nullptr;
-} // namespace
-
-void SetStatusBarTarget(VStatusTextTarget* target) {
-    gStatusBar = target;
-}
-
-VStatusTextTarget* GetStatusBarTarget() {
-    return gStatusBar;
+VStatusBarServices& StatusBarServices() {
+    static VStatusBarServices services;
+    return services;
 }
 
 void ShowStatusText(std::string_view text) {
-    if (gStatusBar)
-        gStatusBar->SetStatusText(std::string(text));
+    if (StatusBarServices().mShowText)
+        StatusBarServices().mShowText(std::string(text));
+}
+
+int AddStatusField(int widthChars) {
+    return StatusBarServices().mAddField ? StatusBarServices().mAddField(widthChars) : -1;
+}
+
+void SetStatusFieldText(int handle, const std::string& text) {
+    if (handle >= 0 && StatusBarServices().mSetFieldText)
+        StatusBarServices().mSetFieldText(handle, text);
 }

@@ -7,17 +7,17 @@
 #include <cstdint>
 #include <string_view>
 
-/// COB-ID value: bits 28..0 identifier (10..0 for an 11-bit frame), bit 29 29-bit frame, bit 30 remote frames not
-/// allowed, bit 31 not valid.
+/// COB-ID value: bits 28..0 identifier (10..0 for an 11-bit frame), bit 29 29-bit frame, bit 30
+/// remote frames not allowed, bit 31 not valid.
 class VPDOCobId {
 public:
     static constexpr uint32_t kInvalid = canopen::kCobIdInvalid; ///< bit 31: PDO not valid
     static constexpr uint32_t kNoRtr = canopen::kCobIdNoRtr;     ///< bit 30: no remote frames
     static constexpr uint32_t kFrame29 = canopen::kCobIdFrame29; ///< bit 29: 29-bit identifier
-    static constexpr uint32_t kIdMask = canopen::kCobIdMask29;    ///< identifier bits
+    static constexpr uint32_t kIdMask = canopen::kCobIdMask29;   ///< identifier bits
     static constexpr uint32_t kId11Mask = canopen::kCobIdMask11; ///< 11-bit identifier bits
-    static constexpr uint32_t kGroupSize = 220;       ///< identifiers per priority group
-    static constexpr uint32_t kMaxGroupedId = 1760;   ///< last identifier with a group
+    static constexpr uint32_t kGroupSize = 220;                  ///< identifiers per priority group
+    static constexpr uint32_t kMaxGroupedId = 1760;              ///< last identifier with a group
 
     /// 0 with bit 31 set (not valid), default transmission type.
     VPDOCobId() = default;

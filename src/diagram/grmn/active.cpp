@@ -2,6 +2,7 @@
 
 #include "diagram/grmn/active.h"
 
+#include "base/seams/network_window.h"
 #include "base/diag/assertion.h"
 #include "base/edition/edition.h"
 #include "base/lang/resstr.h"
@@ -120,7 +121,7 @@ void VDActiveObject::Deactivate(bool redraw) {
     if (!redraw)
         return;
     const ui::Rect logical = mHitRect.Moved(GetPosition()).Inflated(kFrameMargin, kFrameMargin);
-    DiagramHost().InvalidateRect(gIS->mDevice ? gIS->mDevice->LogicalToDevice(logical) : logical);
+    netwindow::InvalidateRect(gIS->mDevice ? gIS->mDevice->LogicalToDevice(logical) : logical);
 }
 
 void VDActiveObject::OnActivated() {
@@ -134,7 +135,7 @@ bool VDActiveObject::HitTest(ui::Point point) const {
 ui::Point VDActiveObject::ScreenPosition() const {
     const ui::Point device =
         gIS->mDevice ? gIS->mDevice->LogicalToDevice(GetPosition()) : GetPosition();
-    return DiagramHost().DeviceToScreen(device);
+    return netwindow::DeviceToScreen(device);
 }
 
 bool VDActiveObject::OnKey(int virtualKey) {
@@ -178,7 +179,7 @@ int VDActiveObject::OnMouseMessage(const VMouseRecord& record) {
     if (!HitTest(record.mPoint))
         return 0;
     if (record.mKind != kMouseMove)
-        DiagramHost().TakeFocus();
+        netwindow::TakeFocus();
     switch (record.mKind) {
     case kMouseLButton:
         return OnLButton();
@@ -252,7 +253,7 @@ VPopupMenu BuildBoxMenu(VConfigurationRoot& configuration, const std::string& de
         const int k = item.GetCommand();
         if (k > VConfigurationRoot::kMaxMenuCommand)
             continue;
-        DiagramHost().SetCommandEnabled(k, !item.IsDisabled());
+        netwindow::SetCommandEnabled(k, !item.IsDisabled());
         menu.Append(kCmContextCommand0 + k, item.GetText(), item.IsDisabled());
         groupHasItems = true;
     }

@@ -301,7 +301,5 @@ int DisplayObjectsFirstThat(int (*function)(VDisplayableObject*, void*), void* d
 /// Asks the network window to repaint itself wholly.
 void InvalidateNetworkWindow();
 
-/// What loads a picture file for LoadIcon; the application installs the ui layer's
-/// loader, tests a fake. Empty: no icons.
-using VBitmapLoader = std::function<std::unique_ptr<ui::Bitmap>(const std::string& path)>;
-void SetBitmapLoader(VBitmapLoader loader);
+// LoadIcon loads its picture through BitmapServices() (base/seams/bitmaps.h): the
+// application installs the ui layer's loader, tests a fake; without one no icon.

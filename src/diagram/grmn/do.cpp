@@ -2,6 +2,8 @@
 
 #include "diagram/grmn/dispobj.h"
 
+#include "base/seams/bitmaps.h"
+#include "base/seams/network_window.h"
 #include "base/diag/assertion.h"
 #include "diagram/grmn/info.h"
 #include "model/node/node_env.h"
@@ -10,18 +12,12 @@
 
 namespace {
 
-VBitmapLoader gBitmapLoader;
-
 /// Low byte of a walk result: non-zero stops the walk.
 bool Stops(int result) {
     return (result & 0xFF) != 0;
 }
 
 } // namespace
-
-void SetBitmapLoader(VBitmapLoader loader) {
-    gBitmapLoader = std::move(loader);
-}
 
 VDisplayableObject::VDisplayableObject(int32_t kind) : mKind(kind) {
     SetSerialNumber(gIS->NextSerialNumber());
@@ -90,7 +86,7 @@ bool VDisplayableObject::AnyConnected() {
 bool VDisplayableObject::LoadIcon(const std::string& fileName) {
     namespace fs = std::filesystem;
     mIcon.reset();
-    if (fileName.empty() || !gBitmapLoader)
+    if (fileName.empty())
         return false;
     std::error_code ec;
     std::string path;
@@ -98,8 +94,7 @@ bool VDisplayableObject::LoadIcon(const std::string& fileName) {
         path = fileName;
     } else {
         // A path whose directory went away still finds a file of that name in the project.
-        const std::string dir =
-            gNetNodeEnv.mProjectDirectory ? gNetNodeEnv.mProjectDirectory() : std::string();
+        const std::string dir = NodeProjectDirectory();
         std::string name = fileName;
         const size_t cut = name.find_last_of("/\\");
         if (cut != std::string::npos)
@@ -111,7 +106,7 @@ bool VDisplayableObject::LoadIcon(const std::string& fileName) {
             return false;
         path = joined.string();
     }
-    mIcon = gBitmapLoader(path);
+    mIcon = LoadPicture(path);
     return mIcon != nullptr;
 }
 
@@ -189,5 +184,5 @@ int DisplayObjectsFirstThat(int (*function)(VDisplayableObject*, void*), void* d
 }
 
 void InvalidateNetworkWindow() {
-    DiagramHost().InvalidateAll();
+    netwindow::InvalidateAll();
 }

@@ -3,6 +3,7 @@
 
 #include "diagram/grmn/fctblock.h"
 
+#include "base/seams/network_window.h"
 #include "base/diag/assertion.h"
 #include "base/edition/edition.h"
 #include "base/filenames/file_name.h"
@@ -182,11 +183,11 @@ void VDAOGBFunctionBlock::PopupMenu(ui::Point screen) {
     VDeviceLease lease;
     const VPopupMenu menu = BuildMenu();
     if (menu.mItems.empty()) {
-        DiagramHost().Beep(0);
+        netwindow::Beep(0);
         gMessageBoxOk(1, VResStr(kResNoMenuEntries));
         return;
     }
-    DiagramHost().TrackPopupMenu(menu, screen);
+    netwindow::TrackPopupMenu(menu, screen);
 }
 
 void VDAOGBFunctionBlock::OpenDialog(ui::Point screen) {
@@ -206,10 +207,10 @@ void VDAOGBFunctionBlock::OnCommand(int k) {
 }
 
 void VDAOGBFunctionBlock::Delete(bool force) {
-    if (DiagramHost().IsHelpModeCommand(kHelpDeleteNode))
+    if (netwindow::IsHelpModeCommand(kHelpDeleteNode))
         return;
     if (!force) {
-        DiagramHost().Beep(0x20);
+        netwindow::Beep(0x20);
         if (!mConfiguration->IsDeletable())
             return;
         if (gMessageBox(0, VResStr(kResDeleteNodeQuestion),
@@ -326,13 +327,13 @@ int VDAOGBFunctionBlock::ReadSection(VDOStoreParam& param) {
     VSection* section = param.mFile->FindSection(name);
     if (section) {
         cfg->SetTypeText(section->GetTextDefault("Typ", ""));
-        std::string bitmap = section->GetTextDefault("Bitmap", "") + " ";
-        if (bitmap.front() == '<') {
-            const std::string dir =
-                gNetNodeEnv.mProjectDirectory ? gNetNodeEnv.mProjectDirectory() : std::string();
+        std::string bitmap = section->GetTextDefault("Bitmap", "");
+        if (!bitmap.empty() && bitmap.front() == '<') {
+            const std::string dir = NodeProjectDirectory();
             VBasedFileManager base(dir, false);
             VBasedFileName file(&base);
-            std::istringstream in(bitmap);
+            // The text form ends at a blank.
+            std::istringstream in(bitmap + " ");
             file.Read(in, true);
             bitmap = file.GetFullPath();
         }

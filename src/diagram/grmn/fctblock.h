@@ -47,8 +47,8 @@ public:
     void OnCommand(int k) override;
     void Delete(bool force) override;
 
-    /// The context menu as PopupMenu shows it (enable states recorded with the host); an
-    /// empty menu when nothing but separators would show.
+    /// The context menu as PopupMenu shows it (enable states recorded with the network
+    /// window); an empty menu when nothing but separators would show.
     VPopupMenu BuildMenu();
 
     bool HasNodeId(uint16_t id) const override;

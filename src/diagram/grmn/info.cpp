@@ -3,12 +3,11 @@
 #include "diagram/grmn/info.h"
 
 #include "base/diag/assertion.h"
+#include "base/seams/network_window.h"
 #include "diagram/grmn/dispobj.h"
 
 namespace {
 
-VDiagramHost gIdleHost;
-VDiagramHost* gHost = nullptr;
 VDiagramFactory* gFactory = nullptr;
 int gBusyCount = 0;
 VDOLocalInfoStruct gInfo;
@@ -20,16 +19,6 @@ constexpr int32_t kDiagramMargin = 6;
 } // namespace
 
 VDOLocalInfoStruct* const gIS = &gInfo;
-
-void SetDiagramHost(VDiagramHost* host) {
-    gHost = host;
-}
-VDiagramHost& DiagramHost() {
-    return gHost ? *gHost : gIdleHost;
-}
-bool HasDiagramHost() {
-    return gHost != nullptr;
-}
 
 void SetDiagramFactory(VDiagramFactory* factory) {
     gFactory = factory;
@@ -68,7 +57,7 @@ bool VDOLocalInfoStruct::RedrawIfNeeded() {
 
 int IncBusyCount() {
     ++gBusyCount;
-    DiagramHost().IdleAction();
+    netwindow::IdleAction();
     return gBusyCount;
 }
 
@@ -78,7 +67,7 @@ int DecBusyCount() {
         ReportAssertion("busy count below 0", __FILE__, __LINE__);
         gBusyCount = 0;
     }
-    DiagramHost().IdleAction();
+    netwindow::IdleAction();
     return gBusyCount;
 }
 
@@ -93,8 +82,8 @@ const char* GetProgramVersion() {
 bool AcquireDrawingDevice(VDOLocalInfoStruct* info) {
     V_ASSERT_FATAL(info);
     std::unique_ptr<ui::DeviceContext> dc;
-    if (HasDiagramHost())
-        dc = DiagramHost().CreateClientDevice();
+    if (netwindow::HasClientDevice())
+        dc = netwindow::CreateClientDevice();
     if (!dc) {
         info->mDevice = nullptr;
         ReportAssertion("no network window to draw in", __FILE__, __LINE__);
@@ -124,7 +113,7 @@ void PrepareDevice(VDOLocalInfoStruct* info, bool scroll) {
     dc.SelectBrush(info->mBrush);
     dc.SelectFont(info->mFont);
     dc.SetBackgroundColour(ui::Colour::System(ui::SystemColour::Window));
-    DiagramHost().PrepareScroller(dc, scroll);
+    netwindow::PrepareScroller(dc, scroll);
 }
 
 void ReleaseDrawingDevice(VDOLocalInfoStruct* info) {
@@ -138,7 +127,7 @@ void ReleaseDrawingDevice(VDOLocalInfoStruct* info) {
 }
 
 VDeviceLease::VDeviceLease() {
-    if (gIS->mDevice == nullptr && HasDiagramHost())
+    if (gIS->mDevice == nullptr && netwindow::HasClientDevice())
         mAcquired = AcquireDrawingDevice(gIS);
 }
 

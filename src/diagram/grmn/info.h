@@ -20,44 +20,9 @@ class VDisplayableObject;
 class VDActiveObject;
 class VConfigurationRoot;
 
-/// What the diagram needs of the network window. The window installs it; without one
-/// the diagram computes and draws into lent devices only.
-class VDiagramHost {
-public:
-    virtual ~VDiagramHost() = default;
-    /// A device context for the window's client area, or null.
-    virtual std::unique_ptr<ui::DeviceContext> CreateClientDevice() { return nullptr; }
-    /// Sets up the window's scroller for the diagram's extent; with `begin` the device's
-    /// origin follows the scroll position.
-    virtual void PrepareScroller(ui::DeviceContext& dc, bool begin) {}
-    /// Repaints the whole client area.
-    virtual void InvalidateAll() {}
-    /// Repaints a device rectangle.
-    virtual void InvalidateRect(const ui::Rect& deviceRect) {}
-    /// Device to screen coordinates.
-    virtual ui::Point DeviceToScreen(ui::Point p) { return p; }
-    /// Shows a context menu at a screen point; the chosen command arrives later.
-    virtual void TrackPopupMenu(const VPopupMenu& menu, ui::Point screen) {}
-    /// Records whether context command n is enabled for the menu shown next.
-    virtual void SetCommandEnabled(int index, bool enabled) {}
-    /// Gives the window the keyboard focus.
-    virtual void TakeFocus() {}
-    /// Captures the mouse (true) or releases it, with the cursor resource (0: arrow).
-    virtual void SetMouseCapture(bool capture, int cursorResource) {}
-    /// A beep of the message-box kind (0 plain, 0x20 question, -1 speaker).
-    virtual void Beep(int kind) {}
-    /// True when help mode took the command with that help id.
-    virtual bool IsHelpModeCommand(int helpId) { return false; }
-    /// The main window's idle action (command enablers run again).
-    virtual void IdleAction() {}
-};
-
-/// Installs the network window's services (null removes them); the caller keeps them.
-void SetDiagramHost(VDiagramHost* host);
-/// The installed services, or a host that does nothing.
-VDiagramHost& DiagramHost();
-/// True when a network window installed its services.
-bool HasDiagramHost();
+// What the diagram needs of the network window comes through NetworkWindowServices()
+// (base/seams/network_window.h); without a window the diagram computes and draws into
+// lent devices only.
 
 /// What creates the objects of a new node or group; installed by the diagram library so
 /// that the base operations of the tree can create them without knowing their classes.

@@ -2,6 +2,7 @@
 
 #include "diagram/group/group.h"
 
+#include "base/seams/network_window.h"
 #include "base/diag/assertion.h"
 #include "base/edition/edition.h"
 #include "base/gconfig/comment_lines.h"
@@ -437,11 +438,11 @@ void VDAOGroupBox::PopupMenu(ui::Point screen) {
     VDeviceLease lease;
     const VPopupMenu menu = BuildMenu();
     if (menu.mItems.empty()) {
-        DiagramHost().Beep(0);
+        netwindow::Beep(0);
         ShowStatusText(VResStr(kResNoGroupMenu).GetText());
         return;
     }
-    DiagramHost().TrackPopupMenu(menu, screen);
+    netwindow::TrackPopupMenu(menu, screen);
 }
 
 void VDAOGroupBox::OpenDialog(ui::Point screen) {
@@ -472,7 +473,7 @@ void VDAOGroupBox::OnCommand(int k) {
 }
 
 void VDAOGroupBox::Delete(bool quiet) {
-    if (DiagramHost().IsHelpModeCommand(kHelpDeleteGroup))
+    if (netwindow::IsHelpModeCommand(kHelpDeleteGroup))
         return;
     const bool isRoot = GetSerialNumber() == 1 || !GetPrev();
     if (isRoot && !GetNext()) {
@@ -481,7 +482,7 @@ void VDAOGroupBox::Delete(bool quiet) {
         return;
     }
     if (!quiet)
-        DiagramHost().Beep(0x20);
+        netwindow::Beep(0x20);
     if (!mConfiguration->IsDeletable())
         return;
     const unsigned question = msgbox::kMbYesNo | msgbox::kMbIconQuestion | msgbox::kMbDefButton2;

@@ -2,15 +2,11 @@
 
 #include "diagram/group/groupcfg.h"
 
+#include "base/seams/network_window.h"
 #include "base/diag/assertion.h"
 #include "base/lang/resstr.h"
 #include "base/seams/msgbox.h"
 #include "diagram/grmn/info.h"
-
-std::function<bool(VGroupCfgDlgTransferBuffer&)>& GroupDialog() {
-    static std::function<bool(VGroupCfgDlgTransferBuffer&)> dialog;
-    return dialog;
-}
 
 int VGroupConfiguration::GetBoxWidth() const {
     ReportAssertion("0", __FILE__, __LINE__);
@@ -52,14 +48,15 @@ bool VGroupConfiguration::NextMenuItem(VMenuItem& item) {
 }
 
 bool VGroupConfiguration::OnMenuCommand0() {
-    if (DiagramHost().IsHelpModeCommand(kHelpGroupSettings))
+    if (netwindow::IsHelpModeCommand(kHelpGroupSettings))
         return false;
-    if (!GroupDialog()) {
+    const auto& dialog = GroupConfigurationServices().mGroupDialog;
+    if (!dialog) {
         TellNotAvailable("The group dialog");
         return false;
     }
     VGroupCfgDlgTransferBuffer buffer{mName, mAddress, mComment};
-    if (!GroupDialog()(buffer))
+    if (!dialog(buffer))
         return false;
     SetName(buffer.mName);
     mAddress = buffer.mId;
@@ -67,29 +64,33 @@ bool VGroupConfiguration::OnMenuCommand0() {
     return true;
 }
 
+bool VGroupConfiguration::SelectionHoldsNode() const {
+    if (!mSelection.IsEmpty())
+        return true;
+    gMessageBoxOk(0, VResStr(kResGroupNoValidNode));
+    return false;
+}
+
 bool VGroupConfiguration::OnMenuCommand1() {
-    if (!DiagramHost().IsHelpModeCommand(kCmStartNodes))
+    if (!netwindow::IsHelpModeCommand(kCmStartNodes) && SelectionHoldsNode())
         NetStartNodes(mSelection);
     return false;
 }
 
 bool VGroupConfiguration::OnMenuCommand2() {
-    if (!DiagramHost().IsHelpModeCommand(kCmEnterPreOperational))
+    if (!netwindow::IsHelpModeCommand(kCmEnterPreOperational) && SelectionHoldsNode())
         NetEnterPreOperational(mSelection);
     return false;
 }
 
 bool VGroupConfiguration::OnMenuCommand3() {
-    if (!DiagramHost().IsHelpModeCommand(kCmResetNodes))
+    if (!netwindow::IsHelpModeCommand(kCmResetNodes) && SelectionHoldsNode())
         NetResetNodes(mSelection);
     return false;
 }
 
 bool VGroupConfiguration::OnMenuCommand4() {
-    if (DiagramHost().IsHelpModeCommand(kCmDownload))
-        return false;
-    // A group without a node of valid id has nothing to download.
-    if (mSelection.IsEmpty())
+    if (netwindow::IsHelpModeCommand(kCmDownload) || !SelectionHoldsNode())
         return false;
     const int answer = gMessageBox(0, VResStr(kResGroupDownloadQuestion),
                                    msgbox::kMbYesNoCancel | msgbox::kMbIconQuestion);

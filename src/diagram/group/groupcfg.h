@@ -4,6 +4,7 @@
 // and the download for the group's nodes).
 
 #include "model/cfgroot/cfgroot.h"
+#include "base/seams/box_services.h"
 #include "base/seams/online_services.h"
 #include "res/res_ids.h"
 
@@ -17,9 +18,9 @@ struct VGroupCfgDlgTransferBuffer {
     std::string mComment;
 };
 
-/// The group dialog, filled by the module that shows it; true on OK. Empty: the
-/// dialog is not available yet.
-std::function<bool(VGroupCfgDlgTransferBuffer&)>& GroupDialog();
+// The group dialog comes through GroupConfigurationServices().mGroupDialog
+// (base/seams/box_services.h), filled by the module that shows it; without it the dialog
+// is not available yet.
 
 /// The configuration of one group box.
 class VGroupConfiguration : public VConfigurationRoot {
@@ -55,6 +56,9 @@ public:
     VNodeSelection& Selection() { return mSelection; }
 
 private:
+    /// Whether the selection holds a node; tells the user when not.
+    bool SelectionHoldsNode() const;
+
     int32_t mMenuCounter = 0;
     std::string mName;
     int32_t mAddress = 0;

@@ -7,6 +7,7 @@
 #include "base/lang/resstr.h"
 #include "base/memini/memini.h"
 #include "base/seams/msgbox.h"
+#include "base/seams/network_window.h"
 #include "base/seams/progress.h"
 #include "diagram/grmn/fctblock.h"
 #include "diagram/grmn/info.h"
@@ -16,18 +17,16 @@
 
 namespace {
 
-VNetworkView* gView = nullptr;
-
 /// The section of the one node on the clipboard: group 0, member 1.
 constexpr int32_t kClipboardGroup = 0;
 
 /// Zoom 100 and the origin in view, as every builder leaves the window.
 void ResetView(bool setupScroller) {
-    V_ASSERT_FATAL(gView);
-    gView->SetZoomFactor(kStandardZoom);
+    V_ASSERT_FATAL(netwindow::ShowsNetwork());
+    netwindow::SetZoomFactor(kStandardZoom);
     if (setupScroller)
-        gView->SetupScroller();
-    gView->ScrollTo(0, 0);
+        netwindow::SetupScroller();
+    netwindow::ScrollTo(0, 0);
 }
 
 /// The root just made, with its chain closed.
@@ -38,14 +37,6 @@ VDisplayableObject* Root() {
 }
 
 } // namespace
-
-void SetNetworkView(VNetworkView* view) {
-    gView = view;
-}
-
-VNetworkView* GetNetworkView() {
-    return gView;
-}
 
 void NewDefaultNetwork() {
     CreateDefaultNetwork();
@@ -70,7 +61,7 @@ std::string DamagedNetworkText(const std::vector<std::string>& problems) {
 }
 
 VNetworkLoadResult LoadNetwork(VMemIniFile& project) {
-    VNetworkReadReport read = ReadNetworkSections(project, nullptr, &Progress());
+    VNetworkReadReport read = ReadNetworkSections(project, nullptr, true);
     Root()->Activate();
     ResetView(true);
     if (!read.mProblems.empty())

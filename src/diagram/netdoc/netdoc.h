@@ -21,22 +21,9 @@
 class VDAOGBFunctionBlock;
 class VMemIniFile;
 
-/// What the builders need of the window that shows the network (the network window
-/// installs itself; tests install a fake).
-class VNetworkView {
-public:
-    virtual ~VNetworkView() = default;
-    /// Shows the diagram at zoom percent.
-    virtual void SetZoomFactor(int32_t zoom) = 0;
-    /// Sets the scroller up for the diagram's extent.
-    virtual void SetupScroller() = 0;
-    /// Scrolls to a position in scroll units.
-    virtual void ScrollTo(int32_t x, int32_t y) = 0;
-};
-
-/// Installs the view (null removes it); the caller keeps it.
-void SetNetworkView(VNetworkView* view);
-VNetworkView* GetNetworkView();
+// The builders set the zoom and scroll position of the window that shows the network
+// through NetworkWindowServices() (base/seams/network_window.h); the network window
+// installs them, tests a fake, and a builder without them is a fatal error.
 
 /// The network of a new project: one node box on the root group's bus; the root is active.
 void NewDefaultNetwork();

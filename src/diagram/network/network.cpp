@@ -3,6 +3,7 @@
 #include "diagram/network/network.h"
 
 #include "base/memini/memini.h"
+#include "base/seams/node_diagram.h"
 #include "base/seams/progress.h"
 #include "diagram/grmn/cross.h"
 #include "diagram/grmn/fctblock.h"
@@ -33,46 +34,48 @@ public:
     }
 };
 
-class VDiagram : public VNodeDiagram {
-public:
-    void VisitNodes(const std::function<void(VChannelOwner*)>& f) const override {
-        if (!gIS->mRoot)
-            return;
-        gIS->mRoot->ForEachUntil([&](VDisplayableObject& o) {
-            if (VDAOGBFunctionBlock* box = o.AsNodeBox())
-                if (VNetNode* node = box->GetNetNode())
-                    f(node);
-            return 0;
-        });
-    }
-    VChannelOwner* NodeOfBox(const VDisplayableObject* box) const override {
-        auto* b = box ? const_cast<VDisplayableObject*>(box)->AsNodeBox() : nullptr;
-        return b ? b->GetNetNode() : nullptr;
-    }
-    bool IsBoxInGroup(const VDisplayableObject* box, int32_t groupAddress) const override {
-        auto* b = box ? const_cast<VDisplayableObject*>(box)->AsNodeBox() : nullptr;
-        if (!b || !gIS->mRoot)
-            return false;
-        const uint16_t id = b->GetNodeIdNumber();
-        return gIS->mRoot->FirstThat([&](const VDisplayableObject& o) {
-            auto* g = dynamic_cast<VDAOGroupBox*>(const_cast<VDisplayableObject*>(&o));
-            return g && g->GroupHoldsNode(groupAddress, id);
-        }) != nullptr;
-    }
-};
+/// The nodes of the node boxes, as node iteration walks them (NodeDiagramServices()).
+void VisitNodes(const std::function<void(VChannelOwner*)>& f) {
+    if (!gIS->mRoot)
+        return;
+    gIS->mRoot->ForEachUntil([&](VDisplayableObject& o) {
+        if (VDAOGBFunctionBlock* box = o.AsNodeBox())
+            if (VNetNode* node = box->GetNetNode())
+                f(node);
+        return 0;
+    });
+}
+
+VChannelOwner* NodeOfBox(const VDisplayableObject* box) {
+    auto* b = box ? const_cast<VDisplayableObject*>(box)->AsNodeBox() : nullptr;
+    return b ? b->GetNetNode() : nullptr;
+}
+
+bool IsBoxInGroup(const VDisplayableObject* box, int32_t groupAddress) {
+    auto* b = box ? const_cast<VDisplayableObject*>(box)->AsNodeBox() : nullptr;
+    if (!b || !gIS->mRoot)
+        return false;
+    const uint16_t id = b->GetNodeIdNumber();
+    return gIS->mRoot->FirstThat([&](const VDisplayableObject& o) {
+        auto* g = dynamic_cast<VDAOGroupBox*>(const_cast<VDisplayableObject*>(&o));
+        return g && g->GroupHoldsNode(groupAddress, id);
+    }) != nullptr;
+}
 
 VFactory gFactory;
-VDiagram gDiagram;
 
 } // namespace
 
 void InstallDiagram() {
     SetDiagramFactory(&gFactory);
-    SetNodeDiagram(&gDiagram);
+    VNodeDiagramServices& diagram = NodeDiagramServices();
+    diagram.mVisitNodes = VisitNodes;
+    diagram.mNodeOfBox = NodeOfBox;
+    diagram.mIsBoxInGroup = IsBoxInGroup;
 }
 
 void UninstallDiagram() {
-    SetNodeDiagram(nullptr);
+    NodeDiagramServices() = {};
     SetDiagramFactory(nullptr);
 }
 
@@ -226,7 +229,7 @@ int32_t ReadCount(VSection* section, const char* key, std::vector<std::string>& 
 } // namespace
 
 VNetworkReadReport ReadNetworkSections(VMemIniFile& file, const std::string* dcfPath,
-                                       VProgress* progress) {
+                                       bool showProgress) {
     VNetworkReadReport report;
     const VHeldSections held = ScanSections(file);
     int32_t groups = ReadCount(file.FindSection("STATISTICS"), "Groups", report.mProblems);
@@ -281,17 +284,17 @@ VNetworkReadReport ReadNetworkSections(VMemIniFile& file, const std::string* dcf
         }
     }
     report.mGroups = g - 1;
-    if (progress)
-        progress->Push(report.mNodes, 1, false);
+    if (showProgress)
+        ProgressPush(report.mNodes, 1, false);
     VDOStoreParam param{&file, 0, 0, dcfPath};
     root->ForEachUntil([&](VDisplayableObject& o) {
         const int result = o.ReadSection(param);
-        if (o.AsNodeBox() && progress)
-            progress->Step();
+        if (o.AsNodeBox() && showProgress)
+            ProgressStep();
         return result;
     });
-    if (progress)
-        progress->Pop();
+    if (showProgress)
+        ProgressPop();
     gIS->SetNeedsRedraw();
     return report;
 }

@@ -13,7 +13,6 @@
 #include <vector>
 
 class VMemIniFile;
-class VProgress;
 
 /// Installs the box factory and the diagram behind node iteration.
 void InstallDiagram();
@@ -39,14 +38,14 @@ struct VNetworkReadReport {
 
 /// Builds the network from STATISTICS Groups group boxes, each with its GROUP_<g> Nodes
 /// node boxes, and reads every box's section in walk order (each node box read is one
-/// progress step when `progressStep`). Counts are bounded by the sections the file
+/// progress step when `showProgress`). Counts are bounded by the sections the file
 /// holds: no more groups than the highest GROUP_<g> and no more node boxes in a group
 /// than its highest NODE_<g>_<n>; a count that is not a number counts as 0. A missing
 /// section gives a default box, but no more of them than the file holds group and node
 /// sections, and the network holds at most 2048 boxes; what a count names beyond that is
 /// not read and reported. A file without STATISTICS gives an empty root.
 VNetworkReadReport ReadNetworkSections(VMemIniFile& file, const std::string* dcfPath,
-                                       VProgress* progress = nullptr);
+                                       bool showProgress = false);
 
 /// True while the project is unnamed and the network holds no node or one blank node.
 bool IsNetworkUntouched(bool projectNamed);

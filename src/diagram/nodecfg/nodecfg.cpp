@@ -2,6 +2,7 @@
 
 #include "diagram/nodecfg/nodecfg.h"
 
+#include "base/seams/network_window.h"
 #include "base/diag/assertion.h"
 #include "base/edition/edition.h"
 #include "base/gconfig/global_configuration.h"
@@ -24,11 +25,6 @@ constexpr int32_t kNodeEditionSkipped = 2;
 constexpr int kFirstToolIndex = 5;
 
 } // namespace
-
-VNodeConfigurationServices& NodeConfigurationServices() {
-    static VNodeConfigurationServices services;
-    return services;
-}
 
 VNodeConfiguration::VNodeConfiguration() : mNode(0) {
     SetTypeText(VResStr(kResDefaultTypeText).GetText());
@@ -162,31 +158,31 @@ bool VNodeConfiguration::EditConfiguration() {
 }
 
 bool VNodeConfiguration::OnMenuCommand0() {
-    if (DiagramHost().IsHelpModeCommand(kHelpSheet))
+    if (netwindow::IsHelpModeCommand(kHelpSheet))
         return false;
     return EditConfiguration();
 }
 
 bool VNodeConfiguration::OnMenuCommand1() {
-    if (DiagramHost().IsHelpModeCommand(kHelpConnect))
+    if (netwindow::IsHelpModeCommand(kHelpConnect))
         return false;
     VDisplayableObject* active = gIS->mRoot ? gIS->mRoot->GetActive() : nullptr;
     gIS->mGraphicNodeCnxnSrcBox = active;
     gIS->mGraphicNodeCnxnSrc = active ? active->GetConfiguration() : nullptr;
     IncBusyCount();
-    DiagramHost().SetMouseCapture(true, kCursorConnect);
+    netwindow::SetMouseCapture(true, kCursorConnect);
     ShowStatusText(VResStr(kResConnectStatus).GetText());
     return false;
 }
 
 bool VNodeConfiguration::ConnectGraphically(VDActiveObject*) {
-    DiagramHost().SetMouseCapture(false, 0);
+    netwindow::SetMouseCapture(false, 0);
     ShowStatusText("");
     V_ASSERT_FATAL(gIS->mGraphicNodeCnxnSrc);
     auto* source = dynamic_cast<VNodeConfiguration*>(gIS->mGraphicNodeCnxnSrc);
     V_ASSERT_FATAL(source);
     if (source == this) {
-        DiagramHost().Beep(-1);
+        netwindow::Beep(-1);
     } else {
         auto& services = NodeConfigurationServices();
         if (services.mGraphicConnection)
@@ -202,7 +198,7 @@ bool VNodeConfiguration::ConnectGraphically(VDActiveObject*) {
 }
 
 bool VNodeConfiguration::OnMenuCommand2() {
-    if (DiagramHost().IsHelpModeCommand(kHelpAssignment))
+    if (netwindow::IsHelpModeCommand(kHelpAssignment))
         return false;
     auto& services = NodeConfigurationServices();
     if (!services.mPdoAssignment) {
@@ -219,7 +215,7 @@ bool VNodeConfiguration::OnMenuCommand2() {
 }
 
 bool VNodeConfiguration::OnMenuCommand3() {
-    if (DiagramHost().IsHelpModeCommand(kHelpNodeManagement))
+    if (netwindow::IsHelpModeCommand(kHelpNodeManagement))
         return false;
     OpenNodeManagementSheet(mNode.GetNodeId().GetId());
     gCnxnMgr.RebuildFromNodes();
@@ -227,7 +223,7 @@ bool VNodeConfiguration::OnMenuCommand3() {
 }
 
 bool VNodeConfiguration::OnMenuCommand4() {
-    if (DiagramHost().IsHelpModeCommand(kHelpVarList))
+    if (netwindow::IsHelpModeCommand(kHelpVarList))
         return false;
     auto& services = NodeConfigurationServices();
     if (services.mVarListEditor)
@@ -238,7 +234,7 @@ bool VNodeConfiguration::OnMenuCommand4() {
 }
 
 bool VNodeConfiguration::RunTool(int index) {
-    if (DiagramHost().IsHelpModeCommand(kHelpUserTool))
+    if (netwindow::IsHelpModeCommand(kHelpUserTool))
         return false;
     if (index < 0 || index >= static_cast<int>(mNode.GetTools().size()))
         return false;

@@ -6,38 +6,16 @@
 // sheet, the graphic connection, the PDO assignment, the network-management
 // sheet, the variable-list editor and the user tools.
 
+#include "base/seams/box_services.h"
 #include "diagram/grmn/nodebox_cfg.h"
 #include "model/node/netnode.h"
 #include "res/res_ids.h"
 
 #include <functional>
 
-class VNodeConfiguration;
-
-/// The dialogs behind the node's commands, filled by the modules that own them; each
-/// empty one tells the user that the service is not available yet.
-struct VNodeConfigurationServices {
-    /// The "Node Configuration" sheet; true when closed with OK.
-    std::function<bool(VNodeConfiguration&)> mEditConfiguration;
-    /// The graphic connection dialog between two nodes.
-    std::function<void(VNetNode& source, VNetNode& target)> mGraphicConnection;
-    /// One run of the PDO assignment dialog; true when it ended with OK.
-    std::function<bool(VNetNode&)> mPdoAssignment;
-    /// The recalculation after an assignment; the number of changes.
-    std::function<int()> mRecalculate;
-    /// The variable-list editor.
-    std::function<void(VNetNode&)> mVarListEditor;
-    /// Runs user tool `index` (0-based) of the configuration's node.
-    std::function<void(VNodeConfiguration&, int index)> mRunTool;
-    /// Runs the node's Make tools; true when one of them left a report.
-    std::function<bool(VNodeConfiguration&)> mRunMakeTools;
-    /// Rebuilds the node's module objects after the sheet.
-    std::function<void(VNetNode&)> mRebuildModules;
-    /// Looks for the master node again after the sheet.
-    std::function<void()> mDetectMasterNode;
-};
-/// The installed services (modules fill their member at start-up).
-VNodeConfigurationServices& NodeConfigurationServices();
+// The dialogs behind the node's commands come through NodeConfigurationServices()
+// (base/seams/box_services.h), filled by the modules that own them; each empty one tells
+// the user that the service is not available yet.
 
 /// The configuration of one node box.
 class VNodeConfiguration : public VNodeBoxConfiguration {

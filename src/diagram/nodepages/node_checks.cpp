@@ -4,7 +4,6 @@
 #include "base/memini/memini.h"
 #include "diagram/grmn/info.h"
 #include "diagram/grmn/dispobj.h"
-#include "model/node/node_env.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -128,12 +127,4 @@ std::string EdsFullPath(const std::string& stored, const std::string& edsDirecto
 
 std::string NodeIdRangeText(bool hex) {
     return hex ? "0x1..0x7F" : "1..127";
-}
-
-std::string NodeEdsDirectory() {
-    return gNetNodeEnv.mEdsDirectory ? gNetNodeEnv.mEdsDirectory() : std::string();
-}
-
-std::string NodeProjectDirectory() {
-    return gNetNodeEnv.mProjectDirectory ? gNetNodeEnv.mProjectDirectory() : std::string();
 }

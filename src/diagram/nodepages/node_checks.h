@@ -58,9 +58,8 @@ std::string EdsStoredName(const std::string& chosenPath, const std::string& edsD
 /// Full path of a stored EDS name (relative names lie in the EDS directory).
 std::string EdsFullPath(const std::string& stored, const std::string& edsDirectory);
 
-/// The EDS library and the project directory as the node sees them ("" when unset).
-std::string NodeEdsDirectory();
-std::string NodeProjectDirectory();
+// The EDS library and the project directory as the node sees them are NodeEdsDirectory()
+// and NodeProjectDirectory() of model/node/node_env.h.
 
 /// The id range text of the page: "0x1..0x7F" in hexadecimal display, else "1..127".
 std::string NodeIdRangeText(bool hex);

@@ -116,12 +116,12 @@ void VEDSTreeDlg::RebuildTree() {
     bool progressShown = false;
     gEDSDirectory.Load([&progressShown](int, int total) {
         if (!progressShown)
-            Progress().Push(total, 1, false);
+            ProgressPush(total, 1, false);
         progressShown = true;
-        Progress().Step();
+        ProgressStep();
     });
     if (progressShown)
-        Progress().Pop();
+        ProgressPop();
     mBranches = BuildEdsLibraryTree(gEDSDirectory);
     if (!tree)
         return;

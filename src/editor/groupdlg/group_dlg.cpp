@@ -2,6 +2,7 @@
 
 #include "editor/groupdlg/group_dlg.h"
 
+#include "base/seams/box_services.h"
 #include "uikit/help/help_dialog.h"
 #include "toolkit/ui/ui_app.h"
 #include "toolkit/ui/ui_ids.h"
@@ -39,7 +40,7 @@ bool VGroupCfgDlg::Execute() {
 }
 
 void InstallGroupDialog() {
-    GroupDialog() = [](VGroupCfgDlgTransferBuffer& buffer) {
+    GroupConfigurationServices().mGroupDialog = [](VGroupCfgDlgTransferBuffer& buffer) {
         return VGroupCfgDlg(buffer).Execute();
     };
 }

@@ -5,14 +5,17 @@
 #include "base/diag/assertion.h"
 #include "base/lang/resstr.h"
 #include "base/seams/msgbox.h"
+#include "base/seams/network_window.h"
 #include "base/seams/status_text.h"
 #include "diagram/grmn/active.h"
 #include "toolkit/ui/ui_command.h"
 #include "toolkit/ui/ui_dc_wx.h"
+#include "toolkit/ui/ui_testhook.h"
 
 #include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/menu.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -146,20 +149,38 @@ wxEND_EVENT_TABLE()
     mScroller.unit = {kScrollUnit, kScrollUnit};
     mScroller.range = {1, 1};
     gWindow = this;
-    SetDiagramHost(this);
-    SetNetworkView(this);
+    InstallServices();
 }
 
 VGrMnWindow::~VGrMnWindow() {
     if (mCaptured && HasCapture())
         ReleaseMouse();
     DeleteNetwork();
-    if (GetNetworkView() == this)
-        SetNetworkView(nullptr);
-    if (HasDiagramHost() && &DiagramHost() == this)
-        SetDiagramHost(nullptr);
-    if (gWindow == this)
+    if (gWindow == this) {
+        NetworkWindowServices() = {};
         gWindow = nullptr;
+    }
+}
+
+void VGrMnWindow::InstallServices() {
+    VNetworkWindowServices& s = NetworkWindowServices();
+    s.mCreateClientDevice = [this] { return CreateClientDevice(); };
+    s.mPrepareScroller = [this](ui::DeviceContext& dc, bool begin) { PrepareScroller(dc, begin); };
+    s.mInvalidateAll = [this] { InvalidateAll(); };
+    s.mInvalidateRect = [this](const ui::Rect& deviceRect) { InvalidateRect(deviceRect); };
+    s.mDeviceToScreen = [this](ui::Point p) { return DeviceToScreen(p); };
+    s.mTrackPopupMenu = [this](const VPopupMenu& menu, ui::Point screen) {
+        TrackPopupMenu(menu, screen);
+    };
+    s.mSetCommandEnabled = [this](int index, bool enabled) { SetCommandEnabled(index, enabled); };
+    s.mTakeFocus = [this] { TakeFocus(); };
+    s.mSetMouseCapture = [this](bool capture, int cursor) { SetMouseCapture(capture, cursor); };
+    s.mBeep = [this](int kind) { Beep(kind); };
+    s.mIsHelpModeCommand = [this](int helpId) { return IsHelpModeCommand(helpId); };
+    s.mIdleAction = [this] { IdleAction(); };
+    s.mSetZoomFactor = [this](int32_t zoom) { SetZoomFactor(zoom); };
+    s.mSetupScroller = [this] { SetupScroller(); };
+    s.mScrollTo = [this](int32_t x, int32_t y) { ScrollTo(x, y); };
 }
 
 void VGrMnWindow::SetPopupShower(PopupShower shower) {
@@ -405,6 +426,9 @@ void VGrMnWindow::OnPaint(wxPaintEvent&) {
     const ui::Rect all{0, 0, client.width, client.height};
     dc.FillRectangle(all, ui::Brush::Solid(ui::Colour::System(ui::SystemColour::Window)));
     PaintDiagram(dc, all);
+    // Started programs under test tell when their diagram reached the screen.
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(this)))
+        ui::TestLog("network painted title=" + top->GetTitle().utf8_string());
 }
 
 void VGrMnWindow::OnEraseBackground(wxEraseEvent&) {
@@ -714,7 +738,7 @@ void VGrMnWindow::CeNotBusy(wxUpdateUIEvent& event) {
     event.Enable(GetBusyCount() == 0);
 }
 
-// --- the diagram's host
+// --- what the diagram asks of its network window (NetworkWindowServices())
 
 std::unique_ptr<ui::DeviceContext> VGrMnWindow::CreateClientDevice() {
     return std::make_unique<VMeasuringDevice>(this);

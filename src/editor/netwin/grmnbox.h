@@ -11,7 +11,7 @@
 // rectangle is an overlay drawn by the next paint, and drawing that the tree
 // does outside a paint goes to a measuring device followed by a repaint.
 //
-//     auto* window = new VGrMnWindow(frame);   // installs itself as the diagram's host
+//     auto* window = new VGrMnWindow(frame);   // installs itself as the diagram's window
 //     NewDefaultNetwork();                     // zoom 100, scrolled to the origin
 //     window->ZoomFit();
 
@@ -56,18 +56,18 @@ void SetCommandEnabled(int index, bool enabled);
 bool IsContextCommandEnabled(int index);
 
 /// The network window (see the file comment).
-class VGrMnWindow : public wxWindow, public VDiagramHost, public VNetworkView {
+class VGrMnWindow : public wxWindow {
 public:
     /// A child of `parent` at 30, 30, 200 × 200 with both scroll bars; installs itself as
-    /// the diagram's host and the network view.
+    /// the diagram's network window (NetworkWindowServices()).
     explicit VGrMnWindow(wxWindow* parent);
     /// Destroys the tree and uninstalls itself.
     ~VGrMnWindow() override;
 
     // --- zoom and scrolling
-    void SetZoomFactor(int32_t zoom) override;
-    void SetupScroller() override;
-    void ScrollTo(int32_t x, int32_t y) override;
+    void SetZoomFactor(int32_t zoom);
+    void SetupScroller();
+    void ScrollTo(int32_t x, int32_t y);
     /// Scrolls by steps of the units.
     void ScrollBy(int32_t dx, int32_t dy);
     int32_t GetZoomFactor() const { return mZoomFactor; }
@@ -132,24 +132,28 @@ public:
     using PopupShower = std::function<void(const VPopupMenu&, ui::Point screen)>;
     static void SetPopupShower(PopupShower shower);
 
-    // --- the diagram's host
-    std::unique_ptr<ui::DeviceContext> CreateClientDevice() override;
-    void PrepareScroller(ui::DeviceContext& dc, bool begin) override;
-    void InvalidateAll() override;
-    void InvalidateRect(const ui::Rect& deviceRect) override;
-    ui::Point DeviceToScreen(ui::Point p) override;
-    void TrackPopupMenu(const VPopupMenu& menu, ui::Point screen) override;
-    void SetCommandEnabled(int index, bool enabled) override;
-    void TakeFocus() override;
-    void SetMouseCapture(bool capture, int cursorResource) override;
-    void Beep(int kind) override;
-    void IdleAction() override;
+    // --- what the diagram asks of its network window (NetworkWindowServices())
+    std::unique_ptr<ui::DeviceContext> CreateClientDevice();
+    void PrepareScroller(ui::DeviceContext& dc, bool begin);
+    void InvalidateAll();
+    void InvalidateRect(const ui::Rect& deviceRect);
+    ui::Point DeviceToScreen(ui::Point p);
+    void TrackPopupMenu(const VPopupMenu& menu, ui::Point screen);
+    void SetCommandEnabled(int index, bool enabled);
+    void TakeFocus();
+    void SetMouseCapture(bool capture, int cursorResource);
+    void Beep(int kind);
+    void IdleAction();
+    /// True when help mode took the command with that help id (here never).
+    virtual bool IsHelpModeCommand(int helpId) { return false; }
 
 protected:
     /// Draws (true) or erases the zoom rectangle; it is shown from the next paint on.
     void DrawZoomRect(bool draw);
 
 private:
+    /// Makes this window the diagram's network window (NetworkWindowServices()).
+    void InstallServices();
     void OnPaint(wxPaintEvent& event);
     void OnEraseBackground(wxEraseEvent& event);
     void OnSize(wxSizeEvent& event);

@@ -1,5 +1,6 @@
 #include "editor/nodecmds/node_commands.h"
 
+#include "base/seams/box_services.h"
 #include "diagram/grmn/dispobj.h"
 #include "diagram/grmn/info.h"
 #include "diagram/nodecfg/nodecfg.h"

@@ -1,6 +1,7 @@
 #include "editor/nodepages/node_sheet.h"
 
 #include "base/filenames/file_lookup.h"
+#include "base/seams/box_services.h"
 #include "base/lang/resstr.h"
 #include "base/memini/memini.h"
 #include "base/types/int_text.h"

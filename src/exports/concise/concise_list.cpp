@@ -260,7 +260,7 @@ bool VConciseEntry::Download(uint16_t nodeId, bool wait, bool showErrors, bool& 
     }
     ok = true;
     if (!sdo)
-        sdo = gChannelEnv.mSdo;
+        sdo = ChannelSdo();
     if (!sdo)
         return false;
     uint8_t bytes[4] = {};

@@ -5,11 +5,20 @@
 #include "base/lang/resstr.h"
 #include "base/projdir/project_dir.h"
 #include "base/reports/report.h"
+#include "base/seams/link_services.h"
 #include "base/seams/msgbox.h"
+#include "base/seams/node_services.h"
 #include "base/seams/progress.h"
+#include "base/seams/project_dir_services.h"
 #include "diagram/grmn/info.h"
 #include "diagram/network/network.h"
+#include "editor/nodecmds/node_commands.h"
 #include "frame/app/sdi_dec_frame.h"
+#include "frame/options/sigdex_page.h"
+#include "platform/system/sys_dirs.h"
+#include "frame/make/node_make.h"
+#include "model/netcfg/net_settings.h"
+#include "diagram/nodecfg/nodecfg.h"
 #include "frame/app/zel_app.h"
 #include "res/res_ids.h"
 #include "uikit/dirpick/dir_dialog.h"
@@ -24,7 +33,6 @@
 #include "linking/recalc/recalc.h"
 #include "online/access/co_master.h"
 #include "model/node/netnode.h"
-#include "model/node/node_env.h"
 #include "model/nodeiter/node_iter.h"
 #include "toolkit/ui/ui_pch.h"
 
@@ -55,25 +63,42 @@ void Repaint() {
 } // namespace
 
 void InstallProjectServices() {
-    gProjectDirEnv.mApplicationName = AppName;
-    gProjectDirEnv.mChooseDirectory = [](int mode,
-                                         const std::string& preset) -> std::optional<std::string> {
+    VProjectDirServices& projectDir = ProjectDirServices();
+    projectDir.mApplicationName = AppName;
+    projectDir.mChooseDirectory = [](int mode,
+                                     const std::string& preset) -> std::optional<std::string> {
         wxWindow* parent = gZelApplication ? gZelApplication->Frame() : nullptr;
         VDirectoryDialog picker(parent, mode == 1, preset);
         if (picker.Execute() != VDirectoryDialog::kResultOk)
             return std::nullopt;
         return picker.GetDirectory();
     };
-    gProjectDirEnv.mPumpMessages = [] { GetCanAccess()->PumpMessages(); };
-    gProjectDirEnv.mIsUnlocked = [] { return Password().IsUnlocked(); };
-    gProjectDirEnv.mCaptionChanged = [](const std::string& caption) {
+    projectDir.mPumpMessages = [] { GetCanAccess()->PumpMessages(); };
+    projectDir.mIsUnlocked = [] { return Password().IsUnlocked(); };
+    projectDir.mCaptionChanged = [](const std::string& caption) {
         if (gZelApplication && gZelApplication->Frame())
             gZelApplication->Frame()->SetTitle(wxString::FromUTF8(caption));
         if (gZelApplication && gIsProjectNamed())
             gZelApplication->SaveMenuChoice(gGetProjectName());
     };
-    gNetNodeEnv.mProjectDirectory = [] { return gGetProjectPath(); };
-    SetLinkProjectDirectory([] { return std::filesystem::path(gGetProjectPath()); });
+    NodeServices().mProjectDirectory = [] { return gGetProjectPath(); };
+    LinkServices().mProjectDirectory = [] { return std::filesystem::path(gGetProjectPath()); };
+}
+
+void InstallNodeCommandHooks() {
+    VNodeCommandHooks& hooks = NodeCommandHooks();
+    hooks.mSaveProject = [] { return SaveProject(); };
+    hooks.mReloadProject = [] { LoadCurrentProject(); };
+    // The report's name is read again from the DCF of the node the reload gave.
+    hooks.mShowToolReport = [](VNodeId id, const std::string&) { ShowNodeToolReport(id); };
+    hooks.mCheckConnections = [] {
+        if (!IsNodeEdition())
+            RebuildConnectionsCommand();
+    };
+    // The sheet's search is the skipping one: only the network scan sets the master node.
+    NodeConfigurationServices().mDetectMasterNode = [] {
+        DetectMasterNode(gGlobalConfiguration->GetNetConfig(), true);
+    };
 }
 
 bool SavingPrompt() {
@@ -144,12 +169,19 @@ bool SaveProject() {
     ForEachNetNode([&](VNetNode*) { ++nodes; });
     // The bars go into the network window of this run.
     gProgressStack.SetWindow(GetNetworkWindow());
-    Progress().Push(nodes, 1, false);
+    ProgressPush(nodes, 1, false);
     VProjectSaveResult result = SaveProjectFiles(gGetProjectPath(), gGetProjectDirectory());
-    Progress().Pop();
+    WriteProjectDatabase();
+    ProgressPop();
     if (!gBackupProject())
         result.ok = false;
     return result.ok;
+}
+
+void WriteProjectDatabase() {
+    if (gGlobalConfiguration->GetFixLink())
+        gWriteProjectDatabase(ProjectDatabaseExporter(), gGetProjectPath(),
+                              sys::ProgramDirectory());
 }
 
 bool SaveCurrentProject() {
@@ -186,6 +218,7 @@ void NewProjectCommand() {
     ResetProject();
     CreateDefaultNetwork();
     Repaint();
+    WriteProjectDatabase();
 }
 
 void OpenProjectCommand() {

@@ -1,17 +1,21 @@
 #include "frame/app/status_bar.h"
 
+#include "base/seams/status_text.h"
+
 VStatusBar* gStatusBar = nullptr;
 
 VStatusBar::VStatusBar(wxWindow* parent) : ui::StatusBar(parent) {
     gStatusBar = this;
-    SetStatusBarTarget(this);
+    // Lower code's status texts go to the newest bar while it lives.
+    StatusBarServices().mShowText = [](const std::string& text) {
+        if (gStatusBar)
+            gStatusBar->SetStatusText(text);
+    };
 }
 
 VStatusBar::~VStatusBar() {
     if (gStatusBar == this)
         gStatusBar = nullptr;
-    if (GetStatusBarTarget() == this)
-        SetStatusBarTarget(nullptr);
 }
 
 void VStatusBar::SetHintText(const char* text) {

@@ -17,6 +17,8 @@
 #include "frame/app/status_bar.h"
 #include "base/edition/edition.h"
 #include "base/gconfig/global_configuration.h"
+#include "base/lang/resstr.h"
+#include "base/seams/msgbox.h"
 #include "frame/gconfig/status_bar_fields.h"
 #include "frame/info/info_window.h"
 #include "uikit/msgbox/app_msgbox.h"
@@ -29,6 +31,9 @@
 #include "uikit/progressbar/progressbar.h"
 #include "uikit/reports/report_dlg.h"
 #include "base/reports/report.h"
+#include "base/seams/bitmaps.h"
+#include "base/seams/configuration_services.h"
+#include "base/seams/node_services.h"
 #include "libs/branding/branding.h"
 #include "linking/nodelink/node_link.h"
 #include "online/install/online_install.h"
@@ -199,7 +204,7 @@ void VzelApp::Start(std::vector<std::string> args) {
     // The first message box takes the start-up picture away at once.
     SetInfoWindowCloser([] { CloseInfoWindow(gStartupInfoWindow, false); });
     InstallReportDialog();
-    SetProgress(&gProgressStack);
+    InstallProgressBars();
     mShutDown = false;
     SetAppName(IsNodeEdition() ? UsrGetAppNameNode() : UsrGetAppNamePro());
 
@@ -213,25 +218,26 @@ void VzelApp::Start(std::vector<std::string> args) {
     ui::RegisterClipboardFormat(kClipboardFormat);
     appseam::InitDirectories();
     SetProfile(kRecentFileSection, appseam::AppIniPath());
-    gGlobalConfiguration->SetApplicationIniProvider([] { return appseam::AppIniPath(); });
+    ConfigurationServices().mApplicationIni = [] { return appseam::AppIniPath(); };
     gUseResourceTextsForConfiguration();
     InstallOptionsSheetOpener();
     mReport.LoadSettings(appseam::AppIniPath());
     Printer();
     // The device model and the PDO linking reach the program's report dialog,
     // diagram and connection manager through these.
-    InstallNetVarServices([] { gReport.Show(false); });
+    NodeServices().mShowNetVarReport = [] { gReport.Show(false); };
+    InstallNetVarServices();
     InstallPdoLinking();
     InstallOnlineTools();
     // The network diagram holds the nodes that node iteration walks; its icons are
     // pictures loaded by the ui layer.
     InstallDiagram();
     InstallGroupDialog();
-    InstallNodeCommands();
-    // The node boxes open their configuration sheet through the node configuration's services.
     InstallNodeConfigurationSheet();
+    InstallNodeCommands();
     InstallProjectServices();
-    SetBitmapLoader([](const std::string& path) { return ui::LoadBitmapFile(path); });
+    InstallNodeCommandHooks();
+    BitmapServices().mLoad = [](const std::string& path) { return ui::LoadBitmapFile(path); };
 }
 
 void VzelApp::InitMainWindow() {
@@ -574,12 +580,18 @@ void VzelApp::OpenRecent(int id) {
     // Help for a recent project is the help of the open command.
     if (IsHelpModeCommand(kCmOpenProject) || appseam::BusyCount() != 0)
         return;
-    if (!appseam::SaveBeforeReplacingProject())
-        return;
     std::string path;
     if (!GetMenuText(id, path))
         return;
     path = path.substr(0, kMaxRecentEntryText);
+    // The project open now is only brought to the front: nothing is saved or read again.
+    if (appseam::IsOpenProject(path)) {
+        if (Frame())
+            Frame()->Raise();
+        return;
+    }
+    if (!appseam::SaveBeforeReplacingProject())
+        return;
     if (path.empty() || !appseam::OpenProjectByPath(path))
         return;
     GetCanAccess()->Disconnect();
@@ -665,7 +677,14 @@ void VzelApp::CmMake(wxCommandEvent&) {
         return;
     wxBusyCursor hourglass;
     VBusyScope busy;
-    SaveProject();
+    // Loading the project again after a failed save would throw the changes away.
+    bool reload = true;
+    if (!SaveProject()) {
+        if (MessageBoxStr(0, VResStr(kResMakeSaveFailed).GetText(), msgbox::kMbOkCancel) !=
+            msgbox::kIdOk)
+            return;
+        reload = false;
+    }
     const std::optional<VNodeId> reported = RunNodeMakeTools();
     // The project's own make script comes before the program's.
     std::vector<std::filesystem::path> dirs;
@@ -673,7 +692,8 @@ void VzelApp::CmMake(wxCommandEvent&) {
         dirs.push_back(appseam::ProjectName());
     dirs.push_back(sys::ProgramDirectory());
     RunMakeScript(dirs, appseam::ProjectName());
-    LoadProject();
+    if (reload)
+        LoadProject();
     if (reported && reported->GetId() > 0)
         ShowNodeToolReport(*reported);
 }

@@ -4,6 +4,8 @@
 #include "base/gconfig/global_configuration.h"
 #include "toolkit/ui/ui_pch.h"
 #include "base/lang/resstr.h"
+#include "base/seams/configuration_services.h"
+#include "base/seams/status_text.h"
 #include "toolkit/ui/ui_statusbar.h"
 
 #include <wx/weakref.h>
@@ -49,9 +51,16 @@ void gInsertConfigurationStatusFields(ui::StatusBar* bar) {
     // The fields keep their host for the rest of the run; a host outlives its bar safely.
     static std::vector<std::unique_ptr<VUiStatusFields>> hosts;
     hosts.push_back(std::make_unique<VUiStatusFields>(bar));
-    gGlobalConfiguration->SetStatusBar(hosts.back().get());
+    VUiStatusFields* host = hosts.back().get();
+    StatusBarServices().mAddField = [host](int widthChars) {
+        return host->AddTextField(widthChars);
+    };
+    StatusBarServices().mSetFieldText = [host](int handle, const std::string& text) {
+        host->SetFieldText(handle, text);
+    };
+    gGlobalConfiguration->InsertStatusFields();
 }
 
 void gUseResourceTextsForConfiguration() {
-    SetGConfigTextLookup([](int id) { return std::string(VResStr(id).GetText()); });
+    ConfigurationServices().mText = [](int id) { return std::string(VResStr(id).GetText()); };
 }

@@ -82,18 +82,34 @@ constexpr uint32_t kDeviceProfileMask = 0xFFFF;
 constexpr uint32_t kProfileProgrammable = 302; ///< programmable devices
 constexpr uint32_t kProfileIec1131 = 405;      ///< IEC 1131 interface
 /// The device profile number of a device type.
-constexpr uint32_t DeviceProfileOf(uint32_t deviceType) { return deviceType & kDeviceProfileMask; }
+constexpr uint32_t DeviceProfileOf(uint32_t deviceType) {
+    return deviceType & kDeviceProfileMask;
+}
 
 /// True for an index of the given inclusive range.
 constexpr bool InRange(uint16_t index, uint16_t first, uint16_t last) {
     return index >= first && index <= last;
 }
-constexpr bool IsRxPdoComm(uint16_t i) { return InRange(i, kIdxRxPdoCommFirst, kIdxRxPdoCommLast); }
-constexpr bool IsRxPdoMap(uint16_t i) { return InRange(i, kIdxRxPdoMapFirst, kIdxRxPdoMapLast); }
-constexpr bool IsTxPdoComm(uint16_t i) { return InRange(i, kIdxTxPdoCommFirst, kIdxTxPdoCommLast); }
-constexpr bool IsTxPdoMap(uint16_t i) { return InRange(i, kIdxTxPdoMapFirst, kIdxTxPdoMapLast); }
-constexpr bool IsPdoComm(uint16_t i) { return IsRxPdoComm(i) || IsTxPdoComm(i); }
-constexpr bool IsPdoMap(uint16_t i) { return IsRxPdoMap(i) || IsTxPdoMap(i); }
-constexpr bool IsPdoParam(uint16_t i) { return InRange(i, kIdxPdoParamFirst, kIdxPdoParamLast); }
+constexpr bool IsRxPdoComm(uint16_t i) {
+    return InRange(i, kIdxRxPdoCommFirst, kIdxRxPdoCommLast);
+}
+constexpr bool IsRxPdoMap(uint16_t i) {
+    return InRange(i, kIdxRxPdoMapFirst, kIdxRxPdoMapLast);
+}
+constexpr bool IsTxPdoComm(uint16_t i) {
+    return InRange(i, kIdxTxPdoCommFirst, kIdxTxPdoCommLast);
+}
+constexpr bool IsTxPdoMap(uint16_t i) {
+    return InRange(i, kIdxTxPdoMapFirst, kIdxTxPdoMapLast);
+}
+constexpr bool IsPdoComm(uint16_t i) {
+    return IsRxPdoComm(i) || IsTxPdoComm(i);
+}
+constexpr bool IsPdoMap(uint16_t i) {
+    return IsRxPdoMap(i) || IsTxPdoMap(i);
+}
+constexpr bool IsPdoParam(uint16_t i) {
+    return InRange(i, kIdxPdoParamFirst, kIdxPdoParamLast);
+}
 
 } // namespace canopen

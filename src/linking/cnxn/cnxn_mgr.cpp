@@ -245,9 +245,9 @@ VCnxnMgr::VPartners VCnxnMgr::PartnersPerNode(const VChannel* channel) const {
 
 int VCnxnMgr::CountPartnerNodes(const VChannel* channel) const {
     const VPartners partners = PartnersPerNode(channel);
-    return static_cast<int>(std::count_if(partners.byId.begin(), partners.byId.end(),
-                                          [](int n) { return n > 0; }) +
-                            partners.withoutId.size());
+    return static_cast<int>(
+        std::count_if(partners.byId.begin(), partners.byId.end(), [](int n) { return n > 0; }) +
+        partners.withoutId.size());
 }
 
 int VCnxnMgr::CountPartners(const VChannel* channel) const {

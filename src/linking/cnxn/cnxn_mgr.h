@@ -166,8 +166,8 @@ private:
     /// Per node id, the complete links at `channel` whose opposite end lies on that node.
     /// The opposite ends of the complete links at a channel, counted per node.
     struct VPartners {
-        std::array<int, VNodeId::kMaxValid + 1> byId{};           ///< nodes 1..127 by id
-        std::map<const VChannelOwner*, int> withoutId;             ///< nodes without a valid id
+        std::array<int, VNodeId::kMaxValid + 1> byId{}; ///< nodes 1..127 by id
+        std::map<const VChannelOwner*, int> withoutId;  ///< nodes without a valid id
     };
     VPartners PartnersPerNode(const VChannel* channel) const;
 

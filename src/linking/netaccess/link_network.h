@@ -1,8 +1,11 @@
 #pragma once
-// The network as PDO linking sees it: the nodes of the diagram, the project
-// directory and the message box. The network window, the project directory
-// manager and the application install the real ones; tests install fakes.
+// The network as PDO linking sees it: the nodes of the diagram and a node's PDO
+// objects, which PDO linking's installation (linking/nodelink) puts in and tests
+// replace by fakes; and the calls to the rest of the program (the project
+// directory, messages, questions, report views, the repaint) through
+// LinkServices() (base/seams/link_services.h), each with its default.
 
+#include "base/seams/link_services.h"
 #include "model/channel/channel_owner.h"
 
 #include <filesystem>
@@ -25,48 +28,22 @@ VLinkNetwork* GetLinkNetwork();
 /// Walks the installed network; nothing when none is installed.
 void LinkForEachNode(const std::function<void(VChannelOwner& node)>& visit);
 
-/// Where the project's files (DBT.INI) lie. The default answers the current directory.
-using VLinkProjectDirFn = std::function<std::filesystem::path()>;
-/// Installs the project directory source (empty function: back to the default).
-void SetLinkProjectDirectory(VLinkProjectDirFn source);
-/// The project directory (the current directory unless a source is installed).
+/// The project directory (default: the current directory).
 std::filesystem::path LinkProjectDirectory();
-
-/// What shows a message to the user: level and text.
-using VLinkMessageFn = std::function<void(int level, const std::string& text)>;
-/// Installs the message sink (empty function: back to the central message box).
-void SetLinkMessageHandler(VLinkMessageFn handler);
-/// Shows a text with OK through the installed sink (default: the central message box).
+/// Shows a text with OK (default: the central message box).
 void LinkMessage(int level, const std::string& text);
-
-/// What asks the user a yes/no question: level and text; true for Yes.
-using VLinkAskFn = std::function<bool(int level, const std::string& text)>;
-/// Installs the question sink (empty function: back to the central message box).
-void SetLinkQuestionHandler(VLinkAskFn handler);
-/// Asks with Yes and No through the installed sink (default: the central message box).
+/// Asks with Yes and No; true for Yes (default: the central message box).
 bool LinkAsk(int level, const std::string& text);
-
-/// Asks with Yes, No and Cancel; the answer is the button id (6 Yes, 7 No, 2 Cancel).
-using VLinkAsk3Fn = std::function<int(int level, const std::string& text)>;
-/// Installs the three-way question sink (empty: back to the central message box).
-void SetLinkQuestion3Handler(VLinkAsk3Fn handler);
+/// Asks with Yes, No and Cancel; the answer is the button id (6 Yes, 7 No, 2 Cancel;
+/// default: the central message box).
 int LinkAskYesNoCancel(int level, const std::string& text);
 
 class VReport;
-/// What shows a report when it holds something (not forced), what shows it forced and
-/// tells whether the user confirmed it with OK, and what repaints the network.
-struct VLinkViewHooks {
-    std::function<void(VReport& report)> mShowReport;
-    std::function<bool(VReport& report)> mConfirmReport;
-    std::function<void()> mRedrawNetwork;
-};
-/// Shows the report forced; true when the user confirmed it (false without a hook).
+/// Shows the report forced; true when the user confirmed it (default: false).
 bool LinkConfirmReport(VReport& report);
-/// Installs the hooks (empty members do nothing; nothing is installed at start).
-void SetLinkViewHooks(VLinkViewHooks hooks);
-/// Shows the report through the installed hook.
+/// Shows the report when it holds something (default: nothing).
 void LinkShowReport(VReport& report);
-/// Repaints the network window through the installed hook.
+/// Repaints the network window (default: nothing).
 void LinkRedrawNetwork();
 
 class VChannel;

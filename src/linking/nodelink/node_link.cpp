@@ -1,6 +1,8 @@
 #include "linking/nodelink/node_link.h"
 
 #include "base/reports/report.h"
+#include "base/seams/link_services.h"
+#include "base/seams/node_services.h"
 #include "linking/cnxn/cnxn_mgr.h"
 #include "linking/recalc/recalc.h"
 #include "model/channel/channel.h"
@@ -107,17 +109,17 @@ void InstallPdoLinking() {
     static VNetNodeObjects sObjects;
     SetLinkNetwork(&sNetwork);
     SetLinkNodeObjects(&sObjects);
-    VLinkViewHooks hooks;
-    hooks.mShowReport = [](VReport& report) { report.Show(false); };
-    hooks.mConfirmReport = [](VReport& report) { return report.Show(true); };
-    SetLinkViewHooks(hooks);
+    LinkServices().mShowReport = [](VReport& report) { report.Show(false); };
+    LinkServices().mConfirmReport = [](VReport& report) { return report.Show(true); };
+    LinkServices().mRedrawNetwork = nullptr; // the network window repaints by itself
     SetMapNodeFactory([](VChannelOwner& owner) -> std::unique_ptr<VPdoMapNode> {
         VNetNode* node = owner.AsNetNode();
         if (!node)
             return nullptr;
         return std::make_unique<VNetNodeMapNode>(*node);
     });
-    gDefaultPdoCobIdAllocator = [](uint16_t nodeId, uint16_t commIndex, uint32_t wanted) {
+    NodeServices().mAllocateDefaultPdoCobId = [](uint16_t nodeId, uint16_t commIndex,
+                                                 uint32_t wanted) {
         return gCnxnMgr.AllocPredefinedCobId(wanted, nodeId, commIndex).GetValue();
     };
 }

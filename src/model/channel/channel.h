@@ -190,8 +190,9 @@ public:
     /// Sends the configured value (or the device value) to the node by SDO download.
     /// Unreadable texts are sent only with `force`. Without an SDO access (argument null and
     /// none wired) nothing is sent.
-    static VValueDownloadResult DownloadValue(const VChannel* channel, const VValueDownloadOptions& options,
-                                         VSdoTransfer* sdo = nullptr);
+    static VValueDownloadResult DownloadValue(const VChannel* channel,
+                                              const VValueDownloadOptions& options,
+                                              VSdoTransfer* sdo = nullptr);
     /// Stores the bytes of an SDO upload into the configured value (or the device value);
     /// true when the stored text (or the DOMAIN file) changed.
     static bool StoreUploadedValue(VChannel* channel, const SdoData& data, bool toDeviceValue);

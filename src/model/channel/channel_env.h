@@ -1,34 +1,19 @@
 #pragma once
-// Program-wide settings and services that object-dictionary entries consult:
-// the link filter option, the directory of DOMAIN files, the SDO access and
-// the way a message reaches the user. The application wires them at start-up.
+// An entry's calls to the rest of the program (base/seams/channel_services.h), each
+// with the default that serves while its member of ChannelServices() is empty.
+
+#include "base/seams/channel_services.h"
 
 #include <filesystem>
-#include <functional>
 #include <string>
 
 class VSdoTransfer;
 
-/// Services used by VChannel that belong to other parts of the program.
-struct VChannelEnvironment {
-    /// The filter option MatchSize: linked entries need equal data types (default: the
-    /// global configuration's filter option).
-    std::function<bool()> mMatchSize;
-    /// Directory that DOMAIN file names are relative to (default: the current directory,
-    /// which is the project directory while project files are handled).
-    std::function<std::filesystem::path()> mDomainDirectory;
-    /// The SDO access used by the transfer functions when none is passed (may be null).
-    VSdoTransfer* mSdo = nullptr;
-    /// Shows a message to the user (default: the central message box).
-    std::function<void(const std::string&)> mShowMessage;
-};
-
-/// The one set of services, filled with defaults at start.
-extern VChannelEnvironment gChannelEnv;
-
-/// The MatchSize option through gChannelEnv, else of the global configuration.
+/// The MatchSize option (default: the global configuration's filter option).
 bool ChannelMatchSize();
-/// The DOMAIN file directory through gChannelEnv (the current directory when not wired).
+/// The DOMAIN file directory (default: the current directory).
 std::filesystem::path ChannelDomainDirectory();
-/// Shows a message through gChannelEnv.
+/// The SDO access of the online layer, or null (default: none).
+VSdoTransfer* ChannelSdo();
+/// Shows a message (default: the central message box).
 void ChannelShowMessage(const std::string& text);

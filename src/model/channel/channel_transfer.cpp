@@ -171,13 +171,14 @@ fs::path ResolveDomainFile(const fs::path& base, const std::string& name) {
     return full;
 }
 
-VValueDownloadResult VChannel::DownloadValue(const VChannel* channel, const VValueDownloadOptions& options,
-                                        VSdoTransfer* sdo) {
+VValueDownloadResult VChannel::DownloadValue(const VChannel* channel,
+                                             const VValueDownloadOptions& options,
+                                             VSdoTransfer* sdo) {
     VValueDownloadResult result;
     if (channel == nullptr)
         return result;
     if (sdo == nullptr)
-        sdo = gChannelEnv.mSdo;
+        sdo = ChannelSdo();
     const VChannelValue& value = channel->GetValue();
     const std::string& text =
         options.fromDeviceValue ? value.GetDeviceValue() : value.GetParameterValue();

@@ -13,8 +13,6 @@
 #include <algorithm>
 #include <vector>
 
-std::function<uint32_t(uint16_t, uint16_t, uint32_t)> gDefaultPdoCobIdAllocator;
-
 namespace {
 
 using canopen::AccessType;
@@ -48,9 +46,8 @@ void MakeCommObject(VNetNode& node, uint16_t index, bool receive) {
     node.InsertObject(obj);
     node.InsertObject(
         MakeEntry(node, index, 0, "NrOfEntries", AccessType::ReadOnly, DataType::Unsigned8, "2"));
-    uint32_t cob = VPDOCobId::kInvalid;
-    if (gDefaultPdoCobIdAllocator)
-        cob = gDefaultPdoCobIdAllocator(node.GetNodeId().GetId(), index, VPDOCobId::kInvalid);
+    const uint32_t cob =
+        NodeAllocateDefaultPdoCobId(node.GetNodeId().GetId(), index, VPDOCobId::kInvalid);
     node.InsertObject(MakeEntry(node, index, 1, "COB-ID", AccessType::ReadWrite,
                                 DataType::Unsigned32, HexPrefixed(cob)));
     if (node.IsCompactPdoBitSet(kCompactBitTransType))

@@ -6,15 +6,13 @@
 #include "base/types/index_sub_index.h"
 
 #include <cstdint>
-#include <functional>
 
 class VChannel;
 class VNetNode;
 
-/// Allocates the COB-ID of a new default PDO (node id, communication index, wanted value);
-/// PDO linking installs its allocation. Default: the wanted value (not valid).
-extern std::function<uint32_t(uint16_t nodeId, uint16_t commIndex, uint32_t wanted)>
-    gDefaultPdoCobIdAllocator;
+// The COB-ID of a new default PDO comes from NodeServices().mAllocateDefaultPdoCobId
+// (base/seams/node_services.h), which PDO linking installs; without it the PDO is
+// not valid.
 
 /// Stateless service over a node's PDO objects.
 class VDynaMappings {

@@ -5,7 +5,6 @@
 #include "base/filenames/file_lookup.h"
 #include "base/util/hex.h"
 #include "model/channel/channel.h"
-#include "model/channel/channel_env.h"
 #include "model/channel/chlist.h"
 #include "base/memini/memini.h"
 #include "model/modular/node_modules.h"
@@ -36,10 +35,7 @@ constexpr int kMaxMappingEntries = 64;
 constexpr size_t kMaxNameLength = 254;
 
 void ShowMessage(const std::string& text) {
-    if (gNetNodeEnv.mShowMessage)
-        gNetNodeEnv.mShowMessage(text);
-    else
-        ChannelShowMessage(text);
+    NodeShowMessage(text);
 }
 
 /// The node's DCF, opened read-only, unless descriptions were given.
@@ -48,8 +44,7 @@ public:
     VDescriptions(VNetNode& node, VMemIniFile* given) : mFile(given) {
         if (mFile != nullptr)
             return;
-        const std::string base =
-            gNetNodeEnv.mProjectDirectory ? gNetNodeEnv.mProjectDirectory() : std::string();
+        const std::string base = NodeProjectDirectory();
         mAuto = std::make_unique<VAutoMemIniFile>(gResolveFileName(node.GetDcfFileName(), base),
                                                   kMemIniReadOnly);
         mFile = mAuto->Get();

@@ -1,12 +1,7 @@
 #pragma once
-// What the node's network-variable functions take from the rest of the program.
+// What the node's network-variable functions install for the node. The report
+// shown after re-packing was refused comes through NodeServices().mShowNetVarReport
+// (base/seams/node_services.h).
 
-#include <functional>
-
-/// Shows the global report after re-packing was refused (default: nothing; the
-/// application installs the report dialog).
-extern std::function<void()> gShowNetVarReport;
-
-/// Lets the node bring the array counts of its dynamic range up to date at store;
-/// `showReport` shows the global report when re-packing is refused.
-void InstallNetVarServices(std::function<void()> showReport = nullptr);
+/// Lets the node bring the array counts of its dynamic range up to date at store.
+void InstallNetVarServices();

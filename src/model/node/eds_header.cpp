@@ -141,36 +141,29 @@ void VEDSHeader::Write(VMemIniFile* file) {
             di->SetInt(key, value, false);
 
     VSection* dc = file->GetSection(kCommissioning);
-    mCommissioningBaudrate = gNetNodeEnv.mNetBaudrate ? gNetNodeEnv.mNetBaudrate() : 0;
+    mCommissioningBaudrate = NodeNetBaudrate();
     dc->SetInt("Baudrate", mCommissioningBaudrate, false);
     if (mOwner != nullptr) {
         if (mOwner->GetNodeId().GetId() != 0)
             dc->SetInt("NodeID", mOwner->GetNodeId().GetId(), false);
         dc->SetString("NodeName", mOwner->GetName());
     }
-    std::string network = gNetNodeEnv.mNetworkName ? gNetNodeEnv.mNetworkName() : std::string();
+    std::string network = NodeNetworkName();
     if (network.empty()) {
-        std::string dir =
-            gNetNodeEnv.mProjectDirectory ? gNetNodeEnv.mProjectDirectory() : std::string();
+        std::string dir = NodeProjectDirectory();
         if (dir.empty())
             network = "UNNAMED\\";
         else
             network = dir.back() == '/' || dir.back() == '\\' ? dir : dir + "/";
     }
     dc->SetString("NetworkName", network);
-    dc->SetInt("NetNumber", gNetNodeEnv.mNetNumber ? gNetNodeEnv.mNetNumber() : 0, false);
+    dc->SetInt("NetNumber", NodeNetNumber(), false);
 
     VSection* du = file->GetSection(kDummyUsage);
     for (int k = 1; k <= kEdsDummyCount; ++k)
         du->SetInt(DummyKey(k), (mDummyUsage >> (k - 1)) & 1u, false);
 
-    std::tm now{};
-    if (gNetNodeEnv.mLocalTime) {
-        now = gNetNodeEnv.mLocalTime();
-    } else {
-        std::time_t t = std::time(nullptr);
-        localtime_r(&t, &now);
-    }
+    const std::tm now = NodeLocalTime();
     char text[64];
     unsigned hour12 = static_cast<unsigned>(now.tm_hour % 12);
     std::snprintf(text, sizeof text, "%02u:%02u%s", hour12 == 0 ? 12u : hour12,
@@ -179,7 +172,7 @@ void VEDSHeader::Write(VMemIniFile* file) {
     std::snprintf(text, sizeof text, "%02u-%02u-%u", static_cast<unsigned>(now.tm_mon + 1),
                   static_cast<unsigned>(now.tm_mday), static_cast<unsigned>(now.tm_year + 1900));
     mModificationDate = text;
-    std::string app = gNetNodeEnv.mApplicationName ? gNetNodeEnv.mApplicationName() : "";
+    std::string app = NodeApplicationName();
     mModifiedBy = app.empty() ? std::string(kProgramVersion) : app + " " + kProgramVersion;
     fi->SetString("ModificationTime", mModificationTime);
     fi->SetString("ModificationDate", mModificationDate);

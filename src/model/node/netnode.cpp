@@ -39,13 +39,21 @@ constexpr int32_t kMaxListedObjects = 0x10000; // an object list names at most e
 constexpr uint32_t kDynamicChannelsExcluded = 0x4;
 
 void Pump() {
-    if (gNetNodeEnv.mPumpMessages)
-        gNetNodeEnv.mPumpMessages();
+    NodePumpMessages();
 }
 
 void ShowMessage(const std::string& text) {
-    if (gNetNodeEnv.mShowMessage)
-        gNetNodeEnv.mShowMessage(text);
+    NodeShowMessage(text);
+}
+
+/// Every key of `from` that `to` lacks, section by section in file order.
+void AddMissingKeys(VMemIniFile& from, VMemIniFile& to) {
+    for (VSection* section = from.FirstSection(); section; section = from.NextSection()) {
+        VSection* target = to.GetSection(section->GetName());
+        for (VEntry* entry : section->Entries())
+            if (entry->HasValue() && !target->HasKey(entry->GetKey()))
+                target->SetString(entry->GetKey(), entry->GetValueText());
+    }
 }
 
 std::string Cut(std::string text, size_t max) {
@@ -252,7 +260,7 @@ int VNetNode::LoadFile(const std::string& fileName) {
     for (int kind = kObjectListMandatory; kind <= kObjectListManufacturer; ++kind)
         if (VSection* s = file->FindSection(ObjectListSectionName(kind)))
             total += std::clamp<int32_t>(s->GetInt("SupportedObjects", 0), 0, kMaxListedObjects);
-    Progress().Push(static_cast<double>(total), 1, total < kProgressThreshold);
+    ProgressPush(static_cast<double>(total), 1, total < kProgressThreshold);
 
     mHeader->Read(file);
     GetPossibleModules().Read(file);
@@ -287,8 +295,8 @@ int VNetNode::LoadFile(const std::string& fileName) {
         ReadDynamicChannels(file);
 
     MemIniFree(file);
-    Progress().Pop();
-    Progress().Step();
+    ProgressPop();
+    ProgressStep();
     Pump();
     return mLoadStatus == VNodeLoadStatus::kLoaded ? 1 : 0;
 }
@@ -297,7 +305,7 @@ int VNetNode::StoreFile(const std::string& fileName) {
     if (fileName.empty())
         return 0;
     int count = mObjects->GetCount();
-    Progress().Push(count, 1, count < kProgressThreshold);
+    ProgressPush(count, 1, count < kProgressThreshold);
     Pump();
     VMemIniFile* file = MemIniOpen(fileName, kMemIniWritable);
     Pump();
@@ -309,6 +317,14 @@ int VNetNode::StoreFile(const std::string& fileName) {
         file->GetSection("DummyUsage");
         file->GetSection("DeviceComissioning");
         file->GetSection(kCommentsSection);
+        // What the node does not hold itself (identity, module definitions, dynamic
+        // channels) comes from the file it was read from.
+        const std::string& source = mHeader->mFileName;
+        VMemIniFile read;
+        if (!source.empty() &&
+            !gIsProjectOwnFileName(std::filesystem::path(source).filename().string()) &&
+            read.Load(source, kMemIniReadOnly) && read.GetPath() != file->GetPath())
+            AddMissingKeys(read, *file);
     }
 
     // Store and restore commands are never kept in the DCF.
@@ -345,20 +361,20 @@ int VNetNode::StoreFile(const std::string& fileName) {
         ShowMessage("Error writing " + fileName + (why.empty() ? "" : "\n" + why));
     }
     Pump();
-    Progress().Pop();
-    Progress().Step();
+    ProgressPop();
+    ProgressStep();
     return written ? 1 : 0;
 }
 
 int VNetNode::CopyEdsFile(const std::string& source, const std::string& destination) {
-    std::string edsDir = gNetNodeEnv.mEdsDirectory ? gNetNodeEnv.mEdsDirectory() : "";
-    std::string prjDir = gNetNodeEnv.mProjectDirectory ? gNetNodeEnv.mProjectDirectory() : "";
+    std::string edsDir = NodeEdsDirectory();
+    std::string prjDir = NodeProjectDirectory();
     std::string from = gResolveFileName(source, edsDir);
     std::string to = gAbsolutePath(destination, prjDir);
     LogPrintf("Copy EDS <%s> -> <%s> (Actual Path= <%s>)\n", from.c_str(), to.c_str(),
               GetCurrentDir().c_str());
     std::string error;
-    bool ok = gNetNodeEnv.mCopyFile && gNetNodeEnv.mCopyFile(from, to, error);
+    bool ok = NodeCopyFile(from, to, error);
     if (ok) {
         struct stat st {};
         if (::stat(to.c_str(), &st) == 0)
@@ -395,8 +411,7 @@ int VNetNode::LoadFromProject(std::string_view section, VMemIniFile* project,
     if (section.empty() || project == nullptr)
         return 0;
     VSection* s = project->FindSection(section);
-    std::string projectDir =
-        gNetNodeEnv.mProjectDirectory ? gNetNodeEnv.mProjectDirectory() : std::string();
+    std::string projectDir = NodeProjectDirectory();
     bool ownFile = false; // the DCF key names a file of the project itself
     if (s != nullptr) {
         mName = Cut(s->GetValueText("NodeName"), kProjectValueMax);
@@ -464,13 +479,12 @@ void VNetNode::ImportDcf(const std::string& from, const std::string& shown,
                          const std::string& projectDir) {
     bool copy = true;
     mDcfFileName = ImportTarget(from, DcfNameOf(shown), projectDir, copy);
-    if (gNetNodeEnv.mStatusText)
-        gNetNodeEnv.mStatusText("Renaming " + shown + " -> " + mDcfFileName);
+    NodeStatusText("Renaming " + shown + " -> " + mDcfFileName);
     if (!copy)
         return;
     std::string error;
     std::string to = gAbsolutePath(mDcfFileName, projectDir);
-    if (!gNetNodeEnv.mCopyFile || !gNetNodeEnv.mCopyFile(from, to, error))
+    if (!NodeCopyFile(from, to, error))
         ShowMessage(CopyFailure(from, to, error));
 }
 

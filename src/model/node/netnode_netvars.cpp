@@ -12,6 +12,7 @@
 #include "model/netvars/netvar_names.h"
 #include "model/netvars/netvar_services.h"
 #include "model/node/netnode.h"
+#include "model/node/node_env.h"
 #include "base/types/ignore_case.h"
 #include "base/util/hex.h"
 #include "include/canopen/object_index.h"
@@ -201,8 +202,6 @@ bool PackChannels(VNetNode& node, VDynMapList& maps, bool segmentScheme, size_t 
 
 } // namespace
 
-std::function<void()> gShowNetVarReport;
-
 VChannel* VNetNode::CreateNetVar(const std::string& name, uint32_t dataType,
                                  canopen::AccessType accessType) {
     auto* ch = new VChannel(this);
@@ -306,8 +305,7 @@ void VNetNode::ArrangeNetVars() {
     if (maps.HasError()) {
         if (gReport.GetCount() != 0)
             gReport.Add(0, VResStr(kResInconsistentMapping));
-        if (gShowNetVarReport)
-            gShowNetVarReport();
+        NodeShowNetVarReport();
         return;
     }
     // Every move puts one variable where its order says; a run that moves nothing ends.
@@ -478,9 +476,8 @@ void VNetNode::ReportProcessImage() {
     }
 }
 
-void InstallNetVarServices(std::function<void()> showReport) {
-    gShowNetVarReport = std::move(showReport);
-    gNetNodeEnv.mUpdateNrOfElements = [](VNetNode& node, VChannel& array) {
+void InstallNetVarServices() {
+    NodeServices().mUpdateNrOfElements = [](VNetNode& node, VChannel& array) {
         node.UpdateNrOfElements(array);
     };
 }

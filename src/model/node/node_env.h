@@ -1,58 +1,47 @@
 #pragma once
-// Services the node uses from other parts of the program: the online layer's
-// message pump, the network settings, the project directory, the clock, the
-// application name, the message box and the status bar, and the upkeep of
-// sub-index 0 of network-variable arrays. Each has a default that
-// works without the rest of the program; the application (and tests) replace
-// them.
+// The node's calls to the rest of the program (base/seams/node_services.h), each
+// with the default that serves while its member of NodeServices() is empty: the
+// branding's edition name, the central message box, the status-bar seam, the global
+// configuration's settings, the directory bases, the clock and a plain file copy.
+// Tests put the services back with a VServicesGuard or `NodeServices() = {}`.
+
+#include "base/seams/node_services.h"
 
 #include <cstdint>
 #include <ctime>
-#include <functional>
 #include <string>
 
 class VNetNode;
 class VChannel;
-class VMemIniFile;
 
-/// The services of the node, filled with defaults at start.
-struct VNetNodeEnvironment {
-    /// One pass of the online layer's message pump, so a CAN connection is served during
-    /// long loads and stores (default: nothing).
-    std::function<void()> mPumpMessages;
-    /// The name of the running program edition (default: the branding's name of the edition).
-    std::function<std::string()> mApplicationName;
-    /// Shows a failure to the user (default: the central message box, level 0).
-    std::function<void(const std::string&)> mShowMessage;
-    /// Shows a text in the status bar (default: the status-text seam).
-    std::function<void(const std::string&)> mStatusText;
-    /// The AllowDS306 option: arrays may be written in the compact form (default: the
-    /// global configuration's display option).
-    std::function<bool()> mAllowCompact;
-    /// The network settings: bit rate value, network name and net number (default: the
-    /// global configuration's network settings).
-    std::function<uint32_t()> mNetBaudrate;
-    std::function<std::string()> mNetworkName;
-    std::function<uint32_t()> mNetNumber;
-    /// The project directory, "" while no project is named (default: the project
-    /// directory base).
-    std::function<std::string()> mProjectDirectory;
-    /// The EDS library directory (default: the EDS directory base).
-    std::function<std::string()> mEdsDirectory;
-    /// The local time for the modification stamps (default: the clock).
-    std::function<std::tm()> mLocalTime;
-    /// Copies a file (true on success; `error` receives the system's text). Default: a
-    /// plain file copy that overwrites the destination.
-    std::function<bool(const std::string& from, const std::string& to, std::string& error)>
-        mCopyFile;
-
-    /// Hook of the network-variable module, skipped while not installed:
-    /// Brings sub-index 0 of an object of the dynamic range up to date before it is written.
-    std::function<void(VNetNode&, VChannel&)> mUpdateNrOfElements;
-};
-
-/// The one set of services.
-extern VNetNodeEnvironment gNetNodeEnv;
-
-/// Restores every service to its default (for tests).
-void ResetNetNodeEnvironment();
+/// One pass of the online layer's message pump (default: nothing).
+void NodePumpMessages();
+/// The name of the running program edition (default: the branding's name of the edition).
+std::string NodeApplicationName();
+/// Shows a failure to the user through `services` (default: the central message box,
+/// level 0).
+void NodeShowMessage(const std::string& text, const VNodeServices& services = NodeServices());
+/// Shows a text in the status bar (default: the status-bar seam).
+void NodeStatusText(const std::string& text);
+/// The AllowDS306 option (default: the global configuration's display option).
+bool NodeAllowCompact();
+/// The network settings (default: the global configuration's network settings).
+uint32_t NodeNetBaudrate();
+std::string NodeNetworkName();
+uint32_t NodeNetNumber();
+/// The project directory, "" while no project is named (default: the project directory
+/// base).
+std::string NodeProjectDirectory();
+/// The EDS library directory (default: the EDS directory base).
+std::string NodeEdsDirectory();
+/// The local time for the modification stamps (default: the clock).
+std::tm NodeLocalTime();
+/// Copies a file, true on success; `error` receives the system's text (default: a plain
+/// file copy that overwrites the destination).
+bool NodeCopyFile(const std::string& from, const std::string& to, std::string& error);
+/// Brings sub-index 0 of a dynamic-range array up to date (skipped while not installed).
+void NodeUpdateNrOfElements(VNetNode& node, VChannel& array);
+/// Shows the global report after refused re-packing (default: nothing).
+void NodeShowNetVarReport();
+/// The COB-ID of a new default PDO (default: the wanted value).
+uint32_t NodeAllocateDefaultPdoCobId(uint16_t nodeId, uint16_t commIndex, uint32_t wanted);

@@ -40,7 +40,6 @@ constexpr int32_t kMaxObjectLinks = 0x10000;
 constexpr uint8_t kLastMappingSubIndex = 254;
 constexpr const char* kNrOfObjectsName = "NrOfObjects";
 
-
 bool HasSubObjects(const VChannel* ch) {
     return ch->GetElements() != nullptr && ch->GetElements()->GetCount() > 0;
 }
@@ -368,7 +367,7 @@ public:
         VPdoCommCount read;
         const int32_t n = ListedCount(list, listName);
         for (int32_t i = 1; i <= n; ++i) {
-            Progress().Step();
+            ProgressStep();
             const std::optional<uint16_t> index = ListedIndex(list, listName, i);
             if (!index)
                 continue;
@@ -747,7 +746,7 @@ bool ElementsAsTheReaderMakesThem(const VChannel& obj, const std::vector<VChanne
 /// The compact form reproduces every sub-object exactly when read back: the rules of the
 /// device-file format plus what the reader makes of sub-index 0 and of the object itself.
 bool CanWriteCompact(const VChannel& obj, const std::vector<VChannel*>& subs) {
-    if (gNetNodeEnv.mAllowCompact && !gNetNodeEnv.mAllowCompact())
+    if (!NodeAllowCompact())
         return false;
     if (!TakesCompactForm(obj.GetIndex()))
         return false;
@@ -910,8 +909,8 @@ void WriteSubObjects(VNetNode& node, VMemIniFile& file, VChannel& obj) {
     const uint16_t index = obj.GetIndex();
     // The element count of a dynamic array is brought up to date before it is written.
     const bool dynamic = node.SupportsDynamicChannels() && VChannel::LiesInDynamicRange(&obj);
-    if (dynamic && gNetNodeEnv.mUpdateNrOfElements)
-        gNetNodeEnv.mUpdateNrOfElements(node, obj);
+    if (dynamic)
+        NodeUpdateNrOfElements(node, obj);
     const std::vector<VChannel*> subs = SortedSubObjects(&obj);
     std::unordered_set<unsigned> present;
     for (const VChannel* sub : subs)
@@ -943,7 +942,7 @@ int VNetNode::WriteObjectSection(VMemIniFile* file, int kind) {
         file->GetSection(listName)->SetString(std::to_string(++count),
                                               HexPrefixed(obj->GetIndex(), 4));
         WriteOneObject(*file, *obj);
-        Progress().Step();
+        ProgressStep();
     }
     VSection* list = file->GetSection(listName);
     list->SetInt("SupportedObjects", count, false);

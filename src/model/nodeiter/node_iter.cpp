@@ -4,14 +4,13 @@
 
 #include "base/gconfig/global_configuration.h"
 #include "base/diag/assertion.h"
+#include "base/seams/node_diagram.h"
 #include "model/channel/channel.h"
 #include "model/channel/channel_env.h"
 
 #include <list>
 
 namespace {
-
-const VNodeDiagram* gNodeDiagram = nullptr;
 
 constexpr int32_t kModeReceiversOnly = 0;
 constexpr int32_t kModeFreeReceivers = 1;
@@ -40,17 +39,10 @@ void ReportUnknownFilterValue(const char* key, int32_t value, int32_t& lastRepor
 
 } // namespace
 
-void SetNodeDiagram(const VNodeDiagram* diagram) {
-    gNodeDiagram = diagram;
-}
-const VNodeDiagram* GetNodeDiagram() {
-    return gNodeDiagram;
-}
-
 void ForEachNodeOwner(const std::function<void(VChannelOwner*)>& f) {
-    if (!f || gNodeDiagram == nullptr)
+    if (!f)
         return;
-    gNodeDiagram->VisitNodes(f);
+    VisitDiagramNodes(f);
 }
 
 void ForEachNetNode(const std::function<void(VNetNode*)>& f) {
@@ -180,15 +172,15 @@ bool VNodeDstChIter::Accept(const VChannel* entry) const {
 
 bool IsNodeInFilter(const VDisplayableObject* box, const VChannel* partner,
                     const VLinkQuery* links) {
-    if (gNodeDiagram == nullptr || box == nullptr)
+    if (box == nullptr)
         return false;
-    VChannelOwner* node = gNodeDiagram->NodeOfBox(box);
+    VChannelOwner* node = DiagramNodeOfBox(box);
     if (node == nullptr)
         return false;
     const int32_t id = gGlobalConfiguration->GetNodeFilterValue();
     switch (EffectiveFilterSpace()) {
     case VFilterOptions::kSpaceGroup:
-        if (!gNodeDiagram->IsBoxInGroup(box, id))
+        if (!IsDiagramBoxInGroup(box, id))
             return false;
         break;
     case VFilterOptions::kSpaceNode:

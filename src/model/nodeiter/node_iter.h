@@ -1,8 +1,9 @@
 #pragma once
 // Ways to reach the network's nodes, which live in the node boxes of the
-// diagram: in diagram order, counted, or in node-id order; and the filtered
-// walks over a node's objects that the PDO link dialogs offer, driven by the
-// channel and node filter of the global configuration.
+// diagram (reached through NodeDiagramServices(), base/seams/node_diagram.h): in
+// diagram order, counted, or in node-id order; and the filtered walks over a
+// node's objects that the PDO link dialogs offer, driven by the channel and node
+// filter of the global configuration.
 
 #include "model/channel/chlist.h"
 
@@ -15,23 +16,6 @@ class VChannel;
 class VChannelOwner;
 class VDisplayableObject;
 class VNetNode;
-
-/// What node iteration needs of the network diagram. The diagram installs it.
-class VNodeDiagram {
-public:
-    virtual ~VNodeDiagram() = default;
-    /// Calls f with the node of every node box whose configuration is a node
-    /// configuration, in diagram order.
-    virtual void VisitNodes(const std::function<void(VChannelOwner* node)>& f) const = 0;
-    /// The node of a display object that is a node box with a node configuration, else null.
-    virtual VChannelOwner* NodeOfBox(const VDisplayableObject* box) const = 0;
-    /// True when the box lies inside the group with that address.
-    virtual bool IsBoxInGroup(const VDisplayableObject* box, int32_t groupAddress) const = 0;
-};
-
-/// Installs the diagram (null removes it); the caller keeps ownership.
-void SetNodeDiagram(const VNodeDiagram* diagram);
-const VNodeDiagram* GetNodeDiagram();
 
 /// What the channel filter needs of the connection manager.
 class VLinkQuery {

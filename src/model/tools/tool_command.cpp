@@ -52,7 +52,7 @@ const std::array<std::string_view, kToolPlaceholderCount>& ToolPlaceholderNames(
 }
 
 std::string ToolProjectDirectory() {
-    std::string dir = gNetNodeEnv.mProjectDirectory ? gNetNodeEnv.mProjectDirectory() : "";
+    std::string dir = NodeProjectDirectory();
     std::string path = gAbsolutePath(dir.empty() ? std::string("UNNAMED") : dir);
     if (path.empty() || path.back() != '/')
         path += '/';
@@ -62,7 +62,7 @@ std::string ToolProjectDirectory() {
 std::array<std::string, kToolPlaceholderCount> ToolPlaceholderValues(const VToolSubject* subject) {
     std::array<std::string, kToolPlaceholderCount> values;
     const std::string projectDir = ToolProjectDirectory();
-    std::string network = gNetNodeEnv.mNetworkName ? gNetNodeEnv.mNetworkName() : "";
+    std::string network = NodeNetworkName();
     values[static_cast<size_t>(VToolPlaceholder::kProject)] =
         network.empty() ? projectDir : network;
     if (subject == nullptr)

@@ -4,7 +4,7 @@
 
 #include "online/access/co_master.h"
 #include "base/seams/msgbox.h"
-#include "model/channel/channel_env.h"
+#include "base/seams/channel_services.h"
 
 #include <new>
 
@@ -41,8 +41,8 @@ bool VCOMasterSdo::StartSdoDownloadFile(uint16_t nodeId, uint16_t index, uint8_t
 void InstallCanAccessSdo(VCOMaster& master) {
     static std::unique_ptr<VCOMasterSdo> sService;
     sService = std::make_unique<VCOMasterSdo>(master);
-    if (gChannelEnv.mSdo == nullptr)
-        gChannelEnv.mSdo = sService.get();
+    if (!ChannelServices().mSdo)
+        ChannelServices().mSdo = [] { return static_cast<VSdoTransfer*>(sService.get()); };
 }
 
 // The instance is made here, with its SDO service for the entries.

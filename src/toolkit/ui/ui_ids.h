@@ -29,29 +29,29 @@ constexpr int PartId(int wxid) {
 }
 
 /// Button answers and message-box style words (see base/seams/msgbox_ids.h).
-using msgbox::kIdOk;
-using msgbox::kIdCancel;
 using msgbox::kIdAbort;
-using msgbox::kIdRetry;
-using msgbox::kIdIgnore;
-using msgbox::kIdYes;
-using msgbox::kIdNo;
+using msgbox::kIdCancel;
 using msgbox::kIdHelp;
-using msgbox::kMbOk;
-using msgbox::kMbOkCancel;
+using msgbox::kIdIgnore;
+using msgbox::kIdNo;
+using msgbox::kIdOk;
+using msgbox::kIdRetry;
+using msgbox::kIdYes;
 using msgbox::kMbAbortRetryIgnore;
-using msgbox::kMbYesNoCancel;
-using msgbox::kMbYesNo;
-using msgbox::kMbRetryCancel;
 using msgbox::kMbButtonMask;
-using msgbox::kMbIconHand;
-using msgbox::kMbIconQuestion;
-using msgbox::kMbIconExclamation;
-using msgbox::kMbIconAsterisk;
-using msgbox::kMbIconMask;
 using msgbox::kMbDefButton2;
 using msgbox::kMbDefButton3;
 using msgbox::kMbDefButtonMask;
+using msgbox::kMbIconAsterisk;
+using msgbox::kMbIconExclamation;
+using msgbox::kMbIconHand;
+using msgbox::kMbIconMask;
+using msgbox::kMbIconQuestion;
+using msgbox::kMbOk;
+using msgbox::kMbOkCancel;
+using msgbox::kMbRetryCancel;
 using msgbox::kMbTaskModal;
+using msgbox::kMbYesNo;
+using msgbox::kMbYesNoCancel;
 
 } // namespace ui

@@ -17,8 +17,7 @@ std::function<void()>& InfoWindowCloser() {
 /// An assertion report: captioned "Error", without owner, whether or not the
 /// application runs.
 int ShowAssertion(const VMessage& message) {
-    return ui::ShowMessageBox(message.text, message.caption, message.style, nullptr,
-                              message.level);
+    return ui::ShowMessageBox(message.text, message.caption, message.style, nullptr, message.level);
 }
 
 int ShowOnScreen(const VMessage& message) {
@@ -46,7 +45,7 @@ int ShowOnScreen(const VMessage& message) {
 } // namespace
 
 void InstallAppMessageBox() {
-    SetMessageShower(&ShowOnScreen);
+    MessageBoxServices().mShow = &ShowOnScreen;
 }
 
 void SetInfoWindowCloser(std::function<void()> closer) {

@@ -5,7 +5,8 @@
 
 #include <functional>
 
-/// Installs the application's message box as the shower of every message.
+/// Installs the application's message box as the shower of every message
+/// (MessageBoxServices()).
 void InstallAppMessageBox();
 
 /// Installs what closes the start-up information window before a message is

@@ -2,6 +2,7 @@
 
 #include "uikit/progressbar/progressbar.h"
 
+#include "base/seams/progress.h"
 #include "toolkit/util/app_windows.h"
 
 #include <wx/app.h>
@@ -13,6 +14,14 @@
 #include <utility>
 
 VProgressBarStack gProgressStack;
+
+void InstallProgressBars() {
+    ProgressServices().mPush = [](double count, double step, bool suppress) {
+        gProgressStack.Push(count, step, suppress);
+    };
+    ProgressServices().mPop = [] { gProgressStack.Pop(); };
+    ProgressServices().mStep = [] { gProgressStack.Step(); };
+}
 
 namespace {
 

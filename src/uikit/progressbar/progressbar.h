@@ -5,8 +5,6 @@
 // are repainted with it. A level can be opened suppressed; everything nested
 // inside a suppressed level stays invisible.
 
-#include "base/seams/progress.h"
-
 #include <array>
 #include <cstdint>
 
@@ -90,7 +88,7 @@ private:
 
 /// The nesting of long operations: Push opens a level, Step advances the innermost,
 /// Pop closes it.
-class VProgressBarStack : public VProgressBarManager, public VProgress {
+class VProgressBarStack : public VProgressBarManager {
 public:
     VProgressBarStack() = default;
 
@@ -98,11 +96,11 @@ public:
     void SetWindow(wxWindow* window) override;
     /// Opens a level for `count` items of `step`; suppressed when asked or when an open
     /// level is. More than 10 open levels are refused (the push is not counted).
-    void Push(double count, double step, bool suppress) override;
+    void Push(double count, double step, bool suppress);
     /// Closes the innermost level (never below the empty stack).
-    void Pop() override;
+    void Pop();
     /// Advances the innermost level and repaints the outer ones.
-    void Step() override;
+    void Step();
 
     /// The innermost open level, -1 when none.
     int GetLevel() const { return mLevel; }
@@ -117,3 +115,6 @@ private:
 
 /// The program's progress stack, empty between operations.
 extern VProgressBarStack gProgressStack;
+
+/// Makes gProgressStack the progress display of lower code (ProgressServices()).
+void InstallProgressBars();

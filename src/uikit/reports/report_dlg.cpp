@@ -4,6 +4,7 @@
 
 #include "base/reports/report.h"
 #include "base/reports/report_text.h"
+#include "base/seams/report_view.h"
 #include "toolkit/util/app_windows.h"
 #include "toolkit/ui/ui_ids.h"
 
@@ -74,6 +75,7 @@ bool ShowReportDialog(const VReport& report, bool force, wxWindow* parent, int d
 }
 
 void InstallReportDialog() {
-    SetReportShower(
-        [](const VReport& report, bool force) { return ShowReportDialog(report, force); });
+    ReportViewServices().mShow = [](const VReport& report, bool force) {
+        return ShowReportDialog(report, force);
+    };
 }

@@ -28,18 +28,17 @@ std::string ReadLog() {
 class RecordingShower {
 public:
     RecordingShower() {
-        mOld = SetMessageShower([this](const VMessage& m) {
+        MessageBoxServices().mShow = [this](const VMessage& m) {
             mBoxes.push_back(m);
             return msgbox::DefaultAnswer(m.style);
-        });
+        };
     }
-    ~RecordingShower() { SetMessageShower(std::move(mOld)); }
     const std::vector<VMessage>& Boxes() const { return mBoxes; }
     void Clear() { mBoxes.clear(); }
 
 private:
     std::vector<VMessage> mBoxes;
-    VMessageShower mOld;
+    VServicesGuard<VMessageBoxServices> mGuard{MessageBoxServices()};
 };
 
 class Diagnostics : public ::testing::Test {

@@ -4,7 +4,9 @@
 #include "base/gconfig/concise_options.h"
 #include "base/gconfig/gconfig_texts.h"
 #include "base/memini/memini.h"
+#include "base/seams/status_text.h"
 #include "base/types/node_id.h"
+#include "base/seams/configuration_services.h"
 #include "platform/system/sys_dirs.h"
 #include "platform/system/sys_profile.h"
 #include "test_env.h"
@@ -19,14 +21,21 @@ using zeltest::TempDir;
 namespace {
 
 /// A status bar that records its fields.
-class FakeStatusBar : public VStatusFieldHost {
+class FakeStatusBar {
 public:
-    int AddTextField(int widthChars) override {
+    int AddTextField(int widthChars) {
         mWidths.push_back(widthChars);
         mTexts.emplace_back();
         return static_cast<int>(mTexts.size() - 1);
     }
-    void SetFieldText(int handle, const std::string& text) override { mTexts.at(handle) = text; }
+    void SetFieldText(int handle, const std::string& text) { mTexts.at(handle) = text; }
+    /// Makes the bar the status bar of lower code.
+    void Install() {
+        StatusBarServices().mAddField = [this](int width) { return AddTextField(width); };
+        StatusBarServices().mSetFieldText = [this](int handle, const std::string& text) {
+            SetFieldText(handle, text);
+        };
+    }
     std::vector<int> mWidths;
     std::vector<std::string> mTexts;
 };
@@ -36,7 +45,7 @@ protected:
     void SetUp() override {
         VPrjPassword::SetHashCost({1, 8192});
         mAppIni = mDir / "ZELAPP.INI";
-        gGlobalConfiguration->SetApplicationIniProvider([this] { return mAppIni; });
+        ConfigurationServices().mApplicationIni = [this] { return mAppIni; };
     }
 
     static std::string Value(VMemIniFile& ini, const char* section, const char* key) {
@@ -195,7 +204,7 @@ TEST_F(GlobalConfigurationTest, DisplayOptionsFromTheApplicationIni) {
     zeltest::WriteFile(mAppIni, "[Options]\nEnableCancelInVarList=1\nShowNodeIdHex=1\n"
                                 "ShowVarList=yes\nAllowDS306=0\nVLShowOnlyMappable=0\n");
     int refreshed = 0;
-    g.SetNodeBoxRefresh([&] { ++refreshed; });
+    ConfigurationServices().mRefreshNodeBoxes = [&] { ++refreshed; };
     g.GetDisplayOptions().mShowVarList = true;
     VMemIniFile ini;
     g.Load(ini);
@@ -214,7 +223,7 @@ TEST_F(GlobalConfigurationTest, DisplayOptionsFromTheApplicationIni) {
     EXPECT_TRUE(gShowNodeIdHex);
     EXPECT_FALSE(g.GetDisplayOptions().mAllowDS306);
     gShowNodeIdHex = false;
-    g.SetNodeBoxRefresh(nullptr);
+    ConfigurationServices().mRefreshNodeBoxes = nullptr;
 }
 
 TEST_F(GlobalConfigurationTest, StatusFieldsAndTexts) {
@@ -222,8 +231,19 @@ TEST_F(GlobalConfigurationTest, StatusFieldsAndTexts) {
     // The configuration keeps its host for the rest of the run, as with the program's bar.
     static FakeStatusBar bar;
     bar.AddTextField(30); // an existing field stays first
-    g.SetStatusBar(&bar);
-    g.SetStatusBar(nullptr);
+    VServicesGuard statusBar(StatusBarServices());
+    {
+        VServicesGuard none(StatusBarServices());
+        StatusBarServices() = {};
+        g.InsertStatusFields(); // without a status bar nothing is placed
+    }
+    bar.Install();
+    g.InsertStatusFields();
+    {
+        VServicesGuard none(StatusBarServices());
+        StatusBarServices() = {};
+        g.InsertStatusFields(); // the fields stay where they are
+    }
     ASSERT_EQ(bar.mWidths, (std::vector<int>{30, 17, 18, 5}));
     struct Case {
         int32_t mode;
@@ -243,11 +263,13 @@ TEST_F(GlobalConfigurationTest, StatusFieldsAndTexts) {
         EXPECT_EQ(bar.mTexts[1], GConfigText(c.modeText));
         EXPECT_EQ(bar.mTexts[2], GConfigText(c.matchText));
     }
-    SetGConfigTextLookup([](int id) { return id == 5301 ? std::string("Filter Std.") : ""; });
+    ConfigurationServices().mText = [](int id) {
+        return id == 5301 ? std::string("Filter Std.") : "";
+    };
     g.GetFilter().SetMode(1);
     g.Apply();
     EXPECT_EQ(bar.mTexts[1], "Filter Std.");
-    SetGConfigTextLookup(nullptr);
+    ConfigurationServices().mText = nullptr;
 
     // The master-node field.
     VGlobalNetConfig& n = g.GetNetConfig();

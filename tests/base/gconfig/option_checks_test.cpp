@@ -4,6 +4,7 @@
 
 #include "base/gconfig/filter_options.h"
 #include "base/gconfig/global_configuration.h"
+#include "base/seams/configuration_services.h"
 #include "platform/system/sys_profile.h"
 #include "test_env.h"
 
@@ -59,11 +60,11 @@ TEST(OptionChecks, RightsMaskHasOnlyTheFourBits) {
 TEST(OptionChecks, DriverPathGoesToTheApplicationIni) {
     zeltest::TempDir dir;
     std::filesystem::path ini = dir / "ZELAPP.INI";
-    gGlobalConfiguration->SetApplicationIniProvider([ini] { return ini; });
+    ConfigurationServices().mApplicationIni = [ini] { return ini; };
     ASSERT_TRUE(gSetCanInterfaceFile("socketcan:can0"));
     EXPECT_EQ("socketcan:can0", sys::ProfileGetString("CanInterface", "File", "", ini));
     EXPECT_EQ("socketcan:can0", gGetCanInterfaceFile());
-    gGlobalConfiguration->SetApplicationIniProvider(nullptr);
+    ConfigurationServices().mApplicationIni = nullptr;
 }
 
 } // namespace

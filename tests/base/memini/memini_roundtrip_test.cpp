@@ -33,9 +33,11 @@ std::string Lookup(VMemIniFile& f, const std::string& section, const std::string
 bool IsUtf8(std::string_view t) {
     for (size_t i = 0; i < t.size();) {
         const unsigned char c = static_cast<unsigned char>(t[i]);
-        const size_t len = c < 0x80 ? 1 : c >= 0xC2 && c < 0xE0 ? 2 : c >= 0xE0 && c < 0xF0 ? 3
-                           : c >= 0xF0 && c < 0xF5                 ? 4
-                                                                   : 0;
+        const size_t len = c < 0x80                ? 1
+                           : c >= 0xC2 && c < 0xE0 ? 2
+                           : c >= 0xE0 && c < 0xF0 ? 3
+                           : c >= 0xF0 && c < 0xF5 ? 4
+                                                   : 0;
         if (len == 0 || i + len > t.size())
             return false;
         for (size_t k = 1; k < len; ++k)
@@ -113,8 +115,8 @@ TEST(MemIniRoundTrip, SectionNamesThatCannotBeWrittenAreRefused) {
         std::string name;
         bool writable;
     };
-    const Case cases[] = {{"A b", true}, {"a]b", false}, {std::string("a\nb"), false},
-                          {" lead", true}, {"[x", true}};
+    const Case cases[] = {
+        {"A b", true}, {"a]b", false}, {std::string("a\nb"), false}, {" lead", true}, {"[x", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         VMemIniFile f;
@@ -134,11 +136,8 @@ TEST(MemIniRoundTrip, LoneCarriageReturnAtTheEnd) {
         const char* section; ///< the section of the last header as read
     };
     const Case cases[] = {
-        {"[A]\r", "A"},
-        {"[A\r", "A"},
-        {"x=1\r\n[B]\r\nk=2\r\n[C\r", "C"},
-        {"[A]\nk=1\n[B\r", "B"},
-        {"[A]\r\nk=1\r", "A"},
+        {"[A]\r", "A"},          {"[A\r", "A"},         {"x=1\r\n[B]\r\nk=2\r\n[C\r", "C"},
+        {"[A]\nk=1\n[B\r", "B"}, {"[A]\r\nk=1\r", "A"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -167,7 +166,10 @@ TEST(MemIniRoundTrip, Utf16FilesStayLoadable) {
         bool same; ///< reads back byte for byte (well-formed UTF-8)
     };
     const Case cases[] = {
-        {"byte-order mark inside", "a\xEF\xBB\xBF" "b", true},
+        {"byte-order mark inside",
+         "a\xEF\xBB\xBF"
+         "b",
+         true},
         {"byte-order mark alone", "\xEF\xBB\xBF", true},
         {"surrogate spelled in UTF-8", "\xED\xBB\xBF", false},
         {"beyond U+10FFFF", "\xF4\xBB\xBF\x80", false},

@@ -13,17 +13,14 @@ namespace {
 class OnlineServicesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        mOld = SetMessageShower([this](const VMessage& m) {
+        MessageBoxServices().mShow = [this](const VMessage& m) {
             mMessages.push_back(m.text);
             return msgbox::kIdOk;
-        });
-    }
-    void TearDown() override {
-        OnlineServices() = {};
-        SetMessageShower(mOld);
+        };
     }
     std::vector<std::string> mMessages;
-    VMessageShower mOld;
+    VServicesGuard<VMessageBoxServices> mMessageBox{MessageBoxServices()};
+    VServicesGuard<VOnlineServices> mOnline{OnlineServices()};
 };
 
 TEST_F(OnlineServicesTest, EachServiceTellsThatItIsNotAvailableYet) {

@@ -136,19 +136,20 @@ TEST(NumberCheck, IsNumberInRange) {
 }
 
 namespace {
-struct FakeStatusBar : VStatusTextTarget {
+struct FakeStatusBar {
     std::string text;
-    void SetStatusText(const std::string& t) override { text = t; }
 };
 } // namespace
 
 TEST(StatusText, GoesToTheRegisteredBarOnly) {
     ShowStatusText("nobody listens"); // no bar: nothing happens
     FakeStatusBar bar;
-    SetStatusBarTarget(&bar);
-    ShowStatusText("Ready");
-    EXPECT_EQ(bar.text, "Ready");
-    SetStatusBarTarget(nullptr);
+    {
+        VServicesGuard guard(StatusBarServices());
+        StatusBarServices().mShowText = [&](const std::string& t) { bar.text = t; };
+        ShowStatusText("Ready");
+        EXPECT_EQ(bar.text, "Ready");
+    }
     ShowStatusText("gone");
     EXPECT_EQ(bar.text, "Ready");
 }

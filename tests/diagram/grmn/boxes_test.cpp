@@ -2,7 +2,9 @@
 
 #include "diagram_fixture.h"
 
+#include "base/seams/bitmaps.h"
 #include "base/memini/memini.h"
+#include "base/seams/node_diagram.h"
 #include "model/node/netnode.h"
 #include "model/node/node_env.h"
 #include "model/nodeiter/node_iter.h"
@@ -168,7 +170,7 @@ TEST_F(BoxesTest, DeleteInHelpModeDoesNothing) {
     auto boxes = Bus(1);
     zeltest::RecordingHost host;
     host.mHelpIdTaken = kHelpDeleteNode;
-    SetDiagramHost(&host);
+    host.Install();
     boxes[0]->Delete(true);
     EXPECT_EQ(NodeBoxes().size(), 1u);
 }
@@ -243,12 +245,12 @@ TEST_F(BoxesTest, ContextMenusFollowTheEditionTheNodeIdAndTheBusyCount) {
         if (c.busy)
             IncBusyCount();
         zeltest::RecordingHost host;
-        SetDiagramHost(&host);
+        host.Install();
         boxes[0]->PopupMenu({0, 0});
         ASSERT_EQ(host.mMenus.size(), 1u);
         EXPECT_EQ(host.mMenus[0].mItems, c.items) << c.nodeEdition << " " << c.nodeId;
         EXPECT_EQ(host.mEnabled[0], !c.busy);
-        SetDiagramHost(nullptr);
+        zeltest::RecordingHost::Uninstall();
         if (c.busy)
             DecBusyCount();
     }
@@ -261,7 +263,7 @@ TEST_F(BoxesTest, SectionsWrittenAndReadBackGiveTheSameDiagram) {
     // The nodes store and load their DCF files relative to the project directory.
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(dir);
-    gNetNodeEnv.mProjectDirectory = [&] { return dir; };
+    NodeServices().mProjectDirectory = [&] { return dir; };
     auto boxes = Bus(3);
     Number(boxes);
     ConfigOf(boxes[0]).GetNetNode().SetName("Drive");
@@ -298,7 +300,7 @@ TEST_F(BoxesTest, SectionsWrittenAndReadBackGiveTheSameDiagram) {
     EXPECT_EQ(groups[1]->GetGroupConfiguration()->GetName(), "Second");
     EXPECT_EQ(groups[1]->GetGroupConfiguration()->GetComment(), "line one\nline two");
     EXPECT_EQ(gIS->mRoot->FindHolder(read[3]), groups[1]);
-    ResetNetNodeEnvironment();
+    NodeServices() = {};
     std::filesystem::current_path(previous);
 }
 
@@ -389,13 +391,12 @@ TEST_F(BoxesTest, NodeIterationWalksTheDiagramsNodeBoxes) {
     std::vector<uint16_t> ids;
     ForEachNetNode([&](VNetNode* n) { ids.push_back(n->GetNodeId().GetId()); });
     EXPECT_EQ(ids, (std::vector<uint16_t>{1, 2, 3, 0}));
-    const VNodeDiagram* diagram = GetNodeDiagram();
-    ASSERT_NE(diagram, nullptr);
-    EXPECT_EQ(diagram->NodeOfBox(boxes[1]), &ConfigOf(boxes[1]).GetNetNode());
-    EXPECT_EQ(diagram->NodeOfBox(Groups()[0]), nullptr);
+    ASSERT_TRUE(NodeDiagramServices().mNodeOfBox);
+    EXPECT_EQ(DiagramNodeOfBox(boxes[1]), &ConfigOf(boxes[1]).GetNetNode());
+    EXPECT_EQ(DiagramNodeOfBox(Groups()[0]), nullptr);
     Groups()[1]->GetGroupConfiguration()->SetAddress(7);
-    EXPECT_TRUE(diagram->IsBoxInGroup(NodeBoxes()[3], 7));
-    EXPECT_FALSE(diagram->IsBoxInGroup(boxes[0], 7));
+    EXPECT_TRUE(IsDiagramBoxInGroup(NodeBoxes()[3], 7));
+    EXPECT_FALSE(IsDiagramBoxInGroup(boxes[0], 7));
 }
 
 } // namespace
@@ -452,12 +453,12 @@ TEST_F(BoxesTest, BitmapInTheFileNameTextFormResolvesInTheProject) {
     const std::string dir = ::testing::TempDir() + "/bitmapproject";
     std::filesystem::create_directories(dir);
     { std::ofstream(dir + "/pump.bmp") << "x"; }
-    gNetNodeEnv.mProjectDirectory = [&] { return dir; };
+    NodeServices().mProjectDirectory = [&] { return dir; };
     std::string loaded;
-    SetBitmapLoader([&](const std::string& path) {
+    BitmapServices().mLoad = [&](const std::string& path) {
         loaded = path;
         return std::make_unique<zeltest::FakeBitmap>(ui::Size{40, 20});
-    });
+    };
     auto boxes = Bus(1);
     VMemIniFile file;
     file.GetSection("NODE_1_1")
@@ -468,8 +469,35 @@ TEST_F(BoxesTest, BitmapInTheFileNameTextFormResolvesInTheProject) {
     EXPECT_TRUE(std::filesystem::exists(loaded));
     ASSERT_NE(boxes[0]->GetIcon(), nullptr);
     EXPECT_EQ(boxes[0]->GetHalfWidth(), 20);
-    SetBitmapLoader(nullptr);
-    ResetNetNodeEnvironment();
+    BitmapServices().mLoad = nullptr;
+    NodeServices() = {};
+}
+
+TEST_F(BoxesTest, BitmapSavedAsAPlainPathReadsBackAsItWasWritten) {
+    const std::string dir = ::testing::TempDir() + "/bitmapplain";
+    std::filesystem::create_directories(dir);
+    const std::string picture = dir + "/pump one.bmp";
+    { std::ofstream(picture) << "x"; }
+    NodeServices().mProjectDirectory = [&] { return dir; };
+    std::vector<std::string> loaded;
+    BitmapServices().mLoad = [&](const std::string& path) {
+        loaded.push_back(path);
+        return std::make_unique<zeltest::FakeBitmap>(ui::Size{40, 20});
+    };
+    auto boxes = Bus(2);
+    boxes[0]->GetNodeConfiguration()->SetText(picture);
+    VMemIniFile file;
+    VDOStoreParam write{&file, 0, 1, nullptr};
+    boxes[0]->WriteNodeSection(write);
+    EXPECT_EQ(picture, file.FindSection("NODE_1_1")->GetValueText("Bitmap"));
+    VDOStoreParam read{&file, 0, 1, nullptr};
+    boxes[1]->ReadSection(read);
+    EXPECT_EQ(picture, boxes[1]->GetNodeConfiguration()->GetText());
+    ASSERT_FALSE(loaded.empty());
+    EXPECT_EQ(picture, loaded.back());
+    EXPECT_NE(boxes[1]->GetIcon(), nullptr);
+    BitmapServices().mLoad = nullptr;
+    NodeServices() = {};
 }
 
 } // namespace

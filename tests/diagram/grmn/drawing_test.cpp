@@ -2,6 +2,7 @@
 
 #include "diagram_fixture.h"
 
+#include "base/seams/bitmaps.h"
 #include "model/node/netnode.h"
 
 using zeltest::DiagramTest;
@@ -57,9 +58,9 @@ TEST_F(DrawingTest, ActivationDrawsTheFocusFrameAroundTheHitRectangle) {
 }
 
 TEST_F(DrawingTest, BoxWithIconDrawsTheBitmapAndAThirdTextLine) {
-    SetBitmapLoader([](const std::string&) {
+    BitmapServices().mLoad = [](const std::string&) {
         return std::make_unique<zeltest::FakeBitmap>(ui::Size{64, 32});
-    });
+    };
     DefaultNetwork();
     VDAOGBFunctionBlock* box = NodeBoxes()[0];
     ConfigOf(box).GetNetNode().SetNodeId(7);
@@ -72,7 +73,7 @@ TEST_F(DrawingTest, BoxWithIconDrawsTheBitmapAndAThirdTextLine) {
     const auto texts = mDc.RecordsOf(DrawCall::TextInRect);
     ASSERT_EQ(texts.size(), 2u); // no text inside the box; the name line and "Node, ID 7"
     EXPECT_EQ(texts[1].text, "Node, ID 7");
-    SetBitmapLoader(nullptr);
+    BitmapServices().mLoad = nullptr;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "diagram_fixture.h"
 
+#include "base/seams/bitmaps.h"
 #include "model/node/netnode.h"
 #include "model/node/node_env.h"
 
@@ -122,8 +123,9 @@ TEST_F(GeometryTest, BoxWithBitmapTakesItsSizeAndWidensForWideTexts) {
         {{20, 10}, "Node", "Pump", {-50, 0, 50, 59}}, // "Node, ID ?" is 100 wide
     };
     for (const BitmapCase& c : cases) {
-        SetBitmapLoader(
-            [&](const std::string&) { return std::make_unique<zeltest::FakeBitmap>(c.bitmap); });
+        BitmapServices().mLoad = [&](const std::string&) {
+            return std::make_unique<zeltest::FakeBitmap>(c.bitmap);
+        };
         DefaultNetwork();
         VDAOGBFunctionBlock* box = NodeBoxes()[0];
         ConfigOf(box).GetNetNode().SetName(c.name);
@@ -135,7 +137,7 @@ TEST_F(GeometryTest, BoxWithBitmapTakesItsSizeAndWidensForWideTexts) {
         EXPECT_EQ(box->GetHalfHeight(), c.bitmap.height / 2);
         EXPECT_EQ(box->GetOwnRect(), c.own) << c.name;
     }
-    SetBitmapLoader(nullptr);
+    BitmapServices().mLoad = nullptr;
 }
 
 TEST_F(GeometryTest, EmptyGroupHasDownArm15AndItsLineStarts30Below) {
@@ -181,7 +183,7 @@ TEST_F(GeometryTest, BusyCountNeverGoesBelowZero) {
 TEST_F(GeometryTest, LeaseBorrowsADeviceOnlyWhenNoneIsSetAndReleasesWhatItTook) {
     DefaultNetwork();
     zeltest::RecordingHost host;
-    SetDiagramHost(&host);
+    host.Install();
     {
         VDeviceLease lease; // gIS already holds the test's device
         EXPECT_EQ(lease.Device(), &mDc);
@@ -228,17 +230,17 @@ TEST_F(GeometryTest, IconFoundInTheProjectDirectoryWhenItsOwnDirectoryIsGone) {
     const std::string dir = ::testing::TempDir() + "/iconproject";
     std::filesystem::create_directories(dir);
     { std::ofstream(dir + "/pump.bmp") << "x"; }
-    gNetNodeEnv.mProjectDirectory = [&] { return dir; };
-    SetBitmapLoader([](const std::string&) {
+    NodeServices().mProjectDirectory = [&] { return dir; };
+    BitmapServices().mLoad = [](const std::string&) {
         return std::make_unique<zeltest::FakeBitmap>(ui::Size{8, 8});
-    });
+    };
     VDOLine obj(VDOLine::kHorizontal);
     EXPECT_TRUE(obj.LoadIcon("/no/such/dir/pump.bmp"));
     EXPECT_FALSE(obj.LoadIcon("/no/such/dir/other.bmp"));
     EXPECT_FALSE(obj.LoadIcon(""));
     EXPECT_EQ(obj.GetIcon(), nullptr);
-    SetBitmapLoader(nullptr);
-    ResetNetNodeEnvironment();
+    BitmapServices().mLoad = nullptr;
+    NodeServices() = {};
 }
 
 } // namespace

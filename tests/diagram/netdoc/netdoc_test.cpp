@@ -16,13 +16,26 @@ using zeltest::DiagramTest;
 namespace {
 
 /// Records what the builders ask of the window.
-class FakeView : public VNetworkView {
+class FakeView {
 public:
     std::vector<std::string> mCalls;
-    void SetZoomFactor(int32_t zoom) override { mCalls.push_back("zoom " + std::to_string(zoom)); }
-    void SetupScroller() override { mCalls.push_back("scroller"); }
-    void ScrollTo(int32_t x, int32_t y) override {
-        mCalls.push_back("scroll " + std::to_string(x) + "," + std::to_string(y));
+    /// Makes the fake the window whose zoom and scroll position the builders set.
+    void Install() {
+        VNetworkWindowServices& s = NetworkWindowServices();
+        s.mSetZoomFactor = [this](int32_t zoom) {
+            mCalls.push_back("zoom " + std::to_string(zoom));
+        };
+        s.mSetupScroller = [this] { mCalls.push_back("scroller"); };
+        s.mScrollTo = [this](int32_t x, int32_t y) {
+            mCalls.push_back("scroll " + std::to_string(x) + "," + std::to_string(y));
+        };
+    }
+    /// Takes the zoom and scroll position away again.
+    static void Uninstall() {
+        VNetworkWindowServices& s = NetworkWindowServices();
+        s.mSetZoomFactor = nullptr;
+        s.mSetupScroller = nullptr;
+        s.mScrollTo = nullptr;
     }
 };
 
@@ -30,10 +43,10 @@ class NetworkDocuments : public DiagramTest {
 protected:
     void SetUp() override {
         DiagramTest::SetUp();
-        SetNetworkView(&mView);
+        mView.Install();
     }
     void TearDown() override {
-        SetNetworkView(nullptr);
+        FakeView::Uninstall();
         DiagramTest::TearDown();
     }
     /// A project file from its text.
@@ -235,7 +248,7 @@ TEST_F(NetworkDocuments, ProjectFileOnDiskLoadsEveryNodeFromItsDcf) {
     std::filesystem::create_directories(dir);
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(dir);
-    gNetNodeEnv.mProjectDirectory = [&] { return dir.string(); };
+    NodeServices().mProjectDirectory = [&] { return dir.string(); };
     NewDefaultNetwork();
     UseDevice();
     gIS->mRoot->AppendGroup();
@@ -258,7 +271,7 @@ TEST_F(NetworkDocuments, ProjectFileOnDiskLoadsEveryNodeFromItsDcf) {
     const VNetworkLoadResult r = LoadNetwork(project);
     UseDevice();
     std::filesystem::current_path(previous);
-    gNetNodeEnv.mProjectDirectory = nullptr;
+    NodeServices().mProjectDirectory = nullptr;
     EXPECT_EQ(r.mGroups, 2);
     EXPECT_EQ(r.mNodes, 2);
     EXPECT_TRUE(r.mProblems.empty());

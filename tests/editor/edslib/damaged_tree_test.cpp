@@ -10,6 +10,7 @@
 
 #include "base/filenames/directory_bases.h"
 #include "base/gconfig/global_configuration.h"
+#include "base/seams/configuration_services.h"
 #include "model/edsscan/eds_text.h"
 #include "test_env.h"
 #include "ui_test_support.h"
@@ -39,14 +40,13 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(zeltest::OpenBuiltResources());
         gEDSDirectory.Clear();
-        gGlobalConfiguration->SetApplicationIniProvider(
-            [this] { return appIni.path() / "ZELAPP.INI"; });
+        ConfigurationServices().mApplicationIni = [this] { return appIni.path() / "ZELAPP.INI"; };
         entries = zeltest::WriteDamagedLibrary(lib.path(), outside.path(), zeltest::kDamageSeed);
         gSetDirectory(VDirKind::kEds, lib.path().string());
         before = zeltest::DirectorySnapshot(lib.path());
     }
     void TearDown() override {
-        gGlobalConfiguration->SetApplicationIniProvider(nullptr);
+        ConfigurationServices().mApplicationIni = nullptr;
         gEDSDirectory.Clear();
         EXPECT_EQ(zeltest::DirectorySnapshot(lib.path()), before) << "nothing is written";
     }

@@ -8,6 +8,7 @@
 #include "base/filenames/directory_bases.h"
 #include "base/gconfig/global_configuration.h"
 #include "base/seams/progress.h"
+#include "base/seams/configuration_services.h"
 #include "test_env.h"
 #include "ui_test_support.h"
 
@@ -17,13 +18,16 @@
 namespace {
 
 /// Records the progress levels of the library's reading.
-struct RecordingProgress : VProgress {
+struct RecordingProgress {
     std::vector<double> pushed;
     int steps = 0;
     int pops = 0;
-    void Push(double count, double, bool) override { pushed.push_back(count); }
-    void Pop() override { ++pops; }
-    void Step() override { ++steps; }
+    /// Installs the recorder as the progress display.
+    void Install() {
+        ProgressServices().mPush = [this](double count, double, bool) { pushed.push_back(count); };
+        ProgressServices().mPop = [this] { ++pops; };
+        ProgressServices().mStep = [this] { ++steps; };
+    }
 };
 
 class EdsTreeDialog : public ::testing::Test {
@@ -32,8 +36,7 @@ protected:
         ASSERT_TRUE(zeltest::OpenBuiltResources());
         gEDSDirectory.Clear();
         // The dialog keeps its placement in an application INI of the test's own.
-        gGlobalConfiguration->SetApplicationIniProvider(
-            [this] { return appIni.path() / "ZELAPP.INI"; });
+        ConfigurationServices().mApplicationIni = [this] { return appIni.path() / "ZELAPP.INI"; };
         Write("pump.eds", "Acme", 7, 401, "Pump", "1.2", "3", "Water pump");
         Write("valve.eds", "ACME", 7, 0, "Valve", "2", "1", "Valve");
         Write("drive.eds", "Motors Inc", 0, 402, "Drive", "5", "0", "Servo drive");
@@ -49,7 +52,7 @@ protected:
                 "\nProductVersion=" + version + "\nProductRevision=" + rev +
                 "\n[1000]\nDefaultValue=" + std::to_string(profile) + "\n");
     }
-    void TearDown() override { gGlobalConfiguration->SetApplicationIniProvider(nullptr); }
+    void TearDown() override { ConfigurationServices().mApplicationIni = nullptr; }
     std::string Dir() const { return lib.path().string() + "/"; }
 
     zeltest::TempDir lib;
@@ -124,7 +127,8 @@ TEST_F(EdsTreeDialog, StartFilePreselectsItsVendorAndRowAndTheLibraryIsReadOnce)
         return ui::kIdCancel;
     };
     RecordingProgress progress;
-    SetProgress(&progress);
+    VServicesGuard shown(ProgressServices());
+    progress.Install();
     hook.AnswerNextDialog(script);
     VEDSSelection first(nullptr, Dir() + "DRIVE.EDS", "");
     EXPECT_EQ(first.Execute(), ui::kIdCancel);
@@ -134,7 +138,6 @@ TEST_F(EdsTreeDialog, StartFilePreselectsItsVendorAndRowAndTheLibraryIsReadOnce)
     hook.AnswerNextDialog(script);
     VEDSSelection second(nullptr, Dir() + "DRIVE.EDS", "");
     second.Execute();
-    SetProgress(nullptr);
     EXPECT_EQ(gEDSDirectory.GetCount(), 3);
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(progress.pushed, std::vector<double>{3}) << "one progress over the files, once";

@@ -56,7 +56,7 @@ TEST(GroupDialog, InstalledDialogServesTheGroupCommand) {
     EXPECT_TRUE(cfg.OnMenuCommand0());
     EXPECT_EQ(cfg.GetName(), longest);
     EXPECT_EQ(cfg.GetComment(), "note");
-    GroupDialog() = nullptr;
+    GroupConfigurationServices().mGroupDialog = nullptr;
 }
 
 } // namespace

@@ -27,10 +27,11 @@ namespace zeltest {
 class NetworkWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        mOldShower = SetMessageShower([this](const VMessage& m) {
+        mOldMessageBox = MessageBoxServices();
+        MessageBoxServices().mShow = [this](const VMessage& m) {
             mMessages.push_back(m.text);
             return msgbox::kIdYes;
-        });
+        };
         InstallDiagram();
         DeleteNetwork();
         gCnxnMgr.RemoveAll();
@@ -50,7 +51,7 @@ protected:
         UninstallDiagram();
         while (GetBusyCount() > 0)
             DecBusyCount();
-        SetMessageShower(mOldShower);
+        MessageBoxServices() = mOldMessageBox;
     }
     static void Pump() {
         for (int i = 0; i < 5; ++i)
@@ -126,7 +127,7 @@ protected:
     VGrMnWindow* mWindow = nullptr;
     std::vector<std::string> mMessages;
     std::vector<VPopupMenu> mMenus;
-    VMessageShower mOldShower;
+    VMessageBoxServices mOldMessageBox;
 };
 
 } // namespace zeltest

@@ -15,6 +15,7 @@
 #include "damaged_library.h"
 #include "model/edsscan/eds_text.h"
 #include "base/gconfig/global_configuration.h"
+#include "base/seams/configuration_services.h"
 #include "diagram_fixture.h"
 #include "model/channel/channel.h"
 #include "model/channel/chlist.h"
@@ -56,8 +57,7 @@ protected:
         ASSERT_TRUE(zeltest::OpenBuiltResources());
         gEDSDirectory.Clear();
         // The dialog keeps its placement in an application INI of the test's own.
-        gGlobalConfiguration->SetApplicationIniProvider(
-            [this] { return appIni.path() / "ZELAPP.INI"; });
+        ConfigurationServices().mApplicationIni = [this] { return appIni.path() / "ZELAPP.INI"; };
         zeltest::WriteFile(lib / "pump.eds",
                            Eds("Pump", "2000", "[Comments]\nLines=2\nLine1=first\nLine2=second\n"));
         zeltest::WriteFile(lib / "valve.eds", Eds("Valve", "2001"));
@@ -67,9 +67,9 @@ protected:
         DefaultNetwork();
     }
     void TearDown() override {
-        gGlobalConfiguration->SetApplicationIniProvider(nullptr);
+        ConfigurationServices().mApplicationIni = nullptr;
         NodeConfigurationServices() = {};
-        ResetNetNodeEnvironment();
+        NodeServices() = {};
         DiagramTest::TearDown();
     }
     VNodeConfiguration& Config(int i = 0) {
@@ -382,7 +382,7 @@ TEST_F(NodeSheet, ANewNodeNeverOverwritesAnotherNodesFile) {
 }
 
 TEST_F(NodeSheet, LastEdsIsKeptOnlyAfterASuccessfulCopy) {
-    gNetNodeEnv.mCopyFile = [](const std::string&, const std::string&, std::string& error) {
+    NodeServices().mCopyFile = [](const std::string&, const std::string&, std::string& error) {
         error = "disk full";
         return false;
     };

@@ -115,13 +115,15 @@ TEST(ReportPrintCopy, WriteKeepsTheReportTextAndCopiesItIntoANamedFile) {
 
     // A file that cannot be written is told and answered with false.
     std::vector<std::string> told;
-    VMessageShower old = SetMessageShower([&](const VMessage& m) {
-        told.push_back(m.text);
-        return 1;
-    });
     const std::filesystem::path bad = dir / "missing" / "x.RPT";
-    EXPECT_FALSE(report.Write(bad));
-    SetMessageShower(old);
+    {
+        VServicesGuard guard(MessageBoxServices());
+        MessageBoxServices().mShow = [&](const VMessage& m) {
+            told.push_back(m.text);
+            return 1;
+        };
+        EXPECT_FALSE(report.Write(bad));
+    }
     EXPECT_EQ(told, (std::vector<std::string>{"Error writing " + bad.string()}));
 }
 

@@ -29,6 +29,7 @@
 #include "toolkit/ui/ui_sheet.h"
 #include "toolkit/ui/ui_timer.h"
 #include "base/seams/msgbox.h"
+#include "base/seams/configuration_services.h"
 #include "diagram/grmn/active.h"
 #include "diagram/grmn/info.h"
 #include "pdf_text.h"
@@ -130,6 +131,8 @@ protected:
 
     zeltest::TempDir dir;
     std::filesystem::path program = dir / "program";
+    /// The program's settings are the user's: this test's user keeps them in `dir`.
+    zeltest::ScopedEnv settings{"ZEL_SYSTEM_DIR", dir.path().c_str()};
     zeltest::ScriptedHook hook;
     std::unique_ptr<VUseRcInit> rc;
     std::vector<std::string> opened;
@@ -203,7 +206,7 @@ TEST_F(AppCommands, OptionCommandsOpenTheirSheetsOverTheMainFrame) {
     VSDIDecFrame* frame = StartApp();
     ASSERT_NE(nullptr, frame);
     int refreshes = 0;
-    gGlobalConfiguration->SetNodeBoxRefresh([&] { ++refreshes; });
+    ConfigurationServices().mRefreshNodeBoxes = [&] { ++refreshes; };
     std::vector<wxWindow*> parents;
     auto record = [&](ui::PropertySheet& s) {
         parents.push_back(s.GetParent());
@@ -224,7 +227,7 @@ TEST_F(AppCommands, OptionCommandsOpenTheirSheetsOverTheMainFrame) {
         EXPECT_EQ((std::vector<HelpCall>{{help::kHelpContext, (unsigned long)id, ""}}), gHelpCalls);
     }
     EXPECT_EQ(2u, hook.Sheets().size());
-    gGlobalConfiguration->SetNodeBoxRefresh(nullptr);
+    ConfigurationServices().mRefreshNodeBoxes = nullptr;
 }
 
 TEST_F(AppCommands, StartupPictureStaysThreeSecondsAndGoesWithTheFirstMessage) {
@@ -290,6 +293,16 @@ TEST_F(AppCommands, RecentProjectsFillTheMenuOpenAndSurviveARestart) {
     OpenMenu();
     EXPECT_EQ(("&1 " + a), RecentItems()[31990]);
     EXPECT_EQ(("&2 " + b), RecentItems()[31991]);
+
+    // Choosing the open project again only brings it to the front: not opened, saved or
+    // read again, and nothing is asked.
+    const size_t opens = opened.size();
+    hook.Clear();
+    Choose(31990);
+    EXPECT_EQ(opens, opened.size());
+    EXPECT_TRUE(hook.Dialogs().empty());
+    EXPECT_TRUE(hook.Boxes().empty()) << hook.LastText();
+    EXPECT_EQ(a, appseam::ProjectName());
 
     // The recent-file message carries the entry's id.
     ui::SendCommand(gZelApplication, ui::RegisterMessage(kRecentFileMessage),

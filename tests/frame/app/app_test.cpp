@@ -15,6 +15,7 @@
 #include "uikit/help/help_app.h"
 #include "uikit/lang/rcloader.h"
 #include "online/access/co_master.h"
+#include "base/seams/node_diagram.h"
 #include "model/nodeiter/node_iter.h"
 #include "platform/system/sys_dirs.h"
 #include "platform/system/sys_profile.h"
@@ -80,6 +81,8 @@ protected:
     std::filesystem::path DriverIni() { return sys::WindowsDirectory() / "CANDRV.INI"; }
 
     zeltest::TempDir dir;
+    /// The program's settings are the user's: this test's user keeps them in `dir`.
+    zeltest::ScopedEnv settings{"ZEL_SYSTEM_DIR", dir.path().c_str()};
     zeltest::ScriptedHook hook;
     std::unique_ptr<VUseRcInit> rc;
 };
@@ -132,7 +135,7 @@ TEST_P(AppStart, FrameHasEditionTitleMenuToolBarAndStatusBar) {
 TEST_P(AppStart, DefaultNetworkIsOneNodeBoxInTheInstalledDiagram) {
     zeltest::WriteFile(DriverIni(), "[Driver]\n");
     ASSERT_NE(nullptr, StartApp());
-    ASSERT_NE(nullptr, GetNodeDiagram());
+    ASSERT_TRUE(NodeDiagramServices().mVisitNodes);
     ASSERT_NE(nullptr, gIS->mRoot);
     EXPECT_NE(nullptr, gIS->mRoot->AsGroup());
     EXPECT_EQ(1, CountNetNodes());

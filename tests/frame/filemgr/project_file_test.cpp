@@ -24,12 +24,12 @@ protected:
     void SetUp() override {
         DiagramTest::SetUp();
         previous = fs::current_path();
-        gNetNodeEnv.mProjectDirectory = [this] { return dir.path().string(); };
+        NodeServices().mProjectDirectory = [this] { return dir.path().string(); };
         gGlobalConfiguration->GetPassword().Reset();
     }
     void TearDown() override {
         fs::current_path(previous);
-        ResetNetNodeEnvironment();
+        NodeServices() = {};
         DiagramTest::TearDown();
     }
     /// Three nodes on the root bus and one in a second group, numbered 1, 2, 3 and 9;
@@ -148,13 +148,13 @@ TEST_F(ProjectFile, SavedAndLoadedAgainIsTheSameNetwork) {
     // Saved again elsewhere, the project INI reads the same; the DCFs hold the values the
     // first load resolved ($NODEID), and from then on every save and load keeps them.
     zeltest::TempDir again, third;
-    gNetNodeEnv.mProjectDirectory = [&] { return again.path().string(); };
+    NodeServices().mProjectDirectory = [&] { return again.path().string(); };
     ASSERT_TRUE(SaveProjectFiles(again.path().string(), again.path().string()).ok);
     EXPECT_EQ(ini, Stable(again / "zel.ini"));
     DeleteNetwork();
     ASSERT_TRUE(LoadProjectFiles(again.path().string(), nullptr));
     UseDevice();
-    gNetNodeEnv.mProjectDirectory = [&] { return third.path().string(); };
+    NodeServices().mProjectDirectory = [&] { return third.path().string(); };
     ASSERT_TRUE(SaveProjectFiles(third.path().string(), third.path().string()).ok);
     EXPECT_EQ(ini, Stable(third / "zel.ini"));
     for (const auto& [name, text] : dcfs)
@@ -187,7 +187,10 @@ TEST_F(ProjectFile, FileThatCannotBeWrittenIsReportedAndNeverSuccess) {
     ASSERT_GE(r.failures.size(), 2u);
     EXPECT_NE(std::string::npos, r.failures.front().find("D002.DCF"));
     EXPECT_EQ("Error writing NODELIST.ZEL", r.failures.back());
-    EXPECT_EQ(r.failures.size(), mMessages.size());
+    // One message names them all.
+    ASSERT_EQ(1u, mMessages.size());
+    for (const std::string& failure : r.failures)
+        EXPECT_NE(std::string::npos, mMessages[0].find(failure)) << failure;
     EXPECT_NE(ini, zeltest::ReadFile(dir / "zel.ini")); // the project INI itself was written
 }
 

@@ -5,6 +5,7 @@
 #include "base/gconfig/gconfig_texts.h"
 #include "base/gconfig/global_configuration.h"
 #include "base/lang/resstr.h"
+#include "base/seams/configuration_services.h"
 #include "toolkit/ui/ui_resources.h"
 #include "toolkit/ui/ui_statusbar.h"
 
@@ -56,7 +57,7 @@ TEST(ConfigurationStatusFields, TextsFromTheLanguageResources) {
     ui::CloseResourceArchive();
     EXPECT_EQ(GConfigText(kResProjectOptionsCaption),
               GConfigDefaultText(kResProjectOptionsCaption));
-    SetGConfigTextLookup(nullptr);
+    ConfigurationServices().mText = nullptr;
 }
 
 } // namespace

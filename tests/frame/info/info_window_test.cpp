@@ -4,6 +4,7 @@
 #include "frame/info/info_window.h"
 
 #include "base/gconfig/global_configuration.h"
+#include "base/seams/configuration_services.h"
 #include "frame/info/info_report.h"
 #include "uikit/reports/report_dlg.h"
 #include "libs/branding/branding.h"
@@ -50,13 +51,13 @@ protected:
         UsrSetBrandingFileForTesting(dir / "branding.ini");
         VInfoWindow::SetLogoDirectoryForTesting(dir.path());
         // The report dialog keeps its size in the application INI.
-        gGlobalConfiguration->SetApplicationIniProvider([this] { return dir / "ZELAPP.INI"; });
+        ConfigurationServices().mApplicationIni = [this] { return dir / "ZELAPP.INI"; };
     }
     void TearDown() override {
         ui::Timer::SetManualForTesting(false);
         UsrSetBrandingFileForTesting({});
         VInfoWindow::SetLogoDirectoryForTesting({});
-        gGlobalConfiguration->SetApplicationIniProvider(nullptr);
+        ConfigurationServices().mApplicationIni = nullptr;
         zeltest::PumpEvents();
     }
     void Brand(const std::string& lines) {

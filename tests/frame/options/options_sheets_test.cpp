@@ -7,6 +7,7 @@
 #include "base/gconfig/option_checks.h"
 #include "base/lang/resstr.h"
 #include "base/memini/memini.h"
+#include "base/seams/configuration_services.h"
 #include "res/res_ids.h"
 #include "uikit/dialogs/options_dialog.h"
 #include "uikit/lang/rcloader.h"
@@ -50,15 +51,15 @@ protected:
         InstallAppMessageBox();
         VPrjPassword::SetHashCost({1, 8192});
         appIni = dir / "ZELAPP.INI";
-        gGlobalConfiguration->SetApplicationIniProvider([this] { return appIni; });
-        gGlobalConfiguration->SetNodeBoxRefresh([this] { ++refreshes; });
+        ConfigurationServices().mApplicationIni = [this] { return appIni; };
+        ConfigurationServices().mRefreshNodeBoxes = [this] { ++refreshes; };
         RcSetProgramDirectoryForTesting(dir.path());
         SetFilterChoiceProvider(nullptr);
         SetReservedIdPageBuilder(nullptr);
     }
     void TearDown() override {
-        gGlobalConfiguration->SetApplicationIniProvider(nullptr);
-        gGlobalConfiguration->SetNodeBoxRefresh(nullptr);
+        ConfigurationServices().mApplicationIni = nullptr;
+        ConfigurationServices().mRefreshNodeBoxes = nullptr;
         RcSetProgramDirectoryForTesting({});
     }
 
@@ -510,7 +511,7 @@ TEST_F(OptionSheets, ReservedIdPageEditsDbtIniOfTheProject) {
     std::filesystem::create_directories(project);
     zeltest::WriteFile(project / "DBT.INI",
                        "[RESERVED]\nCount=3\n1=0x181 Drive\n2=0 dropped\n3=0x900 too large\n");
-    SetLinkProjectDirectory([project] { return project; });
+    LinkServices().mProjectDirectory = [project] { return project; };
     SetReservedIdPageBuilder(&CreateDBTListPage);
     int checks = 0;
     SetReservedIdConflictCheck([&](const VDBTGridList& list) {
@@ -558,7 +559,7 @@ TEST_F(OptionSheets, ReservedIdPageEditsDbtIniOfTheProject) {
     EXPECT_EQ("", sys::ProfileGetString("RESERVED", "3", "", project / "DBT.INI"));
     EXPECT_EQ(2, sys::ProfileGetInt("RESERVED", "Count", 0, project / "DBT.INI"));
     SetReservedIdConflictCheck(nullptr);
-    SetLinkProjectDirectory(nullptr);
+    LinkServices().mProjectDirectory = nullptr;
 }
 
 TEST(DriverTest, FailedTestSaysSoAndListsTheInterfacesFound) {

@@ -59,10 +59,14 @@ protected:
         for (FakeNode* n : {n1, n2, n3})
             for (uint16_t i : {0x6000, 0x6001, 0x6002, 0x6200, 0x6201, 0x6202})
                 n->AddVar(i, i < 0x6200 ? kAccessRO : kAccessWO, 5);
-        SetLinkViewHooks({[this](VReport&) { ++shown; }, {}, [this] { ++redrawn; }});
+        LinkServices().mShowReport = [this](VReport&) { ++shown; };
+        LinkServices().mConfirmReport = nullptr;
+        LinkServices().mRedrawNetwork = [this] { ++redrawn; };
     }
     ~RebuildTest() override {
-        SetLinkViewHooks({});
+        LinkServices().mShowReport = nullptr;
+        LinkServices().mConfirmReport = nullptr;
+        LinkServices().mRedrawNetwork = nullptr;
         sNodeEdition = false;
     }
     /// The links as "node.index->node.index" texts in list order.

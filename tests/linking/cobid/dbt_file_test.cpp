@@ -186,9 +186,9 @@ TEST(DbtList, WriteFailureIsShownAndReported) {
 TEST(DbtList, FileIteratorReadsTheProjectDirectory) {
     zeltest::TempDir dir;
     WriteDBT(dir, "Count=2\n1=0x181 a\n2=0x182 b\n");
-    SetLinkProjectDirectory([&] { return dir.path(); });
+    LinkServices().mProjectDirectory = [&] { return dir.path(); };
     VDBTFileIter it;
-    SetLinkProjectDirectory({});
+    LinkServices().mProjectDirectory = nullptr;
     const sDBTInfo* a = it.Next();
     ASSERT_NE(nullptr, a);
     EXPECT_EQ("a", a->mComment);

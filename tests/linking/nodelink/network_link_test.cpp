@@ -232,14 +232,15 @@ protected:
         mTexts = std::make_unique<zeltest::SourceTexts>();
         InstallPdoLinking();
         SetLinkNetwork(&mNetwork);
-        SetLinkProjectDirectory([this] { return mProject.path(); });
-        SetLinkViewHooks(
-            {[this](VReport& r) { mShown += r.GetText(); }, [](VReport&) { return true; }, {}});
-        SetLinkQuestionHandler([this](int, const std::string& text) {
+        LinkServices().mProjectDirectory = [this] { return mProject.path(); };
+        LinkServices().mShowReport = [this](VReport& r) { mShown += r.GetText(); };
+        LinkServices().mConfirmReport = [](VReport&) { return true; };
+        LinkServices().mRedrawNetwork = nullptr;
+        LinkServices().mAsk = [this](int, const std::string& text) {
             mAsked += text + "\n";
             return false;
-        });
-        SetLinkMessageHandler([this](int, const std::string& text) { mAsked += text + "\n"; });
+        };
+        LinkServices().mMessage = [this](int, const std::string& text) { mAsked += text + "\n"; };
         // Reserved: node 1's and node 2's predefined first transmit identifiers and the
         // first two of the class-3 block.
         zeltest::WriteFile(mProject / "DBT.INI", "[RESERVED]\r\nCount=4\r\n1=0x181 node one\r\n"
@@ -249,10 +250,12 @@ protected:
 
     void TearDown() override {
         SetLinkNetwork(nullptr);
-        SetLinkProjectDirectory({});
-        SetLinkViewHooks({});
-        SetLinkQuestionHandler({});
-        SetLinkMessageHandler({});
+        LinkServices().mProjectDirectory = nullptr;
+        LinkServices().mShowReport = nullptr;
+        LinkServices().mConfirmReport = nullptr;
+        LinkServices().mRedrawNetwork = nullptr;
+        LinkServices().mAsk = nullptr;
+        LinkServices().mMessage = nullptr;
         mTexts.reset();
     }
 

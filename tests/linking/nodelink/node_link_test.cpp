@@ -76,9 +76,10 @@ TEST(NodeLink, LinkQueryOfTheChannelFilter) {
 TEST(NodeLink, DefaultPdosTakeTheirIdentifiersFromTheTable) {
     InstallPdoLinking();
     gCnxnMgr.GetTable().Clear();
-    ASSERT_TRUE(gDefaultPdoCobIdAllocator);
-    EXPECT_EQ(0x80000181u, gDefaultPdoCobIdAllocator(1, 0x1800, 0));
-    EXPECT_EQ(0x80000528u, gDefaultPdoCobIdAllocator(1, 0x1800, 0)); // taken: highest free
+    ASSERT_TRUE(NodeServices().mAllocateDefaultPdoCobId);
+    EXPECT_EQ(0x80000181u, NodeServices().mAllocateDefaultPdoCobId(1, 0x1800, 0));
+    EXPECT_EQ(0x80000528u,
+              NodeServices().mAllocateDefaultPdoCobId(1, 0x1800, 0)); // taken: highest free
     EXPECT_NE(nullptr, GetLinkNetwork());
     SetLinkNetwork(nullptr);
 }
@@ -132,7 +133,9 @@ public:
 TEST(NodeLink, RecalculationWritesLinkedPdosIntoRealNodes) {
     InstallPdoLinking();
     std::string shown;
-    SetLinkViewHooks({[&shown](VReport& r) { shown += r.GetText(); }, {}, {}});
+    LinkServices().mShowReport = [&shown](VReport& r) { shown += r.GetText(); };
+    LinkServices().mConfirmReport = nullptr;
+    LinkServices().mRedrawNetwork = nullptr;
     VNetNode a(1), b(2);
     for (VNetNode* n : {&a, &b}) {
         n->GetHeader()->mNrOfTxPdo = 4;
@@ -153,7 +156,9 @@ TEST(NodeLink, RecalculationWritesLinkedPdosIntoRealNodes) {
     VReport report;
     const int n = Recalculate(mgr, report, {});
     SetLinkNetwork(nullptr);
-    SetLinkViewHooks({});
+    LinkServices().mShowReport = nullptr;
+    LinkServices().mConfirmReport = nullptr;
+    LinkServices().mRedrawNetwork = nullptr;
     EXPECT_EQ(0, n);
     EXPECT_EQ("", shown);
     VChannel* tx = a.FindObject(0x1800, 1, true);
@@ -187,7 +192,7 @@ TEST(NodeLink, ModuleObjectsAreAnsweredFromTheDeviceModel) {
     zeltest::TempDir dir;
     zeltest::WriteFile(dir / "D005.DCF", modular);
     zeltest::WriteFile(dir / "plain.eds", modular.substr(0, modular.find("[SupportedModules]")));
-    gNetNodeEnv.mProjectDirectory = [&dir] { return dir.path().string(); };
+    NodeServices().mProjectDirectory = [&dir] { return dir.path().string(); };
     VNetNode withModules(5), plain(6);
     ASSERT_EQ(withModules.LoadFile((dir / "D005.DCF").string()), 1);
     ASSERT_EQ(plain.LoadFile((dir / "plain.eds").string()), 1);
@@ -208,7 +213,7 @@ TEST(NodeLink, ModuleObjectsAreAnsweredFromTheDeviceModel) {
         const VNetNodeMapNode view(*c.node);
         EXPECT_EQ(view.IsModuleObject(c.key), c.module);
     }
-    ResetNetNodeEnvironment();
+    NodeServices() = {};
 }
 
 } // namespace
@@ -239,10 +244,12 @@ TEST(NodeLink, FixedReceiveMappingEndsAtAModuleObject) {
         "[M1Fixed2100]\nParameterName=In\nDataType=5\nAccessType=wo\nPDOMapping=1\n";
     zeltest::TempDir dir;
     zeltest::WriteFile(dir / "D002.DCF", receiver);
-    gNetNodeEnv.mProjectDirectory = [&dir] { return dir.path().string(); };
+    NodeServices().mProjectDirectory = [&dir] { return dir.path().string(); };
     InstallPdoLinking();
     std::string shown;
-    SetLinkViewHooks({[&shown](VReport& r) { shown += r.GetText(); }, {}, {}});
+    LinkServices().mShowReport = [&shown](VReport& r) { shown += r.GetText(); };
+    LinkServices().mConfirmReport = nullptr;
+    LinkServices().mRedrawNetwork = nullptr;
     VNetNode a(1), b(2);
     ASSERT_EQ(b.LoadFile((dir / "D002.DCF").string()), 1);
     ASSERT_TRUE(b.HasSupportedModules());
@@ -261,8 +268,10 @@ TEST(NodeLink, FixedReceiveMappingEndsAtAModuleObject) {
     VReport report;
     const int n = Recalculate(mgr, report, {});
     SetLinkNetwork(nullptr);
-    SetLinkViewHooks({});
-    ResetNetNodeEnvironment();
+    LinkServices().mShowReport = nullptr;
+    LinkServices().mConfirmReport = nullptr;
+    LinkServices().mRedrawNetwork = nullptr;
+    NodeServices() = {};
     // The establishing found nothing, so the PDOs were written back; the write-back notes
     // only that the read-only count of the mapping keeps its value.
     EXPECT_EQ("0x202", a.FindObject(0x1800, 1, true)->GetValue().GetParameterValue()) << shown;

@@ -66,14 +66,16 @@ public:
 class RecalcTest : public ::testing::Test {
 protected:
     RecalcTest() {
-        SetLinkProjectDirectory([this] { return dir.path(); });
+        LinkServices().mProjectDirectory = [this] { return dir.path(); };
         n1 = &net.Add(1);
         n2 = &net.Add(2);
         n3 = &net.Add(3);
     }
     ~RecalcTest() override {
-        SetLinkProjectDirectory({});
-        SetLinkViewHooks({});
+        LinkServices().mProjectDirectory = nullptr;
+        LinkServices().mShowReport = nullptr;
+        LinkServices().mConfirmReport = nullptr;
+        LinkServices().mRedrawNetwork = nullptr;
     }
     void Link(VChannel* s, VChannel* r, uint32_t type = 255) {
         mgr.Add(new VCnxn(s, r, VPDOTransmissionType(type), 3));
@@ -138,7 +140,7 @@ TEST_F(RecalcTest, FindingsPreventTheWriteBack) {
     n1->mTx = 0; // no transmit PDO at all
     Link(n1->AddVar(0x6000, kAccessRO, 5), n2->AddVar(0x6200, kAccessWO, 5));
     int shown = 0;
-    SetLinkViewHooks({[&shown](VReport&) { ++shown; }, {}, {}});
+    LinkServices().mShowReport = [&shown](VReport&) { ++shown; };
     EXPECT_GT(Run(), 0);
     EXPECT_EQ(1, shown);
     EXPECT_EQ("<none>", n2->Value(0x1400, 1));
@@ -149,7 +151,7 @@ TEST_F(RecalcTest, ConfirmationDecidesAndReservedIdentifiersAreAvoided) {
     zeltest::WriteFile(dir / "DBT.INI", "[RESERVED]\nCount=1\n1=0x295 tool\n");
     Link(n1->AddVar(0x6000, kAccessRO, 5), n2->AddVar(0x6200, kAccessWO, 5));
     bool confirm = false;
-    SetLinkViewHooks({{}, [&confirm](VReport&) { return confirm; }, {}});
+    LinkServices().mConfirmReport = [&confirm](VReport&) { return confirm; };
     EXPECT_EQ(0, Recalculate(mgr, report, {.confirmReport = true}));
     EXPECT_EQ("<none>", n1->Value(0x1800, 1)); // not confirmed: nothing written
     confirm = true;
@@ -181,7 +183,7 @@ TEST_F(RecalcTest, FixedReceiverWithConstantDummyIsRefused) {
     n2->Sub(0x1600, 0)->SetAccessType(kAccessRO);
     Link(n1->AddVar(0x6000, kAccessRO, 5), n2->AddVar(0x6200, kAccessWO, 5));
     std::string shown;
-    SetLinkViewHooks({[&shown](VReport& r) { shown = r.GetText(); }, {}, {}});
+    LinkServices().mShowReport = [&shown](VReport& r) { shown = r.GetText(); };
     EXPECT_GT(Run(), 0);
     EXPECT_NE(std::string::npos, shown.find("Constant dummy mapping in receiver not supported"));
     EXPECT_EQ("<none>", n1->Value(0x1800, 1));
@@ -204,7 +206,7 @@ TEST_F(RecalcTest, FixedReceiveMappingOfTooManyEntriesIsNamedByItsHexIndex) {
     Link(a, n3->AddVar(0x6200, kAccessWO, 5));
     Link(b, n3->AddVar(0x6201, kAccessWO, 5));
     std::string shown;
-    SetLinkViewHooks({[&shown](VReport& r) { shown = r.GetText(); }, {}, {}});
+    LinkServices().mShowReport = [&shown](VReport& r) { shown = r.GetText(); };
     EXPECT_GT(Run(), 0);
     for (const char* index : {"1600", "1601"}) {
         const std::string line = std::string(VResStr(kResTooManyEntries1).GetText()) + index +
@@ -221,7 +223,7 @@ TEST_F(RecalcTest, FixedSenderObjectLinkedTwiceIntoOneNodeIsRefused) {
     Link(s, n2->AddVar(0x6200, kAccessWO, 5));
     Link(s, n2->AddVar(0x6201, kAccessWO, 5));
     std::string shown;
-    SetLinkViewHooks({[&shown](VReport& r) { shown = r.GetText(); }, {}, {}});
+    LinkServices().mShowReport = [&shown](VReport& r) { shown = r.GetText(); };
     EXPECT_GT(Run(), 0);
     EXPECT_NE(std::string::npos, shown.find("(6000)"));
     EXPECT_EQ("<none>", n2->Value(0x1400, 1));
@@ -230,12 +232,10 @@ TEST_F(RecalcTest, FixedSenderObjectLinkedTwiceIntoOneNodeIsRefused) {
 TEST_F(RecalcTest, LinkWithoutRealSenderIsWarnedNotCounted) {
     Link(n1->AddVar(0x6200, kAccessWO, 5), n2->AddVar(0x6200, kAccessWO, 5));
     std::string confirmed;
-    SetLinkViewHooks({{},
-                      [&confirmed](VReport& r) {
-                          confirmed = r.GetText();
-                          return false;
-                      },
-                      {}});
+    LinkServices().mConfirmReport = [&confirmed](VReport& r) {
+        confirmed = r.GetText();
+        return false;
+    };
     EXPECT_EQ(0, Recalculate(mgr, report, {.confirmReport = true}));
     EXPECT_NE(std::string::npos, confirmed.find("does not contain a real sender"));
 }
@@ -245,18 +245,16 @@ TEST_F(RecalcTest, CancelAtTheQuestionChangesNothing) {
     mgr.MarkUsedPdos(true);
     Link(n1->AddVar(0x6000, kAccessRO, 5), n2->AddVar(0x6200, kAccessWO, 5));
     int asked = 0, confirmations = 0;
-    SetLinkQuestion3Handler([&asked](int, const std::string&) {
+    LinkServices().mAskYesNoCancel = [&asked](int, const std::string&) {
         ++asked;
         return 2; // Cancel
-    });
-    SetLinkViewHooks({{},
-                      [&confirmations](VReport&) {
-                          ++confirmations;
-                          return true;
-                      },
-                      {}});
+    };
+    LinkServices().mConfirmReport = [&confirmations](VReport&) {
+        ++confirmations;
+        return true;
+    };
     RecalculateAsk(mgr, report);
-    SetLinkQuestion3Handler({});
+    LinkServices().mAskYesNoCancel = nullptr;
     EXPECT_EQ(1, asked);
     EXPECT_EQ(0, confirmations);
     EXPECT_EQ("0x181", n1->Value(0x1800, 1));
@@ -300,8 +298,8 @@ TEST_F(RecalcTest, NodeWithoutValidIdGetsIdentifiersOnlyThroughALinkedNode) {
         uint16_t receiverId;
         bool resolved; ///< a partner with a valid id allocates the shared key
     };
-    const Case cases[] = {{1, 0, true},    {1, 200, true},    {0, 2, true},
-                          {200, 2, true},  {0, 200, false},   {128, 0xFFFF, false}};
+    const Case cases[] = {{1, 0, true},   {1, 200, true},  {0, 2, true},
+                          {200, 2, true}, {0, 200, false}, {128, 0xFFFF, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.senderId) + " -> " + std::to_string(c.receiverId));
         Network net2;
@@ -312,7 +310,7 @@ TEST_F(RecalcTest, NodeWithoutValidIdGetsIdentifiersOnlyThroughALinkedNode) {
         mgr2.Add(new VCnxn(s.AddVar(0x6000, kAccessRO, 5), r.AddVar(0x6200, kAccessWO, 5),
                            VPDOTransmissionType(255), 3));
         std::string shown;
-        SetLinkViewHooks({[&shown](VReport& rep) { shown = rep.GetText(); }, {}, {}});
+        LinkServices().mShowReport = [&shown](VReport& rep) { shown = rep.GetText(); };
         const int findings = Recalculate(mgr2, report2, {});
         if (c.resolved) {
             EXPECT_EQ(0, findings) << shown;
@@ -323,7 +321,7 @@ TEST_F(RecalcTest, NodeWithoutValidIdGetsIdentifiersOnlyThroughALinkedNode) {
             EXPECT_NE(std::string::npos, shown.find("[DBT]")) << shown;
             EXPECT_EQ("<none>", s.Value(0x1800, 1));
         }
-        SetLinkViewHooks({});
+        LinkServices().mShowReport = nullptr;
     }
 }
 
@@ -336,12 +334,11 @@ namespace {
 TEST_F(RecalcTest, ReportRunChangesNoNodeAlsoWithoutAFile) {
     Link(n1->AddVar(0x6000, kAccessRO, 5), n2->AddVar(0x6200, kAccessWO, 5));
     int shown = 0, confirmed = 0;
-    SetLinkViewHooks({[&shown](VReport&) { ++shown; },
-                      [&confirmed](VReport&) {
-                          ++confirmed;
-                          return true;
-                      },
-                      {}});
+    LinkServices().mShowReport = [&shown](VReport&) { ++shown; };
+    LinkServices().mConfirmReport = [&confirmed](VReport&) {
+        ++confirmed;
+        return true;
+    };
     for (bool withFile : {true, false}) {
         SCOPED_TRACE(withFile);
         FILE* f = withFile ? std::tmpfile() : nullptr;
@@ -361,7 +358,7 @@ TEST_F(RecalcTest, WarningsAreShownAlsoWithoutFindings) {
     Link(n1->AddVar(0x6200, kAccessWO, 5), n2->AddVar(0x6200, kAccessWO, 5));
     Link(n1->AddVar(0x6000, kAccessRO, 5), n2->AddVar(0x6201, kAccessWO, 5));
     std::string shown;
-    SetLinkViewHooks({[&shown](VReport& r) { shown += r.GetText(); }, {}, {}});
+    LinkServices().mShowReport = [&shown](VReport& r) { shown += r.GetText(); };
     EXPECT_EQ(0, Run());
     EXPECT_NE(std::string::npos, shown.find("does not contain a real sender")) << shown;
     EXPECT_NE("<none>", n1->Value(0x1800, 1)) << "written back all the same";

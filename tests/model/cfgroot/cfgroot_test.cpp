@@ -12,16 +12,15 @@ namespace {
 class CountingShower {
 public:
     CountingShower() {
-        mOld = SetMessageShower([this](const VMessage& m) {
+        MessageBoxServices().mShow = [this](const VMessage& m) {
             mTexts.push_back(m.text);
             return 1;
-        });
+        };
     }
-    ~CountingShower() { SetMessageShower(std::move(mOld)); }
     std::vector<std::string> mTexts;
 
 private:
-    VMessageShower mOld;
+    VServicesGuard<VMessageBoxServices> mGuard{MessageBoxServices()};
 };
 
 /// A configuration with a scripted menu.

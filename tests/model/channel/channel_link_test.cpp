@@ -21,9 +21,9 @@ const char* const kNames[] = {"rw", "wo", "ro", "const", "rwr", "rww"};
 class LinkRules : public ::testing::Test {
 protected:
     void SetUp() override {
-        gChannelEnv.mMatchSize = [this] { return mMatchSize; };
+        ChannelServices().mMatchSize = [this] { return mMatchSize; };
     }
-    void TearDown() override { gChannelEnv.mMatchSize = nullptr; }
+    void TearDown() override { ChannelServices().mMatchSize = nullptr; }
     bool mMatchSize = true;
     FakeOwner mNodeA{1};
     FakeOwner mNodeB{2};
@@ -116,7 +116,7 @@ TEST(LinkRulesGlobal, MatchSizeOfTheGlobalConfiguration) {
     zeltest::FakeOwner a(1), b(2);
     std::unique_ptr<VChannel> i16(a.Make(0x2000, 1, kAccessRO, 3));
     std::unique_ptr<VChannel> u16(b.Make(0x2000, 1, kAccessWO, 6));
-    gChannelEnv.mMatchSize = nullptr;
+    ChannelServices().mMatchSize = nullptr;
     gGlobalConfiguration->GetFilter().SetMatchSize(true);
     EXPECT_FALSE(VChannel::IsTypeCompatible(i16.get(), u16.get()));
     gGlobalConfiguration->GetFilter().SetMatchSize(false);

@@ -146,7 +146,7 @@ TEST(ChannelDownload, NumberWiderThanItsType) {
 
 TEST(ChannelDownload, FileDomainUsesFileTransfer) {
     zeltest::TempDir dir;
-    gChannelEnv.mDomainDirectory = [&] { return dir.path(); };
+    ChannelServices().mDomainDirectory = [&] { return dir.path(); };
     FakeOwner node(4);
     FakeSdo sdo;
     std::unique_ptr<VChannel> ch(node.Make(0x1F50, 1, kAccessWO, 15));
@@ -158,7 +158,7 @@ TEST(ChannelDownload, FileDomainUsesFileTransfer) {
     EXPECT_TRUE(sdo.mCalls[0].file && sdo.mCalls[0].wait && sdo.mCalls[0].mode);
     EXPECT_TRUE(sdo.mCalls[1].file && !sdo.mCalls[1].wait);
     EXPECT_EQ(sdo.mCalls[0].fileName, (dir.path() / "sub/prog.bin").string());
-    gChannelEnv.mDomainDirectory = nullptr;
+    ChannelServices().mDomainDirectory = nullptr;
 }
 
 struct UploadCase {
@@ -232,12 +232,12 @@ TEST(ChannelUpload, DeviceValueAndChangedFlag) {
 class DomainUpload : public ::testing::Test {
 protected:
     void SetUp() override {
-        gChannelEnv.mDomainDirectory = [this] { return mDir.path(); };
-        gChannelEnv.mShowMessage = [this](const std::string& t) { mMessages.push_back(t); };
+        ChannelServices().mDomainDirectory = [this] { return mDir.path(); };
+        ChannelServices().mShowMessage = [this](const std::string& t) { mMessages.push_back(t); };
     }
     void TearDown() override {
-        gChannelEnv.mDomainDirectory = nullptr;
-        gChannelEnv.mShowMessage = nullptr;
+        ChannelServices().mDomainDirectory = nullptr;
+        ChannelServices().mShowMessage = nullptr;
     }
     std::unique_ptr<VChannel> Domain(const std::string& name) {
         std::unique_ptr<VChannel> ch(mNode.Make(0x1F50, 1, kAccessRW, 15));

@@ -39,12 +39,12 @@ void MakeAddable(VNetNode& node, uint32_t granularity) {
 TEST(DefaultPdos, ReceivePdosWithCompactSubObjects) {
     VNetNode node(3);
     MakeAddable(node, 8);
-    gDefaultPdoCobIdAllocator = [](uint16_t id, uint16_t index, uint32_t wanted) {
+    NodeServices().mAllocateDefaultPdoCobId = [](uint16_t id, uint16_t index, uint32_t wanted) {
         EXPECT_EQ(wanted, 0x80000000u);
         return 0x200u + id + (index - 0x1400u) * 0x100u;
     };
     EXPECT_TRUE(VDynaMappings::CreateDefaultPdos(node));
-    gDefaultPdoCobIdAllocator = nullptr;
+    NodeServices().mAllocateDefaultPdoCobId = nullptr;
     for (uint16_t i : {0x1400, 0x1401}) {
         VChannel* comm = node.FindObject(i, 0, false);
         ASSERT_NE(comm, nullptr);

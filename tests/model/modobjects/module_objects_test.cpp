@@ -99,16 +99,16 @@ CompactSubObj=3
 class ModularTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        gNetNodeEnv.mShowMessage = [this](const std::string& t) { mMessages.push_back(t); };
-        gChannelEnv.mShowMessage = gNetNodeEnv.mShowMessage;
+        NodeServices().mShowMessage = [this](const std::string& t) { mMessages.push_back(t); };
+        ChannelServices().mShowMessage = NodeServices().mShowMessage;
         zeltest::WriteFile(mDir / "head.eds", kHeadStation);
         mNode.LoadFile((mDir / "head.eds").string());
         mIni.LoadFromText(kHeadStation);
         mIni.SetPath((mDir / "head.eds").string());
     }
     void TearDown() override {
-        ResetNetNodeEnvironment();
-        gChannelEnv.mShowMessage = nullptr;
+        NodeServices() = {};
+        ChannelServices().mShowMessage = nullptr;
     }
 
     int Build(std::vector<uint32_t> modules) {
@@ -233,7 +233,7 @@ TEST_F(ModularTest, InvalidModuleNumberIsRefusedAndNothingChanges) {
 TEST_F(ModularTest, MissingDescriptionsLeaveTheNodeAsItWas) {
     ASSERT_EQ(Build({0}), 1);
     VSelectedNodeModules none;
-    gNetNodeEnv.mProjectDirectory = [this] { return (mDir / "nowhere").string(); };
+    NodeServices().mProjectDirectory = [this] { return (mDir / "nowhere").string(); };
     EXPECT_EQ(BuildModuleObjects(mNode, none), 0); // the DCF cannot be read
     EXPECT_EQ(mMessages.back(), "Invalid module descriptions");
     EXPECT_EQ(SubCount(0x6000), 5);
@@ -242,7 +242,7 @@ TEST_F(ModularTest, MissingDescriptionsLeaveTheNodeAsItWas) {
 
 TEST_F(ModularTest, DescriptionsFromTheNodesDcf) {
     zeltest::WriteFile(mDir / "D005.DCF", kHeadStation);
-    gNetNodeEnv.mProjectDirectory = [this] { return mDir.path().string(); };
+    NodeServices().mProjectDirectory = [this] { return mDir.path().string(); };
     VSelectedNodeModules one;
     one.Add(0);
     EXPECT_EQ(BuildModuleObjects(mNode, one), 1);

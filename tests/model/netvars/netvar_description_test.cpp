@@ -21,9 +21,9 @@ std::unique_ptr<VMemIniFile> Ini(const std::string& text) {
 
 struct Messages {
     Messages() {
-        gChannelEnv.mShowMessage = [this](const std::string& t) { mTexts.push_back(t); };
+        ChannelServices().mShowMessage = [this](const std::string& t) { mTexts.push_back(t); };
     }
-    ~Messages() { gChannelEnv.mShowMessage = nullptr; }
+    ~Messages() { ChannelServices().mShowMessage = nullptr; }
     std::vector<std::string> mTexts;
 };
 

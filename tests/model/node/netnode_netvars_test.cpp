@@ -153,9 +153,10 @@ TEST(NetVars, InconsistentMappingBlocksRepacking) {
     AddVar(node, 0xA043, 1, "0", 5, kAccessRO, "v", 1);
     MakeTpdo(node, {"0xa0430108", "0x21000108"}); // 0x2100 does not exist
     int shown = 0;
-    InstallNetVarServices([&] { ++shown; });
+    NodeServices().mShowNetVarReport = [&] { ++shown; };
+    InstallNetVarServices();
     node.ArrangeNetVars();
-    gShowNetVarReport = nullptr;
+    NodeServices().mShowNetVarReport = nullptr;
     EXPECT_EQ(shown, 1);
     EXPECT_NE(node.FindObject(0xA043, 1, true), nullptr); // nothing moved
     EXPECT_EQ(Mapping(node, 1), "0xa0430108");
@@ -316,7 +317,7 @@ TEST(NetVars, SegmentsReadAtLoadAndArrayCountsAtStore) {
     VNetNode back(4);
     back.LoadFile((dir / "out.dcf").string());
     EXPECT_EQ(back.FindObject(0x2000, 0, true)->GetValue().GetParameterValue(), "1");
-    ResetNetNodeEnvironment();
+    NodeServices() = {};
 }
 
 } // namespace

@@ -461,26 +461,29 @@ TEST_F(NodeTest, ProjectDcfNamingAFileOfTheProjectItselfIsRefused) {
         ASSERT_EQ(node.StoreFile(PathOf(node.GetDcfFileName())), 1);
         EXPECT_EQ(Read("zel.ini"), own);
         EXPECT_EQ(Read("D003.DCF"), "[FileInfo]\nFileName=another node\n");
+        // Saved again, the new DCF reads the same.
+        const std::string first = Read(node.GetDcfFileName());
+        ASSERT_EQ(node.StoreFile(PathOf(node.GetDcfFileName())), 1);
+        EXPECT_EQ(first, Read(node.GetDcfFileName()));
         std::filesystem::remove(PathOf(node.GetDcfFileName()));
     }
 }
 
 /// A status bar that keeps what it was shown.
-class RecordingStatusBar : public VStatusTextTarget {
-public:
-    void SetStatusText(const std::string& text) override { mTexts.push_back(text); }
+struct RecordingStatusBar {
     std::vector<std::string> mTexts;
 };
 
 // Without the fixture's replacements the node reaches the program's status bar and names
 // the edition the branding gives.
 TEST_F(NodeTest, DefaultServicesReachTheStatusBarAndTheBranding) {
-    ResetNetNodeEnvironment();
-    gNetNodeEnv.mProjectDirectory = [this] { return mDir.path().string(); };
+    NodeServices() = {};
+    NodeServices().mProjectDirectory = [this] { return mDir.path().string(); };
     Write("branding.ini", "[Branding]\nAppNamePro=Acme Project\nAppNameNode=Acme Node\n");
     UsrSetBrandingFileForTesting(mDir.path() / "branding.ini");
     RecordingStatusBar bar;
-    SetStatusBarTarget(&bar);
+    VServicesGuard statusBar(StatusBarServices());
+    StatusBarServices().mShowText = [&](const std::string& text) { bar.mTexts.push_back(text); };
 
     std::filesystem::create_directories(mDir.path() / "Old");
     Write("Old/Pump.dcf", kSmallEds);
@@ -497,7 +500,6 @@ TEST_F(NodeTest, DefaultServicesReachTheStatusBarAndTheBranding) {
     EXPECT_EQ(Key(f, "FileInfo", "ModifiedBy"), "Acme Project 3.1");
     MemIniFree(f);
 
-    SetStatusBarTarget(nullptr);
     UsrSetBrandingFileForTesting({});
 }
 

@@ -10,17 +10,17 @@ namespace zeltest {
 
 void NodeTest::SetUp() {
     mStartDir = std::filesystem::current_path();
-    ResetNetNodeEnvironment();
-    gNetNodeEnv.mShowMessage = [this](const std::string& text) { mMessages.push_back(text); };
-    gNetNodeEnv.mStatusText = [this](const std::string& text) { mStatus.push_back(text); };
-    gNetNodeEnv.mAllowCompact = [this] { return mAllowCompact; };
-    gNetNodeEnv.mApplicationName = [] { return std::string("zel"); };
-    gNetNodeEnv.mNetBaudrate = [] { return 500u; };
-    gNetNodeEnv.mNetworkName = [] { return std::string("Line A"); };
-    gNetNodeEnv.mNetNumber = [] { return 1u; };
-    gNetNodeEnv.mProjectDirectory = [this] { return mDir.path().string(); };
-    gNetNodeEnv.mEdsDirectory = [this] { return (mDir.path() / "eds").string(); };
-    gNetNodeEnv.mLocalTime = [] {
+    NodeServices() = {};
+    NodeServices().mShowMessage = [this](const std::string& text) { mMessages.push_back(text); };
+    NodeServices().mStatusText = [this](const std::string& text) { mStatus.push_back(text); };
+    NodeServices().mAllowCompact = [this] { return mAllowCompact; };
+    NodeServices().mApplicationName = [] { return std::string("zel"); };
+    NodeServices().mNetBaudrate = [] { return 500u; };
+    NodeServices().mNetworkName = [] { return std::string("Line A"); };
+    NodeServices().mNetNumber = [] { return 1u; };
+    NodeServices().mProjectDirectory = [this] { return mDir.path().string(); };
+    NodeServices().mEdsDirectory = [this] { return (mDir.path() / "eds").string(); };
+    NodeServices().mLocalTime = [] {
         std::tm t{};
         t.tm_year = 2026 - 1900;
         t.tm_mon = 11;
@@ -34,7 +34,7 @@ void NodeTest::SetUp() {
 void NodeTest::TearDown() {
     // Loading from a project makes the project directory current.
     std::filesystem::current_path(mStartDir);
-    ResetNetNodeEnvironment();
+    NodeServices() = {};
 }
 
 std::string NodeTest::Write(const std::string& name, const std::string& text) const {

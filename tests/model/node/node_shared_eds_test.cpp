@@ -149,9 +149,9 @@ TEST_F(NodeTest, SharedDeviceFilesMappableAsTheirKeysSay) {
         while (VChannel* ch = it.Next()) {
             if (ch->GetElements() != nullptr && ch->GetElements()->GetCount() > 0)
                 continue; // an object with sub-objects is never mapped itself
-            const std::string section = ch->HasSubIndex()
-                                            ? SubObjectSectionName(ch->GetIndex(), ch->GetSubIndex())
-                                            : ObjectSectionName(ch->GetIndex());
+            const std::string section =
+                ch->HasSubIndex() ? SubObjectSectionName(ch->GetIndex(), ch->GetSubIndex())
+                                  : ObjectSectionName(ch->GetIndex());
             const VSection* s = f->FindSection(section);
             if (s == nullptr)
                 continue; // an element of the compact form

@@ -391,16 +391,20 @@ TEST_F(NodeTest, ParameterNamesUpToTheLimitAreKeptWhole) {
         size_t kept;
         bool problem;
     };
-    const Case cases[] = {{98, 98, false}, {99, 99, false}, {100, 100, false},
+    const Case cases[] = {{98, 98, false},   {99, 99, false},  {100, 100, false},
                           {241, 241, false}, {242, 241, true}, {400, 241, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.length);
         const std::string objName(c.length, 'o');
         const std::string subName = std::string(c.length - 1, 's') + "!";
         const std::string eds = "[OptionalObjects]\nSupportedObjects=1\n1=0x2100\n"
-                                "[2100]\nParameterName=" + objName + "\nObjectType=9\n"
+                                "[2100]\nParameterName=" +
+                                objName +
+                                "\nObjectType=9\n"
                                 "SubNumber=1\n"
-                                "[2100sub0]\nParameterName=" + subName + "\nDataType=5\n"
+                                "[2100sub0]\nParameterName=" +
+                                subName +
+                                "\nDataType=5\n"
                                 "DefaultValue=0\n";
         VNetNode node(1);
         ASSERT_EQ(LoadText(node, eds, "long.dcf"), 1);

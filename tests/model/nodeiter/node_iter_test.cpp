@@ -4,6 +4,7 @@
 
 #include "fake_owner.h"
 #include "base/gconfig/global_configuration.h"
+#include "base/seams/node_diagram.h"
 #include "model/channel/channel_env.h"
 
 #include <gtest/gtest.h>
@@ -16,21 +17,27 @@ namespace {
 using zeltest::FakeOwner;
 
 /// A diagram of node boxes (each box is its node) and groups by address.
-class FakeDiagram : public VNodeDiagram {
+class FakeDiagram {
 public:
-    void VisitNodes(const std::function<void(VChannelOwner*)>& f) const override {
-        for (FakeOwner* n : mNodes)
-            f(n);
-    }
-    VChannelOwner* NodeOfBox(const VDisplayableObject* box) const override {
+    VChannelOwner* NodeOfBox(const VDisplayableObject* box) const {
         for (FakeOwner* n : mNodes)
             if (reinterpret_cast<const VDisplayableObject*>(n) == box)
                 return n;
         return nullptr;
     }
-    bool IsBoxInGroup(const VDisplayableObject* box, int32_t group) const override {
-        auto it = mGroups.find(group);
-        return it != mGroups.end() && it->second.count(NodeOfBox(box)) > 0;
+    /// Makes the fake the diagram of node iteration.
+    void Install() {
+        NodeDiagramServices().mVisitNodes = [this](const std::function<void(VChannelOwner*)>& f) {
+            for (FakeOwner* n : mNodes)
+                f(n);
+        };
+        NodeDiagramServices().mNodeOfBox = [this](const VDisplayableObject* box) {
+            return NodeOfBox(box);
+        };
+        NodeDiagramServices().mIsBoxInGroup = [this](const VDisplayableObject* box, int32_t group) {
+            auto it = mGroups.find(group);
+            return it != mGroups.end() && it->second.count(NodeOfBox(box)) > 0;
+        };
     }
     std::vector<FakeOwner*> mNodes;
     std::map<int32_t, std::set<VChannelOwner*>> mGroups;
@@ -58,17 +65,17 @@ public:
 class NodeIterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetNodeDiagram(&mDiagram);
-        gChannelEnv.mMatchSize = [] { return true; };
-        gChannelEnv.mShowMessage = [this](const std::string& t) { mMessages.push_back(t); };
+        mDiagram.Install();
+        ChannelServices().mMatchSize = [] { return true; };
+        ChannelServices().mShowMessage = [this](const std::string& t) { mMessages.push_back(t); };
         auto& f = gGlobalConfiguration->GetFilter();
         f.SetMode(1);
         f.SetSpace(0);
         f.SetId(0);
     }
     void TearDown() override {
-        SetNodeDiagram(nullptr);
-        gChannelEnv = VChannelEnvironment{};
+        NodeDiagramServices() = {};
+        ChannelServices() = {};
     }
     FakeDiagram mDiagram;
     std::vector<std::string> mMessages;
@@ -110,7 +117,7 @@ TEST_F(NodeIterTest, EqualIdsLaterInDiagramFirst) {
 
 TEST_F(NodeIterTest, NoNodesWithoutDiagramOrOnlyGroups) {
     EXPECT_EQ(CountNetNodes(), 0);
-    SetNodeDiagram(nullptr);
+    NodeDiagramServices() = {};
     EXPECT_EQ(CountNetNodes(), 0);
     VNodeIdIterator it;
     EXPECT_EQ(it.Next(), nullptr);

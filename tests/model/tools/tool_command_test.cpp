@@ -13,14 +13,14 @@ constexpr const char* kProject = "/work/prj/plant";
 class ToolCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        gNetNodeEnv.mProjectDirectory = [] { return std::string(kProject); };
-        gNetNodeEnv.mNetworkName = [this] { return network; };
+        NodeServices().mProjectDirectory = [] { return std::string(kProject); };
+        NodeServices().mNetworkName = [this] { return network; };
         node.SetNodeId(26);
         node.SetName("Pump");
         node.SetLastEDS("pumps/pump.eds");
         subject = {&node, "left hall", "Pump 3000"};
     }
-    void TearDown() override { ResetNetNodeEnvironment(); }
+    void TearDown() override { NodeServices() = {}; }
 
     VNetNode node;
     VToolSubject subject;
@@ -89,7 +89,7 @@ TEST_F(ToolCommandTest, DcfNameAndNetworkNameDecideDcfAndProject) {
 TEST_F(ToolCommandTest, WithoutANodeOnlyTheProjectHasAValue) {
     EXPECT_EQ(ExpandToolCommand("<$IDH$IDD$NAME$REM$TYPE$DCF$EDS> $PRJ", nullptr),
               "<> /work/prj/plant/");
-    gNetNodeEnv.mProjectDirectory = [] { return std::string(); };
+    NodeServices().mProjectDirectory = [] { return std::string(); };
     EXPECT_EQ(ToolProjectDirectory().substr(ToolProjectDirectory().size() - 9), "/UNNAMED/");
 }
 

@@ -200,15 +200,15 @@ TEST_F(CanAccess, RepeatedDriverOverrunIsShownOncePerTenSeconds) {
     EXPECT_EQ(rig.reported.size(), 2u);
 }
 
-struct VStatusRecorder : VStatusTextTarget {
+struct VStatusRecorder {
     std::vector<std::string> texts;
-    void SetStatusText(const std::string& text) override { texts.push_back(text); }
 };
 
 TEST_F(CanAccess, GuardStatusGoesToTheReceiverOrIntoTheStatusBar) {
     ASSERT_TRUE(rig.GoOnline());
     VStatusRecorder bar;
-    SetStatusBarTarget(&bar);
+    VServicesGuard statusBar(StatusBarServices());
+    StatusBarServices().mShowText = [&](const std::string& text) { bar.texts.push_back(text); };
     CoaEvent e{kCoaEvGuardStatus, 1, 5, {}, kErrorPairOk, 1};
     can.OnCoreEvent(&e);
     ASSERT_EQ(bar.texts.size(), 1u);
@@ -222,7 +222,6 @@ TEST_F(CanAccess, GuardStatusGoesToTheReceiverOrIntoTheStatusBar) {
     can.OnCoreEvent(&e);
     EXPECT_EQ(received, std::vector<uint32_t>{kCoaEvGuardStatus});
     EXPECT_EQ(bar.texts.size(), 1u);
-    SetStatusBarTarget(nullptr);
 }
 
 TEST_F(CanAccess, StartQueryAnsweredNoLeavesTheToolOffline) {

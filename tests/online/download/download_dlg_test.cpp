@@ -5,6 +5,7 @@
 
 #include "online/download/download_dlg.h"
 #include "online/install/online_install.h"
+#include "base/seams/node_diagram.h"
 #include "base/seams/online_services.h"
 
 #include "access_rig.h"
@@ -152,16 +153,19 @@ TEST_F(DownloadDialog, WithoutTheOnlineRightNothingIsSent) {
 
 namespace {
 
-/// The diagram of a test: its nodes in a list.
-class VListDiagram : public VNodeDiagram {
+/// The diagram of a test: its nodes in a list, installed while it lives.
+class VListDiagram {
 public:
     std::vector<VNetNode*> nodes;
-    void VisitNodes(const std::function<void(VChannelOwner*)>& f) const override {
-        for (VNetNode* n : nodes)
-            f(n);
+    VListDiagram() {
+        NodeDiagramServices().mVisitNodes = [this](const std::function<void(VChannelOwner*)>& f) {
+            for (VNetNode* n : nodes)
+                f(n);
+        };
     }
-    VChannelOwner* NodeOfBox(const VDisplayableObject*) const override { return nullptr; }
-    bool IsBoxInGroup(const VDisplayableObject*, int32_t) const override { return false; }
+
+private:
+    VServicesGuard<VNodeDiagramServices> mGuard{NodeDiagramServices()};
 };
 
 TEST_F(DownloadDialog, WithoutSelectionEveryNodeOfTheNetworkTakesPart) {
@@ -170,7 +174,6 @@ TEST_F(DownloadDialog, WithoutSelectionEveryNodeOfTheNetworkTakesPart) {
     VListDiagram diagram;
     for (auto& n : project)
         diagram.nodes.push_back(n.get());
-    SetNodeDiagram(&diagram);
     std::vector<std::string> log;
     hook.AnswerNextDialog([&](ui::Dialog& d) {
         auto& dlg = dynamic_cast<VDownloadDlg&>(d);
@@ -180,7 +183,6 @@ TEST_F(DownloadDialog, WithoutSelectionEveryNodeOfTheNetworkTakesPart) {
         return ui::kIdOk;
     });
     RunDownloadDialog(nullptr, true);
-    SetNodeDiagram(nullptr);
     EXPECT_EQ(received[2], ExpectedWrites(*project[0]));
     EXPECT_EQ(received[3], ExpectedWrites(*project[1]));
     EXPECT_EQ(summary.failed, 0u);
@@ -223,7 +225,6 @@ TEST_F(DownloadDialog, EntryPointDownloadsIntoTheChosenIdsOnly) {
     VListDiagram diagram;
     for (auto& n : project)
         diagram.nodes.push_back(n.get());
-    SetNodeDiagram(&diagram);
     InstallOnlineTools();
     VNodeSelection chosen;
     chosen.Select(2);
@@ -238,7 +239,6 @@ TEST_F(DownloadDialog, EntryPointDownloadsIntoTheChosenIdsOnly) {
     });
     RunDownloadDialog(&chosen, 1);
     OnlineServices() = VOnlineServices{};
-    SetNodeDiagram(nullptr);
     EXPECT_EQ(received[2], ExpectedWrites(*project[0]));
     EXPECT_TRUE(received[3].empty());
     EXPECT_EQ(received[40], ExpectedWrites(*project[2]));

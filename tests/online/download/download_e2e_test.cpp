@@ -6,6 +6,7 @@
 
 #include "base/gconfig/global_configuration.h"
 #include "base/seams/msgbox.h"
+#include "base/seams/configuration_services.h"
 #include "download_support.h"
 #include "online/access/co_master.h"
 #include "online/access/net_commands.h"
@@ -36,9 +37,10 @@ TEST(DownloadEndToEnd, FiveNodeProjectIntoNodesOfAnotherProcess) {
 
     const auto ini = dir / "ZELAPP.INI";
     std::ofstream(ini) << "[CanInterface]\nFile=virtual:" << o.bus << "\n[Options]\nTimeOut=1000\n";
-    gGlobalConfiguration->SetApplicationIniProvider([ini] { return ini; });
+    ConfigurationServices().mApplicationIni = [ini] { return ini; };
     gGlobalConfiguration->GetNetConfig().SetBaudrate(nodes.Options().kbit);
-    VMessageShower old = SetMessageShower([](const VMessage&) { return 1; }); // start: OK
+    const VMessageBoxServices old = MessageBoxServices();
+    MessageBoxServices().mShow = [](const VMessage&) { return 1; }; // start: OK
 
     std::vector<std::unique_ptr<VNetNode>> project;
     NodeSelection selection;
@@ -58,8 +60,8 @@ TEST(DownloadEndToEnd, FiveNodeProjectIntoNodesOfAnotherProcess) {
     });
     RunDownloadDialog(&selection, true);
     GetCanAccess()->Disconnect();
-    SetMessageShower(old);
-    gGlobalConfiguration->SetApplicationIniProvider(nullptr);
+    MessageBoxServices() = old;
+    ConfigurationServices().mApplicationIni = nullptr;
 
     ASSERT_TRUE(nodes.Finish());
     size_t total = 0;

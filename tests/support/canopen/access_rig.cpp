@@ -3,6 +3,7 @@
 #include "access_rig.h"
 
 #include "base/gconfig/global_configuration.h"
+#include "base/seams/configuration_services.h"
 #include "online/access/co_master.h"
 #include "master/coa/coa.h"
 
@@ -15,12 +16,13 @@ VAccessRig::VAccessRig(const VAccessRigOptions& options) : mOptions(options), mL
     const std::filesystem::path ini = mDir / "ZELAPP.INI";
     std::ofstream(ini) << "[CanInterface]\nFile=inproc:" << options.bus
                        << "\n[Options]\nTimeOut=" << options.sdoTimeoutMs << "\n";
-    gGlobalConfiguration->SetApplicationIniProvider([ini] { return ini; });
+    ConfigurationServices().mApplicationIni = [ini] { return ini; };
     gGlobalConfiguration->GetNetConfig().SetBaudrate(options.kbit);
-    mOldShower = SetMessageShower([this](const VMessage& m) {
+    mOldMessageBox = MessageBoxServices();
+    MessageBoxServices().mShow = [this](const VMessage& m) {
         messages.push_back(m);
         return answer;
-    });
+    };
     VCOMaster::SetPumpHook([this] { mLoop.PollNodes(); });
     VCOMaster::SetErrorReportSink([this](const std::string& t) { reported.push_back(t); });
     mCan = GetCanAccess();
@@ -31,8 +33,8 @@ VAccessRig::~VAccessRig() {
     mCan->Disconnect();
     VCOMaster::SetPumpHook(nullptr);
     VCOMaster::SetErrorReportSink(nullptr);
-    SetMessageShower(mOldShower);
-    gGlobalConfiguration->SetApplicationIniProvider(nullptr);
+    MessageBoxServices() = mOldMessageBox;
+    ConfigurationServices().mApplicationIni = nullptr;
     mLoop.ClearNodes();
     Bus().Reset();
 }

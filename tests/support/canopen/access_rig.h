@@ -52,7 +52,7 @@ private:
     VAccessRigOptions mOptions;
     zeltest::TempDir mDir;
     VRigLoop mLoop;
-    VMessageShower mOldShower;
+    VMessageBoxServices mOldMessageBox;
     VCOMaster* mCan;
 };
 

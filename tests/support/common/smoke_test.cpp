@@ -66,8 +66,6 @@ TEST(TestEnvironment, ScopedEnvPutsTheOldValueBack) {
     }
     EXPECT_STREQ(std::getenv("ZEL_TEST_SCOPED"), "old");
     ::unsetenv("ZEL_TEST_SCOPED");
-    {
-        zeltest::ScopedEnv added("ZEL_TEST_SCOPED", "new");
-    }
+    { zeltest::ScopedEnv added("ZEL_TEST_SCOPED", "new"); }
     EXPECT_EQ(std::getenv("ZEL_TEST_SCOPED"), nullptr);
 }

@@ -15,7 +15,8 @@ namespace zeltest {
 
 SourceTexts::SourceTexts() {
     std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(SourceDir() / "resources" / "strings"))
+    for (const auto& entry :
+         std::filesystem::directory_iterator(SourceDir() / "resources" / "strings"))
         if (entry.path().extension() == ".txt")
             files.push_back(entry.path());
     std::sort(files.begin(), files.end());

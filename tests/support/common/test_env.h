@@ -26,8 +26,8 @@ private:
 /// Gives the test program private places of its own, whatever the caller's environment
 /// holds: a system directory (ZEL_SYSTEM_DIR), a home with its configuration, data, cache
 /// and state directories (HOME, XDG_*), a temporary directory (TMPDIR), the plain
-/// C.UTF-8 locale and no bridge to an accessibility bus. Everything lies below one fresh directory that is removed at the end.
-/// Every test entry holds one.
+/// C.UTF-8 locale and no bridge to an accessibility bus. Everything lies below one fresh directory
+/// that is removed at the end. Every test entry holds one.
 class PrivateEnvironment {
 public:
     PrivateEnvironment();

@@ -5,6 +5,7 @@
 // window would be asked.
 
 #include "base/seams/msgbox.h"
+#include "base/seams/network_window.h"
 #include "diagram/grmn/cross.h"
 #include "diagram/grmn/fctblock.h"
 #include "diagram/grmn/info.h"
@@ -27,7 +28,7 @@
 namespace zeltest {
 
 /// Records what the diagram asks of the network window.
-class RecordingHost : public VDiagramHost {
+class RecordingHost {
 public:
     bool mGiveDevice = true;
     int mDevicesCreated = 0;
@@ -39,32 +40,48 @@ public:
     int mCursor = 0;
     int mHelpIdTaken = -1; ///< help mode takes this help id
 
-    std::unique_ptr<ui::DeviceContext> CreateClientDevice() override {
-        if (!mGiveDevice)
-            return nullptr;
-        ++mDevicesCreated;
-        return std::make_unique<RecordingDC>();
+    /// Makes the recorder the diagram's network window; its other calls do nothing. The
+    /// zoom and scroll position of the network documents stay where they go.
+    void Install() {
+        Uninstall();
+        VNetworkWindowServices& s = NetworkWindowServices();
+        s.mCreateClientDevice = [this]() -> std::unique_ptr<ui::DeviceContext> {
+            if (!mGiveDevice)
+                return nullptr;
+            ++mDevicesCreated;
+            return std::make_unique<RecordingDC>();
+        };
+        s.mInvalidateAll = [this] { ++mInvalidations; };
+        s.mInvalidateRect = [this](const ui::Rect&) { ++mInvalidations; };
+        s.mTrackPopupMenu = [this](const VPopupMenu& menu, ui::Point) { mMenus.push_back(menu); };
+        s.mSetCommandEnabled = [this](int index, bool enabled) { mEnabled[index] = enabled; };
+        s.mSetMouseCapture = [this](bool capture, int cursor) {
+            mCaptured = capture;
+            mCursor = cursor;
+        };
+        s.mBeep = [this](int kind) { mBeeps.push_back(kind); };
+        s.mIsHelpModeCommand = [this](int helpId) { return helpId == mHelpIdTaken; };
     }
-    void InvalidateAll() override { ++mInvalidations; }
-    void InvalidateRect(const ui::Rect&) override { ++mInvalidations; }
-    void TrackPopupMenu(const VPopupMenu& menu, ui::Point) override { mMenus.push_back(menu); }
-    void SetCommandEnabled(int index, bool enabled) override { mEnabled[index] = enabled; }
-    void SetMouseCapture(bool capture, int cursor) override {
-        mCaptured = capture;
-        mCursor = cursor;
+    /// Takes the window's calls away again (the zoom and scroll position stay).
+    static void Uninstall() {
+        VNetworkWindowServices& s = NetworkWindowServices();
+        const VNetworkWindowServices kept = s;
+        s = {};
+        s.mSetZoomFactor = kept.mSetZoomFactor;
+        s.mSetupScroller = kept.mSetupScroller;
+        s.mScrollTo = kept.mScrollTo;
     }
-    void Beep(int kind) override { mBeeps.push_back(kind); }
-    bool IsHelpModeCommand(int helpId) override { return helpId == mHelpIdTaken; }
 };
 
 /// The diagram installed over a recording device (see the file comment).
 class DiagramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        mOldShower = SetMessageShower([this](const VMessage& m) {
+        mOldMessageBox = MessageBoxServices();
+        MessageBoxServices().mShow = [this](const VMessage& m) {
             mMessages.push_back(m.text);
             return mAnswer;
-        });
+        };
         InstallDiagram();
         DeleteNetwork();
         gCnxnMgr.RemoveAll();
@@ -73,14 +90,14 @@ protected:
     /// Lends the recording device to the drawing information (a reset takes it away).
     void UseDevice() { gIS->mDevice = &mDc; }
     void TearDown() override {
-        SetDiagramHost(nullptr);
+        RecordingHost::Uninstall();
         DeleteNetwork();
         gIS->mDevice = nullptr;
         gCnxnMgr.RemoveAll();
         UninstallDiagram();
         while (GetBusyCount() > 0)
             DecBusyCount();
-        SetMessageShower(mOldShower);
+        MessageBoxServices() = mOldMessageBox;
     }
 
     /// The root group of a new default network, laid out.
@@ -120,7 +137,7 @@ protected:
     RecordingDC mDc;
     std::vector<std::string> mMessages;
     int mAnswer = msgbox::kIdYes;
-    VMessageShower mOldShower;
+    VMessageBoxServices mOldMessageBox;
 };
 
 } // namespace zeltest

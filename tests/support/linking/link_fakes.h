@@ -92,20 +92,21 @@ public:
 class MessageRecorder {
 public:
     MessageRecorder() {
-        SetLinkMessageHandler(
-            [this](int level, const std::string& text) { mMessages.push_back(text); });
-        SetLinkQuestionHandler([this](int level, const std::string& text) {
+        LinkServices().mMessage = [this](int level, const std::string& text) {
+            mMessages.push_back(text);
+        };
+        LinkServices().mAsk = [this](int level, const std::string& text) {
             mQuestions.push_back(text);
             if (mAnswers.empty())
                 return false;
             bool a = mAnswers.front();
             mAnswers.erase(mAnswers.begin());
             return a;
-        });
+        };
     }
     ~MessageRecorder() {
-        SetLinkMessageHandler({});
-        SetLinkQuestionHandler({});
+        LinkServices().mMessage = nullptr;
+        LinkServices().mAsk = nullptr;
     }
     std::vector<std::string> mMessages;
     std::vector<std::string> mQuestions;

@@ -8,6 +8,7 @@
 #include "uikit/dialogs/tg_button.h"
 #include "uikit/dialogs/vwindow.h"
 #include "base/gconfig/global_configuration.h"
+#include "base/seams/configuration_services.h"
 #include "toolkit/grid/grid.h"
 #include "platform/system/sys_profile.h"
 #include "toolkit/ui/ui_command.h"
@@ -110,13 +111,13 @@ class DialogBases : public ::testing::Test {
 protected:
     void SetUp() override {
         ini = dir / "ZELAPP.INI";
-        gGlobalConfiguration->SetApplicationIniProvider([this] { return ini; });
+        ConfigurationServices().mApplicationIni = [this] { return ini; };
         WriteArchive(dir / "D.xrs");
         ASSERT_TRUE(ui::OpenResourceArchive(dir / "D.xrs"));
     }
     void TearDown() override {
         ui::CloseResourceArchive();
-        gGlobalConfiguration->SetApplicationIniProvider(nullptr);
+        ConfigurationServices().mApplicationIni = nullptr;
         zeltest::PumpEvents();
     }
     std::string Stored(int id) {

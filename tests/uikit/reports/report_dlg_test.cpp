@@ -7,6 +7,7 @@
 #include "base/reports/report.h"
 #include "uikit/reports/report_dlg.h"
 #include "base/reports/report_text.h"
+#include "base/seams/configuration_services.h"
 #include "toolkit/ui/ui_ids.h"
 
 #include "test_env.h"
@@ -26,10 +27,10 @@ class PrivateApplicationIni : public ::testing::Environment {
 public:
     void SetUp() override {
         mDir = std::make_unique<zeltest::TempDir>();
-        gGlobalConfiguration->SetApplicationIniProvider([this] { return *mDir / "ZELAPP.INI"; });
+        ConfigurationServices().mApplicationIni = [this] { return *mDir / "ZELAPP.INI"; };
     }
     void TearDown() override {
-        gGlobalConfiguration->SetApplicationIniProvider(nullptr);
+        ConfigurationServices().mApplicationIni = nullptr;
         mDir.reset();
     }
 

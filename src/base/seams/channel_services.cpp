@@ -1,0 +1,6 @@
+#include "base/seams/channel_services.h"
+
+VChannelServices& ChannelServices() {
+    static VChannelServices services;
+    return services;
+}

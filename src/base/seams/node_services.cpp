@@ -1,0 +1,6 @@
+#include "base/seams/node_services.h"
+
+VNodeServices& NodeServices() {
+    static VNodeServices services;
+    return services;
+}
