@@ -375,9 +375,7 @@ PreviewFrame::~PreviewFrame() {
         return;
     // Destroyed while it runs: the run ends and never touches this frame again.
     mRun->destroyed = true;
-    mRun->running = false;
-    if (mRun->loop && mRun->loop->IsRunning())
-        mRun->loop->Exit();
+    EndPreview(kIdCancel);
     PopModalRun(this);
     mRun = nullptr;
 }
