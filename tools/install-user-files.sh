@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Does for the current user what an installer does: creates the per-user
-# "Windows directory" and the CAN driver's configuration file CANDRV.INI in it
-# when they are missing, so that the program's first start finds them. An
-# existing file is left as it is.
+# "Windows directory" with the CAN driver's configuration file CANDRV.INI and the
+# programs' settings (ZELAPP.INI, VMOXAPP.INI, copied from the template ZELAPP.INI
+# beside this folder) when they are missing, so that the programs' first start
+# finds them. An existing file is left as it is; nothing is written into the
+# checkout.
 #
 # The directory is the program's: $ZEL_SYSTEM_DIR when set, else
 # $XDG_CONFIG_HOME/trelvandor, else ~/.config/trelvandor.
@@ -16,7 +18,17 @@ else
   dir=$HOME/.config/trelvandor
 fi
 
+template=$(cd "$(dirname "$0")/.." && pwd)/ZELAPP.INI
+
 mkdir -p "$dir"
+for name in ZELAPP.INI VMOXAPP.INI; do
+  if [ ! -e "$dir/$name" ] && [ -f "$template" ]; then
+    tmp=$(mktemp "$dir/.$name.XXXXXX")
+    cp "$template" "$tmp"
+    mv "$tmp" "$dir/$name"
+  fi
+done
+
 ini=$dir/CANDRV.INI
 if [ ! -e "$ini" ]; then
   tmp=$(mktemp "$dir/.CANDRV.INI.XXXXXX")

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <map>
+#include <optional>
 #include <csignal>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -30,45 +31,66 @@ struct ProgramRun {
     std::string log;      ///< what the program logged
 };
 
-/// Starts `program` in `work` with a private system directory there; kills it
-/// after 60 s (a hang counts as a failure).
-ProgramRun Launch(const fs::path& program, const fs::path& work,
-                  std::vector<std::string> args = {}) {
-    fs::path log = work / "ui.log";
-    std::error_code ec;
-    fs::remove(log, ec);
+/// Environment changes of a started program: a value, or nothing to remove the variable.
+using EnvChanges = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+/// Runs `argv` in `work` with `env` changed; kills it after 60 s (a hang counts as a
+/// failure). The exit status, or -signal.
+int RunIn(const std::vector<std::string>& argv, const fs::path& work, const EnvChanges& env) {
     pid_t pid = ::fork();
     if (pid == 0) {
         ::chdir(work.c_str());
-        ::setenv("ZEL_SYSTEM_DIR", work.c_str(), 1);
-        ::setenv("ZEL_UI_TEST_LOG", log.c_str(), 1);
-        ::setenv("ZEL_UI_TEST_AUTOCLOSE", "1", 1);
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
+        for (const auto& [name, value] : env) {
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+        }
+        std::vector<char*> args;
+        for (const auto& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        ::execv(args[0], args.data());
         std::_Exit(127);
     }
-    ProgramRun run;
     int status = 0;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (::waitpid(pid, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &status, 0);
-            ADD_FAILURE() << program << " did not end";
+            ADD_FAILURE() << argv[0] << " did not end";
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     if (WIFEXITED(status))
-        run.exitCode = WEXITSTATUS(status);
-    else if (WIFSIGNALED(status))
-        run.exitCode = -WTERMSIG(status);
+        return WEXITSTATUS(status);
+    return WIFSIGNALED(status) ? -WTERMSIG(status) : -1000;
+}
+
+/// Starts `program` in `work` with the changed environment, its message boxes logged into
+/// `logDir` and its frame closed after start-up.
+ProgramRun LaunchWith(const fs::path& program, const fs::path& work, std::vector<std::string> args,
+                      EnvChanges env, const fs::path& logDir) {
+    const fs::path log = logDir / "ui.log";
+    env.push_back({"ZEL_UI_TEST_LOG", log.string()});
+    std::error_code ec;
+    fs::remove(log, ec);
+    env.push_back({"ZEL_UI_TEST_AUTOCLOSE", "1"});
+    std::vector<std::string> argv{program.string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    ProgramRun run;
+    run.exitCode = RunIn(argv, work, env);
     if (fs::exists(log))
         run.log = zeltest::ReadFile(log);
     return run;
+}
+
+/// Starts `program` in `work` with a private system directory there.
+ProgramRun Launch(const fs::path& program, const fs::path& work,
+                  std::vector<std::string> args = {}) {
+    return LaunchWith(program, work, std::move(args), {{"ZEL_SYSTEM_DIR", work.string()}}, work);
 }
 
 /// The ids listed on the log line starting with `prefix`.
@@ -205,6 +227,61 @@ TEST_F(Programs, LastProjectOptionWithNothingStoredStartsUnnamed) {
 }
 
 } // namespace
+
+/// Names, kinds, sizes and times of everything in `dir` but the build directories.
+std::map<std::string, std::string> TreeState(const fs::path& dir) {
+    std::map<std::string, std::string> state;
+    for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator();
+         ++it) {
+        const std::string name = fs::relative(it->path(), dir).string();
+        if (it.depth() == 0 && (name == ".git" || name.rfind("build", 0) == 0)) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        std::string what = it->is_directory() ? "dir" : std::to_string(it->file_size());
+        what += " " + std::to_string(it->last_write_time().time_since_epoch().count());
+        state[name] = what;
+    }
+    return state;
+}
+
+TEST_F(Programs, RunAsTheBuildScriptDoesItLeavesTheCheckoutAlone) {
+    // As ./build.sh run: the install step, then the program started in the checkout, for a
+    // user whose home holds nothing of the programs yet.
+    const fs::path source = ZEL_SOURCE_DIR;
+    ASSERT_TRUE(fs::exists(source / "tools" / "install-user-files.sh"));
+    const fs::path home = other.path() / "home";
+    fs::create_directories(home);
+    const EnvChanges env = {{"HOME", home.string()},
+                            {"XDG_CONFIG_HOME", std::nullopt},
+                            {"XDG_DATA_HOME", std::nullopt},
+                            {"ZEL_SYSTEM_DIR", std::nullopt}};
+    const auto before = TreeState(source);
+    ASSERT_EQ(0, RunIn({"/bin/bash", (source / "tools" / "install-user-files.sh").string()}, source,
+                       env));
+    const fs::path config = home / ".config" / "trelvandor";
+    EXPECT_EQ(zeltest::ReadFile(source / "ZELAPP.INI"), zeltest::ReadFile(config / "ZELAPP.INI"));
+    EXPECT_TRUE(fs::exists(config / "VMOXAPP.INI"));
+    EXPECT_TRUE(fs::exists(config / "CANDRV.INI"));
+    for (const char* program : {"zel", "velmox"}) {
+        ProgramRun run = LaunchWith(ProgramDir() / program, source, {}, env, work.path());
+        EXPECT_EQ(0, run.exitCode) << program << "\n" << run.log;
+        EXPECT_EQ(std::string::npos, run.log.find("messagebox")) << run.log;
+    }
+    EXPECT_EQ(before, TreeState(source));
+    // The settings the programs wrote are the user's; the unnamed projects and the backups lie
+    // in the user's data directory.
+    EXPECT_NE(std::string::npos, zeltest::ReadFile(config / "ZELAPP.INI").find("AppWndSize"));
+    EXPECT_NE(std::string::npos, zeltest::ReadFile(config / "VMOXAPP.INI").find("AppWndSize"));
+    const fs::path data = home / ".local" / "share" / "trelvandor";
+    EXPECT_TRUE(fs::is_directory(data / "UNNAMED"));
+    EXPECT_TRUE(fs::is_directory(data / "BACKUP"));
+    EXPECT_TRUE(fs::is_directory(data / "EDS"));
+    // A second install keeps what the user has.
+    ASSERT_EQ(0, RunIn({"/bin/bash", (source / "tools" / "install-user-files.sh").string()}, source,
+                       env));
+    EXPECT_NE(std::string::npos, zeltest::ReadFile(config / "ZELAPP.INI").find("AppWndSize"));
+}
 
 TEST_F(Programs, ProjectLockedByAnotherProgramIsRefusedWithItsHolder) {
     fs::path project = work.path() / "plant";

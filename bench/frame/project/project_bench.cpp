@@ -5,6 +5,7 @@
 
 #include "base/gconfig/global_configuration.h"
 #include "base/seams/msgbox.h"
+#include "bench_device_files.h"
 #include "diagram/grmn/info.h"
 #include "diagram/network/network.h"
 #include "frame/filemgr/project_file.h"
@@ -34,21 +35,6 @@ double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-std::vector<fs::path> DeviceFiles() {
-    const char* env = std::getenv("ZEL_SHARED_EDS_DIR");
-    fs::path dir = env && *env ? fs::path(env) : fs::path(ZEL_BENCH_EDS_DIR);
-    std::vector<fs::path> files;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir, ec)) {
-        std::string ext = e.path().extension().string();
-        std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
-        if (ext == ".eds" || ext == ".dcf")
-            files.push_back(e.path());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 int CountNodes() {
     int n = 0;
     ForEachNetNode([&](VNetNode*) { ++n; });
@@ -58,7 +44,7 @@ int CountNodes() {
 } // namespace
 
 int main() {
-    const auto files = DeviceFiles();
+    const auto files = BenchDeviceFiles();
     if (files.empty()) {
         std::printf("no shared device files found\n");
         return 1;

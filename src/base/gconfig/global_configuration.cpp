@@ -21,7 +21,7 @@ VGlobalConfiguration::VGlobalConfiguration() = default;
 std::filesystem::path VGlobalConfiguration::GetApplicationIni() const {
     if (ConfigurationServices().mApplicationIni)
         return ConfigurationServices().mApplicationIni();
-    return sys::CurrentDirectory() / kDefaultApplicationIni;
+    return sys::WindowsDirectory() / kDefaultApplicationIni;
 }
 
 void VGlobalConfiguration::RefreshNodeBoxes() const {

@@ -73,7 +73,7 @@ public:
     void SetFixLink(bool on) { mSigdex.mFixLink = on; }
 
     /// Where the application INI lives (ConfigurationServices(); without them "ZELAPP.INI"
-    /// in the current directory).
+    /// in the user's Windows directory).
     std::filesystem::path GetApplicationIni() const;
     /// Called after the display options were loaded and after the option sheets: lets every
     /// node box of the diagram take its appearance again (ConfigurationServices(); without

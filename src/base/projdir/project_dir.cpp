@@ -30,6 +30,7 @@ constexpr int kMaxUnnamedDirs = 64;
 struct State {
     bool fixed = false;
     std::string program, start, base, eds, backup, appIni;
+    std::string data;    ///< the user's data directory: unnamed projects, backups, EDS library
     std::string project; ///< absolute directory of a named project, "" when unnamed
     std::string unnamed; ///< this program's unnamed directory
     VProjectLock lock;
@@ -138,7 +139,7 @@ bool Lock(const std::string& dir, VProjectLock& lock) {
 
 bool IsUnnamedDirectory(const std::string& path) {
     fs::path p(Absolute(path, S().base));
-    if (!SameDirectory(p.parent_path().string(), S().base))
+    if (!SameDirectory(p.parent_path().string(), S().data))
         return false;
     std::string leaf = p.filename().string();
     size_t n = std::strlen(kUnnamedDirName);
@@ -176,18 +177,27 @@ void gInitFixedDirectories() {
     s.start = Absolute(sys::CurrentDirectory().string(), "/");
     s.program = Absolute(sys::ProgramDirectory().string(), "/");
     s.base = SameDirectory(s.start, s.program) ? Absolute("..", s.start) : s.start;
-    s.appIni = (fs::path(s.base) / (IsNodeEdition() ? "VMOXAPP.INI" : "ZELAPP.INI")).string();
+    // The program's settings are the user's, and what it makes for itself lies in the
+    // user's data directory: the directory the program was started from stays untouched.
+    s.data = Absolute(sys::UserDataDirectory().string(), "/");
+    s.appIni =
+        (sys::WindowsDirectory() / (IsNodeEdition() ? "VMOXAPP.INI" : "ZELAPP.INI")).string();
 
     std::string eds = sys::ProfileGetString("PATHS", "EDS", "", s.appIni).substr(0, 260);
-    s.eds = eds.empty() ? (fs::path(s.base) / "EDS").string() : Absolute(eds, s.base);
+    if (eds.empty()) {
+        s.eds = (fs::path(s.data) / "EDS").string();
+        fs::create_directories(s.eds, ec);
+    } else {
+        s.eds = Absolute(eds, s.base);
+    }
     if (!fs::is_directory(s.eds, ec))
         s.eds = s.base;
     std::string backup = sys::ProfileGetString("PATHS", "BACKUP", "", s.appIni).substr(0, 260);
-    s.backup = backup.empty() ? (fs::path(s.base) / "BACKUP").string() : Absolute(backup, s.base);
+    s.backup = backup.empty() ? (fs::path(s.data) / "BACKUP").string() : Absolute(backup, s.base);
     if (!fs::is_directory(s.backup, ec))
         fs::create_directories(s.backup, ec);
     if (!fs::is_directory(s.backup, ec))
-        s.backup = s.base;
+        s.backup = s.data;
 
     gSetDirectory(VDirKind::kProgram, s.program);
     gSetDirectory(VDirKind::kStart, s.start);
@@ -219,6 +229,9 @@ std::string gGetEdsDirectory() {
 }
 std::string gGetBackupDirectory() {
     return S().backup;
+}
+std::string gGetDataDirectory() {
+    return S().data;
 }
 std::string gGetAppIniName() {
     if (!S().fixed)
@@ -263,7 +276,7 @@ bool gNewProject() {
         std::string leaf = kUnnamedDirName;
         if (n > 1)
             leaf += "." + std::to_string(n);
-        std::string dir = (fs::path(s.base) / leaf).string();
+        std::string dir = (fs::path(s.data) / leaf).string();
         fs::create_directories(dir, ec);
         if (!fs::is_directory(dir, ec)) {
             std::string question = Text(kResUnnamedMissing1) + kUnnamedProjectName +
@@ -330,9 +343,19 @@ bool TakeProjectDirectory(const std::string& dir) {
 
 } // namespace
 
+bool gIsCurrentProject(const std::string& path) {
+    return gIsProjectNamed() && !path.empty() &&
+           SameDirectory(Absolute(path, S().base), S().project);
+}
+
 bool gOpenProject(const std::string& path) {
     WriteLastProject();
     sys::SetCurrentDirectory(S().base);
+    if (gIsCurrentProject(path) && gIsProjectLocked()) {
+        sys::SetCurrentDirectory(S().project);
+        CaptionChanged();
+        return true; // ours already: no second lock, no message
+    }
     return TakeProjectDirectory(Absolute(path, S().base));
 }
 

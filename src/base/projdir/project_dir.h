@@ -5,7 +5,7 @@
 // up project directories. A project is a directory holding "zel.ini".
 //
 // There is always a current project: the unnamed one (a directory "UNNAMED" of
-// the base directory that this program holds locked, so two programs never share
+// the user's data directory that this program holds locked, so two programs never share
 // or empty each other's) or a named, locked directory.
 //
 //     gInitDirectories();                    // at start-up
@@ -34,8 +34,9 @@ constexpr const char* kReservedIdFileName = "DBT.INI";
 bool gIsProjectOwnFileName(std::string_view name);
 
 /// Start-up: program, start and base directories (the parent of the start directory when
-/// the program was started from its own directory), the application INI in the base
-/// directory, the EDS and backup directories from `PATHS`, then a new unnamed project.
+/// the program was started from its own directory), the application INI in the user's
+/// Windows directory, the EDS and backup directories from `PATHS` (by default "EDS" and
+/// "BACKUP" of the user's data directory), then a new unnamed project.
 /// The current directory is restored at the end. False when no unnamed project could be
 /// made ready.
 bool gInitDirectories();
@@ -47,7 +48,11 @@ std::string gGetStartDirectory();
 std::string gGetBaseDirectory();
 std::string gGetEdsDirectory();
 std::string gGetBackupDirectory();
-/// The application INI, absolute ("VMOXAPP.INI" in the node edition, else "ZELAPP.INI").
+/// The user's data directory that holds the unnamed projects (and, by default, the backups
+/// and the EDS library).
+std::string gGetDataDirectory();
+/// The application INI, absolute ("VMOXAPP.INI" in the node edition, else "ZELAPP.INI",
+/// in the user's Windows directory).
 std::string gGetAppIniName();
 
 /// The project name relative to the base directory with a trailing '/', or "UNNAMED\"
@@ -68,9 +73,13 @@ bool gNewProject();
 /// True when `path` may be a project directory (not the program, EDS or an unnamed
 /// directory); a refusal is shown.
 bool gCheckProjectDirectory(const std::string& path);
+/// True when `path` (relative to the base directory or absolute) is the named project this
+/// program holds.
+bool gIsCurrentProject(const std::string& path);
 /// Opens the project directory `path` (relative to the base directory or absolute):
 /// it must hold "zel.ini" and not be locked by another program. False (and the
-/// current project unchanged) otherwise, after showing why.
+/// current project unchanged) otherwise, after showing why. The project this program
+/// already holds opens silently (its lock is kept).
 bool gOpenProject(const std::string& path);
 /// The picker, then gOpenProject, until a project opened or the picker was cancelled.
 bool gChooseAndOpenProject();

@@ -327,12 +327,13 @@ int VDAOGBFunctionBlock::ReadSection(VDOStoreParam& param) {
     VSection* section = param.mFile->FindSection(name);
     if (section) {
         cfg->SetTypeText(section->GetTextDefault("Typ", ""));
-        std::string bitmap = section->GetTextDefault("Bitmap", "") + " ";
-        if (bitmap.front() == '<') {
+        std::string bitmap = section->GetTextDefault("Bitmap", "");
+        if (!bitmap.empty() && bitmap.front() == '<') {
             const std::string dir = NodeProjectDirectory();
             VBasedFileManager base(dir, false);
             VBasedFileName file(&base);
-            std::istringstream in(bitmap);
+            // The text form ends at a blank.
+            std::istringstream in(bitmap + " ");
             file.Read(in, true);
             bitmap = file.GetFullPath();
         }

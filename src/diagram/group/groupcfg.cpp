@@ -64,29 +64,33 @@ bool VGroupConfiguration::OnMenuCommand0() {
     return true;
 }
 
+bool VGroupConfiguration::SelectionHoldsNode() const {
+    if (!mSelection.IsEmpty())
+        return true;
+    gMessageBoxOk(0, VResStr(kResGroupNoValidNode));
+    return false;
+}
+
 bool VGroupConfiguration::OnMenuCommand1() {
-    if (!netwindow::IsHelpModeCommand(kCmStartNodes))
+    if (!netwindow::IsHelpModeCommand(kCmStartNodes) && SelectionHoldsNode())
         NetStartNodes(mSelection);
     return false;
 }
 
 bool VGroupConfiguration::OnMenuCommand2() {
-    if (!netwindow::IsHelpModeCommand(kCmEnterPreOperational))
+    if (!netwindow::IsHelpModeCommand(kCmEnterPreOperational) && SelectionHoldsNode())
         NetEnterPreOperational(mSelection);
     return false;
 }
 
 bool VGroupConfiguration::OnMenuCommand3() {
-    if (!netwindow::IsHelpModeCommand(kCmResetNodes))
+    if (!netwindow::IsHelpModeCommand(kCmResetNodes) && SelectionHoldsNode())
         NetResetNodes(mSelection);
     return false;
 }
 
 bool VGroupConfiguration::OnMenuCommand4() {
-    if (netwindow::IsHelpModeCommand(kCmDownload))
-        return false;
-    // A group without a node of valid id has nothing to download.
-    if (mSelection.IsEmpty())
+    if (netwindow::IsHelpModeCommand(kCmDownload) || !SelectionHoldsNode())
         return false;
     const int answer = gMessageBox(0, VResStr(kResGroupDownloadQuestion),
                                    msgbox::kMbYesNoCancel | msgbox::kMbIconQuestion);

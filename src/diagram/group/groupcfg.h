@@ -56,6 +56,9 @@ public:
     VNodeSelection& Selection() { return mSelection; }
 
 private:
+    /// Whether the selection holds a node; tells the user when not.
+    bool SelectionHoldsNode() const;
+
     int32_t mMenuCounter = 0;
     std::string mName;
     int32_t mAddress = 0;

@@ -10,10 +10,12 @@
 #include "diagram/grmn/active.h"
 #include "toolkit/ui/ui_command.h"
 #include "toolkit/ui/ui_dc_wx.h"
+#include "toolkit/ui/ui_testhook.h"
 
 #include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/menu.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -424,6 +426,9 @@ void VGrMnWindow::OnPaint(wxPaintEvent&) {
     const ui::Rect all{0, 0, client.width, client.height};
     dc.FillRectangle(all, ui::Brush::Solid(ui::Colour::System(ui::SystemColour::Window)));
     PaintDiagram(dc, all);
+    // Started programs under test tell when their diagram reached the screen.
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(this)))
+        ui::TestLog("network painted title=" + top->GetTitle().utf8_string());
 }
 
 void VGrMnWindow::OnEraseBackground(wxEraseEvent&) {

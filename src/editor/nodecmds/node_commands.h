@@ -7,7 +7,7 @@
 // through NodeCommandHooks(), which the project's own module fills.
 //
 //     InstallNodeCommands();                                  // at start-up
-//     NodeCommandHooks().mSaveProject = [] { SaveProject(); };
+//     NodeCommandHooks().mSaveProject = [] { return SaveProject(); };
 
 #include "base/types/node_id.h"
 
@@ -20,8 +20,9 @@ class VNodeConfiguration;
 /// out).
 struct VNodeCommandHooks {
     /// Saves the project (before an interactive tool run, and before the variable-list
-    /// editor when save-before-editing is on).
-    std::function<void()> mSaveProject;
+    /// editor when save-before-editing is on); false when it could not be written (the
+    /// save has told why), and then nothing that would load the project again runs.
+    std::function<bool()> mSaveProject;
     /// Loads the project again (after a waited tool run, and after a cancelled variable-list
     /// editor with save-before-editing). Every box of the old network is gone afterwards.
     std::function<void()> mReloadProject;

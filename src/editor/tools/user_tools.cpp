@@ -1,6 +1,7 @@
 #include "editor/tools/user_tools.h"
 
 #include "base/filenames/file_lookup.h"
+#include "base/lang/resstr.h"
 #include "base/memini/memini.h"
 #include "base/seams/msgbox.h"
 #include "uikit/launcher/launcher.h"
@@ -52,13 +53,18 @@ VToolRunResult RunTool(const VMenuCommand& tool, const VToolSubject* subject, bo
     const bool wait = tool.GetWait();
     const VNodeId nodeId = subject && subject->mNode ? subject->mNode->GetNodeId() : VNodeId();
 
-    if (interactive && hooks.mSaveProject)
-        hooks.mSaveProject();
+    bool reload = wait && interactive && hooks.mReloadProject;
+    if (interactive && hooks.mSaveProject && !hooks.mSaveProject()) {
+        if (MessageBoxStr(0, VResStr(kResToolSaveFailed).GetText(), msgbox::kMbOkCancel) !=
+            msgbox::kIdOk)
+            return result;
+        reload = false;
+    }
     if (!words.mOk)
         gMessageBoxOk(0, LaunchFailureMessage(line, {VLaunchStatus::kUnclosedQuote, 0}).c_str());
     else
         result.mStarted = ExecProgramWithMessage(words.mWords, wait);
-    if (wait && interactive && hooks.mReloadProject)
+    if (reload)
         hooks.mReloadProject(nodeId);
     if (wait)
         ReadToolAnswer(dcfPath, result);

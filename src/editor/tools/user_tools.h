@@ -22,8 +22,8 @@ constexpr const char* kToolReportFile = "ReportFile";
 
 /// What a tool run needs of the rest of the program (each may be empty).
 struct VToolRunHooks {
-    /// Saves the project before an interactive run.
-    std::function<void()> mSaveProject;
+    /// Saves the project before an interactive run; false when it could not be written.
+    std::function<bool()> mSaveProject;
     /// Reloads the project after an interactive waited run and activates the box of the
     /// node with that id. Everything of the old network is gone afterwards.
     std::function<void(VNodeId)> mReloadProject;
@@ -43,8 +43,9 @@ std::string ToolDcfPath(const VToolSubject* subject);
 
 /// Runs one tool for the subject. Nothing happens for an empty command line. Interactive:
 /// the project is saved before and, after a waited run, reloaded (the subject and the tool
-/// must not be used after the call then). A waited run reads ReturnMessage (shown when not
-/// empty) and ReportFile from the DCF taken before the run.
+/// must not be used after the call then). When the save fails the user is asked whether
+/// the tool runs anyway; it then runs without the reload, which would lose the changes. A waited
+/// run reads ReturnMessage (shown when not empty) and ReportFile from the DCF taken before the run.
 VToolRunResult RunTool(const VMenuCommand& tool, const VToolSubject* subject, bool interactive,
                        const VToolRunHooks& hooks);
 

@@ -282,9 +282,15 @@ void VEditVarListDlg::ResizeControls(const wxPoint&, const wxPoint&) {
 // --- the entry point
 
 int EditNodeVarList(VNetNode& node, int mode, const VVarListHooks& hooks) {
-    const bool saveBefore = gGlobalConfiguration->GetDisplayOptions().mEnableCancelInVarList;
-    if (saveBefore && hooks.mSaveProject)
-        hooks.mSaveProject();
+    bool saveBefore = gGlobalConfiguration->GetDisplayOptions().mEnableCancelInVarList;
+    // Without a saved project a cancel cannot go back to it: the reload would lose the
+    // changes made before the editor.
+    if (saveBefore && hooks.mSaveProject && !hooks.mSaveProject()) {
+        if (MessageBoxStr(0, VResStr(kResVarListSaveFailed).GetText(), msgbox::kMbOkCancel) !=
+            msgbox::kIdOk)
+            return ui::kIdCancel;
+        saveBefore = false;
+    }
     int answer = ui::kIdCancel;
     {
         VEditVarListDlg dialog(GetNetworkWindow(), node, mode);

@@ -95,7 +95,7 @@ private:
 
 /// What the editor needs of the rest of the program (each may be empty).
 struct VVarListHooks {
-    std::function<void()> mSaveProject;      ///< before the editor, with save-before-editing
+    std::function<bool()> mSaveProject;      ///< before the editor, with save-before-editing
     std::function<void()> mReloadProject;    ///< after Cancel, with save-before-editing
     std::function<void()> mCheckConnections; ///< after the editor, unless the reload ran
 };

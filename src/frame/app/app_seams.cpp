@@ -58,6 +58,12 @@ bool OpenProjectByPath(const std::string& path) {
     return true;
 }
 
+bool IsOpenProject(const std::string& path) {
+    if (!gProjectOpener)
+        return gIsCurrentProject(path);
+    return !gProjectName.empty() && gProjectName == path;
+}
+
 void LoadProjectNetwork() {
     LoadCurrentProject();
 }
@@ -95,7 +101,9 @@ void CreateDefaultNetwork() {
     NewDefaultNetwork();
 }
 
-void WriteProjectMessageDatabase() {}
+void WriteProjectMessageDatabase() {
+    WriteProjectDatabase();
+}
 
 bool NetworkWindowCanClose() {
     return CanCloseNetwork();

@@ -26,6 +26,8 @@ void SetProjectOpener(std::function<bool(const std::string& path)> opener);
 /// becomes the named project. False (and nothing changes) without an opener or
 /// when it refuses.
 bool OpenProjectByPath(const std::string& path);
+/// True when `path` names the project that is open now.
+bool IsOpenProject(const std::string& path);
 /// Loads the network of the project just opened.
 void LoadProjectNetwork();
 /// The saving prompt before the project is replaced: false when the user cancels.
@@ -41,7 +43,7 @@ void CloseProjectLock();
 int BusyCount();
 /// The default network of a new project: one node box on the root group's bus.
 void CreateDefaultNetwork();
-/// The project's message database for the FixLink option (not there yet).
+/// Writes the project's message database when the FixLink option is on.
 void WriteProjectMessageDatabase();
 /// Help context of the focused diagram box (node box 3513, group box 3514); 0
 /// when none is focused.

@@ -12,7 +12,13 @@
 #include "base/seams/project_dir_services.h"
 #include "diagram/grmn/info.h"
 #include "diagram/network/network.h"
+#include "editor/nodecmds/node_commands.h"
 #include "frame/app/sdi_dec_frame.h"
+#include "frame/options/sigdex_page.h"
+#include "platform/system/sys_dirs.h"
+#include "frame/make/node_make.h"
+#include "model/netcfg/net_settings.h"
+#include "diagram/nodecfg/nodecfg.h"
 #include "frame/app/zel_app.h"
 #include "res/res_ids.h"
 #include "uikit/dirpick/dir_dialog.h"
@@ -77,6 +83,22 @@ void InstallProjectServices() {
     };
     NodeServices().mProjectDirectory = [] { return gGetProjectPath(); };
     LinkServices().mProjectDirectory = [] { return std::filesystem::path(gGetProjectPath()); };
+}
+
+void InstallNodeCommandHooks() {
+    VNodeCommandHooks& hooks = NodeCommandHooks();
+    hooks.mSaveProject = [] { return SaveProject(); };
+    hooks.mReloadProject = [] { LoadCurrentProject(); };
+    // The report's name is read again from the DCF of the node the reload gave.
+    hooks.mShowToolReport = [](VNodeId id, const std::string&) { ShowNodeToolReport(id); };
+    hooks.mCheckConnections = [] {
+        if (!IsNodeEdition())
+            RebuildConnectionsCommand();
+    };
+    // The sheet's search is the skipping one: only the network scan sets the master node.
+    NodeConfigurationServices().mDetectMasterNode = [] {
+        DetectMasterNode(gGlobalConfiguration->GetNetConfig(), true);
+    };
 }
 
 bool SavingPrompt() {
@@ -149,10 +171,17 @@ bool SaveProject() {
     gProgressStack.SetWindow(GetNetworkWindow());
     ProgressPush(nodes, 1, false);
     VProjectSaveResult result = SaveProjectFiles(gGetProjectPath(), gGetProjectDirectory());
+    WriteProjectDatabase();
     ProgressPop();
     if (!gBackupProject())
         result.ok = false;
     return result.ok;
+}
+
+void WriteProjectDatabase() {
+    if (gGlobalConfiguration->GetFixLink())
+        gWriteProjectDatabase(ProjectDatabaseExporter(), gGetProjectPath(),
+                              sys::ProgramDirectory());
 }
 
 bool SaveCurrentProject() {
@@ -189,6 +218,7 @@ void NewProjectCommand() {
     ResetProject();
     CreateDefaultNetwork();
     Repaint();
+    WriteProjectDatabase();
 }
 
 void OpenProjectCommand() {

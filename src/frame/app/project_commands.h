@@ -11,6 +11,10 @@ class wxWindow;
 /// program: lock holder name, directory picker, caption, the project directory the nodes
 /// and DBT.INI are read from.
 void InstallProjectServices();
+/// Fills what the node box's commands need of the project: the save before a tool or the
+/// variable-list editor, the reload after, the tool report, the connection check and the
+/// master-node search after the node configuration sheet.
+void InstallNodeCommandHooks();
 
 /// The saving prompt before the project is replaced: a named project is saved; an
 /// unnamed one with a touched network asks (3803). False when cancelled or when the save
@@ -21,9 +25,12 @@ void ResetProject();
 /// Loads the current project's files into a new network (asking the password); falls back
 /// to a new unnamed project when opening is refused. False when nothing was loaded.
 bool LoadCurrentProject();
-/// Writes the project files; false (after showing why) when a file could not be written
-/// or the project is read-only.
+/// Writes the project files; false (after showing why, in one message naming every file
+/// that could not be written) when a file could not be written or the project is
+/// read-only. After a save the project's message database is written when its option is on.
 bool SaveProject();
+/// Writes the project's message database when its option is on.
+void WriteProjectDatabase();
 /// Save (24333): a named project is backed up and saved, an unnamed one saved as.
 bool SaveCurrentProject();
 /// Save as (24334): a target directory is chosen and locked, the old directory's files

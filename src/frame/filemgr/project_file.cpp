@@ -2,7 +2,9 @@
 
 #include "base/filenames/path_functions.h"
 #include "base/gconfig/global_configuration.h"
+#include "base/lang/resstr.h"
 #include "base/memini/memini.h"
+#include "res/res_ids.h"
 #include "base/projdir/project_dir.h"
 #include "base/seams/msgbox.h"
 #include "diagram/netdoc/netdoc.h"
@@ -57,7 +59,16 @@ void AddNodeProblems(std::vector<std::string>& problems) {
 void Fail(VProjectSaveResult& result, const std::string& file) {
     result.ok = false;
     result.failures.push_back("Error writing " + file);
-    MessageBoxStr(0, result.failures.back(), msgbox::kMbOk);
+}
+
+/// One message for every file of the save that could not be written.
+void ShowFailures(const VProjectSaveResult& result) {
+    if (result.failures.empty())
+        return;
+    std::string text = VResStr(kResSaveFailedFiles).GetText();
+    for (const std::string& failure : result.failures)
+        text += "\n" + failure;
+    MessageBoxStr(0, text, msgbox::kMbOk);
 }
 
 } // namespace
@@ -116,13 +127,12 @@ VProjectSaveResult SaveProjectFiles(const std::string& dir, const std::string& n
     ini.Load(ProjectIniOf(dir).string(), kMemIniWritable);
     ini.Clear();
     ini.GetSection("STATISTICS")->SetString("ZelVersion", kProjectFileVersion);
-    // The nodes show their own write failures; they are counted on the way.
+    // What the nodes would show of their writing goes into the one message of the save.
     int nodeFailures = 0;
     const VNodeServices before = NodeServices();
     NodeServices().mShowMessage = [&](const std::string& text) {
         ++nodeFailures;
         result.failures.push_back(text);
-        NodeShowMessage(text, before);
     };
     WriteNetworkSections(ini, nullptr);
     NodeServices().mShowMessage = before.mShowMessage;
@@ -134,6 +144,7 @@ VProjectSaveResult SaveProjectFiles(const std::string& dir, const std::string& n
     gSetCurrentDir(dir);
     if (!sys::WriteFileAtomically(fs::path(dir) / kNodeListName, NodeListText(nodeListDirectory)))
         Fail(result, kNodeListName);
+    ShowFailures(result);
     return result;
 }
 

@@ -28,8 +28,8 @@ int MakeDcfNamesUnique();
 /// ends in none) and the node's DCF name, for every node with id 1..127 in network order.
 std::string NodeListText(const std::string& projectDirectory);
 /// Writes "zel.ini" in `dir` (replacing the old one only once the new one is complete),
-/// every node's DCF, then "NODELIST.ZEL". Failures are shown (level 0) and listed;
-/// files that could not be written keep their previous content.
+/// every node's DCF, then "NODELIST.ZEL". Failures are listed and shown together in one
+/// message (level 0); files that could not be written keep their previous content.
 VProjectSaveResult SaveProjectFiles(const std::string& dir, const std::string& nodeListDirectory);
 /// Reads "zel.ini" of `dir`: the global configuration, then the network (each node's DCF).
 /// `mayOpen` runs after the password was read (it asks for it) and decides whether the

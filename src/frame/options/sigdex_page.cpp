@@ -1,6 +1,11 @@
 #include "frame/options/sigdex_page.h"
 
 #include "base/gconfig/global_configuration.h"
+#include "toolkit/ui/ui_pch.h"
+
+std::function<void(const std::string& file)> ProjectDatabaseExporter() {
+    return {};
+}
 
 VSigdexOptionDlg::VSigdexOptionDlg(ui::PropertySheet& sheet, VGlobalConfiguration& config)
     : VOptionPage(sheet, kDlgSigdexPage, "Sigdex", kCmExportDatabase), mConfig(config) {}
@@ -8,6 +13,8 @@ VSigdexOptionDlg::VSigdexOptionDlg(ui::PropertySheet& sheet, VGlobalConfiguratio
 void VSigdexOptionDlg::SetupWindow() {
     SetChanged();
     SetControlChecked(kCtlSigdexFixLink, mConfig.GetFixLink());
+    if (wxWindow* fixLink = FindControl(kCtlSigdexFixLink))
+        fixLink->Enable(static_cast<bool>(ProjectDatabaseExporter()));
 }
 
 bool VSigdexOptionDlg::Apply() {

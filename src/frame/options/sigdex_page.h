@@ -5,7 +5,14 @@
 #include "frame/options/option_page.h"
 #include "res/res_ids.h"
 
+#include <functional>
+#include <string>
+
 class VGlobalConfiguration;
+
+/// The export that writes the project's message database into a file, for the option;
+/// empty while the program has no such export (the option's check box is greyed then).
+std::function<void(const std::string& file)> ProjectDatabaseExporter();
 
 /// The message-database option page (`VSigdexOptionDlg`).
 class VSigdexOptionDlg : public VOptionPage {

@@ -38,7 +38,7 @@ std::string EdsDisplayText(std::string_view bytes, size_t maxChars) {
             len = 1;
         }
         at += len;
-        if (cp < 0x20 || cp == 0x7F)
+        if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F))
             cp = ' ';
         AppendUtf8(out, cp);
     }

@@ -11,6 +11,6 @@
 #include <string_view>
 
 /// The bytes as UTF-8: well-formed UTF-8 sequences are kept, every other byte is taken
-/// as Windows-1252 (its five unassigned bytes become U+FFFD), control characters become
-/// blanks, and the text is cut after `maxChars` characters.
+/// as Windows-1252 (its five unassigned bytes become U+FFFD), control characters (C0, DEL
+/// and C1, written as UTF-8) become blanks, and the text is cut after `maxChars` characters.
 std::string EdsDisplayText(std::string_view bytes, size_t maxChars);

@@ -46,6 +46,16 @@ void ShowMessage(const std::string& text) {
     NodeShowMessage(text);
 }
 
+/// Every key of `from` that `to` lacks, section by section in file order.
+void AddMissingKeys(VMemIniFile& from, VMemIniFile& to) {
+    for (VSection* section = from.FirstSection(); section; section = from.NextSection()) {
+        VSection* target = to.GetSection(section->GetName());
+        for (VEntry* entry : section->Entries())
+            if (entry->HasValue() && !target->HasKey(entry->GetKey()))
+                target->SetString(entry->GetKey(), entry->GetValueText());
+    }
+}
+
 std::string Cut(std::string text, size_t max) {
     if (text.size() > max)
         text.resize(max);
@@ -307,6 +317,14 @@ int VNetNode::StoreFile(const std::string& fileName) {
         file->GetSection("DummyUsage");
         file->GetSection("DeviceComissioning");
         file->GetSection(kCommentsSection);
+        // What the node does not hold itself (identity, module definitions, dynamic
+        // channels) comes from the file it was read from.
+        const std::string& source = mHeader->mFileName;
+        VMemIniFile read;
+        if (!source.empty() &&
+            !gIsProjectOwnFileName(std::filesystem::path(source).filename().string()) &&
+            read.Load(source, kMemIniReadOnly) && read.GetPath() != file->GetPath())
+            AddMissingKeys(read, *file);
     }
 
     // Store and restore commands are never kept in the DCF.

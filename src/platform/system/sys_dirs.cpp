@@ -60,6 +60,18 @@ fs::path WindowsDirectory() {
     return dir;
 }
 
+fs::path UserDataDirectory() {
+    fs::path data = EnvPath("XDG_DATA_HOME");
+    if (data.empty()) {
+        fs::path home = EnvPath("HOME");
+        data = (home.empty() ? fs::temp_directory_path() : home) / ".local" / "share";
+    }
+    fs::path dir = data / kVendorDirName;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    return dir;
+}
+
 fs::path SystemIniPath() {
     return WindowsDirectory() / "WIN.INI";
 }

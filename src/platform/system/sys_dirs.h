@@ -18,6 +18,10 @@ std::filesystem::path ProgramDirectory();
 /// Created when missing.
 std::filesystem::path WindowsDirectory();
 
+/// The user's data directory of the programs (unnamed projects, backups, the default EDS
+/// library): $XDG_DATA_HOME/trelvandor, else ~/.local/share/trelvandor. Created when missing.
+std::filesystem::path UserDataDirectory();
+
 /// The system INI (WIN.INI) inside the Windows directory.
 std::filesystem::path SystemIniPath();
 

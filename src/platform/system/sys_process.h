@@ -17,8 +17,9 @@
 
 namespace sys {
 
-/// Longest command line a program is started with (the words joined by blanks).
-constexpr size_t kMaxCommandLine = 259;
+/// Longest single argument the system passes to a program (its MAX_ARG_STRLEN less the
+/// terminating NUL); the words together are bounded only by the system's ARG_MAX.
+constexpr size_t kMaxArgumentLength = 131071;
 
 /// The words of a command line, or why it has none.
 struct SplitResult {

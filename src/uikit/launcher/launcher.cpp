@@ -69,8 +69,9 @@ VLaunchResult NotStarted(VLaunchStatus status, int code = 0) {
 
 /// The words of a launch, or why it cannot be started.
 VLaunchResult CheckWords(const std::vector<std::string>& words) {
-    if (sys::JoinCommandLine(words).size() > sys::kMaxCommandLine)
-        return NotStarted(VLaunchStatus::kTooLong);
+    for (const std::string& word : words)
+        if (word.size() > sys::kMaxArgumentLength)
+            return NotStarted(VLaunchStatus::kTooLong);
     return {VLaunchStatus::kStarted, 0};
 }
 
@@ -134,7 +135,7 @@ std::string LaunchFailureMessage(const std::string& commandLine, const VLaunchRe
         text = Format(kResLaunchSignal, result.mCode);
         break;
     case VLaunchStatus::kTooLong:
-        text = Format(kResLaunchTooLong, static_cast<long>(sys::kMaxCommandLine));
+        text = Format(kResLaunchTooLong, static_cast<long>(sys::kMaxArgumentLength));
         break;
     case VLaunchStatus::kUnclosedQuote:
         text = VResStr(kResLaunchUnclosedQuote).GetText();

@@ -39,7 +39,7 @@ enum class VLaunchStatus {
     kSignalled,     ///< waited for; ended by signal mCode
     kStillRunning,  ///< the wait was ended by a quit request; the program runs on
     kStartFailed,   ///< not started; mCode is the result code (-32 - start error number)
-    kTooLong,       ///< not started: the command line is longer than sys::kMaxCommandLine
+    kTooLong,       ///< not started: a word is longer than sys::kMaxArgumentLength
     kUnclosedQuote, ///< not started: a double quote of the command line is never closed
     kNotRun,        ///< not started: the waiting dialog could not be run
 };

@@ -43,6 +43,9 @@ protected:
             messages.push_back(m.text);
             return answer;
         };
+        // Settings and data of this test's own user.
+        systemDir.emplace("ZEL_SYSTEM_DIR", (user.path() / "config").c_str());
+        dataDir.emplace("XDG_DATA_HOME", (user.path() / "share").c_str());
         sys::SetCurrentDirectory(base.path());
         ProjectDirServices() = {};
         ProjectDirServices().mApplicationName = [] { return std::string("Zel"); };
@@ -76,22 +79,32 @@ protected:
         return false;
     }
 
+    fs::path Data() const { return fs::weakly_canonical(user.path() / "share" / "trelvandor"); }
+
     zeltest::TempDir base;
+    zeltest::TempDir user;
+    std::optional<zeltest::ScopedEnv> systemDir, dataDir;
     std::vector<std::string> messages;
     std::vector<int> modes;
     std::queue<std::string> choices;
     int answer = msgbox::kIdOk;
 };
 
-TEST_F(ProjectDir, StartsUnnamedInTheBaseDirectory) {
+TEST_F(ProjectDir, StartsUnnamedInTheUserDataDirectoryAndLeavesTheBaseAlone) {
     EXPECT_FALSE(gIsProjectNamed());
     EXPECT_EQ(kUnnamedProjectName, gGetProjectName());
     EXPECT_EQ(kUnnamedProjectName, gGetProjectDirectory());
-    EXPECT_EQ(fs::weakly_canonical(base.path() / "UNNAMED"), fs::path(gGetProjectPath()));
+    EXPECT_EQ(Data() / "UNNAMED", fs::path(gGetProjectPath()));
     EXPECT_TRUE(gIsProjectLocked());
-    EXPECT_EQ("Zel", zeltest::ReadFile(base.path() / "UNNAMED" / "LOCK.ZEL"));
+    EXPECT_EQ("Zel", zeltest::ReadFile(Data() / "UNNAMED" / "LOCK.ZEL"));
     EXPECT_EQ("Zel:<UNNAMED\\>", gGetCaption("Zel"));
-    EXPECT_EQ(fs::weakly_canonical(base.path() / "ZELAPP.INI"), fs::path(gGetAppIniName()));
+    EXPECT_EQ(user.path() / "config" / "ZELAPP.INI", fs::path(gGetAppIniName()));
+    EXPECT_EQ(Data() / "BACKUP", fs::path(gGetBackupDirectory()));
+    EXPECT_EQ(Data() / "EDS", fs::path(gGetEdsDirectory()));
+    EXPECT_TRUE(fs::is_directory(Data() / "EDS"));
+    gUpdateProjectCaption("Zel");
+    gCloseProject();
+    EXPECT_TRUE(fs::is_empty(base.path())); // nothing lands where the program started
 }
 
 TEST_F(ProjectDir, LockIsHeldByItsOpenFileOnlyAndGoesWithTheProject) {
@@ -132,13 +145,22 @@ TEST_F(ProjectDir, ProjectLockedByAnotherProgramIsRefusedWithItsHolder) {
     EXPECT_TRUE(gIsProjectLocked()); // the unnamed project stays current and held
 }
 
-TEST_F(ProjectDir, OpeningAProjectThisProgramHoldsFailsOnItsOwnLock) {
-    Project("p");
+TEST_F(ProjectDir, OpeningTheProjectThisProgramHoldsKeepsItsLockSilently) {
+    const fs::path dir = Project("p");
     ASSERT_TRUE(gOpenProject("p"));
     EXPECT_EQ("p/", gGetProjectName());
-    EXPECT_FALSE(gOpenProject("p"));
-    EXPECT_TRUE(Shown("T3744Zel"));
-    EXPECT_TRUE(gIsProjectNamed());
+    for (const std::string& again : {std::string("p"), dir.string(), dir.string() + "/"}) {
+        SCOPED_TRACE(again);
+        EXPECT_TRUE(gIsCurrentProject(again));
+        EXPECT_TRUE(gOpenProject(again));
+        EXPECT_TRUE(messages.empty()) << messages.front();
+        EXPECT_TRUE(gIsProjectLocked());
+        EXPECT_EQ("Zel", zeltest::ReadFile(dir / "LOCK.ZEL"));
+    }
+    EXPECT_FALSE(gIsCurrentProject(Project("q").string()));
+    // Another program still cannot take it.
+    VProjectLock other;
+    EXPECT_EQ(VProjectLock::kHeldElsewhere, other.Acquire(dir.string(), "Other"));
 }
 
 TEST_F(ProjectDir, DirectoryWithoutProjectIniIsNoProject) {
@@ -171,9 +193,9 @@ TEST_F(ProjectDir, ProgramEdsAndUnnamedDirectoriesAreNoProjects) {
         std::string message;
     } cases[] = {
         {gGetProgramDirectory(), "T3738"},
-        {gGetEdsDirectory(), "T3739"}, // the base directory while no EDS folder exists
-        {(base.path() / "UNNAMED").string(), "T3742"},
-        {(base.path() / "UNNAMED.3").string(), "T3742"},
+        {gGetEdsDirectory(), "T3739"},
+        {(Data() / "UNNAMED").string(), "T3742"},
+        {(Data() / "UNNAMED.3").string(), "T3742"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

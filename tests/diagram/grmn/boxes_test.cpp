@@ -473,4 +473,31 @@ TEST_F(BoxesTest, BitmapInTheFileNameTextFormResolvesInTheProject) {
     NodeServices() = {};
 }
 
+TEST_F(BoxesTest, BitmapSavedAsAPlainPathReadsBackAsItWasWritten) {
+    const std::string dir = ::testing::TempDir() + "/bitmapplain";
+    std::filesystem::create_directories(dir);
+    const std::string picture = dir + "/pump one.bmp";
+    { std::ofstream(picture) << "x"; }
+    NodeServices().mProjectDirectory = [&] { return dir; };
+    std::vector<std::string> loaded;
+    BitmapServices().mLoad = [&](const std::string& path) {
+        loaded.push_back(path);
+        return std::make_unique<zeltest::FakeBitmap>(ui::Size{40, 20});
+    };
+    auto boxes = Bus(2);
+    boxes[0]->GetNodeConfiguration()->SetText(picture);
+    VMemIniFile file;
+    VDOStoreParam write{&file, 0, 1, nullptr};
+    boxes[0]->WriteNodeSection(write);
+    EXPECT_EQ(picture, file.FindSection("NODE_1_1")->GetValueText("Bitmap"));
+    VDOStoreParam read{&file, 0, 1, nullptr};
+    boxes[1]->ReadSection(read);
+    EXPECT_EQ(picture, boxes[1]->GetNodeConfiguration()->GetText());
+    ASSERT_FALSE(loaded.empty());
+    EXPECT_EQ(picture, loaded.back());
+    EXPECT_NE(boxes[1]->GetIcon(), nullptr);
+    BitmapServices().mLoad = nullptr;
+    NodeServices() = {};
+}
+
 } // namespace

@@ -147,7 +147,7 @@ TEST_F(GroupTest, NetworkCommandsAddressOnlyTheGroupsValidNodeIds) {
                                                                    {VNmtCommand::kResetNode, 5}}));
 }
 
-TEST_F(GroupTest, GroupWithoutValidNodeIdSendsNothing) {
+TEST_F(GroupTest, GroupWithoutValidNodeIdSendsNothingAndSaysSo) {
     auto groups = Network(2);
     groups[1]->InsertNodeAfter(); // node id 0
     int sent = 0;
@@ -156,10 +156,14 @@ TEST_F(GroupTest, GroupWithoutValidNodeIdSendsNothing) {
     OnlineServices().mDownload = [&](const VNodeSelection*, int) { ++downloads; };
     for (int k = 1; k <= 4; ++k)
         groups[1]->OnCommand(k);
+    EXPECT_EQ(4u, mMessages.size());
     groups[0]->Delete(true); // the root's node goes; the selection held ids, not nodes
     Groups()[0]->OnCommand(2);
     EXPECT_EQ(sent, 0);
     EXPECT_EQ(downloads, 0);
+    ASSERT_EQ(5u, mMessages.size());
+    for (const std::string& m : mMessages)
+        EXPECT_NE(std::string::npos, m.find("no node with a valid node id")) << m;
 }
 
 TEST_F(GroupTest, DownloadAsksForTheMode) {

@@ -115,20 +115,33 @@ TEST_F(NodeCfgTest, MarkFlagsForTheNewAndThePreviousNode) {
     EXPECT_EQ(flags[2], 1);
 }
 
-TEST_F(NodeCfgTest, SheetCancelledStillHandsTheLockFlagsToTheNode) {
-    auto boxes = Bus(1);
-    VNodeConfiguration& cfg = ConfigOf(boxes[0]);
-    int rebuilt = 0;
-    NodeConfigurationServices().mEditConfiguration = [](VNodeConfiguration& c) {
-        c.SetFreeze(true, true);
-        c.GetNetNode().SetPdoParamLocked(0); // a page touched the node directly
-        return false;
-    };
-    NodeConfigurationServices().mRebuildModules = [&](VNetNode&) { ++rebuilt; };
-    boxes[0]->OnCommand(0);
-    EXPECT_TRUE(cfg.GetNetNode().IsPdoParamLocked());
-    EXPECT_TRUE(cfg.GetNetNode().IsObjectLocked());
-    EXPECT_EQ(rebuilt, 1);
+TEST_F(NodeCfgTest, WhateverClosedTheSheetTheNodeTakesTheConfigurationsLockFlags) {
+    // As the program's sheet does: a page sets the freeze flags and touches the node's locks
+    // directly; OK keeps the flags, Cancel puts the configuration back as it was.
+    struct Case {
+        bool ok;
+        bool locked;
+    } cases[] = {{true, true}, {false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ok ? "OK" : "Cancel");
+        auto boxes = Bus(1);
+        VNodeConfiguration& cfg = ConfigOf(boxes[0]);
+        cfg.SetFreeze(false, false);
+        int rebuilt = 0;
+        NodeConfigurationServices().mEditConfiguration = [&](VNodeConfiguration& edited) {
+            edited.SetFreeze(true, true);
+            edited.GetNetNode().SetPdoParamLocked(0);
+            if (!c.ok)
+                edited.SetFreeze(false, false);
+            return c.ok;
+        };
+        NodeConfigurationServices().mRebuildModules = [&](VNetNode&) { ++rebuilt; };
+        boxes[0]->OnCommand(0);
+        EXPECT_EQ(c.locked, cfg.GetFreezeCom());
+        EXPECT_EQ(c.locked, cfg.GetNetNode().IsPdoParamLocked());
+        EXPECT_EQ(c.locked, cfg.GetNetNode().IsObjectLocked());
+        EXPECT_EQ(rebuilt, 1); // the rebuild service decides itself what Cancel leaves
+    }
 }
 
 TEST_F(NodeCfgTest, SheetClosedWithOkUpdatesTheBox) {

@@ -1,8 +1,8 @@
 // The node box's commands as the programs install them, under a display: a tool of the
 // context menu starts the tests' child program with its arguments (no shell), a waited
-// tool saves, reloads and chooses the node's box again and shows the answer the program
-// left, the project's make walk stops at the first node whose Make tools left a report,
-// and the variable-list command opens the editor.
+// tool chooses the node's box again and shows the answer the program left, the project's make walk
+// stops at the first node whose Make tools left a report, and the variable-list command opens the
+// editor.
 
 #include "editor/nodecmds/node_commands.h"
 
@@ -33,13 +33,9 @@ protected:
         ASSERT_TRUE(zeltest::OpenBuiltResources());
         host.Install();
         NodeServices().mProjectDirectory = [this] { return dir.path().string(); };
+        // The commands alone, without a project behind them: what the program adds (save,
+        // reload, report, connection check) is tested from its start-up in the frame's tests.
         InstallNodeCommands();
-        NodeCommandHooks().mSaveProject = [this] { events.push_back("save"); };
-        NodeCommandHooks().mReloadProject = [this] { events.push_back("reload"); };
-        NodeCommandHooks().mShowToolReport = [this](VNodeId id, const std::string& file) {
-            events.push_back("report " + id.GetText() + " " + file);
-        };
-        NodeCommandHooks().mCheckConnections = [this] { events.push_back("check"); };
         DefaultNetwork();
         gIS->mRoot->AppendNode();
         gIS->mRoot->AppendNode();
@@ -70,7 +66,6 @@ protected:
     zeltest::TempDir dir;
     std::filesystem::path argsFile = dir / "args";
     std::vector<VDAOGBFunctionBlock*> boxes;
-    std::vector<std::string> events;
 };
 
 TEST_F(NodeCommandsTest, AToolOfTheContextMenuStartsItsProgramWithTheNodesTexts) {
@@ -87,11 +82,10 @@ TEST_F(NodeCommandsTest, AToolOfTheContextMenuStartsItsProgramWithTheNodesTexts)
     EXPECT_EQ(
         zeltest::ReadChildArgs(argsFile),
         (std::vector<std::string>{"--args", argsFile.string(), "a; rm -rf ~", "$(x) `y`", "19"}));
-    EXPECT_EQ(events, std::vector<std::string>{"save"}); // not waited for: no reload
     EXPECT_TRUE(mMessages.empty());
 }
 
-TEST_F(NodeCommandsTest, AWaitedToolReloadsChoosesTheNodesBoxAgainAndShowsItsAnswer) {
+TEST_F(NodeCommandsTest, AWaitedToolChoosesTheNodesBoxAgainAndShowsItsAnswer) {
     const std::string answer = "[Tools]\r\nReturnMessage=Flashed\r\nReportFile=flash.txt\r\n";
     NodeOf(2).GetTools() = {VMenuCommand(
         "Flash", Child() + " --args " + argsFile.string() + " --write $DCF \"" + answer + "\"",
@@ -100,7 +94,6 @@ TEST_F(NodeCommandsTest, AWaitedToolReloadsChoosesTheNodesBoxAgainAndShowsItsAns
     LetWaitDialogsRun(1);
     boxes[2]->OnCommand(kFirstToolCommand);
     EXPECT_EQ(hook.Dialogs(), std::vector<int>{kDlgExec});
-    EXPECT_EQ(events, (std::vector<std::string>{"save", "reload", "report 26 flash.txt"}));
     EXPECT_EQ(gIS->mFocusedObject, boxes[2]); // found again by its node id
     EXPECT_EQ(mMessages, std::vector<std::string>{"Flashed"});
     EXPECT_TRUE(std::filesystem::exists(DcfOf(26)));
@@ -125,7 +118,6 @@ TEST_F(NodeCommandsTest, TheMakeWalkStopsAtTheFirstNodeWhoseMakeToolsLeftAReport
     EXPECT_EQ(found, boxes[1]);
     EXPECT_EQ(hook.Dialogs().size(), 2u);
     EXPECT_FALSE(std::filesystem::exists(argsFile));
-    EXPECT_TRUE(events.empty());             // no save, no reload, no report of its own
     EXPECT_FALSE(gIS->mRoot->HasToolFlag()); // the group itself runs nothing
 }
 
@@ -138,7 +130,6 @@ TEST_F(NodeCommandsTest, TheVariableListCommandOpensTheEditorOnTheNode) {
     });
     boxes[0]->OnCommand(kVarListCommand);
     EXPECT_EQ(hook.Dialogs(), std::vector<int>{kDlgVarList});
-    EXPECT_EQ(events, std::vector<std::string>{"check"});
     EXPECT_TRUE(mMessages.empty()); // no "not available yet"
 }
 

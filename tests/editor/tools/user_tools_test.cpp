@@ -33,6 +33,7 @@ protected:
         subject = {&node, "$(x)", "Pump"};
         hooks.mSaveProject = [this] {
             events.push_back(std::filesystem::exists(argsFile) ? "save after run" : "save");
+            return saves;
         };
         hooks.mReloadProject = [this](VNodeId id) {
             events.push_back(std::filesystem::exists(argsFile) ? "reload " + id.GetText()
@@ -56,6 +57,7 @@ protected:
     VToolSubject subject;
     VToolRunHooks hooks;
     std::vector<std::string> events;
+    bool saves = true; ///< what the save before the run answers
 };
 
 const char* kAnswer = "[Tools]\r\nReturnMessage=Done with the pump\r\nReportFile=pump.txt\r\n";
@@ -102,6 +104,27 @@ TEST_F(UserToolsTest, AFailedWaitedToolIsReportedAndTheRestOfTheRunGoesOn) {
     ASSERT_EQ(hook.Boxes().size(), 1u); // the launch failure; an empty message is not shown
     EXPECT_NE(hook.LastText().find("/nonexistent/tool 26>"), std::string::npos);
     EXPECT_EQ(events, (std::vector<std::string>{"save", "reload before run"}));
+}
+
+TEST_F(UserToolsTest, AfterAFailedSaveTheUserChoosesAndTheProjectIsNeverLoadedAgain) {
+    saves = false;
+    VMenuCommand tool("Flash", Child() + " --args " + argsFile.string(), true, false);
+    // Cancel: the tool does not run.
+    hook.AnswerNextBox(ui::kIdCancel);
+    VToolRunResult r = RunTool(tool, &subject, true, hooks);
+    EXPECT_FALSE(r.mStarted);
+    EXPECT_FALSE(std::filesystem::exists(argsFile));
+    ASSERT_EQ(hook.Boxes().size(), 1u);
+    EXPECT_NE(hook.LastText().find("could not be saved"), std::string::npos);
+    EXPECT_EQ(events, std::vector<std::string>{"save"});
+    // OK: it runs, and the reload that would lose the unsaved changes is left out.
+    events.clear();
+    hook.AnswerNextBox(ui::kIdOk);
+    LetWaitDialogsRun(1);
+    r = RunTool(tool, &subject, true, hooks);
+    EXPECT_TRUE(r.mStarted);
+    EXPECT_TRUE(std::filesystem::exists(argsFile));
+    EXPECT_EQ(events, std::vector<std::string>{"save"});
 }
 
 TEST_F(UserToolsTest, AnEmptyCommandStartsNothing) {

@@ -30,7 +30,10 @@ protected:
         VarListNodeTest::SetUp();
         options().mVLShowOnlyMappable = false;
         options().mEnableCancelInVarList = false;
-        hooks.mSaveProject = [this] { events.push_back("save"); };
+        hooks.mSaveProject = [this] {
+            events.push_back("save");
+            return saves;
+        };
         hooks.mReloadProject = [this] { events.push_back("reload"); };
         hooks.mCheckConnections = [this] { events.push_back("check"); };
     }
@@ -60,6 +63,7 @@ protected:
     zeltest::ScriptedHook hook;
     VVarListHooks hooks;
     std::vector<std::string> events;
+    bool saves = true; ///< what the save before the editor answers
 };
 
 TEST_F(VarListDialogTest, OpensWithTheNodeLineAndEveryEntry) {
@@ -224,6 +228,27 @@ TEST_F(VarListDialogTest, SaveBeforeEditingSavesAndACancelReloadsWithoutACheck) 
     });
     EditNodeVarList(node, 0, hooks);
     EXPECT_EQ(events, (std::vector<std::string>{"save", "reload"}));
+}
+
+TEST_F(VarListDialogTest, AfterAFailedSaveTheUserChoosesAndACancelNeverReloads) {
+    options().mEnableCancelInVarList = true;
+    saves = false;
+    // Cancel at the question: no editor.
+    hook.AnswerNextBox(ui::kIdCancel);
+    EXPECT_EQ(ui::kIdCancel, EditNodeVarList(node, 0, hooks));
+    EXPECT_EQ(hook.Dialogs(), std::vector<int>{});
+    EXPECT_NE(hook.LastText().find("could not be saved"), std::string::npos);
+    // OK: the editor opens; its Cancel keeps the changes (nothing to go back to) and the
+    // connection check runs as after OK.
+    events.clear();
+    hook.AnswerNextBox(ui::kIdOk);
+    OnEditor([](VEditVarListDlg& d) {
+        d.PressButton(ui::kIdCancel);
+        return ui::kIdCancel;
+    });
+    EditNodeVarList(node, 0, hooks);
+    EXPECT_EQ(hook.Dialogs(), std::vector<int>{kDlgVarList});
+    EXPECT_EQ(events, (std::vector<std::string>{"save", "check"}));
 }
 
 TEST(HexValidator, AcceptsOneHexNumberInItsRange) {

@@ -10,6 +10,7 @@
 #include "frame/app/zel_window.h"
 #include "base/gconfig/global_configuration.h"
 #include "uikit/help/help_app.h"
+#include "frame/info/info_report.h"
 #include "frame/info/info_window.h"
 #include "uikit/lang/rcloader.h"
 #include "frame/options/options_sheets.h"
@@ -130,6 +131,8 @@ protected:
 
     zeltest::TempDir dir;
     std::filesystem::path program = dir / "program";
+    /// The program's settings are the user's: this test's user keeps them in `dir`.
+    zeltest::ScopedEnv settings{"ZEL_SYSTEM_DIR", dir.path().c_str()};
     zeltest::ScriptedHook hook;
     std::unique_ptr<VUseRcInit> rc;
     std::vector<std::string> opened;
@@ -249,6 +252,12 @@ TEST_F(AppCommands, AboutCommandShowsTheAboutBox) {
     hook.AnswerNextDialog([&](ui::Dialog& d) {
         EXPECT_EQ(gAboutInfoWindow, &d);
         EXPECT_EQ(gZelApplication->Frame(), d.GetParent());
+        const auto& about = dynamic_cast<VInfoWindow&>(d);
+        EXPECT_TRUE(about.IsAbout());
+        const std::vector<std::string> texts = about.Texts();
+        EXPECT_EQ(2u, texts.size());
+        EXPECT_EQ(0u, texts.at(0).find(kInfoVersionText));
+        EXPECT_EQ(kInfoBuildText, texts.at(1));
         d.PressButton(ui::kIdOk);
         return ui::kIdOk;
     });
@@ -284,6 +293,16 @@ TEST_F(AppCommands, RecentProjectsFillTheMenuOpenAndSurviveARestart) {
     OpenMenu();
     EXPECT_EQ(("&1 " + a), RecentItems()[31990]);
     EXPECT_EQ(("&2 " + b), RecentItems()[31991]);
+
+    // Choosing the open project again only brings it to the front: not opened, saved or
+    // read again, and nothing is asked.
+    const size_t opens = opened.size();
+    hook.Clear();
+    Choose(31990);
+    EXPECT_EQ(opens, opened.size());
+    EXPECT_TRUE(hook.Dialogs().empty());
+    EXPECT_TRUE(hook.Boxes().empty()) << hook.LastText();
+    EXPECT_EQ(a, appseam::ProjectName());
 
     // The recent-file message carries the entry's id.
     ui::SendCommand(gZelApplication, ui::RegisterMessage(kRecentFileMessage),

@@ -81,6 +81,8 @@ protected:
     std::filesystem::path DriverIni() { return sys::WindowsDirectory() / "CANDRV.INI"; }
 
     zeltest::TempDir dir;
+    /// The program's settings are the user's: this test's user keeps them in `dir`.
+    zeltest::ScopedEnv settings{"ZEL_SYSTEM_DIR", dir.path().c_str()};
     zeltest::ScriptedHook hook;
     std::unique_ptr<VUseRcInit> rc;
 };

@@ -39,6 +39,7 @@
 #include "toolkit/ui/ui_filedialog.h"
 #include "toolkit/ui/ui_ids.h"
 #include "network_links.h"
+#include "model/node_builder.h"
 #include "test_env.h"
 #include "child/child_program.h"
 #include "ui_test_support.h"
@@ -61,6 +62,9 @@ extern bool gTestNodeEdition;
 namespace fs = std::filesystem;
 
 namespace {
+
+/// The node box's context-menu command of its first user tool.
+constexpr int kFirstNodeToolCommand = 5;
 
 class ProjectCommands : public ::testing::Test {
 protected:
@@ -186,14 +190,20 @@ protected:
         for (const auto& [name, text] : again)
             EXPECT_EQ(text, third[name]) << name;
     }
-    /// The program's own node configuration sheet (its main installs it) for the scope; the
-    /// one before comes back.
-    struct SheetScope {
-        SheetScope() { InstallNodeConfigurationSheet(); }
-        ~SheetScope() { NodeConfigurationServices().mEditConfiguration = old; }
-        decltype(VNodeConfigurationServices::mEditConfiguration) old =
-            NodeConfigurationServices().mEditConfiguration;
-    };
+    /// The next two dialogs: a waiting dialog runs its program, a report dialog's text goes
+    /// into `reports`.
+    void LetToolDialogsRun(std::vector<std::string>& reports) {
+        for (int i = 0; i < 2; ++i)
+            hook.AnswerNextDialog([&reports](ui::Dialog& d) {
+                if (auto* report = dynamic_cast<VReportDlg*>(&d)) {
+                    reports.push_back(report->GetEdit()->GetValue().utf8_string());
+                    return ui::kIdOk;
+                }
+                for (int k = 0; k < 2000 && d.GetReturnCode() == 0; ++k)
+                    zeltest::PumpEvents();
+                return ui::kIdCancel; // only when the waiting dialog did not end itself
+            });
+    }
     std::string Title() const { return gZelApplication->Frame()->GetTitle().utf8_string(); }
 
     zeltest::TempDir dir;
@@ -223,7 +233,6 @@ TEST_F(ProjectCommands, FiveNodesBuiltThroughTheMenusSavedClosedAndOpenedAgainAr
     auto eds = zeltest::SharedEdsFiles();
     if (eds.size() < 5)
         GTEST_SKIP() << "the shared device files are missing";
-    SheetScope sheetScope;
     gSetDirectory(VDirKind::kEds, eds[0].parent_path().string());
 
     auto boxes = [] {
@@ -409,7 +418,6 @@ TEST_F(ProjectCommands, NodeCopiedIsPastedInAnotherProgramAndInAnotherNetwork) {
     EXPECT_TRUE(std::find(lines.begin(), lines.end(), copied) != lines.end()) << lines[0];
 
     // Pasted again, id and name clash: the sheet opens; cancelled, the pasted box goes.
-    SheetScope sheetScope;
     hook.AnswerNextSheet([](ui::PropertySheet& sheet) {
         sheet.PressButton(ui::kIdCancel);
         return ui::kIdCancel;
@@ -449,16 +457,7 @@ TEST_F(ProjectCommands, MakeRunsTheNodesMakeToolsAndShowsTheReportAfterTheReload
                      true, true));
     zeltest::WriteFile(project / "tool-report.txt", "Made by the tool.");
     std::vector<std::string> reports;
-    for (int i = 0; i < 2; ++i)
-        hook.AnswerNextDialog([&reports](ui::Dialog& d) {
-            if (auto* report = dynamic_cast<VReportDlg*>(&d)) {
-                reports.push_back(report->GetEdit()->GetValue().utf8_string());
-                return ui::kIdOk;
-            }
-            for (int k = 0; k < 2000 && d.GetReturnCode() == 0; ++k)
-                zeltest::PumpEvents();
-            return ui::kIdCancel; // only when the dialog did not end itself
-        });
+    LetToolDialogsRun(reports);
     Choose(kCmMake);
     EXPECT_FALSE(fs::exists(project / "other.txt"));
     // The project was saved before (the tool wrote into the saved DCF) and loaded after.
@@ -469,6 +468,122 @@ TEST_F(ProjectCommands, MakeRunsTheNodesMakeToolsAndShowsTheReportAfterTheReload
         toldNoScript |= box.text == "The make script make.bat was not found.";
     EXPECT_TRUE(toldNoScript);
     EXPECT_EQ(12, zeltest::NetNodes().at(0)->GetNodeId().GetId());
+}
+
+/// A node of a shared device file with object 0x1017 (the tools below edit it), or null.
+VNetNode* NodeWithHeartbeat() {
+    VNetNode* node = zeltest::NetNodes().at(0);
+    for (const fs::path& eds : zeltest::SharedEdsFiles())
+        if (node->LoadFile(eds.string()) == 1 && node->FindObject(0x1017, 0, false))
+            return node;
+    return nullptr;
+}
+
+/// The box of the node with that id.
+VDAOGBFunctionBlock* BoxOfNode(uint16_t id) {
+    return dynamic_cast<VDAOGBFunctionBlock*>(
+        gIS->mRoot->FirstThat([id](const VDisplayableObject& o) { return o.HasNodeId(id); }));
+}
+
+TEST_F(ProjectCommands, AWaitedToolOfTheNodeMenuEditsTheSavedDcfAndTheProgramShowsTheChange) {
+    const fs::path project = dir / "tooled";
+    PickDirectory(project);
+    Choose(kCmSaveProjectAs);
+    VNetNode* node = NodeWithHeartbeat();
+    if (!node)
+        GTEST_SKIP() << "no shared device file with object 0x1017";
+    node->SetNodeId(5); // saved only by the save before the tool
+    // The tool sets the heartbeat time and names its report in the node's DCF.
+    const fs::path script = dir / "tool.sh";
+    zeltest::WriteFile(script, R"(#!/bin/sh
+awk 'BEGIN { ORS = "\r\n" }
+function rest() {
+    if (sec == "[1017]" && !a) print "ParameterValue=0x4D2"
+    if (sec == "[Tools]" && !b) print "ReportFile=tool-report.txt"
+}
+{ sub(/\r$/, "") }
+/^\[/ { rest(); sec = $0; a = b = 0 }
+sec == "[1017]" && /^ParameterValue=/ { print "ParameterValue=0x4D2"; a = 1; next }
+sec == "[Tools]" && /^ReportFile=/ { print "ReportFile=tool-report.txt"; b = 1; next }
+{ print }
+END { rest() }' "$1" > "$1.new" && mv "$1.new" "$1"
+)");
+    fs::permissions(script, fs::perms::owner_all);
+    zeltest::WriteFile(project / "tool-report.txt", "Heartbeat set.");
+    node->GetTools() = {VMenuCommand("Heartbeat", "\"" + script.string() + "\" $DCF", true, false)};
+    std::vector<std::string> reports;
+    LetToolDialogsRun(reports);
+    VDAOGBFunctionBlock* box = BoxOfNode(5);
+    ASSERT_NE(nullptr, box);
+    box->BuildMenu();
+    box->OnCommand(kFirstNodeToolCommand);
+    zeltest::PumpEvents();
+
+    // Reloaded: the node of the new network has the tool's value, its box is the active one
+    // and the tool's report was shown.
+    ASSERT_EQ(1u, zeltest::NetNodes().size());
+    VNetNode* reloaded = zeltest::NetNodes()[0];
+    EXPECT_EQ(5, reloaded->GetNodeId().GetId());
+    VChannel* heartbeat = reloaded->FindObject(0x1017, 0, false);
+    ASSERT_NE(nullptr, heartbeat);
+    bool ok = false;
+    EXPECT_EQ(0x4D2, heartbeat->GetValue().GetParameterValueAsInt(ok));
+    EXPECT_EQ(gIS->mFocusedObject, BoxOfNode(5));
+    EXPECT_EQ(reports, std::vector<std::string>{"Heartbeat set."});
+    // The next save keeps it.
+    Choose(kCmSaveProject);
+    const std::string dcf = zeltest::ReadFile(project / reloaded->GetDcfFileName());
+    const size_t section = dcf.find("[1017]");
+    ASSERT_NE(std::string::npos, section);
+    EXPECT_EQ(dcf.find("ParameterValue=0x4D2", section), dcf.find("ParameterValue=", section));
+    EXPECT_NE(std::string::npos, dcf.find("ParameterValue=0x4D2", section));
+}
+
+TEST_F(ProjectCommands, MakeAfterAFailedSaveAsksAndKeepsTheEdits) {
+    const fs::path project = dir / "made";
+    PickDirectory(project);
+    Choose(kCmSaveProjectAs);
+    gIS->mRoot->AppendNode();
+    zeltest::NetNodes().at(0)->SetNodeId(12);
+    zeltest::NetNodes().at(1)->SetNodeId(13);
+    fs::remove(project / "NODELIST.ZEL");
+    fs::create_directory(project / "NODELIST.ZEL");
+    for (int answer : {ui::kIdCancel, ui::kIdOk}) {
+        hook.Clear();
+        hook.AnswerNextBox(ui::kIdOk); // what could not be written
+        hook.AnswerNextBox(answer);    // make anyway?
+        Choose(kCmMake);
+        ASSERT_GE(hook.Boxes().size(), 2u);
+        // One message for the save, naming the file.
+        EXPECT_NE(std::string::npos, hook.Boxes()[0].text.find("Error writing NODELIST.ZEL"));
+        EXPECT_EQ(std::string::npos, hook.Boxes()[1].text.find("Error writing"));
+        EXPECT_NE(std::string::npos, hook.Boxes()[1].text.find("could not be saved"));
+        // Not loaded again: the added node and the ids are still there.
+        auto nodes = zeltest::NetNodes();
+        ASSERT_EQ(2u, nodes.size());
+        EXPECT_EQ(12, nodes[0]->GetNodeId().GetId());
+        EXPECT_EQ(13, nodes[1]->GetNodeId().GetId());
+    }
+    // After OK the make went on: the script was looked for.
+    EXPECT_EQ("The make script make.bat was not found.", hook.LastText());
+}
+
+TEST_F(ProjectCommands, TheNodeSheetLeavesTheMasterNodeToTheNetworkScan) {
+    // Two nodes claim to be the master; the sheet's search skips and says nothing.
+    gIS->mRoot->AppendNode();
+    for (VNetNode* node : zeltest::NetNodes())
+        zeltest::AddVar(*node, 0x1F80, -1, "0x1")->GetValue().SetDeviceValue("1");
+    VGlobalNetConfig& net = gGlobalConfiguration->GetNetConfig();
+    net.SetMasterNodeId(VNodeId(0));
+    hook.Clear();
+    hook.AnswerNextSheet([](ui::PropertySheet&) { return ui::kIdCancel; });
+    ASSERT_NE(nullptr, NodeConfigurationServices().mDetectMasterNode);
+    auto* config = dynamic_cast<VNodeConfiguration*>(BoxOfNode(0)->GetConfiguration());
+    ASSERT_NE(nullptr, config);
+    config->EditConfiguration();
+    EXPECT_EQ(1u, hook.Sheets().size());
+    EXPECT_TRUE(hook.Boxes().empty()) << hook.LastText();
+    EXPECT_EQ(0, net.GetMasterNodeId().GetId());
 }
 
 TEST_F(ProjectCommands, ProgressBarsForgetTheNetworkWindowWhenItGoes) {
@@ -536,8 +651,9 @@ TEST_F(ProjectCommands, SaveThatCannotWriteIsReportedAndCloseAsks) {
     fs::create_directory(project / "NODELIST.ZEL");
     hook.Clear();
     EXPECT_FALSE(SaveCurrentProject());
-    ASSERT_FALSE(hook.Boxes().empty());
-    EXPECT_EQ("Error writing NODELIST.ZEL", hook.Boxes().front().text);
+    ASSERT_EQ(1u, hook.Boxes().size());
+    EXPECT_NE(std::string::npos, hook.Boxes().front().text.find("\nError writing NODELIST.ZEL"))
+        << hook.Boxes().front().text;
     hook.Clear();
     hook.AnswerNextBox(ui::kIdOk); // the write error again
     hook.AnswerNextBox(ui::kIdCancel);

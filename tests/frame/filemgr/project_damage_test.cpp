@@ -6,6 +6,8 @@
 // writes no file outside the project and changes no file of the project on disk.
 
 #include "frame/filemgr/project_file.h"
+#include "model/modular/node_modules.h"
+#include "model/netvars/netvar_description.h"
 
 #include "base/gconfig/global_configuration.h"
 #include "base/memini/memini.h"
@@ -987,6 +989,44 @@ TEST_F(ProjectDamage, SavedProjectOpensWholeWithoutMessages) {
 }
 
 // Seeded damage of every kind; each case is opened in a fresh copy of the saved project.
+// Two nodes read from one DCF are split by the save: the second one's new DCF holds all
+// the first one had, so that both open again with their identity, modules and segments.
+TEST_F(ProjectDamage, NodesThatSharedADcfKeepTheirDeviceWhenTheSaveSplitsThem) {
+    fs::current_path(layout.project);
+    DefaultNetwork();
+    gIS->mRoot->AppendNode();
+    UseDevice();
+    zeltest::WriteFile(layout.project / "RICH.DCF", RichDeviceFile());
+    auto boxes = NodeBoxes();
+    ASSERT_EQ(2u, boxes.size());
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        VNetNode& node = ConfigOf(boxes[i]).GetNetNode();
+        node.SetNodeId(static_cast<uint16_t>(i + 1));
+        node.SetDcfFileName("RICH.DCF");
+        ASSERT_EQ(1, node.LoadFile((layout.project / "RICH.DCF").string()));
+    }
+    ASSERT_TRUE(SaveProjectFiles(layout.project.string(), layout.project.string()).ok);
+    ASSERT_EQ("RICH_2.DCF", ConfigOf(boxes[1]).GetNetNode().GetDcfFileName());
+    const std::string split = zeltest::ReadFile(layout.project / "RICH_2.DCF");
+    for (const char* line :
+         {"VendorName=Test", "VendorNumber=0x1", "ProductNumber=0x2", "RevisionNumber=0x1",
+          "Description=A small device of the test", "[SupportedModules]", "[M2SubExt6100]",
+          "[DynamicChannels]", "Range2=0xA100-0xA1FF"})
+        EXPECT_NE(std::string::npos, split.find(line)) << line;
+
+    ResetNetwork();
+    ASSERT_TRUE(LoadProjectFiles(layout.project.string(), [] { return true; }));
+    auto nodes = zeltest::NetNodes();
+    ASSERT_EQ(2u, nodes.size());
+    for (VNetNode* node : nodes) {
+        SCOPED_TRACE(node->GetDcfFileName());
+        EXPECT_EQ(2, node->GetPossibleModules().GetCount());
+        EXPECT_EQ(2, node->GetSelectedModules().GetCount());
+        EXPECT_EQ(2, node->GetNetVarDescription().GetCount()); // not the 8 of the default
+        EXPECT_TRUE(node->GetLoadProblems().empty());
+    }
+}
+
 TEST_F(ProjectDamage, SeededDamageNeverCrashesHangsOrWritesOnOpen) {
     BuildAndSaveProject();
     const std::vector<std::string> values = HostileValues(layout);

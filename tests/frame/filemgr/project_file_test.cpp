@@ -187,7 +187,10 @@ TEST_F(ProjectFile, FileThatCannotBeWrittenIsReportedAndNeverSuccess) {
     ASSERT_GE(r.failures.size(), 2u);
     EXPECT_NE(std::string::npos, r.failures.front().find("D002.DCF"));
     EXPECT_EQ("Error writing NODELIST.ZEL", r.failures.back());
-    EXPECT_EQ(r.failures.size(), mMessages.size());
+    // One message names them all.
+    ASSERT_EQ(1u, mMessages.size());
+    for (const std::string& failure : r.failures)
+        EXPECT_NE(std::string::npos, mMessages[0].find(failure)) << failure;
     EXPECT_NE(ini, zeltest::ReadFile(dir / "zel.ini")); // the project INI itself was written
 }
 

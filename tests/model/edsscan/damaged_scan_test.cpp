@@ -342,6 +342,11 @@ TEST(EdsDisplayText, BytesOfAnyEncodingAsUtf8) {
          "\xC3\x80\xC2\xAF\xC3\xAD\xC2\xA0\xE2\x82\xAC"},
         {"a sequence cut off at the end", "ab\xE2\x82", 100, "ab\xC3\xA2\xE2\x80\x9A"},
         {"control characters become blanks", "a\tb\rc\nd\x01\x7F", 100, "a b c d  "},
+        {"C1 controls written as UTF-8 become blanks",
+         "a\xC2\x80"
+         "b\xC2\x9F"
+         "c\xC2\xA0",
+         100, "a b c\xC2\xA0"},
         {"cut after characters, not bytes", "\xC3\xA4\xC3\xB6\xC3\xBC", 2, "\xC3\xA4\xC3\xB6"},
         {"nothing", "", 10, ""},
     };

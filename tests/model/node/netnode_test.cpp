@@ -461,6 +461,10 @@ TEST_F(NodeTest, ProjectDcfNamingAFileOfTheProjectItselfIsRefused) {
         ASSERT_EQ(node.StoreFile(PathOf(node.GetDcfFileName())), 1);
         EXPECT_EQ(Read("zel.ini"), own);
         EXPECT_EQ(Read("D003.DCF"), "[FileInfo]\nFileName=another node\n");
+        // Saved again, the new DCF reads the same.
+        const std::string first = Read(node.GetDcfFileName());
+        ASSERT_EQ(node.StoreFile(PathOf(node.GetDcfFileName())), 1);
+        EXPECT_EQ(first, Read(node.GetDcfFileName()));
         std::filesystem::remove(PathOf(node.GetDcfFileName()));
     }
 }

@@ -24,6 +24,18 @@ TEST(Directories, WindowsDirectoryFollowsTheEnvironment) {
     EXPECT_EQ(sys::WindowsDirectory(), dir / "home" / ".config" / "trelvandor");
 }
 
+TEST(Directories, UserDataDirectoryFollowsTheEnvironment) {
+    zeltest::TempDir dir;
+    {
+        zeltest::ScopedEnv data("XDG_DATA_HOME", (dir / "data").c_str());
+        EXPECT_EQ(sys::UserDataDirectory(), dir / "data" / "trelvandor");
+        EXPECT_TRUE(std::filesystem::is_directory(dir / "data" / "trelvandor"));
+    }
+    zeltest::ScopedEnv noData("XDG_DATA_HOME", nullptr);
+    zeltest::ScopedEnv home("HOME", (dir / "home").c_str());
+    EXPECT_EQ(sys::UserDataDirectory(), dir / "home" / ".local" / "share" / "trelvandor");
+}
+
 TEST(Directories, TempDirectoryIsPrivate) {
     auto t = sys::TempDirectory();
     ASSERT_FALSE(t.empty());

@@ -82,7 +82,8 @@ TEST_F(LauncherTest, FailureMessagesNameTheCommandLineAndTheReason) {
              Case{{VLaunchStatus::kExitCode, 2}, "The program ended with exit code 2."},
              Case{{VLaunchStatus::kSignalled, 9}, "The program was ended by signal 9."},
              Case{{VLaunchStatus::kTooLong, 0},
-                  "The command line is longer than 259 characters; nothing was started."},
+                  "An argument of the command line is longer than 131071 characters, more than "
+                  "the system passes to a program; nothing was started."},
              Case{{VLaunchStatus::kNotRun, 0}, "The program was not started."},
          })
         EXPECT_EQ(LaunchFailureMessage("x y", c.result), head + c.text);
@@ -154,9 +155,9 @@ TEST_F(LauncherTest, AWaitingDialogThatIsNotRunIsAFailureNotASuccess) {
     EXPECT_FALSE(std::filesystem::exists(file));
 }
 
-TEST_F(LauncherTest, ATooLongCommandLineIsRefusedNotCut) {
+TEST_F(LauncherTest, AnArgumentTheSystemRefusesIsRefusedNotCut) {
     const auto file = dir / "args";
-    std::string pad(300, 'x');
+    std::string pad(131072, 'x');
     for (bool wait : {false, true}) {
         hook.Clear();
         if (wait)
@@ -168,6 +169,20 @@ TEST_F(LauncherTest, ATooLongCommandLineIsRefusedNotCut) {
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_EQ(RunProgram("say \"unclosed", kLaunchShowNormal, false).mStatus,
               VLaunchStatus::kUnclosedQuote);
+}
+
+TEST_F(LauncherTest, ALongCommandLineOfAProjectAtALongPathStarts) {
+    // Far beyond the old 259 characters, in words and in one word.
+    const std::string deep = (dir / std::string(200, 'd') / std::string(200, 'e')).string();
+    const auto file = dir / "long-args";
+    std::vector<std::string> words{Child(),           "--args",
+                                   file.string(),     deep + "/D005.DCF",
+                                   deep + "/zel.ini", std::string(5000, 'w')};
+    RunNextWaitDialog();
+    VLaunchResult r = RunProgram(words, kLaunchShowNormal, true);
+    EXPECT_EQ(r.mStatus, VLaunchStatus::kDone);
+    EXPECT_EQ(zeltest::ReadChildArgs(file),
+              std::vector<std::string>(words.begin() + 1, words.end()));
 }
 
 TEST_F(LauncherTest, TheWaitDispatchesEventsAndAQuitEndsItWhileTheChildRunsOn) {
@@ -209,7 +224,7 @@ TEST_F(LauncherTest, ThePlainWaitingRoutineAnswersCodesThatKeepTheTwoApart) {
     };
     for (const Case& c : {Case{Child() + " --exit 0", 0}, Case{Child() + " --exit 3", 3},
                           Case{Child() + " --exit 2", 2}, Case{"/nonexistent/tool", -34},
-                          Case{"", -34}, Case{Child() + " " + std::string(300, 'x'), -32}})
+                          Case{"", -34}, Case{Child() + " " + std::string(131072, 'x'), -32}})
         EXPECT_EQ(ExecWait(c.line.c_str(), kLaunchShowNormal, nullptr), c.code) << c.line;
 }
 
