@@ -218,36 +218,30 @@ std::string TargetPrefix(const Item& item) {
     return "";
 }
 
-std::string* CommentOf(const Item& item, SigdexDatabase& db) {
+/// Calls `f` with the record that owns a comment or attribute value (the database itself
+/// for database ones).
+template <class F> auto OnTarget(const Item& item, SigdexDatabase& db, F f) -> decltype(f(db)) {
     switch (item.mTarget) {
     case SigdexObjectKind::Database:
-        return &db.mComment;
+        break;
     case SigdexObjectKind::Node:
-        return &static_cast<SigdexNode*>(item.mObject)->mComment;
+        return f(*static_cast<SigdexNode*>(item.mObject));
     case SigdexObjectKind::Message:
-        return &static_cast<SigdexMessage*>(item.mObject)->mComment;
+        return f(*static_cast<SigdexMessage*>(item.mObject));
     case SigdexObjectKind::Signal:
-        return &static_cast<SigdexSignal*>(item.mObject)->mComment;
+        return f(*static_cast<SigdexSignal*>(item.mObject));
     case SigdexObjectKind::Envvar:
-        return &static_cast<SigdexEnvvar*>(item.mObject)->mComment;
+        return f(*static_cast<SigdexEnvvar*>(item.mObject));
     }
-    return nullptr;
+    return f(db);
+}
+
+std::string* CommentOf(const Item& item, SigdexDatabase& db) {
+    return OnTarget(item, db, [](auto& record) { return &record.mComment; });
 }
 
 SigdexAttributes* AttributesOf(const Item& item, SigdexDatabase& db) {
-    switch (item.mTarget) {
-    case SigdexObjectKind::Database:
-        return &db.mAttributes;
-    case SigdexObjectKind::Node:
-        return &static_cast<SigdexNode*>(item.mObject)->mAttributes;
-    case SigdexObjectKind::Message:
-        return &static_cast<SigdexMessage*>(item.mObject)->mAttributes;
-    case SigdexObjectKind::Signal:
-        return &static_cast<SigdexSignal*>(item.mObject)->mAttributes;
-    case SigdexObjectKind::Envvar:
-        return &static_cast<SigdexEnvvar*>(item.mObject)->mAttributes;
-    }
-    return nullptr;
+    return OnTarget(item, db, [](auto& record) { return &record.mAttributes; });
 }
 
 std::string MessageLine(const SigdexMessage& m) {
