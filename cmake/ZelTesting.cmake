@@ -22,14 +22,15 @@ function(zel_test_label out)
   set(${out} ${label} PARENT_SCOPE)
 endfunction()
 
-# zel_add_gtest(NAME SOURCES ... [LIBS ...] [MAIN target])
+# zel_add_gtest(NAME SOURCES ... [LIBS ...] [MAIN target] [LOCK resource])
 # Builds one test program and registers each of its test cases with CTest.
 # Discovery runs at test time, so programs that need a display are listed
 # under the same display as they run. Parameterised cases are named by their
 # suffix alone: a printed parameter may hold addresses, which would give the
-# case a new name in every run.
+# case a new name in every run. Programs that name the same LOCK never run at
+# the same time (the display's clipboard is one for all of them).
 function(zel_add_gtest name)
-  cmake_parse_arguments(T "" "MAIN" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "MAIN;LOCK" "SOURCES;LIBS" ${ARGN})
   if(NOT T_MAIN)
     set(T_MAIN zel_test_main)
   endif()
@@ -46,11 +47,15 @@ function(zel_add_gtest name)
     add_custom_target(zel_tests_${label})
   endif()
   add_dependencies(zel_tests_${label} ${name})
+  set(lock)
+  if(T_LOCK)
+    set(lock RESOURCE_LOCK ${T_LOCK})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
     NO_PRETTY_VALUES
-    PROPERTIES TIMEOUT 300 LABELS ${label})
+    PROPERTIES TIMEOUT 300 LABELS ${label} ${lock})
 endfunction()
 
 # zel_add_test_command(NAME COMMAND...)

@@ -39,6 +39,12 @@
 #include "online/install/online_install.h"
 #include "model/netvars/netvar_services.h"
 #include "online/access/co_master.h"
+#include "online/access/net_commands.h"
+#include "base/seams/online_services.h"
+#include "diagram/grmn/fctblock.h"
+#include "diagram/grmn/gbox.h"
+#include "diagram/nodecfg/nodecfg.h"
+#include "linking/cnxn/cnxn_mgr.h"
 #include "toolkit/help/help_viewer.h"
 #include "platform/system/sys_dirs.h"
 #include "platform/system/sys_profile.h"
@@ -107,6 +113,7 @@ wxBEGIN_EVENT_TABLE(VzelApp, VHelpApp)
     UI_COMMAND(kCmProgramOptions, VzelApp::CmProgramOptions)
     UI_ENABLER(kCmProgramOptions, VzelApp::CeNotBusy)
     UI_COMMAND(kCmAbout, VzelApp::CmAbout)
+    UI_ENABLER(kCmAbout, VzelApp::CeNotBusy)
     UI_COMMAND(kCmPrint, VzelApp::CmPrint)
     UI_ENABLER(kCmPrint, VzelApp::CeNotBusy)
     UI_COMMAND(kCmPrinterSetup, VzelApp::CmPrinterSetup)
@@ -120,9 +127,9 @@ wxBEGIN_EVENT_TABLE(VzelApp, VHelpApp)
     UI_COMMAND(kCmInsertNode, VzelApp::CmInsertNode)
     UI_ENABLER(kCmInsertNode, VzelApp::CeInsertNode)
     UI_COMMAND(kCmCopy, VzelApp::CmClipboard)
-    UI_ENABLER(kCmCopy, VzelApp::CeNotBusy)
+    UI_ENABLER(kCmCopy, VzelApp::CeNodeBoxFocused)
     UI_COMMAND(kCmCut, VzelApp::CmClipboard)
-    UI_ENABLER(kCmCut, VzelApp::CeNotBusy)
+    UI_ENABLER(kCmCut, VzelApp::CeNodeBoxFocused)
     UI_COMMAND(kCmPaste, VzelApp::CmClipboard)
     UI_ENABLER(kCmPaste, VzelApp::CePaste)
     UI_COMMAND(kCmNewProject, VzelApp::CmProject)
@@ -139,6 +146,38 @@ wxBEGIN_EVENT_TABLE(VzelApp, VHelpApp)
     UI_ENABLER(kCmRecalculate, VzelApp::CeNotBusy)
     UI_COMMAND(kCmCheckConnections, VzelApp::CmProject)
     UI_ENABLER(kCmCheckConnections, VzelApp::CeNotBusy)
+    UI_COMMAND(kCmDelete, VzelApp::CmDelete)
+    UI_ENABLER(kCmDelete, VzelApp::CeDelete)
+    UI_COMMAND(kCmInsertGroup, VzelApp::CmInsertGroup)
+    UI_ENABLER(kCmInsertGroup, VzelApp::CeInsertGroup)
+    UI_COMMAND(kCmDeleteGroup, VzelApp::CmDeleteGroup)
+    UI_ENABLER(kCmDeleteGroup, VzelApp::CeDeleteGroup)
+    UI_COMMAND(kCmDownload, VzelApp::CmOnline)
+    UI_ENABLER(kCmDownload, VzelApp::CeDownload)
+    UI_COMMAND(kCmConfigManager, VzelApp::CmOnline)
+    UI_ENABLER(kCmConfigManager, VzelApp::CeNotBusy)
+    UI_COMMAND(kCmStartNodes, VzelApp::CmOnline)
+    UI_ENABLER(kCmStartNodes, VzelApp::CeNotBusy)
+    UI_COMMAND(kCmEnterPreOperational, VzelApp::CmOnline)
+    UI_ENABLER(kCmEnterPreOperational, VzelApp::CeNotBusy)
+    UI_COMMAND(kCmResetNodes, VzelApp::CmOnline)
+    UI_ENABLER(kCmResetNodes, VzelApp::CeNotBusy)
+    UI_COMMAND(kCmGoOnline, VzelApp::CmOnline)
+    UI_ENABLER(kCmGoOnline, VzelApp::CeGoOnline)
+    UI_COMMAND(kCmGoOffline, VzelApp::CmOnline)
+    UI_ENABLER(kCmGoOffline, VzelApp::CeGoOffline)
+    UI_ENABLER(kCmConfigDownload, VzelApp::CeNotBuilt)
+    UI_ENABLER(kCmScanNetwork, VzelApp::CeNotBuilt)
+    UI_ENABLER(kCmGenericAccess, VzelApp::CeNotBuilt)
+    UI_ENABLER(kCmLss, VzelApp::CeNotBuilt)
+    UI_ENABLER(kCmLinkList, VzelApp::CeNotBuilt)
+    UI_ENABLER(kCmExportDatabase, VzelApp::CeNotBuilt)
+    UI_ENABLER(kCmTxPdoList, VzelApp::CeNotBuilt)
+    UI_ENABLER(kCmProjectDatabase, VzelApp::CeNotBuilt)
+    UI_ENABLER(kCmConciseText, VzelApp::CeNotBuilt)
+    UI_ENABLER(kCmConciseSource, VzelApp::CeNotBuilt)
+    UI_ENABLER(kCmConciseBinary, VzelApp::CeNotBuilt)
+    UI_ENABLER(kCmConciseNodeFiles, VzelApp::CeNotBuilt)
 wxEND_EVENT_TABLE()
 
 VzelApp::VzelApp()
@@ -323,6 +362,131 @@ void VzelApp::CmClipboard(wxCommandEvent& event) {
         PasteOntoActiveNode();
 }
 
+namespace {
+
+/// The focused diagram object, or null.
+VDisplayableObject* FocusedObject() {
+    return dynamic_cast<VDisplayableObject*>(gIS->mFocusedObject);
+}
+
+/// The group new groups go after: the one holding the active object, else the root.
+VDisplayableObject* CurrentGroup() {
+    if (!gIS->mRoot)
+        return nullptr;
+    VDisplayableObject* group = gIS->mRoot->GetActiveGroup();
+    return group ? group : gIS->mRoot;
+}
+
+/// Deletes the focused box as cut does: the connections are rebuilt and the
+/// window repainted.
+void DeleteFocusedBox() {
+    VDActiveObject* focused = gIS->mFocusedObject;
+    if (!focused) {
+        vFail();
+        return;
+    }
+    focused->Delete(false);
+    gCnxnMgr.RebuildFromNodes();
+    InvalidateNetworkWindow();
+}
+
+} // namespace
+
+void VzelApp::CeNodeBoxFocused(wxUpdateUIEvent& event) {
+    VDisplayableObject* focused = FocusedObject();
+    VDAOGBFunctionBlock* box = focused ? focused->AsNodeBox() : nullptr;
+    event.Enable(appseam::BusyCount() == 0 && box &&
+                 dynamic_cast<VNodeConfiguration*>(box->GetConfiguration()));
+}
+
+void VzelApp::CeDelete(wxUpdateUIEvent& event) {
+    event.Enable(appseam::BusyCount() == 0 &&
+                 dynamic_cast<VDAOGeneralBox*>(gIS->mFocusedObject) != nullptr);
+}
+
+void VzelApp::CmDelete(wxCommandEvent&) {
+    if (IsHelpModeCommand(kCmDelete))
+        return;
+    DeleteFocusedBox();
+}
+
+void VzelApp::CeInsertGroup(wxUpdateUIEvent& event) {
+    event.Enable(appseam::BusyCount() == 0 && CurrentGroup());
+}
+
+void VzelApp::CmInsertGroup(wxCommandEvent&) {
+    if (IsHelpModeCommand(kCmInsertGroup))
+        return;
+    if (VDisplayableObject* group = CurrentGroup()) {
+        group->InsertGroupAfter();
+        InvalidateNetworkWindow();
+    }
+}
+
+void VzelApp::CeDeleteGroup(wxUpdateUIEvent& event) {
+    VDisplayableObject* focused = FocusedObject();
+    event.Enable(appseam::BusyCount() == 0 && focused && focused->AsGroup());
+}
+
+void VzelApp::CmDeleteGroup(wxCommandEvent&) {
+    if (IsHelpModeCommand(kCmDeleteGroup))
+        return;
+    DeleteFocusedBox();
+}
+
+void VzelApp::CeDownload(wxUpdateUIEvent& event) {
+    event.Enable(appseam::BusyCount() == 0 && gGlobalConfiguration->GetPassword().MayGoOnline());
+}
+
+void VzelApp::CeGoOnline(wxUpdateUIEvent& event) {
+    event.Enable(appseam::BusyCount() == 0 && !NetIsOnline());
+}
+
+void VzelApp::CeGoOffline(wxUpdateUIEvent& event) {
+    event.Enable(appseam::BusyCount() == 0 && NetIsOnline());
+}
+
+void VzelApp::CeNotBuilt(wxUpdateUIEvent& event) {
+    event.Enable(false);
+}
+
+void VzelApp::CmOnline(wxCommandEvent& event) {
+    const int id = ui::CommandId(event);
+    if (IsHelpModeCommand(id))
+        return;
+    switch (id) {
+    case kCmDownload: {
+        wxBusyCursor hourglass;
+        VBusyScope busy;
+        RunDownloadDialog(static_cast<const VNodeSelection*>(nullptr), 1);
+        break;
+    }
+    case kCmConfigManager:
+        // The configuration manager is described by its help topic only.
+        ShowHelp(kCmConfigManager);
+        break;
+    case kCmStartNodes:
+        NetStartNodes(static_cast<const NodeSelection*>(nullptr));
+        break;
+    case kCmEnterPreOperational:
+        NetEnterPreOperational(static_cast<const NodeSelection*>(nullptr));
+        break;
+    case kCmResetNodes:
+        NetResetNodes(static_cast<const NodeSelection*>(nullptr));
+        break;
+    case kCmGoOnline: {
+        VBusyScope busy;
+        NetGoOnline();
+        break;
+    }
+    case kCmGoOffline:
+        NetGoOffline();
+        break;
+    default:
+        break;
+    }
+}
+
 void VzelApp::CmProject(wxCommandEvent& event) {
     const int id = ui::CommandId(event);
     if (IsHelpModeCommand(id))
@@ -491,6 +655,8 @@ void VzelApp::CmPrintPreview(wxCommandEvent&) {
     mFrame->Maximize();
     PreviewProjectReport(mFrame, Printer(), mReport, appseam::ProjectName(), mPrintNesting,
                          [this] { PrintReport(); });
+    if (!mFrame) // the frame went while the preview ran
+        return;
     mFrame->SetFullScreenPreview(false);
     mFrame->Restore();
     if (zoomed)

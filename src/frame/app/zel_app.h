@@ -129,6 +129,28 @@ protected:
     void CePaste(wxUpdateUIEvent& event);
     /// The project commands (new, open, save, save as, 401, 402, 432).
     void CmProject(wxCommandEvent& event);
+    /// Copy and cut: not busy and a node box with a node configuration focused.
+    void CeNodeBoxFocused(wxUpdateUIEvent& event);
+    /// Delete (24325): the focused box goes, the connections are rebuilt; enabled
+    /// while a box (node or group box) is focused.
+    void CmDelete(wxCommandEvent& event);
+    void CeDelete(wxUpdateUIEvent& event);
+    /// Insert group (301) after the current group; delete group (302), enabled while a
+    /// group is focused.
+    void CmInsertGroup(wxCommandEvent& event);
+    void CeInsertGroup(wxUpdateUIEvent& event);
+    void CmDeleteGroup(wxCommandEvent& event);
+    void CeDeleteGroup(wxUpdateUIEvent& event);
+    /// The online commands: the download dialog for all nodes (411, with the online
+    /// right), the NMT commands to all nodes (413, 414, 415), going online (431, while
+    /// offline) and offline (435, while online), and the help of the configuration
+    /// manager (412).
+    void CmOnline(wxCommandEvent& event);
+    void CeDownload(wxUpdateUIEvent& event);
+    void CeGoOnline(wxUpdateUIEvent& event);
+    void CeGoOffline(wxUpdateUIEvent& event);
+    /// Commands of tools that are not built yet: always greyed.
+    void CeNotBuilt(wxUpdateUIEvent& event);
 
 private:
     void OpenRecent(int id);

@@ -45,6 +45,10 @@ int RunGuarded(const std::function<int()>& body) {
 }
 
 int ZelMain(int argc, char** argv) {
+    return ZelMain(argc, argv, [] { return ui::RunMainLoop(); });
+}
+
+int ZelMain(int argc, char** argv, const std::function<int()>& run) {
     LogStart(sys::ProgramPath().c_str());
     std::vector<std::string> args(argv, argv + argc);
     auto* app = new VzelApp;
@@ -57,7 +61,7 @@ int ZelMain(int argc, char** argv) {
     int result = RunGuarded([&] {
         app->Start(args);
         app->InitMainWindow();
-        return ui::RunMainLoop();
+        return run();
     });
     app->ShutDown();
     ui::StopToolkit();

@@ -80,8 +80,8 @@ wxPoint CentreOnDesktop(wxSize desktop, wxSize window) {
 }
 
 VInfoWindow::VInfoWindow(wxWindow* parent, VInfoWindow** owner, bool about, int displayMs)
-    : ui::Dialog(parent, kCmAbout, wxBORDER_SIMPLE), mOwner(owner), mAbout(about),
-      mMinimumElapsed(displayMs <= 0), mLargeFont(InfoFont(kLargeFontHeight)),
+    : ui::Dialog(parent, kCmAbout, wxBORDER_SIMPLE, ui::DialogContents::kDrawn), mOwner(owner),
+      mAbout(about), mMinimumElapsed(displayMs <= 0), mLargeFont(InfoFont(kLargeFontHeight)),
       mSmallFont(InfoFont(kSmallFontHeight)), mTimer([this] { EvTimer(); }) {
     SetTitle("Info");
     SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -181,14 +181,20 @@ void VInfoWindow::EvPaint(wxPaintEvent&) {
         dc.DrawBitmap(mLogo, 0, 0);
     dc.SetTextForeground(*wxBLACK);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    wxString version = wxString(kInfoVersionText) + kVersionPadding;
+    const std::vector<std::string> texts = Texts();
+    wxString version = wxString::FromUTF8(texts[0]);
     dc.SetFont(mLargeFont);
     wxSize large = dc.GetTextExtent(version);
     int centre = mGeometry.width / 2;
     dc.DrawText(version, centre - large.x / 2, mGeometry.textTop);
     dc.SetFont(mSmallFont);
     wxSize small = dc.GetTextExtent(version);
-    dc.DrawText(kInfoBuildText, centre + small.x / 2, mGeometry.textTop + kSmallTextDrop);
+    dc.DrawText(wxString::FromUTF8(texts[1]), centre + small.x / 2,
+                mGeometry.textTop + kSmallTextDrop);
+}
+
+std::vector<std::string> VInfoWindow::Texts() const {
+    return {std::string(kInfoVersionText) + kVersionPadding, kInfoBuildText};
 }
 
 void VInfoWindow::EvDoubleClick(wxMouseEvent& event) {

@@ -15,6 +15,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <wx/bitmap.h>
 #include <wx/font.h>
@@ -25,8 +27,9 @@ class wxMouseEvent;
 class wxPaintEvent;
 class wxEraseEvent;
 
-/// The info window answers the test hook by the about command's number, kCmAbout (the
-/// archive holds no dialog of that number); the id of its timer.
+/// The info window draws its own contents and answers the test hook by the about
+/// command's number, kCmAbout (the archive holds no dialog of that number); the id of
+/// its timer.
 constexpr int kInfoTimerId = 1234;
 /// Logo files in the program directory, by edition.
 constexpr const char* kLogoFileProject = "logozel.bmp";
@@ -66,6 +69,8 @@ public:
     /// True when the logo came from the file in the program directory.
     bool LogoFromFile() const { return mLogoFromFile; }
     wxButton* OkButton() const { return mOk; }
+    /// The texts drawn below the logo: the version (large) and the build (small).
+    std::vector<std::string> Texts() const;
 
     /// The close request of the start-up: with `respectMinimum` the window stays until its
     /// display time has passed.

@@ -1,5 +1,7 @@
 #include "frame/print/report_commands.h"
 
+#include <wx/weakref.h>
+
 #include "base/lang/resstr.h"
 #include "base/seams/msgbox.h"
 #include "frame/print/preview_window.h"
@@ -64,12 +66,16 @@ void PreviewProjectReport(wxWindow* parent, ui::Printer& printer, VProjectReport
     if (!report.Write())
         return;
     CountRaised running(nesting);
+    wxWeakRef<wxWindow> owner(parent);
     auto* preview = new VPreviewWindow(parent, printer, VResStr(kResPreviewTitle).GetText(), report,
                                        projectName, std::move(print));
+    wxWeakRef<VPreviewWindow> alive(preview);
     preview->RunModal();
-    if (parent)
-        parent->Refresh();
-    preview->Destroy();
+    // Either window may have gone while the preview ran.
+    if (owner)
+        owner->Refresh();
+    if (alive)
+        alive->Destroy();
 }
 
 std::filesystem::path ReportFileName(const std::string& chosen) {

@@ -15,9 +15,11 @@
 
 class VNetNode;
 
-/// NMT commands.
+/// NMT commands as the master library numbers them.
+constexpr uint32_t kNmtStop = 4;
 constexpr uint32_t kNmtStart = 5;
 constexpr uint32_t kNmtResetNode = 6;
+constexpr uint32_t kNmtResetCommunication = 7;
 constexpr uint32_t kNmtEnterPreOperational = 127;
 
 /// Nodes chosen for a command, indexed by node id 0..127.

@@ -24,6 +24,23 @@ NodeSelection SelectionOf(const VNodeSelection& chosen) {
     return selection;
 }
 
+/// The master library's number of an NMT command (its numbers are not the protocol's).
+uint32_t MasterNmtCommand(VNmtCommand command) {
+    switch (command) {
+    case VNmtCommand::kStart:
+        return kNmtStart;
+    case VNmtCommand::kStop:
+        return kNmtStop;
+    case VNmtCommand::kEnterPreOperational:
+        return kNmtEnterPreOperational;
+    case VNmtCommand::kResetNode:
+        return kNmtResetNode;
+    case VNmtCommand::kResetCommunication:
+        return kNmtResetCommunication;
+    }
+    return kNmtStart;
+}
+
 } // namespace
 
 void InstallOnlineTools() {
@@ -37,7 +54,6 @@ void InstallOnlineTools() {
         RunDownloadDialog(&selection, mode != 0);
     };
     services.mSendNmt = [](VNmtCommand command, uint16_t nodeId) {
-        GetCanAccess()->SendNmtCommand(static_cast<uint8_t>(nodeId),
-                                       static_cast<uint32_t>(command));
+        GetCanAccess()->SendNmtCommand(static_cast<uint8_t>(nodeId), MasterNmtCommand(command));
     };
 }

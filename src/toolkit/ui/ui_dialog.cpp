@@ -3,6 +3,7 @@
 #include "toolkit/ui/ui_app.h"
 #include "toolkit/ui/ui_controls.h"
 #include "toolkit/ui/ui_ids.h"
+#include "toolkit/ui/ui_msgbox.h"
 #include "toolkit/ui/ui_pch.h"
 #include "toolkit/ui/ui_resources.h"
 #include "toolkit/ui/ui_sheet.h"
@@ -52,8 +53,9 @@ protected:
 
 } // namespace
 
-Dialog::Dialog(wxWindow* parent, int resourceId, long fallbackStyle) : mResourceId(resourceId) {
-    {
+Dialog::Dialog(wxWindow* parent, int resourceId, long fallbackStyle, DialogContents contents)
+    : mResourceId(resourceId), mDrawn(contents == DialogContents::kDrawn) {
+    if (!mDrawn) {
         wxLogNull quiet;
         mLoaded =
             HasResourceObject(resourceId) &&
@@ -71,13 +73,21 @@ Dialog::~Dialog() {
     PopRunning(this);
 }
 
+std::string MissingDialogText(int resourceId) {
+    return "Dialog " + std::to_string(resourceId) +
+           " is missing from the resource archive; the program's installation is damaged.";
+}
+
 int Dialog::ShowModal() {
-    TestHook* hook = ActiveTestHook();
-    if (!hook) {
-        if (!mLoaded)
-            return kIdCancel;
-        return PartAnswer(wxDialog::ShowModal());
+    if (!mLoaded && !mDrawn) {
+        // An empty window would look like a dialog the user cancelled.
+        ShowMessageBox(MissingDialogText(mResourceId), "Error", kMbOk | kMbIconHand,
+                       OwnerOrMainWindow(GetParent()), 0);
+        return kIdCancel;
     }
+    TestHook* hook = ActiveTestHook();
+    if (!hook)
+        return PartAnswer(wxDialog::ShowModal());
     mHookedRun = true;
     mHookEnded = false;
     SetReturnCode(0);

@@ -13,14 +13,19 @@
 
 namespace ui {
 
+/// Where a dialog's contents come from: the archive's XRC object, or the window's own
+/// drawing and placing (the info window); such a window keeps its number for the test hook.
+enum class DialogContents { kFromArchive, kDrawn };
+
 /// A dialog made from the archive's XRC object named by its resource number.
 class Dialog : public wxDialog, public ControlAccess<Dialog> {
 public:
     /// Loads dialog `resourceId` with `parent`; Loaded() tells whether it existed. A number
-    /// the archive lacks gives an empty dialog with `fallbackStyle`, for windows that draw or
-    /// place their own contents (the info window); the program's dialogs come from the
-    /// archive only.
-    Dialog(wxWindow* parent, int resourceId, long fallbackStyle = wxDEFAULT_DIALOG_STYLE);
+    /// the archive lacks gives an empty dialog with `fallbackStyle`, and a modal run of it
+    /// is an error shown to the user (ReportMissingDialog). A drawn dialog is never looked
+    /// up in the archive: it is an empty dialog with `fallbackStyle` that fills itself.
+    Dialog(wxWindow* parent, int resourceId, long fallbackStyle = wxDEFAULT_DIALOG_STYLE,
+           DialogContents contents = DialogContents::kFromArchive);
     ~Dialog() override;
 
     bool Loaded() const { return mLoaded; }
@@ -37,9 +42,13 @@ public:
 private:
     int mResourceId;
     bool mLoaded = false;
+    bool mDrawn = false;
     bool mHookedRun = false;
     bool mHookEnded = false;
 };
+
+/// The error text of a modal run of dialog `resourceId` that the archive lacks.
+std::string MissingDialogText(int resourceId);
 
 /// The program id for what a modal run of the toolkit gave back (its OK and Cancel ids
 /// become 1 and 2).

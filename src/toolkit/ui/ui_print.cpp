@@ -1,4 +1,7 @@
 #include "toolkit/ui/ui_print.h"
+#include "toolkit/ui/ui_testhook.h"
+
+#include <wx/weakref.h>
 
 #include "toolkit/ui/ui_dc_wx.h"
 #include "toolkit/ui/ui_dialog.h"
@@ -358,7 +361,7 @@ PreviewFrame::PreviewFrame(wxWindow* parent, const std::string& title, const wxR
     // Closed from outside while it runs: the run ends as by Cancel, and the
     // caller destroys the frame.
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
-        if (mRunning && event.CanVeto()) {
+        if (IsRunning() && event.CanVeto()) {
             EndPreview(kIdCancel);
             event.Veto();
             return;
@@ -368,8 +371,13 @@ PreviewFrame::PreviewFrame(wxWindow* parent, const std::string& title, const wxR
 }
 
 PreviewFrame::~PreviewFrame() {
-    if (mLoop)
-        mLoop->Exit();
+    if (!mRun)
+        return;
+    // Destroyed while it runs: the run ends and never touches this frame again.
+    mRun->destroyed = true;
+    EndPreview(kIdCancel);
+    PopModalRun(this);
+    mRun = nullptr;
 }
 
 void PreviewFrame::BuildToolBar(const std::vector<PreviewGadget>& gadgets) {
@@ -457,31 +465,49 @@ bool PreviewFrame::PressGadget(int id) {
 }
 
 int PreviewFrame::RunModal() {
-    mResult = kIdCancel;
-    mRunning = true;
+    ModalRun run;
+    mRun = &run;
     Show();
     PushModalRun(this);
     if (PreviewHook()) {
         PreviewHook()(*this);
+    } else if (TestHook* hook = ActiveTestHook()) {
+        const int answer = hook->AnswerPreview(*this);
+        if (!run.destroyed && run.running)
+            run.result = answer;
     } else {
-        wxWindowDisabler disabler(this);
+        // The other top-level windows are disabled for the run; any of them may go
+        // meanwhile (the toolkit's own disabler would touch it afterwards).
+        std::vector<wxWeakRef<wxWindow>> disabled;
+        for (wxWindow* top : wxTopLevelWindows)
+            if (top != this && top->IsEnabled()) {
+                top->Disable();
+                disabled.emplace_back(top);
+            }
         wxGUIEventLoop loop;
-        mLoop = &loop;
-        if (mRunning)
+        run.loop = &loop;
+        if (run.running)
             loop.Run();
-        mLoop = nullptr;
+        run.loop = nullptr;
+        for (wxWeakRef<wxWindow>& top : disabled)
+            if (top)
+                top->Enable();
     }
+    if (run.destroyed)
+        return kIdCancel;
+    mRun = nullptr;
     PopModalRun(this);
-    mRunning = false;
     Hide();
-    return mResult;
+    return run.result;
 }
 
 void PreviewFrame::EndPreview(int id) {
-    mResult = id;
-    mRunning = false;
-    if (mLoop && mLoop->IsRunning())
-        mLoop->Exit();
+    if (!mRun)
+        return;
+    mRun->result = id;
+    mRun->running = false;
+    if (mRun->loop && mRun->loop->IsRunning())
+        mRun->loop->Exit();
 }
 
 void SetPreviewTestHook(std::function<void(PreviewFrame&)> hook) {

@@ -212,17 +212,28 @@ public:
 
     /// Shows the frame and runs it modally (the other windows disabled) until
     /// EndPreview; answers its id. Under a preview test hook the hook runs
-    /// instead of the user and the answer is 2 unless it ended the preview.
+    /// instead of the user and the answer is 2 unless it ended the preview. When
+    /// the frame is destroyed while it runs (its parent went), the run ends with 2
+    /// without touching the frame again; the caller finds it gone through a weak
+    /// reference.
     int RunModal();
     void EndPreview(int id);
+    bool IsRunning() const { return mRun != nullptr && mRun->running; }
 
 private:
+    /// The state of a modal run; it lives on the run's stack so that it outlasts
+    /// the frame.
+    struct ModalRun {
+        wxGUIEventLoop* loop = nullptr;
+        bool running = true;
+        bool destroyed = false;
+        int result = 2;
+    };
+
     wxToolBar* mBar = nullptr;
     wxWindow* mClient = nullptr;
     std::vector<std::pair<int, wxStaticText*>> mTexts;
-    wxGUIEventLoop* mLoop = nullptr;
-    bool mRunning = false;
-    int mResult = 2;
+    ModalRun* mRun = nullptr;
 };
 
 /// What a test does with a preview that runs modally (null removes it).

@@ -58,6 +58,10 @@ public:
         TestLog("toolkit-dialog answer=2");
         return kIdCancel;
     }
+    int AnswerPreview(PreviewFrame&) override {
+        TestLog("preview answer=2");
+        return kIdCancel;
+    }
 };
 
 } // namespace

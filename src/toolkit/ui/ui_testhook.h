@@ -16,6 +16,7 @@ namespace ui {
 
 class Dialog;
 class PropertySheet;
+class PreviewFrame;
 struct FileDialogRequest;
 
 /// What a message box would show.
@@ -46,6 +47,9 @@ public:
     virtual int AnswerFileDialog(const FileDialogRequest& request, std::string& path) { return 2; }
     /// Answers a modal dialog of the toolkit itself (file chooser and the like).
     virtual int AnswerToolkitDialog(wxDialog& dialog) { return 2; }
+    /// Answers a modal print preview: may press its gadgets (PreviewFrame::PressGadget).
+    /// The preview ends with what ended it; when nothing did, with the returned id.
+    virtual int AnswerPreview(PreviewFrame& preview) { return 2; }
 };
 
 /// Installs the hook (null removes it). The caller keeps ownership.

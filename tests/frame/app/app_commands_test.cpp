@@ -10,6 +10,7 @@
 #include "frame/app/zel_window.h"
 #include "base/gconfig/global_configuration.h"
 #include "uikit/help/help_app.h"
+#include "frame/info/info_report.h"
 #include "frame/info/info_window.h"
 #include "uikit/lang/rcloader.h"
 #include "frame/options/options_sheets.h"
@@ -251,6 +252,12 @@ TEST_F(AppCommands, AboutCommandShowsTheAboutBox) {
     hook.AnswerNextDialog([&](ui::Dialog& d) {
         EXPECT_EQ(gAboutInfoWindow, &d);
         EXPECT_EQ(gZelApplication->Frame(), d.GetParent());
+        const auto& about = dynamic_cast<VInfoWindow&>(d);
+        EXPECT_TRUE(about.IsAbout());
+        const std::vector<std::string> texts = about.Texts();
+        EXPECT_EQ(2u, texts.size());
+        EXPECT_EQ(0u, texts.at(0).find(kInfoVersionText));
+        EXPECT_EQ(kInfoBuildText, texts.at(1));
         d.PressButton(ui::kIdOk);
         return ui::kIdOk;
     });

@@ -187,12 +187,12 @@ TEST_F(UiLayer, MessageBoxDuringDialogSeesTheDialogAsPopup) {
     main->Destroy();
 }
 
-TEST_F(UiLayer, MissingDialogResourceAnswersCancel) {
-    ui::SetTestHook(nullptr);
+TEST_F(UiLayer, MissingDialogResourceIsShownAsAnErrorAndAnswersCancel) {
     ui::Dialog dlg(nullptr, 4321);
     EXPECT_FALSE(dlg.Loaded());
+    hook.AnswerNextBox(ui::kIdOk);
     EXPECT_EQ(ui::kIdCancel, dlg.ShowModal());
-    ui::SetTestHook(&hook);
+    EXPECT_EQ(ui::MissingDialogText(4321), hook.LastText());
 }
 
 /// A window with a response table: two commands (one in the reserved range)

@@ -12,6 +12,7 @@
 #include "ui_test_support.h"
 
 #include <gtest/gtest.h>
+#include <wx/weakref.h>
 
 #include <wx/wx.h>
 
@@ -174,6 +175,32 @@ TEST(Printing, PreviewFrameToolBarAndPages) {
     ui::SetPreviewTestHook(nullptr);
     frame->Destroy();
     zeltest::PumpEvents();
+}
+
+TEST(Printing, PreviewDestroyedWhileItRunsEndsItsRun) {
+    // The owner goes while the preview runs (the program's frame destroyed from
+    // outside): its children go with it at once, the preview among them.
+    struct Case {
+        const char* what;
+        bool underHook; ///< the run given to the preview hook, else the user's event loop
+    };
+    for (const Case& c : {Case{"event loop", false}, Case{"preview hook", true}}) {
+        auto* owner = new wxFrame(nullptr, wxID_ANY, "Owner");
+        owner->Show();
+        auto* frame = new ui::PreviewFrame(owner, "Preview", wxRect(0, 0, 300, 200));
+        wxWeakRef<ui::PreviewFrame> alive(frame);
+        if (!c.underHook) // the loop's first turn destroys the owner
+            owner->CallAfter([owner] { owner->Destroy(); });
+        else
+            ui::SetPreviewTestHook([owner](ui::PreviewFrame&) {
+                owner->Destroy();
+                zeltest::PumpEvents();
+            });
+        EXPECT_EQ(ui::kIdCancel, frame->RunModal()) << c.what;
+        ui::SetPreviewTestHook(nullptr);
+        EXPECT_FALSE(alive) << c.what;
+        zeltest::PumpEvents();
+    }
 }
 
 } // namespace

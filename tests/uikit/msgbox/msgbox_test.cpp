@@ -42,7 +42,7 @@ TEST_F(MessageBoxTest, OwnedByMainWindowOrItsRunningDialog) {
     EXPECT_EQ(main, hook.Boxes()[0].owner);
     EXPECT_EQ(ui::kMbIconExclamation, hook.Boxes()[0].style);
 
-    ui::Dialog dlg(main, 4444);
+    ui::Dialog dlg(main, 4444, wxDEFAULT_DIALOG_STYLE, ui::DialogContents::kDrawn);
     hook.AnswerNextDialog([](ui::Dialog&) {
         gMessageBoxOk(0, "inside");
         return ui::kIdOk;

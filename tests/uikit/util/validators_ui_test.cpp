@@ -29,7 +29,8 @@ constexpr int kErrorCommand = 7301;
 /// counts the error commands it receives.
 class FieldDialog : public ui::Dialog {
 public:
-    explicit FieldDialog(const wxValidator& validator) : ui::Dialog(nullptr, kDialogId) {
+    explicit FieldDialog(const wxValidator& validator)
+        : ui::Dialog(nullptr, kDialogId, wxDEFAULT_DIALOG_STYLE, ui::DialogContents::kDrawn) {
         field = new wxTextCtrl(this, ui::WxId(kField), "", wxPoint(10, 10), wxSize(120, -1), 0,
                                validator);
         Bind(
