@@ -100,10 +100,13 @@ protected:
     }
     /// The directory picker's next answer (an empty path cancels).
     void PickDirectory(const fs::path& path) {
-        hook.AnswerNextFileDialog([path](const ui::FileDialogRequest& r, std::string& out) {
-            EXPECT_TRUE(r.directory);
-            out = path.string();
-            return path.empty() ? ui::kIdCancel : ui::kIdOk;
+        hook.AnswerNextDialog([path](ui::Dialog& d) {
+            EXPECT_TRUE(d.ResourceId() == kDlgDirOpen || d.ResourceId() == kDlgDirSaveAs);
+            if (path.empty())
+                return ui::kIdCancel;
+            d.SetControlText(kCtlDirPath, path.string());
+            d.PressButton(ui::kIdOk);
+            return ui::kIdCancel;
         });
     }
     /// Five nodes from the shared device files, ids 1 to 5, named after their files.
