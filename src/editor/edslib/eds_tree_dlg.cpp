@@ -90,7 +90,8 @@ std::string LibraryDirectory(const std::string& startFile) {
         if (p.has_parent_path())
             return WithSlash(p.parent_path().string());
     }
-    return WithSlash(gDirectory(VDirKind::kEds));
+    const std::string last = LastEdsFolder();
+    return WithSlash(last.empty() ? gDirectory(VDirKind::kEds) : last);
 }
 } // namespace
 
@@ -279,6 +280,7 @@ void VEDSTreeDlg::Choose() {
     if (row < 0 || row >= static_cast<int>(mListed.size()))
         return;
     mFileName = mDirectory + gEDSDirectory.Get(mListed[static_cast<size_t>(row)])->GetFileName();
+    RememberEdsFolder(mDirectory);
     EndDialogWith(ui::kIdOk);
 }
 
