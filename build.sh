@@ -21,7 +21,7 @@ PACKAGES=(
   libsodium-dev
   xvfb xauth
   libcairo2-dev poppler-utils
-  python3
+  python3 python3-canmatrix
 )
 
 install_packages() {

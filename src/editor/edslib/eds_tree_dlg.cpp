@@ -64,6 +64,14 @@ int ColumnWidth(const wxListCtrl& list, const Column& column) {
     return std::max(column.width, list.GetTextExtent(column.title).x + kColumnTitleMargin);
 }
 
+/// `text` with its first `what` replaced by `with`.
+std::string ReplaceFirst(std::string text, const std::string& what, const std::string& with) {
+    const size_t at = text.find(what);
+    if (at != std::string::npos)
+        text.replace(at, what.size(), with);
+    return text;
+}
+
 std::string WithSlash(std::string dir) {
     while (dir.size() > 1 && dir.back() == '/')
         dir.pop_back();
@@ -145,7 +153,11 @@ void VEDSTreeDlg::RebuildTree() {
     }
     tree->Expand(root);
     mBuilt = true;
-    SetControlText(kCtlEdsStatus, LeftOutText(gEDSDirectory.GetLeftOut()));
+    std::string status = LeftOutText(gEDSDirectory.GetLeftOut());
+    if (gEDSDirectory.GetCount() == 0 && status.empty())
+        status = EdsDisplayText(
+            ReplaceFirst(VResStr(kResEdsLibraryEmpty).GetText(), "%s", mDirectory), kMaxCell);
+    SetControlText(kCtlEdsStatus, status);
     if (startItem.IsOk()) {
         tree->SelectItem(startItem);
         tree->EnsureVisible(startItem);

@@ -169,6 +169,22 @@ TEST_F(EdsTreeDialog, BrowseChoosesAFileElsewhereThroughTheOpenDialog) {
     EXPECT_EQ(preview, "Other;X");
 }
 
+TEST_F(EdsTreeDialog, AnEmptyLibrarySaysWhereItLooksAndHowThatIsSet) {
+    zeltest::TempDir empty;
+    gSetDirectory(VDirKind::kEds, empty.path().string());
+    std::string status;
+    hook.AnswerNextDialog([&](ui::Dialog& d) {
+        auto& tree = dynamic_cast<VEDSTreeDlg&>(d);
+        EXPECT_TRUE(tree.GetBranches().empty());
+        status = tree.GetStatusText();
+        return ui::kIdCancel;
+    });
+    VEDSSelection pick(nullptr, "", "");
+    EXPECT_EQ(pick.Execute(), ui::kIdCancel);
+    EXPECT_NE(status.find(empty.path().string() + "/"), std::string::npos) << status;
+    EXPECT_NE(status.find("EDS of section [PATHS]"), std::string::npos) << status;
+}
+
 TEST_F(EdsTreeDialog, SaveDialogPreviewsTheNodeOfADcf) {
     zeltest::WriteFile(lib / "D016.DCF", "[DeviceInfo]\nVendorName=Acme\nProductName=Pump\n"
                                          "[DeviceComissioning]\nNodeId=0x10\n");
