@@ -4,6 +4,7 @@
 #include "base/gconfig/global_configuration.h"
 #include "model/edsscan/eds_preview.h"
 #include "platform/system/sys_profile.h"
+#include "uikit/help/help_dialog.h"
 
 #include <filesystem>
 
@@ -15,6 +16,9 @@ std::optional<std::string> Run(wxWindow* parent, ui::FileDialogRequest request, 
     request.save = save;
     if (request.title.empty())
         request.title = VResStr(save ? kResSaveEdsCaption : kResOpenEdsCaption).GetText();
+    request.help = [save, parent] {
+        ShowDialogHelp(save ? kHelpSaveEdsDialog : kHelpOpenEdsDialog, parent);
+    };
     request.preview = [save](const std::string& path) { return EdsPreviewLine(path, save); };
     if (request.initialDir.empty() && request.initialFile.empty())
         request.initialDir = LastEdsFolder();

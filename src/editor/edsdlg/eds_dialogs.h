@@ -1,7 +1,8 @@
 #pragma once
 // The file dialogs for device files, with one line under the file list that
 // previews the file under the cursor: vendor, product, version and revision, and
-// in the save dialog the node id and name a DCF was configured for.
+// in the save dialog the node id and name a DCF was configured for. Their Help
+// button shows the dialog's help topic.
 //
 //   ui::FileDialogRequest r;            // filter, directory, flags from the caller
 //   r.filter = "DCF files|*.DCF|";

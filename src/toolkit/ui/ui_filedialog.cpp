@@ -13,13 +13,19 @@
 namespace ui {
 
 namespace {
-/// The preview line under the file list, brought up to date as the selection moves.
+/// The preview line under the file list, brought up to date as the selection moves,
+/// and the Help button.
 class PreviewHook : public wxFileDialogCustomizeHook {
 public:
     PreviewHook(wxFileDialog& dialog, const FileDialogRequest& request)
         : mDialog(dialog), mRequest(request) {}
     void AddCustomControls(wxFileDialogCustomize& customizer) override {
-        mLine = customizer.AddStaticText(wxString(' ', 80));
+        if (mRequest.help) {
+            wxFileDialogButton* button = customizer.AddButton(_("&Help"));
+            button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { mRequest.help(); });
+        }
+        if (mRequest.preview)
+            mLine = customizer.AddStaticText(wxString(' ', 80));
     }
     void UpdateCustomControls() override {
         if (!mLine)
@@ -73,7 +79,7 @@ std::optional<std::string> RunFileDialog(wxWindow* parent, const FileDialogReque
                         wxString::FromUTF8(file),
                         wxString::FromUTF8(ToolkitWildcard(request.filter)), style);
     PreviewHook preview(dialog, request);
-    if (request.preview)
+    if (request.preview || request.help)
         dialog.SetCustomizeHook(preview);
     if (dialog.ShowModal() != wxID_OK)
         return std::nullopt;

@@ -7,6 +7,7 @@
 //   r.filter = "Driver (*.DLL)|*.DLL|";
 //   r.fileMustExist = true;
 //   r.preview = [](const std::string& path) { return Describe(path); };  // optional
+//   r.help = [] { ShowTopic(); };                                        // optional
 //   if (auto path = ui::RunFileDialog(parent, r)) ...
 
 #include <functional>
@@ -32,6 +33,8 @@ struct FileDialogRequest {
     /// When set, one line of text under the file list shows what it answers for the
     /// file under the cursor (its full path; "" for none).
     std::function<std::string(const std::string& path)> preview;
+    /// When set, a Help button beside the file list calls it (the dialog stays open).
+    std::function<void()> help;
 };
 
 /// The toolkit's wildcard for a filter of the "Name|pattern|" form (trailing '|' dropped).

@@ -9,6 +9,10 @@
 #include "base/gconfig/global_configuration.h"
 #include "base/seams/progress.h"
 #include "base/seams/configuration_services.h"
+#include "platform/system/sys_dirs.h"
+#include "res/res_ids.h"
+#include "toolkit/help/help_viewer.h"
+#include "uikit/lang/rcloader.h"
 #include "test_env.h"
 #include "ui_test_support.h"
 
@@ -229,6 +233,34 @@ TEST_F(EdsTreeDialog, SaveDialogPreviewsTheNodeOfADcf) {
     EXPECT_FALSE(RunSaveEdsDialog(nullptr, {}));
     EXPECT_EQ(title, "Save Device Configuration File");
     EXPECT_EQ(preview, "16: Acme;Pump");
+}
+
+TEST_F(EdsTreeDialog, HelpOfEachDialogShowsItsTopic) {
+    static std::vector<unsigned long> topics;
+    topics.clear();
+    zeltest::TempDir program;
+    RcSetProgramDirectoryForTesting(program.path());
+    zeltest::WriteFile(program / (sys::ProgramPath().stem().string() + ".htb"), "");
+    SetHelpViewer([](const std::filesystem::path&, unsigned command, unsigned long data) {
+        if (command == help::kHelpContext)
+            topics.push_back(data);
+        return 1;
+    });
+    auto pressHelp = [](const ui::FileDialogRequest& r, std::string&) {
+        EXPECT_TRUE(r.help);
+        if (r.help)
+            r.help();
+        return ui::kIdCancel;
+    };
+    hook.AnswerNextFileDialog(pressHelp);
+    EXPECT_FALSE(RunOpenEdsDialog(nullptr, {}));
+    hook.AnswerNextFileDialog(pressHelp);
+    EXPECT_FALSE(RunSaveEdsDialog(nullptr, {}));
+    SetHelpViewer(nullptr);
+    RcSetProgramDirectoryForTesting({});
+    EXPECT_EQ(topics, (std::vector<unsigned long>{kHelpOpenEdsDialog, kHelpSaveEdsDialog}));
+    EXPECT_EQ(kHelpOpenEdsDialog, 3517);
+    EXPECT_EQ(kHelpSaveEdsDialog, 3516);
 }
 
 TEST_F(EdsTreeDialog, PicksFromTheSharedDeviceFiles) {
