@@ -7,7 +7,9 @@
 #include "editor/edsdlg/eds_dialogs.h"
 #include "model/edsscan/eds_text.h"
 #include "toolkit/ui/ui_ids.h"
+#include "toolkit/ui/ui_resources.h"
 
+#include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/treectrl.h>
 
@@ -101,6 +103,15 @@ VEDSTreeDlg::VEDSTreeDlg(wxWindow* parent, std::string& fileName, std::string fi
         for (size_t i = 0; i < std::size(kColumns); ++i)
             list->InsertColumn(static_cast<long>(i), kColumns[i].title, wxLIST_FORMAT_LEFT,
                                ColumnWidth(*list, kColumns[i]));
+    if (auto* tree = Control<wxTreeCtrl>(kCtlEdsTree)) {
+        // The strip holds images 20 pixels wide on white, which stands for transparent.
+        wxBitmap strip = ui::LoadResourceBitmap(kBmpEdsTree);
+        if (strip.IsOk()) {
+            auto* images = new wxImageList(20, strip.GetHeight(), true);
+            images->Add(strip, *wxWHITE);
+            tree->AssignImageList(images);
+        }
+    }
     Bind(wxEVT_TREE_SEL_CHANGED, &VEDSTreeDlg::EvSelChanged, this, ui::WxId(kCtlEdsTree));
     Bind(wxEVT_TREE_SEL_CHANGING, &VEDSTreeDlg::EvSelChanging, this, ui::WxId(kCtlEdsTree));
     Bind(
@@ -134,7 +145,8 @@ void VEDSTreeDlg::RebuildTree() {
     mBranches = BuildEdsLibraryTree(gEDSDirectory);
     if (!tree)
         return;
-    wxTreeItemId root = tree->AddRoot(Shown(mDirectory), 0, 0, new VEDSTreeObject(-1, -1));
+    wxTreeItemId root = tree->AddRoot(Shown(mDirectory), kEdsImageLibrary, kEdsImageLibrary,
+                                      new VEDSTreeObject(-1, -1));
     std::string startName = std::filesystem::path(mFileName).filename().string();
     bool startInLibrary =
         !mFileName.empty() && MemIniNamesEqual(LibraryDirectory(mFileName), mDirectory);
@@ -143,12 +155,14 @@ void VEDSTreeDlg::RebuildTree() {
     wxTreeItemId startItem;
     for (size_t v = 0; v < mBranches.size(); ++v) {
         const VEdsVendorBranch& branch = mBranches[v];
-        wxTreeItemId vendor = tree->AppendItem(root, Shown(branch.vendor.name), 0, 0,
-                                               new VEDSTreeObject(static_cast<int>(v), -1));
+        wxTreeItemId vendor =
+            tree->AppendItem(root, Shown(branch.vendor.name), kEdsImageVendor, kEdsImageVendor,
+                             new VEDSTreeObject(static_cast<int>(v), -1));
         for (size_t p = 0; p < branch.profiles.size(); ++p)
             tree->AppendItem(vendor,
-                             wxString::FromUTF8(DeviceProfileName(branch.profiles[p].profile)), 0,
-                             0, new VEDSTreeObject(static_cast<int>(v), static_cast<int>(p)));
+                             wxString::FromUTF8(DeviceProfileName(branch.profiles[p].profile)),
+                             kEdsImageProfile, kEdsImageProfile,
+                             new VEDSTreeObject(static_cast<int>(v), static_cast<int>(p)));
         if (start.vendor == static_cast<int>(v))
             startItem = vendor;
     }
@@ -212,29 +226,50 @@ void VEDSTreeDlg::EvSelChanged(wxTreeEvent& event) {
                                    : branch.profiles[static_cast<size_t>(object->Profile())].files);
 }
 
-bool VEDSTreeDlg::SelectBranch(int vendor, int profile) {
-    auto* tree = Control<wxTreeCtrl>(kCtlEdsTree);
-    if (!tree || vendor < 0 || vendor >= static_cast<int>(mBranches.size()))
-        return false;
+wxTreeItemId VEDSTreeDlg::FindItem(int vendor, int profile) const {
+    auto* tree = const_cast<VEDSTreeDlg*>(this)->Control<wxTreeCtrl>(kCtlEdsTree);
+    if (!tree)
+        return {};
+    wxTreeItemId root = tree->GetRootItem();
+    if (vendor < 0)
+        return root;
+    if (vendor >= static_cast<int>(mBranches.size()) || !root.IsOk())
+        return {};
     wxTreeItemIdValue cookie;
-    wxTreeItemId item = tree->GetFirstChild(tree->GetRootItem(), cookie);
+    wxTreeItemId item = tree->GetFirstChild(root, cookie);
     for (int v = 0; v < vendor && item.IsOk(); ++v)
-        item = tree->GetNextChild(tree->GetRootItem(), cookie);
-    if (profile >= 0) {
+        item = tree->GetNextChild(root, cookie);
+    if (profile >= 0 && item.IsOk()) {
         if (profile >= static_cast<int>(mBranches[static_cast<size_t>(vendor)].profiles.size()))
-            return false;
+            return {};
         wxTreeItemIdValue inner;
         wxTreeItemId p = tree->GetFirstChild(item, inner);
         for (int i = 0; i < profile && p.IsOk(); ++i)
             p = tree->GetNextChild(item, inner);
         item = p;
     }
+    return item;
+}
+
+bool VEDSTreeDlg::SelectBranch(int vendor, int profile) {
+    auto* tree = Control<wxTreeCtrl>(kCtlEdsTree);
+    if (!tree || vendor < 0)
+        return false;
+    wxTreeItemId item = FindItem(vendor, profile);
     if (!item.IsOk())
         return false;
     if (tree->GetSelection() == item)
         tree->Unselect();
     tree->SelectItem(item);
     return true;
+}
+
+int VEDSTreeDlg::GetItemImage(int vendor, int profile) const {
+    wxTreeItemId item = FindItem(vendor, profile);
+    if (!item.IsOk())
+        return -1;
+    auto* tree = const_cast<VEDSTreeDlg*>(this)->Control<wxTreeCtrl>(kCtlEdsTree);
+    return tree->GetItemImage(item);
 }
 
 void VEDSTreeDlg::ResizeControls(const wxPoint&, const wxPoint&) {

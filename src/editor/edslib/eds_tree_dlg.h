@@ -18,10 +18,15 @@
 #include <string>
 #include <vector>
 
+#include <wx/treebase.h>
+
 class wxListCtrl;
 class wxListEvent;
 class wxTreeCtrl;
 class wxTreeEvent;
+
+/// The images of the tree's items, in the order of the strip kBmpEdsTree.
+enum EdsTreeImage { kEdsImageLibrary = 0, kEdsImageVendor = 1, kEdsImageProfile = 2 };
 
 /// The library tree dialog.
 class VEDSTreeDlg : public VSizeDialog {
@@ -44,6 +49,9 @@ public:
     /// The selected row, or -1.
     int GetSelectedRow() const;
     std::string GetStatusText() const;
+    /// The image (EdsTreeImage) of the root (vendor -1), of a vendor branch (profile -1)
+    /// or of a profile branch; -1 when there is no such item.
+    int GetItemImage(int vendor = -1, int profile = -1) const;
     /// OK or a double-click: the selected row's path into the result, closing with OK;
     /// nothing without a selected row.
     void Choose();
@@ -57,6 +65,8 @@ public:
     void ResizeControls(const wxPoint& verticalMove, const wxPoint& sizeChange) override;
 
 private:
+    /// The root (vendor -1), a vendor branch (profile -1) or a profile branch.
+    wxTreeItemId FindItem(int vendor, int profile) const;
     void RebuildTree();
     void FillList(const std::vector<int>& files);
     void EvSelChanged(wxTreeEvent& event);

@@ -17,7 +17,9 @@
 #include "ui_test_support.h"
 
 #include <gtest/gtest.h>
+#include <wx/imaglist.h>
 #include <wx/listctrl.h>
+#include <wx/treectrl.h>
 
 namespace {
 
@@ -96,6 +98,31 @@ TEST_F(EdsTreeDialog, PicksADeviceFromVendorsAndProfiles) {
 }
 
 // Every column of the device list is wide enough for its title ("Version" was cut).
+TEST_F(EdsTreeDialog, EveryItemShowsTheImageOfItsKind) {
+    std::vector<int> images;
+    int strip = 0;
+    hook.AnswerNextDialog([&](ui::Dialog& d) {
+        auto& tree = dynamic_cast<VEDSTreeDlg&>(d);
+        auto* control = dynamic_cast<wxTreeCtrl*>(d.FindWindow(ui::WxId(kCtlEdsTree)));
+        if (control && control->GetImageList())
+            strip = control->GetImageList()->GetImageCount();
+        images.push_back(tree.GetItemImage());
+        for (int v = 0; v < static_cast<int>(tree.GetBranches().size()); ++v) {
+            images.push_back(tree.GetItemImage(v));
+            for (size_t p = 0; p < tree.GetBranches()[static_cast<size_t>(v)].profiles.size(); ++p)
+                images.push_back(tree.GetItemImage(v, static_cast<int>(p)));
+        }
+        images.push_back(tree.GetItemImage(9));
+        return ui::kIdCancel;
+    });
+    VEDSSelection pick(nullptr, Dir(), "");
+    EXPECT_EQ(pick.Execute(), ui::kIdCancel);
+    EXPECT_EQ(strip, 3) << "library, vendor and device profile";
+    // Root; Acme with profiles 0 and 401; Motors Inc with 402; no tenth vendor.
+    EXPECT_EQ(images, (std::vector<int>{kEdsImageLibrary, kEdsImageVendor, kEdsImageProfile,
+                                        kEdsImageProfile, kEdsImageVendor, kEdsImageProfile, -1}));
+}
+
 TEST_F(EdsTreeDialog, EveryColumnTitleFitsItsColumn) {
     int columns = 0;
     hook.AnswerNextDialog([&](ui::Dialog& d) {
