@@ -169,6 +169,22 @@ uint32_t Fnv1a(const std::string& text) {
     return h;
 }
 
+/// The EDS folder for the [PATHS] "EDS" text `eds`: "EDS" of the data directory when
+/// empty, else relative to the base directory; the base directory when it is no folder.
+std::string EdsFolderOf(const std::string& text) {
+    State& s = S();
+    std::error_code ec;
+    std::string eds = text.substr(0, 260);
+    std::string folder;
+    if (eds.empty()) {
+        folder = (fs::path(s.data) / "EDS").string();
+        fs::create_directories(folder, ec);
+    } else {
+        folder = Absolute(eds, s.base);
+    }
+    return fs::is_directory(folder, ec) ? folder : s.base;
+}
+
 } // namespace
 
 void gInitFixedDirectories() {
@@ -183,15 +199,7 @@ void gInitFixedDirectories() {
     s.appIni =
         (sys::WindowsDirectory() / (IsNodeEdition() ? "VMOXAPP.INI" : "ZELAPP.INI")).string();
 
-    std::string eds = sys::ProfileGetString("PATHS", "EDS", "", s.appIni).substr(0, 260);
-    if (eds.empty()) {
-        s.eds = (fs::path(s.data) / "EDS").string();
-        fs::create_directories(s.eds, ec);
-    } else {
-        s.eds = Absolute(eds, s.base);
-    }
-    if (!fs::is_directory(s.eds, ec))
-        s.eds = s.base;
+    s.eds = EdsFolderOf(sys::ProfileGetString("PATHS", "EDS", "", s.appIni));
     std::string backup = sys::ProfileGetString("PATHS", "BACKUP", "", s.appIni).substr(0, 260);
     s.backup = backup.empty() ? (fs::path(s.data) / "BACKUP").string() : Absolute(backup, s.base);
     if (!fs::is_directory(s.backup, ec))
@@ -225,6 +233,16 @@ std::string gGetBaseDirectory() {
     return S().base;
 }
 std::string gGetEdsDirectory() {
+    if (S().fixed)
+        S().eds = gDirectory(VDirKind::kEds);
+    return S().eds;
+}
+
+std::string gSetEdsDirectory(const std::string& folder) {
+    if (!S().fixed)
+        gInitFixedDirectories();
+    S().eds = EdsFolderOf(folder);
+    gSetDirectory(VDirKind::kEds, S().eds);
     return S().eds;
 }
 std::string gGetBackupDirectory() {

@@ -46,7 +46,11 @@ void gInitFixedDirectories();
 std::string gGetProgramDirectory();
 std::string gGetStartDirectory();
 std::string gGetBaseDirectory();
+/// The EDS folder (the directory base VDirKind::kEds, which it follows).
 std::string gGetEdsDirectory();
+/// Makes `folder` (the text of [PATHS] "EDS", "" for the default) the EDS folder: it is
+/// found as at start-up and becomes the EDS directory base. Answers the folder in use.
+std::string gSetEdsDirectory(const std::string& folder);
 std::string gGetBackupDirectory();
 /// The user's data directory that holds the unnamed projects (and, by default, the backups
 /// and the EDS library).

@@ -245,6 +245,7 @@ TEST_F(EdsTreeDialog, AnEmptyLibrarySaysWhereItLooksAndHowThatIsSet) {
     EXPECT_EQ(pick.Execute(), ui::kIdCancel);
     EXPECT_NE(status.find(empty.path().string() + "/"), std::string::npos) << status;
     EXPECT_NE(status.find("EDS of section [PATHS]"), std::string::npos) << status;
+    EXPECT_NE(status.find("Program Options"), std::string::npos) << status;
 }
 
 TEST_F(EdsTreeDialog, SaveDialogPreviewsTheNodeOfADcf) {

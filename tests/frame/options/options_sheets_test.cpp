@@ -6,7 +6,9 @@
 #include "base/gconfig/global_configuration.h"
 #include "base/gconfig/option_checks.h"
 #include "base/lang/resstr.h"
+#include "base/filenames/directory_bases.h"
 #include "base/memini/memini.h"
+#include "base/projdir/project_dir.h"
 #include "base/seams/configuration_services.h"
 #include "res/res_ids.h"
 #include "uikit/dialogs/options_dialog.h"
@@ -154,6 +156,45 @@ TEST_F(OptionSheets, ProgramSheetEditsDisplayLanguageAndHardware) {
     EXPECT_EQ("1", sys::ProfileGetString("Options", "ShowNodeIdHex", "", appIni));
     EXPECT_EQ("1", sys::ProfileGetString("Options", "ShowVarList", "", appIni));
     config.GetDisplayOptions().mShowNodeIdHex = false;
+}
+
+TEST_F(OptionSheets, HardwarePageSetsTheEdsFolderTheLibraryReads) {
+    const std::string before = gGetEdsDirectory();
+    zeltest::TempDir typed, browsed;
+    std::string shown, startDir;
+    hook.AnswerNextSheet([&](PropertySheet& s) {
+        ui::PropertyPage* page = Open(s, kDlgHardwarePage);
+        shown = page->ControlText(kCtlHardwareEdsFolder);
+        page->SetControlText(kCtlHardwareEdsFolder, typed.path().string());
+        s.PressButton(ui::kIdOk);
+        return ui::kIdCancel;
+    });
+    EXPECT_EQ(ui::kIdOk, ExecuteProgramOptions(nullptr, *gGlobalConfiguration));
+    EXPECT_EQ("", shown) << "no folder set: the default";
+    EXPECT_EQ(typed.path().string(), sys::ProfileGetString("PATHS", "EDS", "", appIni));
+    EXPECT_EQ(typed.path(), std::filesystem::path(gGetEdsDirectory()));
+    EXPECT_EQ(typed.path(), std::filesystem::path(gDirectory(VDirKind::kEds)));
+
+    // The browse button chooses a folder, starting in the one shown.
+    hook.AnswerNextFileDialog([&](const ui::FileDialogRequest& r, std::string& path) {
+        EXPECT_TRUE(r.directory);
+        startDir = r.initialDir;
+        path = browsed.path().string();
+        return ui::kIdOk;
+    });
+    hook.AnswerNextSheet([&](PropertySheet& s) {
+        ui::PropertyPage* page = Open(s, kDlgHardwarePage);
+        shown = page->ControlText(kCtlHardwareEdsFolder);
+        EXPECT_TRUE(page->PressButton(kCtlHardwareEdsBrowse));
+        s.PressButton(ui::kIdOk);
+        return ui::kIdCancel;
+    });
+    EXPECT_EQ(ui::kIdOk, ExecuteProgramOptions(nullptr, *gGlobalConfiguration));
+    EXPECT_EQ(typed.path().string(), shown);
+    EXPECT_EQ(typed.path().string(), startDir);
+    EXPECT_EQ(browsed.path().string(), sys::ProfileGetString("PATHS", "EDS", "", appIni));
+    EXPECT_EQ(browsed.path(), std::filesystem::path(gGetEdsDirectory()));
+    gSetDirectory(VDirKind::kEds, before);
 }
 
 TEST_F(OptionSheets, CancelLeavesTheConfigurationAndTheFilesUnchanged) {
