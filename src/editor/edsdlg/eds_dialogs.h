@@ -19,3 +19,8 @@ class wxWindow;
 std::optional<std::string> RunOpenEdsDialog(wxWindow* parent, ui::FileDialogRequest request);
 /// Chooses a device file name to write; the preview shows the node of a DCF too.
 std::optional<std::string> RunSaveEdsDialog(wxWindow* parent, ui::FileDialogRequest request);
+/// The folder a device file was last chosen from, in these dialogs or the EDS library
+/// (the application INI, [PATHS] LastEds); "" when none is remembered or it is gone.
+std::string LastEdsFolder();
+/// Remembers the folder of `path` (a file or a folder) as the last one used.
+void RememberEdsFolder(const std::string& path);

@@ -64,6 +64,14 @@ int ColumnWidth(const wxListCtrl& list, const Column& column) {
     return std::max(column.width, list.GetTextExtent(column.title).x + kColumnTitleMargin);
 }
 
+/// `text` with its first `what` replaced by `with`.
+std::string ReplaceFirst(std::string text, const std::string& what, const std::string& with) {
+    const size_t at = text.find(what);
+    if (at != std::string::npos)
+        text.replace(at, what.size(), with);
+    return text;
+}
+
 std::string WithSlash(std::string dir) {
     while (dir.size() > 1 && dir.back() == '/')
         dir.pop_back();
@@ -82,7 +90,8 @@ std::string LibraryDirectory(const std::string& startFile) {
         if (p.has_parent_path())
             return WithSlash(p.parent_path().string());
     }
-    return WithSlash(gDirectory(VDirKind::kEds));
+    const std::string last = LastEdsFolder();
+    return WithSlash(last.empty() ? gDirectory(VDirKind::kEds) : last);
 }
 } // namespace
 
@@ -145,7 +154,11 @@ void VEDSTreeDlg::RebuildTree() {
     }
     tree->Expand(root);
     mBuilt = true;
-    SetControlText(kCtlEdsStatus, LeftOutText(gEDSDirectory.GetLeftOut()));
+    std::string status = LeftOutText(gEDSDirectory.GetLeftOut());
+    if (gEDSDirectory.GetCount() == 0 && status.empty())
+        status = EdsDisplayText(
+            ReplaceFirst(VResStr(kResEdsLibraryEmpty).GetText(), "%s", mDirectory), kMaxCell);
+    SetControlText(kCtlEdsStatus, status);
     if (startItem.IsOk()) {
         tree->SelectItem(startItem);
         tree->EnsureVisible(startItem);
@@ -267,6 +280,7 @@ void VEDSTreeDlg::Choose() {
     if (row < 0 || row >= static_cast<int>(mListed.size()))
         return;
     mFileName = mDirectory + gEDSDirectory.Get(mListed[static_cast<size_t>(row)])->GetFileName();
+    RememberEdsFolder(mDirectory);
     EndDialogWith(ui::kIdOk);
 }
 

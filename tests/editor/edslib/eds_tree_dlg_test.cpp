@@ -169,6 +169,53 @@ TEST_F(EdsTreeDialog, BrowseChoosesAFileElsewhereThroughTheOpenDialog) {
     EXPECT_EQ(preview, "Other;X");
 }
 
+// A device file chosen elsewhere makes its folder the one the library and the open dialog
+// start in next time; the EDS folder stays the start until something was chosen.
+TEST_F(EdsTreeDialog, LibraryAndOpenDialogStartInTheFolderLastUsed) {
+    zeltest::TempDir other;
+    zeltest::WriteFile(other / "x.eds", "[DeviceInfo]\nVendorName=Other\n");
+    const std::string otherDir = other.path().string() + "/";
+    std::string shown;
+    auto look = [&](ui::Dialog& d) {
+        shown = dynamic_cast<VEDSTreeDlg&>(d).GetLibraryDirectory();
+        return ui::kIdCancel;
+    };
+    hook.AnswerNextDialog(look);
+    VEDSSelection(nullptr, "", "").Execute();
+    EXPECT_EQ(Dir(), shown);
+    hook.AnswerNextFileDialog([&](const ui::FileDialogRequest&, std::string& path) {
+        path = (other / "x.eds").string();
+        return ui::kIdOk;
+    });
+    ASSERT_TRUE(RunOpenEdsDialog(nullptr, {}));
+    std::string dialogStart;
+    hook.AnswerNextFileDialog([&](const ui::FileDialogRequest& r, std::string&) {
+        dialogStart = r.initialDir;
+        return ui::kIdCancel;
+    });
+    EXPECT_FALSE(RunSaveEdsDialog(nullptr, {}));
+    EXPECT_EQ(other.path().string(), dialogStart);
+    hook.AnswerNextDialog(look);
+    VEDSSelection(nullptr, "", "").Execute();
+    EXPECT_EQ(otherDir, shown);
+}
+
+TEST_F(EdsTreeDialog, AnEmptyLibrarySaysWhereItLooksAndHowThatIsSet) {
+    zeltest::TempDir empty;
+    gSetDirectory(VDirKind::kEds, empty.path().string());
+    std::string status;
+    hook.AnswerNextDialog([&](ui::Dialog& d) {
+        auto& tree = dynamic_cast<VEDSTreeDlg&>(d);
+        EXPECT_TRUE(tree.GetBranches().empty());
+        status = tree.GetStatusText();
+        return ui::kIdCancel;
+    });
+    VEDSSelection pick(nullptr, "", "");
+    EXPECT_EQ(pick.Execute(), ui::kIdCancel);
+    EXPECT_NE(status.find(empty.path().string() + "/"), std::string::npos) << status;
+    EXPECT_NE(status.find("EDS of section [PATHS]"), std::string::npos) << status;
+}
+
 TEST_F(EdsTreeDialog, SaveDialogPreviewsTheNodeOfADcf) {
     zeltest::WriteFile(lib / "D016.DCF", "[DeviceInfo]\nVendorName=Acme\nProductName=Pump\n"
                                          "[DeviceComissioning]\nNodeId=0x10\n");

@@ -100,10 +100,13 @@ protected:
     }
     /// The directory picker's next answer (an empty path cancels).
     void PickDirectory(const fs::path& path) {
-        hook.AnswerNextFileDialog([path](const ui::FileDialogRequest& r, std::string& out) {
-            EXPECT_TRUE(r.directory);
-            out = path.string();
-            return path.empty() ? ui::kIdCancel : ui::kIdOk;
+        hook.AnswerNextDialog([path](ui::Dialog& d) {
+            EXPECT_TRUE(d.ResourceId() == kDlgDirOpen || d.ResourceId() == kDlgDirSaveAs);
+            if (path.empty())
+                return ui::kIdCancel;
+            d.SetControlText(kCtlDirPath, path.string());
+            d.PressButton(ui::kIdOk);
+            return ui::kIdCancel;
         });
     }
     /// Five nodes from the shared device files, ids 1 to 5, named after their files.
@@ -635,6 +638,63 @@ TEST_F(ProjectCommands, RecentProjectOpensThroughTheProjectManager) {
     EXPECT_TRUE(fs::exists(project / "LOCK.ZEL"));
 }
 
+// A project opened and left without a change keeps its files as they are, whether it is left
+// by a new project, by the open command or by closing the window; one change is saved.
+TEST_F(ProjectCommands, ProjectLeftWithoutChangesWritesNothing) {
+    const bool fiveNodes = BuildFiveNodes(); // with real device files when they are there
+    const fs::path project = dir / "plant";
+    PickDirectory(project);
+    Choose(kCmSaveProjectAs);
+    ASSERT_TRUE(fs::exists(project / "zel.ini"));
+    if (fiveNodes)
+        ASSERT_TRUE(fs::exists(project / "D005.DCF"));
+    Choose(kCmNewProject);
+    // Every file dated back, so that a rewrite shows even within one clock tick.
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    std::map<std::string, std::pair<std::string, fs::file_time_type>> files;
+    for (const auto& e : fs::directory_iterator(project)) {
+        fs::last_write_time(e.path(), old);
+        files[e.path().filename().string()] = {zeltest::ReadFile(e.path()), old};
+    }
+    auto unchanged = [&](const char* how) {
+        SCOPED_TRACE(how);
+        for (const auto& [name, file] : files) {
+            EXPECT_TRUE(file.first == zeltest::ReadFile(project / name)) << name;
+            EXPECT_EQ(file.second, fs::last_write_time(project / name)) << name;
+        }
+    };
+    const struct {
+        const char* how;
+        std::function<void()> leave;
+    } ways[] = {
+        {"new project", [&] { Choose(kCmNewProject); }},
+        {"open, the choice cancelled",
+         [&] {
+             PickDirectory({});
+             Choose(kCmOpenProject);
+         }},
+        {"window closed", [&] { EXPECT_TRUE(CanCloseNetwork()); }},
+    };
+    for (const auto& way : ways) {
+        PickDirectory(project);
+        Choose(kCmOpenProject);
+        ASSERT_EQ("Zel:<plant/>", Title());
+        hook.Clear();
+        way.leave();
+        EXPECT_TRUE(hook.Boxes().empty()) << way.how << ": " << hook.LastText();
+        unchanged(way.how);
+        Choose(kCmNewProject);
+        unchanged(way.how);
+    }
+    // One change: the close saves it.
+    PickDirectory(project);
+    Choose(kCmOpenProject);
+    zeltest::NetNodes()[0]->SetName("renamed");
+    EXPECT_TRUE(CanCloseNetwork());
+    EXPECT_NE(files["zel.ini"].first, zeltest::ReadFile(project / "zel.ini"));
+    EXPECT_NE(std::string::npos, zeltest::ReadFile(project / "zel.ini").find("renamed"));
+}
+
 TEST_F(ProjectCommands, UnnamedTouchedProjectAsksBeforeItIsReplaced) {
     zeltest::NetNodes()[0]->SetNodeId(3);
     hook.AnswerNextBox(ui::kIdCancel);
@@ -677,6 +737,7 @@ TEST_F(ProjectCommands, ReadOnlyProjectWithEditsSaysSoOnClose) {
     hook.AnswerNextDialog([](ui::Dialog&) { return ui::kIdCancel; });
     Choose(kCmOpenProject);
     ASSERT_EQ("Zel:<plant/> (RO)", Title());
+    zeltest::NetNodes()[0]->SetNodeId(7);
     const std::string before = zeltest::ReadFile(project / "zel.ini");
     hook.Clear();
     hook.AnswerNextBox(ui::kIdCancel);

@@ -64,26 +64,30 @@ std::ostream& operator<<(std::ostream& out, const VWrite& w) {
 }
 
 std::unique_ptr<VNetNode> MakeProjectNode(uint8_t id, int pdos, int objects) {
-    using zeltest::AddVar;
     auto node = std::make_unique<VNetNode>(id);
-    node->SetNodeId(id);
-    node->SetName("node" + std::to_string(id));
-    AddVar(*node, 0x1000, -1, "0x191", 7, kAccessRO);
+    FillProjectNode(*node, id, pdos, objects);
+    return node;
+}
+
+void FillProjectNode(VNetNode& node, uint8_t id, int pdos, int objects) {
+    using zeltest::AddVar;
+    node.SetNodeId(id);
+    node.SetName("node" + std::to_string(id));
+    AddVar(node, 0x1000, -1, "0x191", 7, kAccessRO);
     for (int p = 0; p < pdos; ++p) {
-        AddPdo(*node, static_cast<uint16_t>(0x1400 + p), 0x200u + 0x100u * p + id,
+        AddPdo(node, static_cast<uint16_t>(0x1400 + p), 0x200u + 0x100u * p + id,
                static_cast<uint16_t>(0x6200 + p));
-        AddPdo(*node, static_cast<uint16_t>(0x1800 + p), 0x180u + 0x100u * p + id,
+        AddPdo(node, static_cast<uint16_t>(0x1800 + p), 0x180u + 0x100u * p + id,
                static_cast<uint16_t>(0x6000 + p));
     }
-    AddVar(*node, 0x1017, -1, std::to_string(100 + id), 6);
+    AddVar(node, 0x1017, -1, std::to_string(100 + id), 6);
     for (int o = 1; o < objects; ++o) {
         if (o == 1)
-            AddVar(*node, 0x2000, o, "name of " + std::to_string(id), 9);
+            AddVar(node, 0x2000, o, "name of " + std::to_string(id), 9);
         else
-            AddVar(*node, 0x2000 + o / 200, static_cast<uint8_t>(o % 200), std::to_string(o * id),
+            AddVar(node, 0x2000 + o / 200, static_cast<uint8_t>(o % 200), std::to_string(o * id),
                    7);
     }
-    return node;
 }
 
 std::vector<VWrite> ExpectedWrites(const VNetNode& node) {

@@ -28,6 +28,8 @@ std::ostream& operator<<(std::ostream& out, const VWrite& w);
 /// A project node with `pdos` receive and `pdos` transmit PDOs (valid COB-IDs, two mapping
 /// entries each) and `objects` further writable objects, one of them a string.
 std::unique_ptr<VNetNode> MakeProjectNode(uint8_t id, int pdos = 2, int objects = 6);
+/// The same objects, id and name given to a node without objects (a diagram's new node).
+void FillProjectNode(VNetNode& node, uint8_t id, int pdos = 2, int objects = 6);
 
 /// The writes a configuration download gives the node, in order.
 std::vector<VWrite> ExpectedWrites(const VNetNode& node);

@@ -1,0 +1,255 @@
+// Online > Download chosen in the program started by its own start-up (the same
+// as main()), with the CAN interface named in the application INI of a private
+// system directory: the download dialog writes the five nodes of the diagram
+// over the virtual bus into five simulated nodes run by another process, which
+// reports what each node received. The program runs in a forked child; the
+// dialog and the boxes are answered through the ui test hook, and the child
+// writes what each node should have received and what went wrong to a report.
+
+#include "diagram/grmn/dispobj.h"
+#include "diagram/grmn/info.h"
+#include "frame/app/sdi_dec_frame.h"
+#include "frame/app/zel_app.h"
+#include "frame/app/zel_main.h"
+#include "model/node/netnode.h"
+#include "model/nodeiter/node_iter.h"
+#include "online/download/download_dlg.h"
+#include "platform/system/sys_dirs.h"
+#include "res/res_ids.h"
+#include "toolkit/ui/ui_dialog.h"
+#include "toolkit/ui/ui_ids.h"
+#include "toolkit/ui/ui_testhook.h"
+#include "uikit/lang/rcloader.h"
+#include "base/gconfig/global_configuration.h"
+#include "download_support.h"
+#include "sim_nodes_process.h"
+#include "test_env.h"
+
+#include <gtest/gtest.h>
+#include <wx/wx.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+bool IsNodeEdition() {
+    return false;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace zelsim;
+
+/// The virtual bus of this test alone.
+constexpr int kBus = 11;
+
+void Pump() {
+    for (int i = 0; i < 3; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+}
+
+/// Starts the download with OK, waits in the dialog until it has ended and closes it;
+/// every other box or dialog is a fault.
+class AnswerDownload : public ui::TestHook {
+public:
+    std::vector<std::string> faults;
+    VDownloadSummary summary;
+    bool dialogShown = false;
+    bool ended = false;
+
+    int AnswerMessageBox(const ui::MessageBoxRequest& request) override {
+        if ((request.style & 0xF) == msgbox::kMbOkCancel)
+            return ui::kIdOk; // the start query
+        faults.push_back("box: " + request.text);
+        return ui::DefaultMessageBoxAnswer(request.style);
+    }
+    int AnswerDialog(ui::Dialog& d) override {
+        auto* dlg = dynamic_cast<VDownloadDlg*>(&d);
+        if (!dlg) {
+            faults.push_back("a dialog other than the download dialog");
+            return ui::kIdCancel;
+        }
+        dialogShown = true;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (!dlg->Run().Done() && std::chrono::steady_clock::now() < deadline) {
+            wxTheApp->Yield(true);
+            Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ended = dlg->Run().Done();
+        summary = dlg->Run().Summary();
+        if (!ended)
+            dlg->PressButton(ui::kIdCancel); // stops the run
+        dlg->PressButton(ui::kIdOk);
+        return ui::kIdOk;
+    }
+    int AnswerSheet(ui::PropertySheet&) override {
+        faults.push_back("a property sheet");
+        return ui::kIdCancel;
+    }
+    int AnswerFileDialog(const ui::FileDialogRequest&, std::string&) override {
+        faults.push_back("a file dialog");
+        return ui::kIdCancel;
+    }
+    int AnswerToolkitDialog(wxDialog&) override {
+        faults.push_back("a toolkit dialog");
+        return ui::kIdCancel;
+    }
+};
+
+std::vector<VNetNode*> NetNodes() {
+    std::vector<VNetNode*> nodes;
+    ForEachNetNode([&](VNetNode* n) { nodes.push_back(n); });
+    return nodes;
+}
+
+/// In the started program: five nodes in the diagram, the project's bit rate, then
+/// Online > Download as the menu sends it. Writes the report: "fault <text>" lines,
+/// "summary <written> <failed>" and each node's expected writes.
+void DownloadThroughTheMenu(AnswerDownload& hook, const VSimNodesOptions& o, std::ostream& report) {
+    VSDIDecFrame* frame = gZelApplication->Frame();
+    if (!frame) {
+        report << "fault no main frame\n";
+        return;
+    }
+    Pump();
+    if (!gIS->mRoot || NetNodes().empty())
+        report << "fault the started program has no node in its diagram\n";
+    if (!gIS->mRoot)
+        return;
+    while (NetNodes().size() < static_cast<size_t>(o.lastId - o.firstId + 1))
+        gIS->mRoot->AppendNode();
+    std::vector<VNetNode*> nodes = NetNodes();
+    for (size_t i = 0; i < nodes.size(); ++i)
+        FillProjectNode(*nodes[i], static_cast<uint8_t>(o.firstId + i), o.pdos, o.objects);
+    gGlobalConfiguration->GetNetConfig().SetBaudrate(o.kbit);
+
+    wxUpdateUIEvent enabler(ui::WxId(kCmDownload));
+    enabler.SetEventObject(frame);
+    if (!frame->GetEventHandler()->ProcessEvent(enabler) || !enabler.GetEnabled())
+        report << "fault the download command is not enabled\n";
+    wxCommandEvent choice(wxEVT_MENU, ui::WxId(kCmDownload));
+    choice.SetEventObject(frame);
+    if (!frame->GetEventHandler()->ProcessEvent(choice))
+        report << "fault the download command is not handled\n";
+    Pump();
+    if (!hook.dialogShown)
+        report << "fault no download dialog\n";
+    else if (!hook.ended)
+        report << "fault the download did not end\n";
+    for (const std::string& f : hook.faults)
+        report << "fault " << f << "\n";
+    report << "summary " << hook.summary.written << " " << hook.summary.failed << "\n";
+    for (VNetNode* n : NetNodes()) {
+        const auto id = static_cast<uint8_t>(n->GetNodeId().GetId());
+        report << FormatWrites(id, ExpectedWrites(*n));
+    }
+    // Exit would ask to save the network.
+    frame->Destroy();
+    Pump();
+}
+
+/// Runs the program in a child through its start-up with the download in place of the
+/// main loop; the report's text, or why there is none.
+std::string RunProgram(const fs::path& work, const VSimNodesOptions& o, std::string& failure) {
+    const fs::path report = work / "report.txt";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setenv("ZEL_SYSTEM_DIR", (work / "sys").c_str(), 1);
+        fs::path program = work / "program";
+        fs::create_directories(program);
+        const fs::path archive = fs::path(ZEL_BUILD_BIN_DIR) / "ZELrc.xrs";
+        fs::create_symlink(archive, program / archive.filename());
+        sys::SetCurrentDirectory(work);
+        RcResetForTesting();
+        RcSetProgramDirectoryForTesting(program);
+        VUseRcInit resources("zelapp");
+        AnswerDownload hook;
+        ui::SetTestHook(&hook);
+        char name[] = "zel";
+        char* argv[] = {name, nullptr};
+        std::ostringstream text;
+        const int result = ZelMain(1, argv, [&] {
+            DownloadThroughTheMenu(hook, o, text);
+            return 0;
+        });
+        if (result != 0)
+            text << "fault the program answered " << result << "\n";
+        std::ofstream out(report.string() + ".part");
+        out << text.str();
+        out.close();
+        fs::rename(report.string() + ".part", report);
+        std::_Exit(0);
+    }
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            failure = "the program hung";
+            return {};
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (WIFSIGNALED(status))
+        failure = "crashed with signal " + std::to_string(WTERMSIG(status));
+    else if (WEXITSTATUS(status) != 0)
+        failure = "ended with " + std::to_string(WEXITSTATUS(status)) + " (70: a fatal assertion)";
+    return zeltest::ReadFile(report);
+}
+
+TEST(DownloadMenu, OnlineDownloadWritesTheFiveNodesOfTheDiagramIntoNodesOfAnotherProcess) {
+    zeltest::TempDir work;
+    VSimNodesOptions o;
+    o.bus = kBus;
+    o.firstId = 2;
+    o.lastId = 6;
+    VSimNodesProcess nodes(ZEL_SIM_NODES_PROGRAM, work.path(), o);
+    ASSERT_TRUE(nodes.Listening());
+    // The private system directory holds what main() reads: the application INI that
+    // names the CAN interface, and the driver list.
+    fs::create_directories(work / "sys");
+    zeltest::WriteFile(work / "sys" / "ZELAPP.INI",
+                       "[CanInterface]\nFile=virtual:" + std::to_string(kBus) +
+                           "\n[Options]\nTimeOut=1000\n");
+    zeltest::WriteFile(work / "sys" / "CANDRV.INI", "");
+
+    std::string failure;
+    const std::string report = RunProgram(work.path(), nodes.Options(), failure);
+    EXPECT_EQ("", failure);
+    const bool received = nodes.Finish();
+    std::istringstream lines(report);
+    std::string writes;
+    unsigned written = 0, failed = 0;
+    bool summary = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("fault ", 0) == 0)
+            ADD_FAILURE() << line.substr(6);
+        else if (line.rfind("summary ", 0) == 0)
+            summary = static_cast<bool>(std::istringstream(line.substr(8)) >> written >> failed);
+        else
+            writes += line + "\n";
+    }
+    ASSERT_TRUE(summary) << report;
+    ASSERT_TRUE(received) << "the simulated nodes received nothing";
+    size_t total = 0;
+    for (int id = o.firstId; id <= o.lastId; ++id) {
+        const std::vector<VWrite> expected = ParseWrites(writes, static_cast<uint8_t>(id));
+        EXPECT_FALSE(expected.empty()) << id;
+        EXPECT_EQ(nodes.Received(static_cast<uint8_t>(id)), expected) << id;
+        total += expected.size();
+    }
+    EXPECT_EQ(written, total);
+    EXPECT_EQ(failed, 0u);
+}
+
+} // namespace
