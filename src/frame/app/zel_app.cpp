@@ -12,6 +12,7 @@
 
 #include "frame/app/app_seams.h"
 #include "frame/app/node_clipboard.h"
+#include "frame/app/database_command.h"
 #include "frame/app/project_commands.h"
 #include "frame/app/sdi_dec_frame.h"
 #include "frame/app/status_bar.h"
@@ -171,7 +172,8 @@ wxBEGIN_EVENT_TABLE(VzelApp, VHelpApp)
     UI_ENABLER(kCmGenericAccess, VzelApp::CeNotBuilt)
     UI_ENABLER(kCmLss, VzelApp::CeNotBuilt)
     UI_ENABLER(kCmLinkList, VzelApp::CeNotBuilt)
-    UI_ENABLER(kCmExportDatabase, VzelApp::CeNotBuilt)
+    UI_COMMAND(kCmExportDatabase, VzelApp::CmExportDatabase)
+    UI_ENABLER(kCmExportDatabase, VzelApp::CeMayExport)
     UI_ENABLER(kCmTxPdoList, VzelApp::CeNotBuilt)
     UI_ENABLER(kCmProjectDatabase, VzelApp::CeNotBuilt)
     UI_ENABLER(kCmConciseText, VzelApp::CeNotBuilt)
@@ -661,6 +663,12 @@ void VzelApp::CmPrintPreview(wxCommandEvent&) {
     mFrame->Restore();
     if (zoomed)
         mFrame->Maximize();
+}
+
+void VzelApp::CmExportDatabase(wxCommandEvent&) {
+    if (IsHelpModeCommand(kCmExportDatabase))
+        return;
+    ExportDatabaseCommand(mFrame);
 }
 
 void VzelApp::CmSaveReport(wxCommandEvent&) {

@@ -112,6 +112,7 @@ protected:
     void CmPrintPreview(wxCommandEvent& event);
     /// Save report (704), enabled with the export right; make (403), enabled with
     /// the configure right.
+    void CmExportDatabase(wxCommandEvent& event);
     void CmSaveReport(wxCommandEvent& event);
     void CmMake(wxCommandEvent& event);
     void CeMayExport(wxUpdateUIEvent& event);

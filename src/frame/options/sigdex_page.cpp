@@ -1,10 +1,14 @@
 #include "frame/options/sigdex_page.h"
 
 #include "base/gconfig/global_configuration.h"
+#include "exports/dbc/dbc_export.h"
 #include "toolkit/ui/ui_pch.h"
 
 std::function<void(const std::string& file)> ProjectDatabaseExporter() {
-    return {};
+    return [](const std::string& file) {
+        if (gGlobalConfiguration->GetPassword().MayExport())
+            ExportSigdexDatabase(file);
+    };
 }
 
 VSigdexOptionDlg::VSigdexOptionDlg(ui::PropertySheet& sheet, VGlobalConfiguration& config)

@@ -11,7 +11,7 @@
 class VGlobalConfiguration;
 
 /// The export that writes the project's message database into a file, for the option;
-/// empty while the program has no such export (the option's check box is greyed then).
+/// it writes nothing without the export right.
 std::function<void(const std::string& file)> ProjectDatabaseExporter();
 
 /// The message-database option page (`VSigdexOptionDlg`).

@@ -101,10 +101,25 @@ SigdexDatabase::SigdexDatabase() {
 SigdexDatabase::~SigdexDatabase() = default;
 
 void SigdexDatabase::DropItemsOf(const void* object) {
-    mItems.erase(
-        std::remove_if(mItems.begin(), mItems.end(),
-                       [&](const Item& i) { return i.mObject == object || i.mMessage == object; }),
-        mItems.end());
+    // A removed message takes the blank line that ended its block along, so that a file
+    // whose messages are deleted and made again does not grow by a line each time.
+    std::vector<Item> kept;
+    kept.reserve(mItems.size());
+    bool droppedMessage = false;
+    for (Item& i : mItems) {
+        if (i.mObject == object || i.mMessage == object) {
+            droppedMessage = droppedMessage || i.mKind == Item::Kind::Message;
+            continue;
+        }
+        if (droppedMessage && i.mKind == Item::Kind::Verbatim &&
+            i.mRaw.find_first_not_of(" \t\r\n") == std::string::npos) {
+            droppedMessage = false;
+            continue;
+        }
+        droppedMessage = false;
+        kept.push_back(std::move(i));
+    }
+    mItems = std::move(kept);
 }
 
 SigdexNode* SigdexDatabase::GetNode(std::string_view name) {
