@@ -1,7 +1,12 @@
 #pragma once
 // The shared device files the frame benchmarks build their projects from: the EDS and DCF
 // files of ZEL_SHARED_EDS_DIR, else of the folder beside the source tree (ZEL_BENCH_EDS_DIR),
-// sorted by name.
+// sorted by name; and the network of `count` nodes made from them in turn.
+
+#include "diagram/grmn/info.h"
+#include "diagram/network/network.h"
+#include "model/node/netnode.h"
+#include "model/nodeiter/node_iter.h"
 
 #include <algorithm>
 #include <cctype>
@@ -24,4 +29,23 @@ inline std::vector<std::filesystem::path> BenchDeviceFiles() {
     }
     std::sort(files.begin(), files.end());
     return files;
+}
+
+/// Replaces the network by `count` nodes on the root group's bus, drawn on `dc`, each loaded
+/// from the next of `files` in turn, with ids 1..count and names "node1".. The number of
+/// nodes made.
+inline int BuildBenchNetwork(const std::vector<std::filesystem::path>& files, int count,
+                             ui::DeviceContext* dc) {
+    CreateDefaultNetwork();
+    gIS->mDevice = dc;
+    for (int i = 1; i < count; ++i)
+        gIS->mRoot->AppendNode();
+    int i = 0;
+    ForEachNetNode([&](VNetNode* node) {
+        node->LoadFile(files[static_cast<size_t>(i) % files.size()].string());
+        node->SetNodeId(static_cast<uint16_t>(i + 1));
+        node->SetName("node" + std::to_string(i + 1));
+        ++i;
+    });
+    return i;
 }

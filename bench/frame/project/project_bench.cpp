@@ -61,17 +61,7 @@ int main() {
     fs::create_directories(project);
     NodeServices().mProjectDirectory = [&] { return project.string(); };
 
-    CreateDefaultNetwork();
-    gIS->mDevice = &dc;
-    for (int i = 1; i < kNodes; ++i)
-        gIS->mRoot->AppendNode();
-    int i = 0;
-    ForEachNetNode([&](VNetNode* node) {
-        node->LoadFile(files[static_cast<size_t>(i) % files.size()].string());
-        node->SetNodeId(static_cast<uint16_t>(i + 1));
-        node->SetName("node" + std::to_string(i + 1));
-        ++i;
-    });
+    BuildBenchNetwork(files, kNodes, &dc);
 
     double save = 1e9, open = 1e9;
     bool ok = true;

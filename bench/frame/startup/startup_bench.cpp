@@ -52,20 +52,10 @@ bool MakeProject(const fs::path& dir, const std::vector<fs::path>& files) {
     static zeltest::RecordingDC dc;
     fs::create_directories(dir);
     NodeServices().mProjectDirectory = [dir] { return dir.string(); };
-    CreateDefaultNetwork();
-    gIS->mDevice = &dc;
-    for (int i = 1; i < kNodes; ++i)
-        gIS->mRoot->AppendNode();
-    int i = 0;
-    ForEachNetNode([&](VNetNode* node) {
-        node->LoadFile(files[static_cast<size_t>(i) % files.size()].string());
-        node->SetNodeId(static_cast<uint16_t>(i + 1));
-        node->SetName("node" + std::to_string(i + 1));
-        ++i;
-    });
+    const int made = BuildBenchNetwork(files, kNodes, &dc);
     const bool ok = SaveProjectFiles(dir.string(), dir.string()).ok;
     DeleteNetwork();
-    return ok && i == kNodes;
+    return ok && made == kNodes;
 }
 
 std::string ReadAll(const fs::path& file) {
