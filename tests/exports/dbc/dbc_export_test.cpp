@@ -9,6 +9,8 @@
 #include "linking/cnxn/cnxn_mgr.h"
 #include "model/channel/channel_value.h"
 
+#include "test_env.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -23,25 +25,6 @@ namespace fs = std::filesystem;
 using linktest::FakeNode;
 
 namespace {
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    FILE* f = ::popen(command.c_str(), "r");
-    if (!f)
-        return out;
-    std::array<char, 4096> buf{};
-    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), f))
-        out.append(buf.data(), n);
-    ::pclose(f);
-    return out;
-}
 
 /// The statement block of one message (its BO_ line and SG_ lines) in DBC text.
 std::string MessageBlock(const std::string& text, uint32_t id) {
@@ -92,11 +75,11 @@ protected:
     std::string Export() {
         const fs::path p = dir / "NET.DBC";
         EXPECT_TRUE(ExportSigdexDatabase(p.string(), Network()));
-        return ReadFile(p);
+        return zeltest::ReadFile(p);
     }
     std::string Canmatrix() {
-        return RunCommand(std::string(ZEL_PYTHON3) + " " + ZEL_CANMATRIX_DUMP + " " +
-                          (dir / "NET.DBC").string() + " 2>&1");
+        return zeltest::RunCommand(std::string(ZEL_PYTHON3) + " " + ZEL_CANMATRIX_DUMP + " " +
+                                   (dir / "NET.DBC").string() + " 2>&1");
     }
 
     /// Two nodes, one link each way: "Pump 1" sends a byte and a signed word to

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <csignal>
 #include <fstream>
 #include <set>
@@ -231,16 +232,11 @@ std::vector<std::string> RunEdition(bool node, const fs::path& work) {
         out.close();
         std::_Exit(0);
     }
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            return {"the walk hung"};
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::optional<int> waited = zeltest::WaitForChild(pid, std::chrono::minutes(3));
+    if (!waited) {
+        return {"the walk hung"};
     }
+    const int status = *waited;
     std::vector<std::string> faults;
     if (WIFSIGNALED(status))
         faults.push_back("crashed with signal " + std::to_string(WTERMSIG(status)));

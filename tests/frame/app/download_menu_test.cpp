@@ -29,6 +29,7 @@
 #include <wx/wx.h>
 
 #include <chrono>
+#include <optional>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -189,17 +190,12 @@ std::string RunProgram(const fs::path& work, const VSimNodesOptions& o, std::str
         fs::rename(report.string() + ".part", report);
         std::_Exit(0);
     }
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            failure = "the program hung";
-            return {};
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::optional<int> waited = zeltest::WaitForChild(pid, std::chrono::minutes(3));
+    if (!waited) {
+        failure = "the program hung";
+        return {};
     }
+    const int status = *waited;
     if (WIFSIGNALED(status))
         failure = "crashed with signal " + std::to_string(WTERMSIG(status));
     else if (WEXITSTATUS(status) != 0)

@@ -646,8 +646,9 @@ TEST_F(ProjectCommands, ProjectLeftWithoutChangesWritesNothing) {
     PickDirectory(project);
     Choose(kCmSaveProjectAs);
     ASSERT_TRUE(fs::exists(project / "zel.ini"));
-    if (fiveNodes)
+    if (fiveNodes) {
         ASSERT_TRUE(fs::exists(project / "D005.DCF"));
+    }
     Choose(kCmNewProject);
     // Every file dated back, so that a rewrite shows even within one clock tick.
     const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);

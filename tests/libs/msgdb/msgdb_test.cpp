@@ -374,26 +374,14 @@ TEST(MsgdbErrorText, ByCode) {
     EXPECT_EQ("Sigdex database error", GetSigdexErrorText(-1));
 }
 
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    FILE* f = ::popen(command.c_str(), "r");
-    if (!f)
-        return out;
-    std::array<char, 4096> buf{};
-    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), f))
-        out.append(buf.data(), n);
-    ::pclose(f);
-    return out;
-}
-
 // canmatrix, an independent reader, sees in the written file what the library was given.
 TEST_F(Msgdb, CanmatrixReadsWhatIsWritten) {
     fs::path p = dir / "check.dbc";
     ASSERT_EQ(SigdexError::Ok, manager.CreateDatabase("Work", db, p));
     Build(*manager.Database(db));
     ASSERT_EQ(SigdexError::Ok, manager.WriteDatabase(db)) << manager.ErrorDetail();
-    const std::string got = RunCommand(std::string(ZEL_PYTHON3) + " " + ZEL_CANMATRIX_DUMP + " " +
-                                       p.string() + " 2>&1");
+    const std::string got = zeltest::RunCommand(std::string(ZEL_PYTHON3) + " " +
+                                                ZEL_CANMATRIX_DUMP + " " + p.string() + " 2>&1");
     const std::string expected =
         "BO 0 ext=0 NMTZeroMsg dlc=2 tx=NMTMaster\n"
         " SG CS start=0 len=8 little=1 signed=0 factor=1.0 offset=0.0 unit= rx=Pump_1,X2_Valve "

@@ -1,12 +1,17 @@
 #include "test_env.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <csignal>
+#include <cstdio>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -180,6 +185,32 @@ fs::path SourceDir() {
 
 fs::path BinDir() {
     return fs::path(Place("ZEL_BIN_DIR", ZEL_DEFAULT_BIN_DIR));
+}
+
+std::string RunCommand(const std::string& command) {
+    std::string out;
+    FILE* f = ::popen(command.c_str(), "r");
+    if (!f)
+        return out;
+    std::array<char, 4096> buf{};
+    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), f))
+        out.append(buf.data(), n);
+    ::pclose(f);
+    return out;
+}
+
+std::optional<int> WaitForChild(int pid, std::chrono::milliseconds limit) {
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return status;
 }
 
 } // namespace zeltest

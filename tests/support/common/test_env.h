@@ -2,7 +2,9 @@
 // Helpers shared by all test programs: temporary directories, file access and
 // the location of the real device files that live beside the checkout.
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,14 @@ std::filesystem::path SourceDir();
 
 /// Directory holding the built programs and their resource archives.
 std::filesystem::path BinDir();
+
+/// Runs a shell command line (a test's own, never outside input) and gives what it printed
+/// on standard output; empty when it cannot be started.
+std::string RunCommand(const std::string& command);
+
+/// Waits for child `pid` to end, at most `limit`; its wait status, or none after killing
+/// it when the limit passed (a hang).
+std::optional<int> WaitForChild(int pid, std::chrono::milliseconds limit);
 
 } // namespace zeltest
 
