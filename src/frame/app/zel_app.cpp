@@ -12,6 +12,7 @@
 
 #include "frame/app/app_seams.h"
 #include "frame/app/node_clipboard.h"
+#include "frame/app/concise_commands.h"
 #include "frame/app/database_command.h"
 #include "frame/app/project_commands.h"
 #include "frame/app/sdi_dec_frame.h"
@@ -176,10 +177,14 @@ wxBEGIN_EVENT_TABLE(VzelApp, VHelpApp)
     UI_ENABLER(kCmExportDatabase, VzelApp::CeMayExport)
     UI_ENABLER(kCmTxPdoList, VzelApp::CeNotBuilt)
     UI_ENABLER(kCmProjectDatabase, VzelApp::CeNotBuilt)
-    UI_ENABLER(kCmConciseText, VzelApp::CeNotBuilt)
-    UI_ENABLER(kCmConciseSource, VzelApp::CeNotBuilt)
-    UI_ENABLER(kCmConciseBinary, VzelApp::CeNotBuilt)
-    UI_ENABLER(kCmConciseNodeFiles, VzelApp::CeNotBuilt)
+    UI_COMMAND(kCmConciseText, VzelApp::CmConciseText)
+    UI_ENABLER(kCmConciseText, VzelApp::CeMayExport)
+    UI_COMMAND(kCmConciseSource, VzelApp::CmConciseSource)
+    UI_ENABLER(kCmConciseSource, VzelApp::CeMayExport)
+    UI_COMMAND(kCmConciseBinary, VzelApp::CmConciseBinary)
+    UI_ENABLER(kCmConciseBinary, VzelApp::CeMayExport)
+    UI_COMMAND(kCmConciseNodeFiles, VzelApp::CmConciseNodeFiles)
+    UI_ENABLER(kCmConciseNodeFiles, VzelApp::CeMayExport)
 wxEND_EVENT_TABLE()
 
 VzelApp::VzelApp()
@@ -669,6 +674,26 @@ void VzelApp::CmExportDatabase(wxCommandEvent&) {
     if (IsHelpModeCommand(kCmExportDatabase))
         return;
     ExportDatabaseCommand(mFrame);
+}
+
+void VzelApp::CmConciseText(wxCommandEvent&) {
+    if (!IsHelpModeCommand(kCmConciseText))
+        ExportConciseCommand(mFrame, VConciseFileKind::Text);
+}
+
+void VzelApp::CmConciseSource(wxCommandEvent&) {
+    if (!IsHelpModeCommand(kCmConciseSource))
+        ExportConciseCommand(mFrame, VConciseFileKind::CSource);
+}
+
+void VzelApp::CmConciseBinary(wxCommandEvent&) {
+    if (!IsHelpModeCommand(kCmConciseBinary))
+        ExportConciseCommand(mFrame, VConciseFileKind::Binary);
+}
+
+void VzelApp::CmConciseNodeFiles(wxCommandEvent&) {
+    if (!IsHelpModeCommand(kCmConciseNodeFiles))
+        ConciseNodeFilesCommand();
 }
 
 void VzelApp::CmSaveReport(wxCommandEvent&) {
