@@ -155,7 +155,9 @@ std::string ConciseTextFile(const VConciseOptions& options) {
 
 std::string ConciseAllNodesBinary(const VConciseOptions& options) {
     std::string out;
-    for (const VNetNode* n : ConciseNodes(options, true)) {
+    // Each list is built once: a node without entries is taken out again.
+    for (const VNetNode* n : ConciseNodes(options, false)) {
+        const size_t blockAt = out.size();
         out += "MA";
         const size_t sizeAt = out.size();
         AppendLittleEndian(out, 0, 4);
@@ -164,6 +166,10 @@ std::string ConciseAllNodesBinary(const VConciseOptions& options) {
         const size_t start = out.size();
         AppendConciseBinary(*n, options, out);
         const auto size = static_cast<uint32_t>(out.size() - start);
+        if (size <= 4) {
+            out.resize(blockAt);
+            continue;
+        }
         for (int i = 0; i < 4; ++i)
             out[sizeAt + i] = static_cast<char>(size >> (8 * i));
     }
