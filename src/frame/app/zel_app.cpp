@@ -168,7 +168,8 @@ wxBEGIN_EVENT_TABLE(VzelApp, VHelpApp)
     UI_ENABLER(kCmGoOnline, VzelApp::CeGoOnline)
     UI_COMMAND(kCmGoOffline, VzelApp::CmOnline)
     UI_ENABLER(kCmGoOffline, VzelApp::CeGoOffline)
-    UI_ENABLER(kCmConfigDownload, VzelApp::CeNotBuilt)
+    UI_COMMAND(kCmConfigDownload, VzelApp::CmOnline)
+    UI_ENABLER(kCmConfigDownload, VzelApp::CeDownload)
     UI_ENABLER(kCmScanNetwork, VzelApp::CeNotBuilt)
     UI_ENABLER(kCmGenericAccess, VzelApp::CeNotBuilt)
     UI_ENABLER(kCmLss, VzelApp::CeNotBuilt)
@@ -466,6 +467,11 @@ void VzelApp::CmOnline(wxCommandEvent& event) {
         wxBusyCursor hourglass;
         VBusyScope busy;
         RunDownloadDialog(static_cast<const VNodeSelection*>(nullptr), 1);
+        break;
+    }
+    case kCmConfigDownload: {
+        VBusyScope busy;
+        OpenNetSaveDialog();
         break;
     }
     case kCmConfigManager:

@@ -5,6 +5,8 @@
 #include "model/node/netnode.h"
 #include "model/nodeiter/node_iter.h"
 #include "online/download/download_dlg.h"
+#include "online/cfgmgr/netsave_dlg.h"
+#include "libs/branding/branding.h"
 #include "base/seams/online_services.h"
 
 namespace {
@@ -52,6 +54,11 @@ void InstallOnlineTools() {
         }
         const NodeSelection selection = SelectionOf(*chosen);
         RunDownloadDialog(&selection, mode != 0);
+    };
+    services.mNetSave = [] {
+        // For one manufacturer's branding the command does nothing.
+        if (UsrGetManufacturer() != "Tambrosk")
+            RunNetSaveDialog();
     };
     services.mSendNmt = [](VNmtCommand command, uint16_t nodeId) {
         GetCanAccess()->SendNmtCommand(static_cast<uint8_t>(nodeId), MasterNmtCommand(command));

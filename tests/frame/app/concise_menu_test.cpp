@@ -8,26 +8,20 @@
 #include "diagram/grmn/info.h"
 #include "frame/app/sdi_dec_frame.h"
 #include "frame/app/zel_app.h"
-#include "frame/app/zel_main.h"
 #include "model/node/netnode.h"
 #include "model/nodeiter/node_iter.h"
-#include "platform/system/sys_dirs.h"
 #include "res/res_ids.h"
 #include "toolkit/ui/ui_filedialog.h"
 #include "toolkit/ui/ui_ids.h"
 #include "toolkit/ui/ui_testhook.h"
-#include "uikit/lang/rcloader.h"
 #include "download_support.h"
+#include "started_program.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
 #include <wx/wx.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 bool IsNodeEdition() {
     return false;
@@ -36,13 +30,6 @@ bool IsNodeEdition() {
 namespace {
 
 namespace fs = std::filesystem;
-
-void Pump() {
-    for (int i = 0; i < 3; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
-}
 
 /// Answers each save dialog with "conc" in the work directory; every box or other dialog
 /// is a fault.
@@ -94,7 +81,7 @@ void Choose(int id, std::ostream& report) {
     choice.SetEventObject(frame);
     if (!frame->GetEventHandler()->ProcessEvent(choice))
         report << "fault command " << id << " is not handled\n";
-    Pump();
+    zeltest::PumpStartedProgram();
 }
 
 /// In the started program: three nodes with ids 2, 3, 4, then the four exports.
@@ -104,7 +91,7 @@ void ExportThroughTheMenu(AnswerSaveDialogs& hook, std::ostream& report) {
         report << "fault no main frame or diagram\n";
         return;
     }
-    Pump();
+    zeltest::PumpStartedProgram();
     while (NetNodes().size() < 3)
         gIS->mRoot->AppendNode();
     std::vector<VNetNode*> nodes = NetNodes();
@@ -118,52 +105,7 @@ void ExportThroughTheMenu(AnswerSaveDialogs& hook, std::ostream& report) {
         report << "filter " << f << "\n";
     // Exit would ask to save the network.
     frame->Destroy();
-    Pump();
-}
-
-/// Runs the program in a child through its start-up with `body` in place of the main
-/// loop; the report's text, or why there is none.
-std::string RunProgram(const fs::path& work, std::string& failure) {
-    const fs::path report = work / "report.txt";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setenv("ZEL_SYSTEM_DIR", (work / "sys").c_str(), 1);
-        fs::path program = work / "program";
-        fs::create_directories(program);
-        const fs::path archive = fs::path(ZEL_BUILD_BIN_DIR) / "ZELrc.xrs";
-        fs::create_symlink(archive, program / archive.filename());
-        sys::SetCurrentDirectory(work);
-        RcResetForTesting();
-        RcSetProgramDirectoryForTesting(program);
-        VUseRcInit resources("zelapp");
-        AnswerSaveDialogs hook;
-        hook.dir = work;
-        ui::SetTestHook(&hook);
-        char name[] = "zel";
-        char* argv[] = {name, nullptr};
-        std::ostringstream text;
-        const int result = ZelMain(1, argv, [&] {
-            ExportThroughTheMenu(hook, text);
-            return 0;
-        });
-        if (result != 0)
-            text << "fault the program answered " << result << "\n";
-        std::ofstream out(report.string() + ".part");
-        out << text.str();
-        out.close();
-        fs::rename(report.string() + ".part", report);
-        std::_Exit(0);
-    }
-    const std::optional<int> waited = zeltest::WaitForChild(pid, std::chrono::minutes(2));
-    if (!waited) {
-        failure = "the program hung";
-        return {};
-    }
-    if (WIFSIGNALED(*waited))
-        failure = "crashed with signal " + std::to_string(WTERMSIG(*waited));
-    else if (WEXITSTATUS(*waited) != 0)
-        failure = "ended with " + std::to_string(WEXITSTATUS(*waited));
-    return fs::exists(report) ? zeltest::ReadFile(report) : std::string();
+    zeltest::PumpStartedProgram();
 }
 
 uint32_t Little(const std::string& b, size_t at, int n) {
@@ -177,8 +119,12 @@ TEST(ConciseMenu, TheFourExportsWriteTheNodesOfTheDiagram) {
     zeltest::TempDir work;
     fs::create_directories(work / "sys");
     zeltest::WriteFile(work / "sys" / "CANDRV.INI", "");
+    AnswerSaveDialogs hook;
+    hook.dir = work.path();
     std::string failure;
-    const std::string report = RunProgram(work.path(), failure);
+    const std::string report = zeltest::RunStartedProgram(
+        work.path(), hook, [&](std::ostream& out) { ExportThroughTheMenu(hook, out); }, failure,
+        std::chrono::minutes(2));
     EXPECT_EQ("", failure);
     std::istringstream lines(report);
     std::vector<std::string> filters;

@@ -23,6 +23,7 @@
 #include "base/gconfig/global_configuration.h"
 #include "download_support.h"
 #include "sim_nodes_process.h"
+#include "started_program.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
@@ -50,13 +51,6 @@ using namespace zelsim;
 /// The virtual bus of this test alone.
 constexpr int kBus = 11;
 
-void Pump() {
-    for (int i = 0; i < 3; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
-}
-
 /// Starts the download with OK, waits in the dialog until it has ended and closes it;
 /// every other box or dialog is a fault.
 class AnswerDownload : public ui::TestHook {
@@ -82,7 +76,7 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
         while (!dlg->Run().Done() && std::chrono::steady_clock::now() < deadline) {
             wxTheApp->Yield(true);
-            Pump();
+            zeltest::PumpStartedProgram();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         ended = dlg->Run().Done();
@@ -121,7 +115,7 @@ void DownloadThroughTheMenu(AnswerDownload& hook, const VSimNodesOptions& o, std
         report << "fault no main frame\n";
         return;
     }
-    Pump();
+    zeltest::PumpStartedProgram();
     if (!gIS->mRoot || NetNodes().empty())
         report << "fault the started program has no node in its diagram\n";
     if (!gIS->mRoot)
@@ -141,7 +135,7 @@ void DownloadThroughTheMenu(AnswerDownload& hook, const VSimNodesOptions& o, std
     choice.SetEventObject(frame);
     if (!frame->GetEventHandler()->ProcessEvent(choice))
         report << "fault the download command is not handled\n";
-    Pump();
+    zeltest::PumpStartedProgram();
     if (!hook.dialogShown)
         report << "fault no download dialog\n";
     else if (!hook.ended)
@@ -155,52 +149,16 @@ void DownloadThroughTheMenu(AnswerDownload& hook, const VSimNodesOptions& o, std
     }
     // Exit would ask to save the network.
     frame->Destroy();
-    Pump();
+    zeltest::PumpStartedProgram();
 }
 
 /// Runs the program in a child through its start-up with the download in place of the
 /// main loop; the report's text, or why there is none.
 std::string RunProgram(const fs::path& work, const VSimNodesOptions& o, std::string& failure) {
-    const fs::path report = work / "report.txt";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setenv("ZEL_SYSTEM_DIR", (work / "sys").c_str(), 1);
-        fs::path program = work / "program";
-        fs::create_directories(program);
-        const fs::path archive = fs::path(ZEL_BUILD_BIN_DIR) / "ZELrc.xrs";
-        fs::create_symlink(archive, program / archive.filename());
-        sys::SetCurrentDirectory(work);
-        RcResetForTesting();
-        RcSetProgramDirectoryForTesting(program);
-        VUseRcInit resources("zelapp");
-        AnswerDownload hook;
-        ui::SetTestHook(&hook);
-        char name[] = "zel";
-        char* argv[] = {name, nullptr};
-        std::ostringstream text;
-        const int result = ZelMain(1, argv, [&] {
-            DownloadThroughTheMenu(hook, o, text);
-            return 0;
-        });
-        if (result != 0)
-            text << "fault the program answered " << result << "\n";
-        std::ofstream out(report.string() + ".part");
-        out << text.str();
-        out.close();
-        fs::rename(report.string() + ".part", report);
-        std::_Exit(0);
-    }
-    const std::optional<int> waited = zeltest::WaitForChild(pid, std::chrono::minutes(3));
-    if (!waited) {
-        failure = "the program hung";
-        return {};
-    }
-    const int status = *waited;
-    if (WIFSIGNALED(status))
-        failure = "crashed with signal " + std::to_string(WTERMSIG(status));
-    else if (WEXITSTATUS(status) != 0)
-        failure = "ended with " + std::to_string(WEXITSTATUS(status)) + " (70: a fatal assertion)";
-    return zeltest::ReadFile(report);
+    AnswerDownload hook;
+    return zeltest::RunStartedProgram(
+        work, hook, [&](std::ostream& report) { DownloadThroughTheMenu(hook, o, report); }, failure,
+        std::chrono::minutes(3));
 }
 
 TEST(DownloadMenu, OnlineDownloadWritesTheFiveNodesOfTheDiagramIntoNodesOfAnotherProcess) {

@@ -3,7 +3,9 @@
 // configuration download. On SIGTERM (or after 60 s without a frame) the
 // program writes every write each node received, in order, into the report.
 //
-//   zel_sim_nodes BUS KBIT FIRST_ID LAST_ID PDOS OBJECTS REPORT [SILENT_ID]
+//   zel_sim_nodes BUS KBIT FIRST_ID LAST_ID PDOS OBJECTS REPORT [SILENT_ID [MANAGER_ID]]
+//
+// The node MANAGER_ID is also a configuration manager (AddManagerObjects).
 //
 // It creates REPORT.ready once it listens on the bus.
 
@@ -44,6 +46,7 @@ int main(int argc, char** argv) {
     const int pdos = std::atoi(argv[5]), objects = std::atoi(argv[6]);
     const std::string report = argv[7];
     const int silent = argc > 8 ? std::atoi(argv[8]) : 0;
+    const int manager = argc > 9 ? std::atoi(argv[9]) : 0;
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGINT, OnSignal);
 
@@ -63,6 +66,8 @@ int main(int argc, char** argv) {
         auto twin = MakeProjectNode(static_cast<uint8_t>(id), pdos, objects);
         auto sim = std::make_unique<VSimNode>(static_cast<uint8_t>(id), clock, kbit * 1000);
         AcceptWrites(sim->Dictionary(), ExpectedWrites(*twin));
+        if (id == manager)
+            AddManagerObjects(sim->Dictionary());
         RecordWrites(sim->Dictionary(), received[static_cast<uint8_t>(id)]);
         sim->SetSilent(id == silent);
         sim->SetSink([h](const QbxFrame& f) {

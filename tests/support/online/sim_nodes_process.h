@@ -19,6 +19,7 @@ struct VSimNodesOptions {
     int pdos = 2;
     int objects = 6;
     int silentId = 0;
+    int managerId = 0; ///< a node that is also a configuration manager
 };
 
 class VSimNodesProcess {
