@@ -168,7 +168,8 @@ wxBEGIN_EVENT_TABLE(VzelApp, VHelpApp)
     UI_COMMAND(kCmGoOffline, VzelApp::CmOnline)
     UI_ENABLER(kCmGoOffline, VzelApp::CeGoOffline)
     UI_ENABLER(kCmConfigDownload, VzelApp::CeNotBuilt)
-    UI_ENABLER(kCmScanNetwork, VzelApp::CeNotBuilt)
+    UI_COMMAND(kCmScanNetwork, VzelApp::CmOnline)
+    UI_ENABLER(kCmScanNetwork, VzelApp::CeNotBusy)
     UI_ENABLER(kCmGenericAccess, VzelApp::CeNotBuilt)
     UI_ENABLER(kCmLss, VzelApp::CeNotBuilt)
     UI_ENABLER(kCmLinkList, VzelApp::CeNotBuilt)
@@ -461,6 +462,12 @@ void VzelApp::CmOnline(wxCommandEvent& event) {
         wxBusyCursor hourglass;
         VBusyScope busy;
         RunDownloadDialog(static_cast<const VNodeSelection*>(nullptr), 1);
+        break;
+    }
+    case kCmScanNetwork: {
+        wxBusyCursor hourglass;
+        VBusyScope busy;
+        RunNetworkScan(0);
         break;
     }
     case kCmConfigManager:
