@@ -3,6 +3,7 @@
 #include "base/diag/assertion.h"
 #include "diagram/grmn/dispobj.h"
 #include "editor/groupdlg/group_dlg.h"
+#include "editor/pdotree/pdo_list_dlg.h"
 #include "editor/nodecmds/node_commands.h"
 #include "editor/nodepages/node_sheet.h"
 #include "diagram/network/network.h"
@@ -172,10 +173,12 @@ wxBEGIN_EVENT_TABLE(VzelApp, VHelpApp)
     UI_ENABLER(kCmScanNetwork, VzelApp::CeNotBusy)
     UI_ENABLER(kCmGenericAccess, VzelApp::CeNotBuilt)
     UI_ENABLER(kCmLss, VzelApp::CeNotBuilt)
-    UI_ENABLER(kCmLinkList, VzelApp::CeNotBuilt)
+    UI_COMMAND(kCmLinkList, VzelApp::CmLinkList)
+    UI_ENABLER(kCmLinkList, VzelApp::CeNotBusy)
     UI_COMMAND(kCmExportDatabase, VzelApp::CmExportDatabase)
     UI_ENABLER(kCmExportDatabase, VzelApp::CeMayExport)
-    UI_ENABLER(kCmTxPdoList, VzelApp::CeNotBuilt)
+    UI_COMMAND(kCmTxPdoList, VzelApp::CmTxPdoList)
+    UI_ENABLER(kCmTxPdoList, VzelApp::CeMayExport)
     UI_ENABLER(kCmProjectDatabase, VzelApp::CeNotBuilt)
     UI_ENABLER(kCmConciseText, VzelApp::CeNotBuilt)
     UI_ENABLER(kCmConciseSource, VzelApp::CeNotBuilt)
@@ -224,6 +227,7 @@ void VzelApp::Start(std::vector<std::string> args) {
     ConfigurationServices().mApplicationIni = [] { return appseam::AppIniPath(); };
     gUseResourceTextsForConfiguration();
     InstallOptionsSheetOpener();
+    InstallExportOptionServices();
     mReport.LoadSettings(appseam::AppIniPath());
     Printer();
     // The device model and the PDO linking reach the program's report dialog,
@@ -676,6 +680,18 @@ void VzelApp::CmExportDatabase(wxCommandEvent&) {
     if (IsHelpModeCommand(kCmExportDatabase))
         return;
     ExportDatabaseCommand(mFrame);
+}
+
+void VzelApp::CmTxPdoList(wxCommandEvent&) {
+    if (IsHelpModeCommand(kCmTxPdoList))
+        return;
+    ExportTxPdoListCommand(mFrame);
+}
+
+void VzelApp::CmLinkList(wxCommandEvent&) {
+    if (IsHelpModeCommand(kCmLinkList))
+        return;
+    ShowPDOList(mFrame);
 }
 
 void VzelApp::CmSaveReport(wxCommandEvent&) {
