@@ -29,6 +29,7 @@
 #include "diagram/grmn/info.h"
 #include "diagram/netdoc/netdoc.h"
 #include "frame/options/options_sheets.h"
+#include "frame/print/cfg_report_dlg.h"
 #include "frame/print/report_commands.h"
 #include "uikit/progressbar/progressbar.h"
 #include "uikit/reports/report_dlg.h"
@@ -169,7 +170,8 @@ wxBEGIN_EVENT_TABLE(VzelApp, VHelpApp)
     UI_COMMAND(kCmGoOffline, VzelApp::CmOnline)
     UI_ENABLER(kCmGoOffline, VzelApp::CeGoOffline)
     UI_ENABLER(kCmConfigDownload, VzelApp::CeNotBuilt)
-    UI_ENABLER(kCmScanNetwork, VzelApp::CeNotBuilt)
+    UI_COMMAND(kCmScanNetwork, VzelApp::CmOnline)
+    UI_ENABLER(kCmScanNetwork, VzelApp::CeNotBusy)
     UI_ENABLER(kCmGenericAccess, VzelApp::CeNotBuilt)
     UI_ENABLER(kCmLss, VzelApp::CeNotBuilt)
     UI_COMMAND(kCmLinkList, VzelApp::CmLinkList)
@@ -303,6 +305,7 @@ void VzelApp::ShutDown() {
         return;
     mShutDown = true;
     mReport.SaveSettings(appseam::AppIniPath());
+    mReport.RemoveFiles();
     if (appseam::IsProjectNamed())
         sys::ProfileWriteString("LASTCFG", "LastProject", appseam::ProjectName(),
                                 appseam::AppIniPath());
@@ -467,6 +470,12 @@ void VzelApp::CmOnline(wxCommandEvent& event) {
         RunDownloadDialog(static_cast<const VNodeSelection*>(nullptr), 1);
         break;
     }
+    case kCmScanNetwork: {
+        wxBusyCursor hourglass;
+        VBusyScope busy;
+        RunNetworkScan(0);
+        break;
+    }
     case kCmConfigManager:
         // The configuration manager is described by its help topic only.
         ShowHelp(kCmConfigManager);
@@ -623,12 +632,18 @@ void VzelApp::CeMayConfigure(wxUpdateUIEvent& event) {
     event.Enable(appseam::BusyCount() == 0 && gGlobalConfiguration->GetPassword().MayConfigure());
 }
 
+VReportSource VzelApp::ReportSource() const {
+    return ProgramReportSource(appseam::IsProjectNamed() ? appseam::ProjectName() : "", AppName());
+}
+
 void VzelApp::PrintReport() {
     if (Printer().HasError()) {
         ShowPrinterError();
         return;
     }
-    PrintProjectReport(mFrame, Printer(), mReport, appseam::ProjectName(), mPrintNesting);
+    if (!AskReportContent(mFrame, mReport, &Printer(), VReportMode::Print))
+        return;
+    PrintProjectReport(mFrame, Printer(), mReport, ReportSource(), mPrintNesting);
 }
 
 void VzelApp::CmPrint(wxCommandEvent&) {
@@ -652,6 +667,8 @@ void VzelApp::CmPrintPreview(wxCommandEvent&) {
     }
     if (!mFrame)
         return;
+    if (!AskReportContent(mFrame, mReport, &Printer(), VReportMode::Preview))
+        return;
     // The preview covers the frame's client area; the frame is shown maximised
     // while it runs and put back afterwards.
     const bool zoomed = mFrame->IsMaximized();
@@ -659,7 +676,7 @@ void VzelApp::CmPrintPreview(wxCommandEvent&) {
         mFrame->Restore();
     mFrame->SetFullScreenPreview(true);
     mFrame->Maximize();
-    PreviewProjectReport(mFrame, Printer(), mReport, appseam::ProjectName(), mPrintNesting,
+    PreviewProjectReport(mFrame, Printer(), mReport, ReportSource(), mPrintNesting,
                          [this] { PrintReport(); });
     if (!mFrame) // the frame went while the preview ran
         return;
@@ -693,7 +710,9 @@ void VzelApp::CmSaveReport(wxCommandEvent&) {
     const std::filesystem::path dir = appseam::IsProjectNamed()
                                           ? std::filesystem::path(appseam::ProjectName())
                                           : sys::CurrentDirectory();
-    SaveProjectReport(mFrame, mReport, dir);
+    if (!AskReportContent(mFrame, mReport, mPrinter.get(), VReportMode::Save))
+        return;
+    SaveProjectReport(mFrame, mReport, ReportSource(), dir);
 }
 
 void VzelApp::CmMake(wxCommandEvent&) {

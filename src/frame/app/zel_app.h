@@ -158,6 +158,8 @@ protected:
 private:
     void OpenRecent(int id);
     void PrintReport();
+    /// What the project report is written from.
+    VReportSource ReportSource() const;
 
     std::vector<std::string> mArgs;
     std::string mFileFilter;
