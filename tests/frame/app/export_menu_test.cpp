@@ -14,20 +14,18 @@
 #include "editor/pdotree/pdo_list_dlg.h"
 #include "frame/app/sdi_dec_frame.h"
 #include "frame/app/zel_app.h"
-#include "frame/app/zel_main.h"
 #include "frame/options/reserved_id_page.h"
 #include "model/channel/channel.h"
 #include "model/node/netnode.h"
 #include "model/nodeiter/node_iter.h"
-#include "platform/system/sys_dirs.h"
 #include "res/res_ids.h"
 #include "toolkit/ui/ui_dialog.h"
 #include "toolkit/ui/ui_filedialog.h"
 #include "toolkit/ui/ui_ids.h"
 #include "toolkit/ui/ui_sheet.h"
 #include "toolkit/ui/ui_testhook.h"
-#include "uikit/lang/rcloader.h"
 #include "download_support.h"
+#include "started_program.h"
 #include "node_builder.h"
 #include "test_env.h"
 
@@ -36,12 +34,8 @@
 
 #include <chrono>
 #include <deque>
-#include <fstream>
 #include <functional>
-#include <optional>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 bool IsNodeEdition() {
     return false;
@@ -222,48 +216,13 @@ void ExportsThroughTheMenus(Answers& hook, const fs::path& work, std::ostream& r
     Pump();
 }
 
-/// Runs the program in a child through its start-up with the commands in place of the main
-/// loop; the report's text, or why there is none.
+/// Runs the program with the commands in place of the main loop; the report's text, or
+/// why there is none.
 std::string RunProgram(const fs::path& work, std::string& failure) {
-    const fs::path report = work / "report.txt";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setenv("ZEL_SYSTEM_DIR", (work / "sys").c_str(), 1);
-        fs::path program = work / "program";
-        fs::create_directories(program);
-        const fs::path archive = fs::path(ZEL_BUILD_BIN_DIR) / "ZELrc.xrs";
-        fs::create_symlink(archive, program / archive.filename());
-        sys::SetCurrentDirectory(work);
-        RcResetForTesting();
-        RcSetProgramDirectoryForTesting(program);
-        VUseRcInit resources("zelapp");
-        Answers hook;
-        ui::SetTestHook(&hook);
-        char name[] = "zel";
-        char* argv[] = {name, nullptr};
-        std::ostringstream text;
-        const int result = ZelMain(1, argv, [&] {
-            ExportsThroughTheMenus(hook, work, text);
-            return 0;
-        });
-        if (result != 0)
-            text << "fault the program answered " << result << "\n";
-        std::ofstream out(report.string() + ".part");
-        out << text.str();
-        out.close();
-        fs::rename(report.string() + ".part", report);
-        std::_Exit(0);
-    }
-    const std::optional<int> waited = zeltest::WaitForChild(pid, std::chrono::minutes(2));
-    if (!waited) {
-        failure = "the program hung";
-        return {};
-    }
-    if (WIFSIGNALED(*waited))
-        failure = "crashed with signal " + std::to_string(WTERMSIG(*waited));
-    else if (WEXITSTATUS(*waited) != 0)
-        failure = "ended with " + std::to_string(WEXITSTATUS(*waited));
-    return zeltest::ReadFile(report);
+    Answers hook;
+    return zeltest::RunStartedProgram(
+        work, hook, [&](std::ostream& report) { ExportsThroughTheMenus(hook, work, report); },
+        std::chrono::minutes(2), failure);
 }
 
 /// The report's lines that start with "<kind> ", without that word.
