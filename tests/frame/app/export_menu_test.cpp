@@ -2,8 +2,9 @@
 // start-up (the same as main()), over a diagram of two project nodes: Export >
 // message database (705) and the transmit PDO list (706) write the files named in
 // their file dialogs, the PDO link list (433) marks a PDO and shows the identifiers
-// in use, and the project options' pages list the concise sizes and take a reserved
-// identifier that a marked PDO uses (its conflict is reported, DBT.INI written). The
+// in use, the project options' pages list the concise sizes, take a reserved identifier
+// that a marked PDO uses (its conflict is reported, DBT.INI written) and turn FixLink
+// on, so that saving the project writes PRJDB.DBC. The
 // program runs in a forked child that answers the dialogs and writes what it saw
 // and what went wrong to a report the test reads.
 
@@ -196,6 +197,9 @@ void ExportsThroughTheMenus(Answers& hook, const fs::path& work, std::ostream& r
             if (s.Page(i)->ResourceId() == kDlgConcisePage && s.SelectPage(i))
                 s.Page(i)->PressButton(kCtlConciseStatistics);
         for (int i = 0; i < s.PageCount(); ++i)
+            if (s.Page(i)->ResourceId() == kDlgSigdexPage && s.SelectPage(i))
+                s.Page(i)->SetControlChecked(kCtlSigdexFixLink, true);
+        for (int i = 0; i < s.PageCount(); ++i)
             if (auto* page = dynamic_cast<VDBTListDialog*>(s.Page(i)); page && s.SelectPage(i)) {
                 page->StoreCell(0, 0, "0x181");
                 page->StoreCell(0, 1, "Taken");
@@ -206,6 +210,18 @@ void ExportsThroughTheMenus(Answers& hook, const fs::path& work, std::ostream& r
     if (Choose(frame, kCmProjectOptions, report))
         report << "dbt " << OneLine(zeltest::ReadFile(fs::path(gGetProjectPath()) / "DBT.INI"))
                << "\n";
+
+    // With FixLink on, saving the project writes its message database.
+    const fs::path project = work / "plant";
+    hook.dialogs.push_back([&](ui::Dialog& d) {
+        if (d.ResourceId() != kDlgDirSaveAs)
+            report << "fault dialog " << d.ResourceId() << " instead of the directory picker\n";
+        d.SetControlText(kCtlDirPath, project.string());
+        d.PressButton(ui::kIdOk);
+        return ui::kIdOk;
+    });
+    if (Choose(frame, kCmSaveProjectAs, report))
+        report << "prjdb " << OneLine(zeltest::ReadFile(project / "PRJDB.DBC")) << "\n";
 
     for (const std::string& text : hook.reports)
         report << "report " << OneLine(text) << "\n";
@@ -279,6 +295,15 @@ TEST(ExportMenus, ExportsListsAndOptionPagesFromTheStartedProgram) {
     EXPECT_TRUE(Has(reports, "Total max. ")) << report;
     EXPECT_TRUE(Has(reports, "DBT conflicts:|")) << report;
     EXPECT_TRUE(Has(reports, "Fix PDO! \t\t0x181 Taken|")) << report;
+
+    const std::vector<std::string> prjdb = Lines(report, "prjdb");
+    ASSERT_EQ(1u, prjdb.size()) << report;
+    EXPECT_NE(prjdb[0].find("BU_: node1 node2 NMTMaster|"), std::string::npos)
+        << prjdb[0].substr(0, 300);
+    EXPECT_NE(prjdb[0].find("BO_ 0 NMTZeroMsg: 2 NMTMaster|"), std::string::npos);
+    // The recalculation after the conflict took the PDOs without links off their
+    // identifiers, the reserved one too.
+    EXPECT_EQ(prjdb[0].find("BO_ 385 N1_T0: "), std::string::npos) << prjdb[0].substr(0, 300);
 
     const std::vector<std::string> dbt = Lines(report, "dbt");
     ASSERT_EQ(1u, dbt.size()) << report;
