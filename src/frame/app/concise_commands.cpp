@@ -18,24 +18,14 @@ std::filesystem::path ProjectDirectory() {
                                      : sys::CurrentDirectory();
 }
 
-ui::FileDialogRequest MakeRequest(int filter, const char* ext) {
-    ui::FileDialogRequest r;
-    r.save = true;
-    r.title = VResStr(kResSaveReportTitle).GetText();
-    r.filter = VResStr(filter).GetText();
-    r.defaultExt = ext;
-    r.pathMustExist = true;
-    return r;
-}
-
 } // namespace
 
 bool ExportConciseCommand(wxWindow* parent, VConciseFileKind kind) {
     // Each dialog starts where its last export went.
     static ui::FileDialogRequest requests[] = {
-        MakeRequest(kResConciseTextFilter, "TXT"),
-        MakeRequest(kResConciseSourceFilter, "C"),
-        MakeRequest(kResConciseBinaryFilter, "BIN"),
+        SaveRequest(kResSaveReportTitle, kResConciseTextFilter, "TXT"),
+        SaveRequest(kResSaveReportTitle, kResConciseSourceFilter, "C"),
+        SaveRequest(kResSaveReportTitle, kResConciseBinaryFilter, "BIN"),
     };
     ui::FileDialogRequest& request = requests[static_cast<int>(kind)];
     const std::optional<std::filesystem::path> chosen = ChooseExportFile(parent, request);

@@ -1,5 +1,6 @@
 #pragma once
-// The main window's message-database export: the user picks the file.
+// The main window's message-database export and transmit PDO list: the user picks
+// the file.
 
 #include "toolkit/ui/ui_filedialog.h"
 
@@ -7,6 +8,10 @@
 #include <optional>
 
 class wxWindow;
+
+/// The request of an export's save dialog: title and filter texts, the extension added to a
+/// name without one, the path must exist.
+ui::FileDialogRequest SaveRequest(int title, int filter, const char* defaultExt);
 
 /// Asks for the file of an export with a save dialog that starts where the request's last
 /// export went, in the project directory the first time; the chosen path (with the
@@ -17,3 +22,11 @@ std::optional<std::filesystem::path> ChooseExportFile(wxWindow* parent,
 /// Asks for the database file (a save dialog, "*.DBC") and exports the network into it
 /// under a wait cursor; false when cancelled or nothing was written.
 bool ExportDatabaseCommand(wxWindow* parent);
+
+/// Asks for the transmit PDO list's file (a save dialog, "*.INI"; a new file may be named)
+/// and writes the list under a wait cursor; false when cancelled or nothing was written.
+bool ExportTxPdoListCommand(wxWindow* parent);
+
+/// Installs what the project options' pages need of the exports: the reserved-identifier
+/// page's conflict check and identifier report, the concise page's size statistics.
+void InstallExportOptionServices();

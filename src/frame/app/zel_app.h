@@ -119,6 +119,8 @@ protected:
     void CmConciseSource(wxCommandEvent& event);
     void CmConciseBinary(wxCommandEvent& event);
     void CmConciseNodeFiles(wxCommandEvent& event);
+    void CmTxPdoList(wxCommandEvent& event);
+    void CmLinkList(wxCommandEvent& event);
     void CmSaveReport(wxCommandEvent& event);
     void CmMake(wxCommandEvent& event);
     void CeMayExport(wxUpdateUIEvent& event);
@@ -162,6 +164,8 @@ protected:
 private:
     void OpenRecent(int id);
     void PrintReport();
+    /// What the project report is written from.
+    VReportSource ReportSource() const;
 
     std::vector<std::string> mArgs;
     std::string mFileFilter;

@@ -7,6 +7,7 @@
 #include "online/download/download_dlg.h"
 #include "online/cfgmgr/netsave_dlg.h"
 #include "libs/branding/branding.h"
+#include "online/scan/scan_dlg.h"
 #include "base/seams/online_services.h"
 
 namespace {
@@ -59,6 +60,12 @@ void InstallOnlineTools() {
         // For one manufacturer's branding the command does nothing.
         if (UsrGetManufacturer() != "Tambrosk")
             RunNetSaveDialog();
+    };
+    services.mNetworkScan = [](int) {
+        RunNetworkScanDialogs([](const VScanOptions& options) {
+            const auto& prepare = OnlineServices().mPrepareNetworkScan;
+            return !prepare || prepare(options.mWholeNetwork);
+        });
     };
     services.mSendNmt = [](VNmtCommand command, uint16_t nodeId) {
         GetCanAccess()->SendNmtCommand(static_cast<uint8_t>(nodeId), MasterNmtCommand(command));

@@ -31,6 +31,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+void Pump() {
+    for (int i = 0; i < 3; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+}
+
 /// Answers each save dialog with "conc" in the work directory; every box or other dialog
 /// is a fault.
 class AnswerSaveDialogs : public ui::TestHook {
@@ -81,7 +88,7 @@ void Choose(int id, std::ostream& report) {
     choice.SetEventObject(frame);
     if (!frame->GetEventHandler()->ProcessEvent(choice))
         report << "fault command " << id << " is not handled\n";
-    zeltest::PumpStartedProgram();
+    Pump();
 }
 
 /// In the started program: three nodes with ids 2, 3, 4, then the four exports.
@@ -91,7 +98,7 @@ void ExportThroughTheMenu(AnswerSaveDialogs& hook, std::ostream& report) {
         report << "fault no main frame or diagram\n";
         return;
     }
-    zeltest::PumpStartedProgram();
+    Pump();
     while (NetNodes().size() < 3)
         gIS->mRoot->AppendNode();
     std::vector<VNetNode*> nodes = NetNodes();
@@ -105,7 +112,7 @@ void ExportThroughTheMenu(AnswerSaveDialogs& hook, std::ostream& report) {
         report << "filter " << f << "\n";
     // Exit would ask to save the network.
     frame->Destroy();
-    zeltest::PumpStartedProgram();
+    Pump();
 }
 
 uint32_t Little(const std::string& b, size_t at, int n) {
@@ -123,8 +130,8 @@ TEST(ConciseMenu, TheFourExportsWriteTheNodesOfTheDiagram) {
     hook.dir = work.path();
     std::string failure;
     const std::string report = zeltest::RunStartedProgram(
-        work.path(), hook, [&](std::ostream& out) { ExportThroughTheMenu(hook, out); }, failure,
-        std::chrono::minutes(2));
+        work.path(), hook, [&](std::ostream& out) { ExportThroughTheMenu(hook, out); },
+        std::chrono::minutes(2), failure);
     EXPECT_EQ("", failure);
     std::istringstream lines(report);
     std::vector<std::string> filters;

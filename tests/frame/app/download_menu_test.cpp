@@ -51,6 +51,13 @@ using namespace zelsim;
 /// The virtual bus of this test alone.
 constexpr int kBus = 11;
 
+void Pump() {
+    for (int i = 0; i < 3; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+}
+
 /// Starts the download with OK, waits in the dialog until it has ended and closes it;
 /// every other box or dialog is a fault.
 class AnswerDownload : public ui::TestHook {
@@ -76,7 +83,7 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
         while (!dlg->Run().Done() && std::chrono::steady_clock::now() < deadline) {
             wxTheApp->Yield(true);
-            zeltest::PumpStartedProgram();
+            Pump();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         ended = dlg->Run().Done();
@@ -115,7 +122,7 @@ void DownloadThroughTheMenu(AnswerDownload& hook, const VSimNodesOptions& o, std
         report << "fault no main frame\n";
         return;
     }
-    zeltest::PumpStartedProgram();
+    Pump();
     if (!gIS->mRoot || NetNodes().empty())
         report << "fault the started program has no node in its diagram\n";
     if (!gIS->mRoot)
@@ -135,7 +142,7 @@ void DownloadThroughTheMenu(AnswerDownload& hook, const VSimNodesOptions& o, std
     choice.SetEventObject(frame);
     if (!frame->GetEventHandler()->ProcessEvent(choice))
         report << "fault the download command is not handled\n";
-    zeltest::PumpStartedProgram();
+    Pump();
     if (!hook.dialogShown)
         report << "fault no download dialog\n";
     else if (!hook.ended)
@@ -149,16 +156,16 @@ void DownloadThroughTheMenu(AnswerDownload& hook, const VSimNodesOptions& o, std
     }
     // Exit would ask to save the network.
     frame->Destroy();
-    zeltest::PumpStartedProgram();
+    Pump();
 }
 
-/// Runs the program in a child through its start-up with the download in place of the
-/// main loop; the report's text, or why there is none.
+/// Runs the program with the download in place of the main loop; the report's text, or
+/// why there is none.
 std::string RunProgram(const fs::path& work, const VSimNodesOptions& o, std::string& failure) {
     AnswerDownload hook;
     return zeltest::RunStartedProgram(
-        work, hook, [&](std::ostream& report) { DownloadThroughTheMenu(hook, o, report); }, failure,
-        std::chrono::minutes(3));
+        work, hook, [&](std::ostream& report) { DownloadThroughTheMenu(hook, o, report); },
+        std::chrono::minutes(3), failure);
 }
 
 TEST(DownloadMenu, OnlineDownloadWritesTheFiveNodesOfTheDiagramIntoNodesOfAnotherProcess) {

@@ -18,12 +18,18 @@
 #include "res/res_ids.h"
 #include "toolkit/ui/ui_dialog.h"
 #include "toolkit/ui/ui_ids.h"
+#include "toolkit/ui/ui_testhook.h"
 #include "download_support.h"
 #include "sim_nodes_process.h"
 #include "started_program.h"
+#include "test_env.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/listbox.h>
+#include <wx/wx.h>
+
+#include <sstream>
 #include <thread>
 
 bool IsNodeEdition() {
@@ -33,6 +39,13 @@ bool IsNodeEdition() {
 namespace {
 
 namespace fs = std::filesystem;
+
+void Pump() {
+    for (int i = 0; i < 3; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+}
 using namespace zelsim;
 
 /// The virtual bus of this test alone.
@@ -97,7 +110,7 @@ void SaveThroughTheMenu(AnswerNetSave& hook, const VSimNodesOptions& o, std::ost
         report << "fault no main frame or diagram\n";
         return;
     }
-    zeltest::PumpStartedProgram();
+    Pump();
     while (NetNodes().size() < static_cast<size_t>(o.lastId - o.firstId + 1))
         gIS->mRoot->AppendNode();
     std::vector<VNetNode*> nodes = NetNodes();
@@ -116,7 +129,7 @@ void SaveThroughTheMenu(AnswerNetSave& hook, const VSimNodesOptions& o, std::ost
     choice.SetEventObject(frame);
     if (!frame->GetEventHandler()->ProcessEvent(choice))
         report << "fault the configuration download is not handled\n";
-    zeltest::PumpStartedProgram();
+    Pump();
     if (!hook.shown)
         report << "fault no configuration download dialog\n";
     else if (!hook.ended)
@@ -136,7 +149,7 @@ void SaveThroughTheMenu(AnswerNetSave& hook, const VSimNodesOptions& o, std::ost
     }
     report << FormatWrites(0, toManager);
     frame->Destroy();
-    zeltest::PumpStartedProgram();
+    Pump();
 }
 
 TEST(NetSaveMenu, TheManagerInAnotherProcessReceivesTheConciseDataOfTheOtherNodes) {
@@ -159,7 +172,7 @@ TEST(NetSaveMenu, TheManagerInAnotherProcessReceivesTheConciseDataOfTheOtherNode
     const VSimNodesOptions& options = nodes.Options();
     const std::string report = zeltest::RunStartedProgram(
         work.path(), hook, [&](std::ostream& out) { SaveThroughTheMenu(hook, options, out); },
-        failure, std::chrono::minutes(3));
+        std::chrono::minutes(3), failure);
     EXPECT_EQ("", failure);
     ASSERT_TRUE(nodes.Finish());
     std::istringstream lines(report);

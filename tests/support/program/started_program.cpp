@@ -1,8 +1,4 @@
-#pragma once
-// Runs the program through its own start-up (ZelMain, the same as main()) in a
-// forked child, with a test's body in place of the main loop: the child's
-// system directory, program directory and resources lie in the work directory,
-// and what the body writes comes back as the report's text.
+#include "started_program.h"
 
 #include "frame/app/zel_main.h"
 #include "platform/system/sys_dirs.h"
@@ -10,35 +6,20 @@
 #include "uikit/lang/rcloader.h"
 #include "test_env.h"
 
-#include <wx/wx.h>
-
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <functional>
+#include <optional>
 #include <sstream>
-#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace zeltest {
 
-/// Turns the started program's pending events and idle handlers a few times.
-inline void PumpStartedProgram() {
-    for (int i = 0; i < 3; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
-}
+namespace fs = std::filesystem;
 
-/// Runs the program in a child with `hook` answering its dialogs and `body` in place of the
-/// main loop; the report the body wrote, or `failure` says why there is none. The child's
-/// system directory is work/sys.
-inline std::string RunStartedProgram(const std::filesystem::path& work, ui::TestHook& hook,
-                                     const std::function<void(std::ostream& report)>& body,
-                                     std::string& failure, std::chrono::minutes limit) {
-    namespace fs = std::filesystem;
+std::string RunStartedProgram(const fs::path& work, ui::TestHook& hook,
+                              const std::function<void(std::ostream& report)>& steps,
+                              std::chrono::milliseconds limit, std::string& failure) {
     const fs::path report = work / "report.txt";
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -56,7 +37,7 @@ inline std::string RunStartedProgram(const std::filesystem::path& work, ui::Test
         char* argv[] = {name, nullptr};
         std::ostringstream text;
         const int result = ZelMain(1, argv, [&] {
-            body(text);
+            steps(text);
             return 0;
         });
         if (result != 0)
@@ -72,11 +53,12 @@ inline std::string RunStartedProgram(const std::filesystem::path& work, ui::Test
         failure = "the program hung";
         return {};
     }
-    if (WIFSIGNALED(*waited))
-        failure = "crashed with signal " + std::to_string(WTERMSIG(*waited));
-    else if (WEXITSTATUS(*waited) != 0)
-        failure = "ended with " + std::to_string(WEXITSTATUS(*waited)) + " (70: a fatal assertion)";
-    return fs::exists(report) ? ReadFile(report) : std::string();
+    const int status = *waited;
+    if (WIFSIGNALED(status))
+        failure = "crashed with signal " + std::to_string(WTERMSIG(status));
+    else if (WEXITSTATUS(status) != 0)
+        failure = "ended with " + std::to_string(WEXITSTATUS(status)) + " (70: a fatal assertion)";
+    return ReadFile(report);
 }
 
 } // namespace zeltest
