@@ -31,13 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Pump() {
-    for (int i = 0; i < 3; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
-}
-
 /// Answers each save dialog with "conc" in the work directory; every box or other dialog
 /// is a fault.
 class AnswerSaveDialogs : public ui::TestHook {
@@ -77,20 +70,6 @@ std::vector<VNetNode*> NetNodes() {
     return nodes;
 }
 
-/// Sends a command as the menu does, after asking its enabler.
-void Choose(int id, std::ostream& report) {
-    VSDIDecFrame* frame = gZelApplication->Frame();
-    wxUpdateUIEvent enabler(ui::WxId(id));
-    enabler.SetEventObject(frame);
-    if (!frame->GetEventHandler()->ProcessEvent(enabler) || !enabler.GetEnabled())
-        report << "fault command " << id << " is not enabled\n";
-    wxCommandEvent choice(wxEVT_MENU, ui::WxId(id));
-    choice.SetEventObject(frame);
-    if (!frame->GetEventHandler()->ProcessEvent(choice))
-        report << "fault command " << id << " is not handled\n";
-    Pump();
-}
-
 /// In the started program: three nodes with ids 2, 3, 4, then the four exports.
 void ExportThroughTheMenu(AnswerSaveDialogs& hook, std::ostream& report) {
     VSDIDecFrame* frame = gZelApplication->Frame();
@@ -98,21 +77,21 @@ void ExportThroughTheMenu(AnswerSaveDialogs& hook, std::ostream& report) {
         report << "fault no main frame or diagram\n";
         return;
     }
-    Pump();
+    zeltest::PumpStartedProgram();
     while (NetNodes().size() < 3)
         gIS->mRoot->AppendNode();
     std::vector<VNetNode*> nodes = NetNodes();
     for (size_t i = 0; i < nodes.size(); ++i)
         zelsim::FillProjectNode(*nodes[i], static_cast<uint8_t>(2 + i), 2, 4);
     for (int id : {kCmConciseText, kCmConciseSource, kCmConciseBinary, kCmConciseNodeFiles})
-        Choose(id, report);
+        zeltest::ChooseStartedCommand(id, report);
     for (const std::string& f : hook.faults)
         report << "fault " << f << "\n";
     for (const std::string& f : hook.filters)
         report << "filter " << f << "\n";
     // Exit would ask to save the network.
     frame->Destroy();
-    Pump();
+    zeltest::PumpStartedProgram();
 }
 
 uint32_t Little(const std::string& b, size_t at, int n) {

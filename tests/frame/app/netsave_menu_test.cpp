@@ -39,13 +39,6 @@ bool IsNodeEdition() {
 namespace {
 
 namespace fs = std::filesystem;
-
-void Pump() {
-    for (int i = 0; i < 3; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
-}
 using namespace zelsim;
 
 /// The virtual bus of this test alone.
@@ -110,7 +103,7 @@ void SaveThroughTheMenu(AnswerNetSave& hook, const VSimNodesOptions& o, std::ost
         report << "fault no main frame or diagram\n";
         return;
     }
-    Pump();
+    zeltest::PumpStartedProgram();
     while (NetNodes().size() < static_cast<size_t>(o.lastId - o.firstId + 1))
         gIS->mRoot->AppendNode();
     std::vector<VNetNode*> nodes = NetNodes();
@@ -121,15 +114,7 @@ void SaveThroughTheMenu(AnswerNetSave& hook, const VSimNodesOptions& o, std::ost
     net.SetMasterNodeId(VNodeId(kManager));
     net.SetConfigManager(true);
 
-    wxUpdateUIEvent enabler(ui::WxId(kCmConfigDownload));
-    enabler.SetEventObject(frame);
-    if (!frame->GetEventHandler()->ProcessEvent(enabler) || !enabler.GetEnabled())
-        report << "fault the configuration download is not enabled\n";
-    wxCommandEvent choice(wxEVT_MENU, ui::WxId(kCmConfigDownload));
-    choice.SetEventObject(frame);
-    if (!frame->GetEventHandler()->ProcessEvent(choice))
-        report << "fault the configuration download is not handled\n";
-    Pump();
+    zeltest::ChooseStartedCommand(kCmConfigDownload, report);
     if (!hook.shown)
         report << "fault no configuration download dialog\n";
     else if (!hook.ended)
@@ -149,7 +134,7 @@ void SaveThroughTheMenu(AnswerNetSave& hook, const VSimNodesOptions& o, std::ost
     }
     report << FormatWrites(0, toManager);
     frame->Destroy();
-    Pump();
+    zeltest::PumpStartedProgram();
 }
 
 TEST(NetSaveMenu, TheManagerInAnotherProcessReceivesTheConciseDataOfTheOtherNodes) {
