@@ -169,8 +169,10 @@ wxBEGIN_EVENT_TABLE(VzelApp, VHelpApp)
     UI_ENABLER(kCmGoOffline, VzelApp::CeGoOffline)
     UI_ENABLER(kCmConfigDownload, VzelApp::CeNotBuilt)
     UI_ENABLER(kCmScanNetwork, VzelApp::CeNotBuilt)
-    UI_ENABLER(kCmGenericAccess, VzelApp::CeNotBuilt)
-    UI_ENABLER(kCmLss, VzelApp::CeNotBuilt)
+    UI_COMMAND(kCmGenericAccess, VzelApp::CmOnline)
+    UI_ENABLER(kCmGenericAccess, VzelApp::CeDownload)
+    UI_COMMAND(kCmLss, VzelApp::CmOnline)
+    UI_ENABLER(kCmLss, VzelApp::CeDownload)
     UI_ENABLER(kCmLinkList, VzelApp::CeNotBuilt)
     UI_COMMAND(kCmExportDatabase, VzelApp::CmExportDatabase)
     UI_ENABLER(kCmExportDatabase, VzelApp::CeMayExport)
@@ -463,6 +465,14 @@ void VzelApp::CmOnline(wxCommandEvent& event) {
         RunDownloadDialog(static_cast<const VNodeSelection*>(nullptr), 1);
         break;
     }
+    case kCmGenericAccess: {
+        VBusyScope busy;
+        OpenGenericAccessSheet();
+        break;
+    }
+    case kCmLss:
+        OpenLssSheet();
+        break;
     case kCmConfigManager:
         // The configuration manager is described by its help topic only.
         ShowHelp(kCmConfigManager);

@@ -5,6 +5,8 @@
 #include "model/node/netnode.h"
 #include "model/nodeiter/node_iter.h"
 #include "online/download/download_dlg.h"
+#include "online/generic/generic_sheet.h"
+#include "online/lss/lss_sheet.h"
 #include "base/seams/online_services.h"
 
 namespace {
@@ -53,6 +55,8 @@ void InstallOnlineTools() {
         const NodeSelection selection = SelectionOf(*chosen);
         RunDownloadDialog(&selection, mode != 0);
     };
+    services.mGenericAccess = RunGenericAccessSheet;
+    services.mLss = RunLssSheet;
     services.mSendNmt = [](VNmtCommand command, uint16_t nodeId) {
         GetCanAccess()->SendNmtCommand(static_cast<uint8_t>(nodeId), MasterNmtCommand(command));
     };
