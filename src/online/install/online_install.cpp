@@ -7,6 +7,7 @@
 #include "online/download/download_dlg.h"
 #include "online/generic/generic_sheet.h"
 #include "online/lss/lss_sheet.h"
+#include "online/scan/scan_dlg.h"
 #include "base/seams/online_services.h"
 
 namespace {
@@ -57,6 +58,12 @@ void InstallOnlineTools() {
     };
     services.mGenericAccess = RunGenericAccessSheet;
     services.mLss = RunLssSheet;
+    services.mNetworkScan = [](int) {
+        RunNetworkScanDialogs([](const VScanOptions& options) {
+            const auto& prepare = OnlineServices().mPrepareNetworkScan;
+            return !prepare || prepare(options.mWholeNetwork);
+        });
+    };
     services.mSendNmt = [](VNmtCommand command, uint16_t nodeId) {
         GetCanAccess()->SendNmtCommand(static_cast<uint8_t>(nodeId), MasterNmtCommand(command));
     };
