@@ -34,14 +34,6 @@ bool IsSigned(VGenAccType type) {
     return type == VGenAccType::kInt8 || type == VGenAccType::kInt16 || type == VGenAccType::kInt32;
 }
 
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
 /// Hexadecimal digits only, at most 32 bits.
 std::optional<uint32_t> ReadHex(std::string_view digits) {
     if (digits.empty() || digits.size() > 8)
@@ -117,7 +109,7 @@ std::optional<std::vector<uint8_t>> ParseFloat(std::string_view text) {
 
 /// A hexadecimal field of at most `digits` digits, at most `high`.
 std::optional<uint32_t> ReadHexField(std::string_view text, size_t digits, uint32_t high) {
-    text = Trimmed(text);
+    text = TrimBlanks(text);
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
         text.remove_prefix(2);
     if (text.size() > digits)
@@ -130,7 +122,7 @@ std::optional<uint32_t> ReadHexField(std::string_view text, size_t digits, uint3
 
 /// A node-id text read as the node field's validator reads it ("0x7F", "127", "010").
 std::optional<uint8_t> ReadNode(std::string_view text) {
-    text = Trimmed(text);
+    text = TrimBlanks(text);
     if (text.empty())
         return std::nullopt;
     const VIntText r = ReadIntPrefix(text);
@@ -157,6 +149,14 @@ std::optional<uint32_t> ReadPdoNumber(bool hexMode, std::string_view text, uint3
 }
 
 } // namespace
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
 
 const char* GenAccTypeText(VGenAccType type) {
     const unsigned i = static_cast<unsigned>(type) - 1;
@@ -229,9 +229,9 @@ std::optional<std::vector<uint8_t>> ParseGenAccValue(VGenAccType type, std::stri
             return std::nullopt;
         return std::vector<uint8_t>(text.begin(), text.end());
     case VGenAccType::kFloat:
-        return ParseFloat(Trimmed(text));
+        return ParseFloat(TrimBlanks(text));
     default:
-        return ParseNumber(type, Trimmed(text));
+        return ParseNumber(type, TrimBlanks(text));
     }
 }
 
@@ -267,7 +267,7 @@ std::optional<uint8_t> NmtTarget(std::string_view nodeText) {
 
 VPdoFrame ParsePdoFrame(const VPdoFrameEntry& entry) {
     VPdoFrame frame;
-    std::optional<uint32_t> id = ReadPdoNumber(entry.hexMode, Trimmed(entry.id), kPdoHighestId);
+    std::optional<uint32_t> id = ReadPdoNumber(entry.hexMode, TrimBlanks(entry.id), kPdoHighestId);
     if (!id) {
         frame.refusal = VPdoFrame::Refusal::kInvalidId;
         return frame;
@@ -275,7 +275,7 @@ VPdoFrame ParsePdoFrame(const VPdoFrameEntry& entry) {
     frame.id = *id;
     bool ended = false;
     for (const std::string& field : entry.data) {
-        const std::string_view text = Trimmed(field);
+        const std::string_view text = TrimBlanks(field);
         if (text.empty()) {
             ended = true;
             continue;

@@ -14,6 +14,9 @@
 #include <string_view>
 #include <vector>
 
+/// The text without the blanks and tabs around it (the sheets' fields are read that way).
+std::string_view TrimBlanks(std::string_view text);
+
 /// The data types of the sheet; the number is the CANopen data type index and the combo box
 /// lists them in this order.
 enum class VGenAccType : uint8_t {

@@ -5,6 +5,7 @@
 #include "base/types/int_text.h"
 #include "include/canopen/canopen_defs.h"
 #include "master/coa/coalss.h"
+#include "online/generic/generic_request.h"
 
 #include <algorithm>
 
@@ -13,17 +14,9 @@ namespace {
 constexpr uint32_t kInitialSwitchDelayMs = 500;
 constexpr uint32_t kLongestDelayMs = 0xFFFF;
 
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
 /// One whole decimal or "0x" number (no octal: identity values are written in decimal).
 std::optional<uint64_t> ReadWhole(std::string_view text, bool allowHex) {
-    text = Trimmed(text);
+    text = TrimBlanks(text);
     if (text.empty())
         return std::nullopt;
     uint64_t v = 0;

@@ -140,6 +140,32 @@ std::vector<std::string> RunSheet(const fs::path& work, uint32_t kbit, int comma
     return lines;
 }
 
+/// What one run against the simulated nodes gave.
+struct Outcome {
+    std::vector<std::string> lines; ///< the child's report
+    VHeard heard;                   ///< every frame on the bus
+    std::vector<VWrite> received;   ///< the writes node kNode took
+    uint32_t kbit = 0;              ///< the bus's bit rate at the start
+};
+
+/// Starts the simulated nodes of `o` on this test's bus, runs the program with `script` for
+/// the sheet of `command`, and ends the nodes.
+Outcome RunAgainstNodes(VSimNodesOptions o, int command, Script script) {
+    zeltest::TempDir work;
+    o.bus = kBus;
+    VSimNodesProcess nodes(ZEL_SIM_NODES_PROGRAM, work.path(), o);
+    Outcome out;
+    EXPECT_TRUE(nodes.Listening());
+    if (!nodes.Listening())
+        return out;
+    out.kbit = nodes.Options().kbit;
+    out.lines = RunSheet(work.path(), out.kbit, command, std::move(script));
+    nodes.Finish();
+    out.heard = nodes.Heard();
+    out.received = nodes.Received(kNode);
+    return out;
+}
+
 bool Has(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
@@ -285,17 +311,12 @@ void DriveGenericAccess(ui::PropertySheet& sheet, std::ostream& report) {
 }
 
 TEST(OnlineSheetsMenu, GenericAccessReadsAndWritesEveryTypeSendsNmtPdoAndSyncFrameByFrame) {
-    zeltest::TempDir work;
     VSimNodesOptions o;
-    o.bus = kBus;
     o.firstId = kNode;
     o.lastId = kOtherNode;
     o.typedObjects = true;
-    VSimNodesProcess nodes(ZEL_SIM_NODES_PROGRAM, work.path(), o);
-    ASSERT_TRUE(nodes.Listening());
-    const std::vector<std::string> lines =
-        RunSheet(work.path(), nodes.Options().kbit, kCmGenericAccess, DriveGenericAccess);
-    nodes.Finish();
+    const Outcome run = RunAgainstNodes(o, kCmGenericAccess, DriveGenericAccess);
+    const std::vector<std::string>& lines = run.lines;
 
     // What the value field showed for each type.
     for (const char* line :
@@ -310,8 +331,8 @@ TEST(OnlineSheetsMenu, GenericAccessReadsAndWritesEveryTypeSendsNmtPdoAndSyncFra
     std::vector<VWrite> expected;
     for (const TypedWrite& w : TypedWrites())
         expected.push_back({TypedObjectIndex(w.code), 0, w.bytes});
-    EXPECT_EQ(nodes.Received(kNode), expected);
-    const VHeard& heard = nodes.Heard();
+    EXPECT_EQ(run.received, expected);
+    const VHeard& heard = run.heard;
     const std::vector<std::vector<uint8_t>> requests = ExpectedSdoRequests();
     EXPECT_EQ(From(Bytes(heard.On(0x600 + kNode)), requests.front()), requests);
 
@@ -367,22 +388,17 @@ std::vector<uint8_t> LssValue(uint8_t specifier, uint32_t v) {
 }
 
 TEST(OnlineSheetsMenu, LssReadsTheIdentityGivesANewNodeIdAndSwitchesTheBitRateFrameByFrame) {
-    zeltest::TempDir work;
     VSimNodesOptions o;
-    o.bus = kBus;
     o.firstId = kNode;
     o.lastId = kNode;
     o.lssId = kLssNode;
-    VSimNodesProcess nodes(ZEL_SIM_NODES_PROGRAM, work.path(), o);
-    ASSERT_TRUE(nodes.Listening());
-    const std::vector<std::string> lines =
-        RunSheet(work.path(), nodes.Options().kbit, kCmLss, DriveLss);
-    nodes.Finish();
+    const Outcome run = RunAgainstNodes(o, kCmLss, DriveLss);
+    const std::vector<std::string>& lines = run.lines;
 
     const VLssAddress a = kSimLssAddress;
     for (uint32_t v : {a.vendor, a.product, a.revision, a.serial})
         EXPECT_TRUE(Has(lines, "identity " + std::to_string(v))) << v;
-    const VHeard& heard = nodes.Heard();
+    const VHeard& heard = run.heard;
     const std::vector<std::vector<uint8_t>> requests = {
         // the node id: waiting mode, the selection by address, the id, store, waiting mode
         LssFrame(0x04, {0}), LssValue(0x40, a.vendor), LssValue(0x41, a.product),
@@ -399,7 +415,7 @@ TEST(OnlineSheetsMenu, LssReadsTheIdentityGivesANewNodeIdAndSwitchesTheBitRateFr
     // The store after the switch came at the new rate.
     const std::vector<VHeardFrame> lss = heard.On(0x7E5);
     ASSERT_EQ(lss.size(), requests.size());
-    EXPECT_EQ(lss[10].kbit, nodes.Options().kbit);
+    EXPECT_EQ(lss[10].kbit, run.kbit);
     EXPECT_EQ(lss[11].kbit, 125u);
     EXPECT_EQ(heard.storedNodeId, kNewLssId);
     EXPECT_EQ(heard.storedBitIndex, 4);
@@ -407,37 +423,32 @@ TEST(OnlineSheetsMenu, LssReadsTheIdentityGivesANewNodeIdAndSwitchesTheBitRateFr
 }
 
 TEST(OnlineSheetsMenu, LssWithASilentSlaveSelectsReleasesTheBusAndConfiguresNothing) {
-    zeltest::TempDir work;
     VSimNodesOptions o;
-    o.bus = kBus;
     o.firstId = kNode;
     o.lastId = kNode;
     o.lssId = kLssNode;
     o.lssSilent = true;
-    VSimNodesProcess nodes(ZEL_SIM_NODES_PROGRAM, work.path(), o);
-    ASSERT_TRUE(nodes.Listening());
-    const std::vector<std::string> lines =
-        RunSheet(work.path(), nodes.Options().kbit, kCmLss,
-                 [](ui::PropertySheet& sheet, std::ostream& report) {
-                     if (!PumpUntil([] { return GetCanAccess()->IsReady(); }, 10000)) {
-                         report << "fault the sheet did not go online\n";
-                         return;
-                     }
-                     sheet.SelectPage(1);
-                     ui::PropertyPage* id = sheet.Page(1);
-                     const VLssAddress a = kSimLssAddress;
-                     id->SetControlText(kCtlLssVendor, std::to_string(a.vendor));
-                     id->SetControlText(kCtlLssProduct, std::to_string(a.product));
-                     id->SetControlText(kCtlLssRevision, std::to_string(a.revision));
-                     id->SetControlText(kCtlLssSerial, std::to_string(a.serial));
-                     id->SetControlText(kCtlLssNewId, std::to_string(kNewLssId));
-                     id->PressButton(kCtlLssConfigureNodeId);
-                     PumpUntil([] { return false; }, 1800); // the slave's time to answer runs out
-                 });
-    nodes.Finish();
+    const Outcome run =
+        RunAgainstNodes(o, kCmLss, [](ui::PropertySheet& sheet, std::ostream& report) {
+            if (!PumpUntil([] { return GetCanAccess()->IsReady(); }, 10000)) {
+                report << "fault the sheet did not go online\n";
+                return;
+            }
+            sheet.SelectPage(1);
+            ui::PropertyPage* id = sheet.Page(1);
+            const VLssAddress a = kSimLssAddress;
+            id->SetControlText(kCtlLssVendor, std::to_string(a.vendor));
+            id->SetControlText(kCtlLssProduct, std::to_string(a.product));
+            id->SetControlText(kCtlLssRevision, std::to_string(a.revision));
+            id->SetControlText(kCtlLssSerial, std::to_string(a.serial));
+            id->SetControlText(kCtlLssNewId, std::to_string(kNewLssId));
+            id->PressButton(kCtlLssConfigureNodeId);
+            PumpUntil([] { return false; }, 1800); // the slave's time to answer runs out
+        });
+    const std::vector<std::string>& lines = run.lines;
 
     const VLssAddress a = kSimLssAddress;
-    const VHeard& heard = nodes.Heard();
+    const VHeard& heard = run.heard;
     EXPECT_EQ(Bytes(heard.On(0x7E5)),
               (std::vector<std::vector<uint8_t>>{
                   LssFrame(0x04, {0}), LssValue(0x40, a.vendor), LssValue(0x41, a.product),

@@ -18,7 +18,6 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
-#include <wx/frame.h>
 
 using namespace zelsim;
 
@@ -26,17 +25,10 @@ namespace {
 
 using Page = ui::PropertyPage;
 
-/// The program's main window: without one the access object takes the program for ending
-/// once a window has been open in this process.
-struct MainWindow {
-    wxFrame* window = new wxFrame(nullptr, wxID_ANY, "main");
-    ~MainWindow() { window->Destroy(); }
-};
-
 class GenericAccessSheet : public ::testing::Test {
 protected:
     zeltest::ScriptedHook hook;
-    MainWindow main;
+    zeltest::MainWindowStandIn main;
     VAccessRig rig;
     VSimProbe probe{rig.Bus(), 125000};
     std::vector<int> help;

@@ -20,7 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <wx/choice.h>
-#include <wx/frame.h>
 
 using namespace zelsim;
 
@@ -31,17 +30,10 @@ using Frames = std::vector<std::vector<uint8_t>>;
 
 constexpr VLssAddress kAddress{0x1A5, 0xC0FFEE, 0x20003, 0x80000001};
 
-/// The program's main window: without one the access object takes the program for ending
-/// once a window has been open in this process.
-struct MainWindow {
-    wxFrame* window = new wxFrame(nullptr, wxID_ANY, "main");
-    ~MainWindow() { window->Destroy(); }
-};
-
 class LssSheet : public ::testing::Test {
 protected:
     zeltest::ScriptedHook hook;
-    MainWindow main;
+    zeltest::MainWindowStandIn main;
     VAccessRig rig;
     VSimProbe probe{rig.Bus(), 0};
     VSimLssNode* slave = nullptr;
