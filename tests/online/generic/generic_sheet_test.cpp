@@ -57,14 +57,6 @@ protected:
         RunGenericAccessSheet();
     }
 
-    /// Frames the master put on one identifier since the probe began.
-    std::vector<std::vector<uint8_t>> Sent(uint32_t id) const {
-        std::vector<std::vector<uint8_t>> out;
-        for (const QbxFrame& f : probe.On(id))
-            out.emplace_back(f.data, f.data + f.length);
-        return out;
-    }
-
     void Fill(Page& sdo, const std::string& node, const std::string& index, const std::string& sub,
               VGenAccType type, const std::string& value) {
         sdo.SetControlText(kCtlGenAccNode, node);
@@ -72,13 +64,6 @@ protected:
         sdo.SetControlText(kCtlGenAccSubIndex, sub);
         sdo.SelectControlEntry(kCtlGenAccType, static_cast<int>(type) - 1);
         sdo.SetControlText(kCtlGenAccValue, value);
-    }
-
-    bool MessageSaid(const std::string& part) const {
-        for (const VMessage& m : rig.messages)
-            if (m.text.find(part) != std::string::npos)
-                return true;
-        return false;
     }
 };
 
@@ -160,7 +145,7 @@ TEST_F(GenericAccessSheet, ReadShowsTheValueInTheChosenTypeAndKeepsAtMost500Byte
             EXPECT_TRUE(Enabled(sdo, id)) << id;
     });
     // Every read was one upload request to node 2 (and the segments of the domain).
-    const auto requests = Sent(0x602);
+    const auto requests = probe.DataOn(0x602);
     ASSERT_GE(requests.size(), 3u);
     EXPECT_EQ(requests[0], (std::vector<uint8_t>{0x40, 0x00, 0x20, 1, 0, 0, 0, 0}));
     EXPECT_EQ(requests[1], (std::vector<uint8_t>{0x40, 0x00, 0x20, 1, 0, 0, 0, 0}));
@@ -214,7 +199,7 @@ TEST_F(GenericAccessSheet, WhatCannotGoOutIsRefusedWithAMessageAndSendsNothing) 
             const uint64_t before = rig.Bus().FrameCount();
             sdo.PressButton(c.button);
             EXPECT_EQ(rig.Bus().FrameCount(), before) << c.message;
-            EXPECT_TRUE(MessageSaid(c.message)) << c.message;
+            EXPECT_TRUE(rig.Told(c.message)) << c.message;
         }
     });
 }
@@ -231,8 +216,8 @@ TEST_F(GenericAccessSheet, NmtGoesToTheNodeOfTheFieldAndToAllWithZero) {
         sdo.SetControlText(kCtlGenAccNode, "0");
         sdo.PressButton(kCtlGenAccNmtStart);
     });
-    EXPECT_EQ(Sent(0), (std::vector<std::vector<uint8_t>>{
-                           {1, 4}, {2, 4}, {0x80, 4}, {0x82, 4}, {0x81, 4}, {1, 0}}));
+    EXPECT_EQ(probe.DataOn(0), (std::vector<std::vector<uint8_t>>{
+                                   {1, 4}, {2, 4}, {0x80, 4}, {0x82, 4}, {0x81, 4}, {1, 0}}));
 }
 
 TEST_F(GenericAccessSheet, WithoutTheOnlineRightNothingGoesOnTheBus) {
@@ -244,7 +229,7 @@ TEST_F(GenericAccessSheet, WithoutTheOnlineRightNothingGoesOnTheBus) {
     ASSERT_FALSE(pw.MayGoOnline());
     const uint64_t before = rig.Bus().FrameCount();
     Run([&](ui::PropertySheet&, Page& sdo, Page& pdo) {
-        EXPECT_TRUE(MessageSaid("does not grant network access"));
+        EXPECT_TRUE(rig.Told("does not grant network access"));
         EXPECT_FALSE(rig.Can().IsOnline());
         rig.messages.clear();
         Fill(sdo, "2", "1000", "0", VGenAccType::kUInt32, "1");
@@ -258,7 +243,7 @@ TEST_F(GenericAccessSheet, WithoutTheOnlineRightNothingGoesOnTheBus) {
         pdo.SetControlText(kCtlPdoId, "100");
         pdo.PressButton(kCtlPdoSend);
         pdo.PressButton(kCtlSyncSend);
-        EXPECT_TRUE(MessageSaid("does not grant network access"));
+        EXPECT_TRUE(rig.Told("does not grant network access"));
     });
     EXPECT_EQ(rig.Bus().FrameCount(), before);
     EXPECT_FALSE(rig.Can().IsOnline());
@@ -309,12 +294,12 @@ TEST_F(GenericAccessSheet, ThePdoPageFollowsItsNotationAndSendsFramesByHand) {
         pdo.SetControlText(kCtlPdoData2, "1g");
         rig.messages.clear();
         pdo.PressButton(kCtlPdoSend);
-        EXPECT_TRUE(MessageSaid("Invalid data"));
+        EXPECT_TRUE(rig.Told("Invalid data"));
         pdo.PressButton(kCtlSyncSend);
     });
-    EXPECT_EQ(Sent(0x7FF),
+    EXPECT_EQ(probe.DataOn(0x7FF),
               (std::vector<std::vector<uint8_t>>{{1, 2, 3, 4, 5, 6, 7, 0xFF}, {1, 2}}));
-    EXPECT_EQ(Sent(0x80), (std::vector<std::vector<uint8_t>>{{}}));
+    EXPECT_EQ(probe.DataOn(0x80), (std::vector<std::vector<uint8_t>>{{}}));
 }
 
 } // namespace

@@ -76,20 +76,6 @@ protected:
         return done();
     }
 
-    Frames Sent(uint32_t id) const {
-        Frames out;
-        for (const QbxFrame& f : probe.On(id))
-            out.emplace_back(f.data, f.data + f.length);
-        return out;
-    }
-
-    bool MessageSaid(const std::string& part) const {
-        for (const VMessage& m : rig.messages)
-            if (m.text.find(part) != std::string::npos)
-                return true;
-        return false;
-    }
-
     void FillAddress(Page& id, const std::string& newId) {
         id.SetControlText(kCtlLssVendor, std::to_string(kAddress.vendor));
         id.SetControlText(kCtlLssProduct, std::to_string(kAddress.product));
@@ -141,7 +127,7 @@ TEST_F(LssSheet, ReadsTheIdentityOfANodeAndRefusesNodesOutside1To127) {
             id.SetControlText(kCtlLssReadNode, node);
             id.PressButton(kCtlLssReadIdentity);
             EXPECT_EQ(rig.Bus().FrameCount(), before) << node;
-            EXPECT_TRUE(MessageSaid("whose identity is read")) << node;
+            EXPECT_TRUE(rig.Told("whose identity is read")) << node;
         }
         id.SetControlText(kCtlLssReadNode, "5");
         id.PressButton(kCtlLssReadIdentity);
@@ -158,15 +144,15 @@ TEST_F(LssSheet, ConfiguresTheNodeIdOfTheAddressFrameByFrame) {
     Run([&](ui::PropertySheet&, Page&, Page& id) {
         FillAddress(id, "40");
         id.PressButton(kCtlLssConfigureNodeId);
-        EXPECT_TRUE(PumpUntil([&] { return MessageSaid("LSS successfully finished"); }, 3000));
+        EXPECT_TRUE(PumpUntil([&] { return rig.Told("LSS successfully finished"); }, 3000));
     });
     EXPECT_EQ(slave->StoredNodeId(), 40);
-    EXPECT_EQ(Sent(0x7E5),
+    EXPECT_EQ(probe.DataOn(0x7E5),
               (Frames{Lss({0x04, 0}), Lss({0x40, 0xA5, 0x01}), Lss({0x41, 0xEE, 0xFF, 0xC0}),
                       Lss({0x42, 0x03, 0x00, 0x02}), Lss({0x43, 0x01, 0, 0, 0x80}), Lss({0x11, 40}),
                       Lss({0x17}), Lss({0x04, 0})}));
-    EXPECT_EQ(Sent(0x7E4), (Frames{Lss({0x44}), Lss({0x11, 0}), Lss({0x17, 0})}));
-    EXPECT_EQ(Sent(0), (Frames{{2, 0}, {0x80, 0}}));
+    EXPECT_EQ(probe.DataOn(0x7E4), (Frames{Lss({0x44}), Lss({0x11, 0}), Lss({0x17, 0})}));
+    EXPECT_EQ(probe.DataOn(0), (Frames{{2, 0}, {0x80, 0}}));
 }
 
 TEST_F(LssSheet, SwitchesTheBitRateOfAllNodesFrameByFrame) {
@@ -176,14 +162,14 @@ TEST_F(LssSheet, SwitchesTheBitRateOfAllNodesFrameByFrame) {
         rate.SetControlText(kCtlLssBitRate, " 250");
         rate.SetControlText(kCtlLssDelay, "0"); // the master waits at least 200 ms
         rate.PressButton(kCtlLssConfigureBitRate);
-        EXPECT_TRUE(PumpUntil([&] { return MessageSaid("LSS successfully finished"); }, 5000));
+        EXPECT_TRUE(PumpUntil([&] { return rig.Told("LSS successfully finished"); }, 5000));
     });
     EXPECT_EQ(slave->StoredBitIndex(), 3);
     EXPECT_EQ(slave->BitRate(), 250000u);
     EXPECT_EQ(gGlobalConfiguration->GetNetConfig().GetBaudrate(), 250u);
-    EXPECT_EQ(Sent(0x7E5), (Frames{Lss({0x04, 1}), Lss({0x13, 0, 3}), Lss({0x15, 200, 0}),
-                                   Lss({0x17}), Lss({0x04, 0})}));
-    EXPECT_EQ(Sent(0), (Frames{{2, 0}, {0x80, 0}}));
+    EXPECT_EQ(probe.DataOn(0x7E5), (Frames{Lss({0x04, 1}), Lss({0x13, 0, 3}), Lss({0x15, 200, 0}),
+                                           Lss({0x17}), Lss({0x04, 0})}));
+    EXPECT_EQ(probe.DataOn(0), (Frames{{2, 0}, {0x80, 0}}));
 }
 
 TEST_F(LssSheet, WrongFieldsAreRefusedWithAMessageAndSendNothing) {
@@ -192,7 +178,7 @@ TEST_F(LssSheet, WrongFieldsAreRefusedWithAMessageAndSendNothing) {
         const uint64_t before = rig.Bus().FrameCount();
         rate.SetControlText(kCtlLssDelay, "70000");
         rate.PressButton(kCtlLssConfigureBitRate);
-        EXPECT_TRUE(MessageSaid("switch delay"));
+        EXPECT_TRUE(rig.Told("switch delay"));
         for (const char* newId : {"", "0", "128"}) {
             FillAddress(id, newId);
             id.PressButton(kCtlLssConfigureNodeId);
@@ -200,7 +186,7 @@ TEST_F(LssSheet, WrongFieldsAreRefusedWithAMessageAndSendNothing) {
         FillAddress(id, "40");
         id.SetControlText(kCtlLssSerial, "");
         id.PressButton(kCtlLssConfigureNodeId);
-        EXPECT_TRUE(MessageSaid("and a new node id from 1 to 127"));
+        EXPECT_TRUE(rig.Told("and a new node id from 1 to 127"));
         EXPECT_EQ(rig.Bus().FrameCount(), before);
     });
     EXPECT_EQ(slave->StoredNodeId(), 0xFF);
@@ -214,7 +200,7 @@ TEST_F(LssSheet, WithoutTheOnlineRightNothingGoesOnTheBus) {
     ASSERT_FALSE(pw.MayGoOnline());
     const uint64_t before = rig.Bus().FrameCount();
     Run([&](ui::PropertySheet&, Page& rate, Page& id) {
-        EXPECT_TRUE(MessageSaid("does not grant network access"));
+        EXPECT_TRUE(rig.Told("does not grant network access"));
         rate.PressButton(kCtlLssConfigureBitRate);
         id.SetControlText(kCtlLssReadNode, "5");
         id.PressButton(kCtlLssReadIdentity);
