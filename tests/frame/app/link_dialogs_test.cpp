@@ -10,7 +10,9 @@
 #include "diagram/grmn/fctblock.h"
 #include "diagram/grmn/info.h"
 #include "diagram/nodecfg/nodecfg.h"
+#include "editor/assignment/assignment_dlg.h"
 #include "editor/graphcnxn/graph_cnxn_dlg.h"
+#include "toolkit/grid/grid.h"
 #include "frame/app/sdi_dec_frame.h"
 #include "frame/app/zel_app.h"
 #include "frame/app/zel_window.h"
@@ -63,6 +65,7 @@ protected:
         zeltest::PumpEvents();
     }
     void TearDown() override {
+        gCnxnMgr.RemoveAll(); // its links name the objects of the nodes that go now
         if (gZelApplication && gZelApplication->Frame())
             gZelApplication->Frame()->Destroy();
         zeltest::PumpEvents();
@@ -254,6 +257,78 @@ TEST_F(LinkDialogs, DragConnectedNodesRecalculatedSavedAndOpenedAgainKeepTheirPd
     ASSERT_EQ(1, second.LoadFile((project / "D002.DCF").string()));
     EXPECT_EQ(pdos0, PdoObjects(first));
     EXPECT_EQ(pdos1, PdoObjects(second));
+}
+
+} // namespace
+
+namespace {
+
+/// The grid line of the assignment dialog that shows the object without partner.
+int FreeLineOf(VAssignmentLines& lines, const VChannel* object) {
+    for (int i = 0; i < lines.Count(); ++i)
+        if (lines.At(i)->GetSrc() == object && !lines.At(i)->GetDst())
+            return i;
+    return -1;
+}
+
+TEST_F(LinkDialogs, PdoAssignmentLinksInTheGridAndOkRecalculates) {
+    if (!BuildTwoLinkableNodes())
+        GTEST_SKIP() << "the shared device files are missing or none fit";
+    bool shown = false;
+    hook.AnswerNextDialog([&](ui::Dialog& d) {
+        auto* dialog = dynamic_cast<VAssignmentDlg*>(&d);
+        EXPECT_NE(dialog, nullptr) << d.ResourceId();
+        if (!dialog)
+            return ui::kIdCancel;
+        shown = true;
+        const int line = FreeLineOf(dialog->Lines(), producer);
+        EXPECT_GE(line, 0);
+        // A node id that no node has leaves the line as it was.
+        EXPECT_FALSE(dialog->GetGrid()->EditCell(line, kAssignPartnerId, "99"));
+        EXPECT_TRUE(dialog->GetGrid()->EditCell(line, kAssignPartnerId, "2"));
+        EXPECT_EQ("Consumer", dialog->Lines().CellText(line, kAssignPartnerName));
+        EXPECT_TRUE(dialog->GetGrid()->EditCell(line, kAssignPartnerObject, consumer->GetName()));
+        EXPECT_NE(gCnxnMgr.FindBetween(producer, consumer), nullptr);
+        dialog->PressButton(ui::kIdOk);
+        return ui::kIdCancel;
+    });
+    Boxes()[0]->Activate();
+    wxCommandEvent assign(wxEVT_MENU, ui::WxId(kCmContextCommand0 + 2));
+    gZelApplication->Frame()->Client()->GetEventHandler()->ProcessEvent(assign);
+    zeltest::PumpEvents();
+    ASSERT_TRUE(shown);
+    // Rebuilt from the PDOs the recalculation wrote.
+    ASSERT_EQ(1u, gCnxnMgr.GetCount());
+    EXPECT_NE(gCnxnMgr.FindBetween(producer, consumer), nullptr);
+}
+
+TEST_F(LinkDialogs, PdoAssignmentCancelPutsBackADeletedLink) {
+    if (!BuildTwoLinkableNodes())
+        GTEST_SKIP() << "the shared device files are missing or none fit";
+    gCnxnMgr.Add(new VCnxn(producer, consumer, VPDOTransmissionType(), 3));
+    hook.AnswerNextDialog([&](ui::Dialog& d) {
+        auto* dialog = dynamic_cast<VAssignmentDlg*>(&d);
+        if (!dialog)
+            return ui::kIdCancel;
+        VAssignmentLines& lines = dialog->Lines();
+        int line = -1;
+        for (int i = 0; i < lines.Count(); ++i)
+            if (lines.At(i)->GetDst() == consumer)
+                line = i;
+        EXPECT_GE(line, 0);
+        dialog->GetGrid()->SelectRow(line);
+        dialog->PressButton(kCtlAssignDelete);
+        EXPECT_EQ(gCnxnMgr.FindBetween(producer, consumer), nullptr);
+        dialog->PressButton(ui::kIdCancel);
+        return ui::kIdCancel;
+    });
+    // The dialog the node box's command runs; the command rebuilds the links from the
+    // nodes afterwards, so the manager is looked at right after the dialog.
+    EXPECT_EQ(ui::kIdCancel, RunAssignmentDlg(nullptr, *producer->GetNode()));
+    VCnxn* back = gCnxnMgr.FindBetween(producer, consumer);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetTransmissionType().GetPriority(), 3);
+    EXPECT_EQ(1u, gCnxnMgr.GetCount());
 }
 
 } // namespace
