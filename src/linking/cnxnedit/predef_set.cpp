@@ -7,11 +7,13 @@
 #include "linking/cnxn/cnxn_mgr.h"
 #include "linking/cnxnedit/link_edit.h"
 #include "model/channel/channel.h"
+#include "model/channel/chlist.h"
 #include "model/commrules/pdo_number.h"
 #include "model/modobjects/module_objects.h"
 #include "model/node/netnode.h"
 
 #include <algorithm>
+#include <set>
 #include <cstdio>
 
 namespace {
@@ -220,6 +222,8 @@ void VPredefinedSetChanges::Undo() {
     for (auto it = created.rbegin(); it != created.rend(); ++it)
         if (VNetNode* node = (*it)->GetNode())
             node->RemoveObject(*it, true);
+    for (auto it = madeParents.rbegin(); it != madeParents.rend(); ++it)
+        it->first->RemoveObject(it->second, true);
     for (auto it = removed.rbegin(); it != removed.rend(); ++it)
         it->first->InsertObject(it->second.release());
     *this = {};
@@ -229,6 +233,13 @@ void VPredefinedSetChanges::TakeOut(VNetNode& node, VChannel* entry) {
     const auto made = std::find(created.begin(), created.end(), entry);
     if (made != created.end()) {
         created.erase(made);
+        node.RemoveObject(entry, true);
+        return;
+    }
+    const auto parent = std::find_if(madeParents.begin(), madeParents.end(),
+                                     [entry](const auto& p) { return p.second == entry; });
+    if (parent != madeParents.end()) {
+        madeParents.erase(parent);
         node.RemoveObject(entry, true);
         return;
     }
@@ -265,6 +276,10 @@ VPredefinedSetResult ApplyPredefinedSet(VNetNode& from, VNetNode& to, VCnxnMgr& 
     ClipPdoMappingsToObjects(from);
     RemoveLinksOfNodes(links, &from, nullptr);
 
+    std::set<VChannel*> objectsBefore;
+    VChannelList* list = to.GetObjects();
+    for (int i = 0; list && i < list->GetSlotCount(); ++i)
+        objectsBefore.insert(list->GetSlot(i));
     VPredefinedRun run(from, to, links, global, options, changes);
     if (options.removeUnlinked)
         run.RemoveUnlinkedNetVars();
@@ -275,5 +290,13 @@ VPredefinedSetResult ApplyPredefinedSet(VNetNode& from, VNetNode& to, VCnxnMgr& 
         run.ApplyPdo(static_cast<uint16_t>(canopen::kIdxRxPdoCommFirst + i));
     for (int i = 0; i < tx; ++i)
         run.ApplyPdo(static_cast<uint16_t>(canopen::kIdxTxPdoCommFirst + i));
+    // The arrays the to node made for the new variables go with them on an undo.
+    for (int i = 0; list && i < list->GetSlotCount(); ++i) {
+        VChannel* object = list->GetSlot(i);
+        if (object && !objectsBefore.count(object) &&
+            std::find(changes.created.begin(), changes.created.end(), object) ==
+                changes.created.end())
+            changes.madeParents.emplace_back(&to, object);
+    }
     return VPredefinedSetResult::kApplied;
 }

@@ -43,6 +43,8 @@ enum class VPredefinedSetResult {
 struct VPredefinedSetChanges {
     /// New network variables of the to node (owned by it).
     std::vector<VChannel*> created;
+    /// Objects the to node made to hold new variables (arrays), with it.
+    std::vector<std::pair<VNetNode*, VChannel*>> madeParents;
     /// Network variables taken out of the to node, with it (owned here until put back).
     std::vector<std::pair<VNetNode*, std::unique_ptr<VChannel>>> removed;
     /// Entries of the from node whose parameter value was written, with the value before.
