@@ -8,6 +8,8 @@
 #include "linking/cnxn/cnxn_mgr.h"
 #include "linking/cnxnedit/link_edit.h"
 #include "model/channel/channel.h"
+#include "model/channel/chlist.h"
+#include "model/netvars/netvar_description.h"
 #include "model/node/netnode.h"
 #include "res/res_ids.h"
 #include "toolkit/ui/ui_dialog.h"
@@ -194,6 +196,96 @@ TEST(LineCnxnTypes, ClassesGiveTheirTypes) {
     EXPECT_EQ(TypeClassOf(240), VTypeClass::kSyncCyclic);
     EXPECT_EQ(TypeClassOf(252), VTypeClass::kSyncRtr);
     EXPECT_EQ(TypeClassOf(241), VTypeClass::kAsyncProfile);
+}
+
+} // namespace
+
+namespace {
+
+VChannel* FindVar(const VNetNode& node, const std::string& name) {
+    VChannel* found = nullptr;
+    ForEachEntry(node, [&](VChannel* c) {
+        if (!found && c->GetName() == name)
+            found = c;
+    });
+    return found;
+}
+
+/// A node of fixed PDOs (id 5, one transmit PDO mapping two inputs) and a node with the
+/// dynamic channels of profile 405.
+class PredefinedSetDialog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(zeltest::OpenBuiltResources());
+        gCnxnMgr.RemoveAll();
+        from.SetName("Device");
+        to.SetName("Controller");
+        from.GetHeader()->mNrOfTxPdo = 1;
+        zeltest::AddRecord(from, 0x6000, "Inputs");
+        AddVar(from, 0x6000, 1, "0", 5, kAccessRO, "Switch", 1);
+        AddVar(from, 0x6000, 2, "0", 5, kAccessRO, "Key", 1);
+        zeltest::AddRecord(from, 0x1800);
+        AddVar(from, 0x1800, 1, "0x80000000", 7, kAccessRW);
+        zeltest::AddRecord(from, 0x1A00);
+        AddVar(from, 0x1A00, 0, "2", 5);
+        AddVar(from, 0x1A00, 1, "0x60000108");
+        AddVar(from, 0x1A00, 2, "0x60000208");
+        to.GetHeader()->mDynamicChannelsSupported = 1;
+        AddVar(to, 0x1000, -1, "0x195");
+        to.GetNetVarDescription().InstallDefault(true);
+    }
+    void TearDown() override { gCnxnMgr.RemoveAll(); }
+    int Objects(VNetNode& node) { return node.GetObjects()->GetCount(); }
+
+    zeltest::ScriptedHook hook;
+    VNetNode from{5};
+    VNetNode to{9};
+};
+
+TEST_F(PredefinedSetDialog, AppliedFromTheGraphicDialogAndTakenBackByCancel) {
+    const int objectsBefore = Objects(to);
+    size_t linksShown = 0;
+    hook.AnswerNextDialog([&](ui::Dialog& d) {
+        auto* dialog = dynamic_cast<VGraphCnxnDlg*>(&d);
+        if (!dialog)
+            return ui::kIdCancel;
+        EXPECT_TRUE(dialog->FindControl(kCtlGraphPredefFirst)->IsShown());
+        hook.AnswerNextDialog([](ui::Dialog& p) {
+            EXPECT_EQ(p.ResourceId(), kDlgPredefinedSet);
+            EXPECT_EQ("N5_", p.ControlText(kCtlPredefPrefix));
+            p.PressButton(ui::kIdOk);
+            return ui::kIdCancel;
+        });
+        dialog->PressButton(kCtlGraphPredefFirst);
+        linksShown = dialog->Diagram()->Links().size();
+        EXPECT_EQ("0x185", from.FindObject(0x1800, 1, true)->GetValue().GetParameterValue());
+        dialog->PressButton(ui::kIdCancel);
+        return ui::kIdCancel;
+    });
+    EXPECT_EQ(0, RunGraphCnxnDlg(nullptr, from, to));
+    EXPECT_EQ(2u, linksShown);
+    // Cancel: no variable, no identifier, no link is left.
+    EXPECT_EQ(objectsBefore, Objects(to));
+    EXPECT_EQ("0x80000000", from.FindObject(0x1800, 1, true)->GetValue().GetParameterValue());
+    EXPECT_EQ(0u, gCnxnMgr.GetCount());
+    EXPECT_EQ("N5_", from.GetNetVarPrefix());
+}
+
+TEST_F(PredefinedSetDialog, OkHandsTheLinksOfTheSetToTheProgram) {
+    hook.AnswerNextDialog([&](ui::Dialog& d) {
+        hook.AnswerNextDialog([](ui::Dialog& p) {
+            p.SetControlText(kCtlPredefPrefix, "Dev_");
+            p.PressButton(ui::kIdOk);
+            return ui::kIdCancel;
+        });
+        d.PressButton(kCtlGraphPredefFirst);
+        d.PressButton(ui::kIdOk);
+        return ui::kIdCancel;
+    });
+    EXPECT_EQ(1, RunGraphCnxnDlg(nullptr, from, to));
+    EXPECT_EQ(2u, gCnxnMgr.GetCount());
+    EXPECT_NE(nullptr, FindVar(to, "Dev_Switch"));
+    EXPECT_NE(nullptr, FindVar(to, "Dev_Key"));
 }
 
 } // namespace
