@@ -226,6 +226,10 @@ void VODListBox::DrawArrow(wxDC& dc, VGraphSide side, int row, int32_t access) {
 void VODListBox::OnPaint(wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);
     DoPrepareDC(dc);
+    Draw(dc);
+}
+
+void VODListBox::Draw(wxDC& dc) {
     dc.SetBackground(*wxWHITE_BRUSH);
     dc.Clear();
     dc.SetFont(mFont);

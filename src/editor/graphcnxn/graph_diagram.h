@@ -86,6 +86,11 @@ public:
     /// The row under a point in client coordinates; false beside every row.
     bool HitTest(const wxPoint& point, VGraphSide& side, int& row) const;
 
+    /// Paints the whole diagram (unscrolled coordinates) into the device.
+    void Draw(wxDC& dc);
+    /// The size of the whole diagram.
+    wxSize DiagramSize() const { return GetVirtualSize(); }
+
     /// True when a new link may start from the object (filter mode 2, a producer, or an
     /// object that consumes no link yet).
     bool MayStartLink(const VChannel* object) const;

@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/wx.h>
+#include <wx/dcmemory.h>
 
 #include <map>
 #include <optional>
@@ -145,6 +146,42 @@ protected:
                     c->GetValue().GetParameterValue();
         return out;
     }
+    /// The diagram painted into a bitmap shows its one link as a dark line between the two
+    /// columns, and nothing there at a row without link.
+    static void ExpectLinkLineDrawn(VODListBox& diagram) {
+        const wxSize size = diagram.DiagramSize();
+        ASSERT_GT(size.GetWidth(), 0);
+        wxBitmap bitmap(size.GetWidth(), std::min(size.GetHeight(), 30000));
+        {
+            wxMemoryDC dc(bitmap);
+            diagram.Draw(dc);
+        }
+        const wxImage image = bitmap.ConvertToImage();
+        auto darkNear = [&](wxPoint p) {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int x = p.x + dx;
+                    const int y = p.y + dy;
+                    if (x >= 0 && y >= 0 && x < image.GetWidth() && y < image.GetHeight() &&
+                        image.GetRed(x, y) < 64 && image.GetGreen(x, y) < 64 &&
+                        image.GetBlue(x, y) < 64)
+                        return true;
+                }
+            return false;
+        };
+        const auto [a, b] = diagram.LinkLine(0);
+        ASSERT_LT(a.x, b.x);
+        for (int k = 1; k < 8; ++k) {
+            const wxPoint on(a.x + (b.x - a.x) * k / 8, a.y + (b.y - a.y) * k / 8);
+            EXPECT_TRUE(darkNear(on)) << "no line at " << on.x << "," << on.y;
+        }
+        // Between the columns beside the line: white.
+        const int x = (a.x + b.x) / 2;
+        const int free = std::max(a.y, b.y) + 40 < image.GetHeight() ? std::max(a.y, b.y) + 40
+                                                                     : std::min(a.y, b.y) - 40;
+        if (free > 0 && std::abs(free - (a.y + b.y) / 2) > 20)
+            EXPECT_FALSE(darkNear({x, free})) << "a line where there is no link";
+    }
     /// The links as "node.index.sub>node.index.sub" lines.
     static std::vector<std::string> LinkTexts() {
         std::vector<std::string> out;
@@ -193,6 +230,8 @@ TEST_F(LinkDialogs, DragConnectedNodesRecalculatedSavedAndOpenedAgainKeepTheirPd
             diagram.ClickObject(kRight, static_cast<int>(r - right.begin()));
         }
         EXPECT_EQ(1u, diagram.Links().size());
+        if (diagram.Links().size() == 1)
+            ExpectLinkLineDrawn(diagram);
         dialog->PressButton(ui::kIdOk);
         return ui::kIdCancel;
     });
