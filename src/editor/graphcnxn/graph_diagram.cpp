@@ -32,6 +32,8 @@ constexpr int kFontHeight = 12;
 constexpr size_t kMaxQuestion = 500;
 /// The widest a column grows, in percent of the client width.
 constexpr int kMaxColumnPercent = 45;
+/// How many of a column's longest names are measured for its width.
+constexpr size_t kMeasuredNames = 24;
 /// The narrowest column, in character widths.
 constexpr int kMinColumnChars = 15;
 
@@ -89,13 +91,24 @@ void VODListBox::Rebuild() {
     mLinks.clear();
     std::array<VNetNode*, 2> nodes{&mTransfer.mFirst, &mTransfer.mSecond};
     for (int side : {kLeft, kRight}) {
-        mColumns[side] =
+        std::vector<VChannel*> objects =
             ColumnObjects(*nodes[side], mBitFilter, mDirectionFilter, VGraphSide(side));
+        if (objects != mColumns[side])
+            mWidest[side] = -1;
+        mColumns[side] = std::move(objects);
         if (mColumns[side].size() > kGraphMaxObjects) {
             mColumns[side].resize(kGraphMaxObjects);
             gMessageBoxOk(0, "Too much objects. Reduce by filtering wih data type");
         }
     }
+    FindLinks();
+    wxClientDC dc(this);
+    Metrics(dc);
+    Refresh();
+}
+
+void VODListBox::FindLinks() {
+    mLinks.clear();
     // Each column's row by object, so that every link is found once.
     std::unordered_map<const VChannel*, int> rightRow;
     for (size_t r = 0; r < mColumns[kRight].size(); ++r)
@@ -117,8 +130,10 @@ void VODListBox::Rebuild() {
         }
     }
     std::sort(mLinks.begin(), mLinks.end());
-    wxClientDC dc(this);
-    Metrics(dc);
+}
+
+void VODListBox::RebuildLinks() {
+    FindLinks();
     Refresh();
 }
 
@@ -245,14 +260,26 @@ void VODListBox::Draw(wxDC& dc) {
             green.push_back(p);
         }
     }
+    // Only the rows inside the part to be painted are drawn.
+    wxCoord clipX = 0, clipY = 0, clipW = 0, clipH = 0;
+    dc.GetClippingBox(&clipX, &clipY, &clipW, &clipH);
+    const bool clipped = clipW > 0 && clipH > 0;
+    const int rowStep = 2 * mLineHeight;
     for (int side : {kLeft, kRight}) {
         const size_t rows = mColumns[side].size();
+        size_t firstRow = 0;
+        size_t endRow = rows;
+        if (clipped) {
+            firstRow = static_cast<size_t>(std::max(0, (clipY - mTopMargin) / rowStep));
+            endRow =
+                std::min(rows, static_cast<size_t>((clipY + clipH - mTopMargin) / rowStep + 2));
+        }
         const wxRect first = RowRect(VGraphSide(side), 0);
         const int height = std::min<int>(32767, static_cast<int>(rows) * 2 * mLineHeight);
         dc.SetBrush(*wxTRANSPARENT_BRUSH);
         dc.DrawRectangle(first.GetLeft() - 1, mTopMargin - mLineHeight / 2, first.GetWidth() + 2,
                          height);
-        for (size_t row = 0; row < rows; ++row) {
+        for (size_t row = firstRow; row < endRow; ++row) {
             VChannel* c = mColumns[side][row];
             wxColour colour = *wxBLACK;
             if (mMode == VGraphMode::kLinking && mSelected &&
@@ -267,7 +294,7 @@ void VODListBox::Draw(wxDC& dc) {
             dc.DrawText(wxString::FromUTF8(RowText(*c)), r.GetLeft() + 1, r.GetTop());
         }
         dc.SetBrush(*wxBLACK_BRUSH);
-        for (size_t row = 0; row < rows; ++row)
+        for (size_t row = firstRow; row < endRow; ++row)
             DrawArrow(dc, VGraphSide(side), static_cast<int>(row),
                       mColumns[side][row]->GetAccessType());
     }
@@ -371,7 +398,7 @@ void VODListBox::ClickObject(VGraphSide side, int row) {
         VChannel* selected = mSelected;
         EndMode();
         MakeLink(selected, clicked);
-        Rebuild();
+        RebuildLinks();
         return;
     }
     case VGraphMode::kMenu:
@@ -390,7 +417,7 @@ void VODListBox::ClickObject(VGraphSide side, int row) {
             else
                 DeleteLink(link);
         }
-        Rebuild();
+        RebuildLinks();
         return;
     }
     }
@@ -450,7 +477,7 @@ void VODListBox::MenuCommand(int command) {
         EditLink(links.front(), selected);
     else
         DeleteLink(links.front());
-    Rebuild();
+    RebuildLinks();
 }
 
 void VODListBox::MakeLink(VChannel* selected, VChannel* clicked) {

@@ -52,6 +52,8 @@ public:
 
     /// Builds the columns and links again from the nodes, the filters and the manager.
     void Rebuild();
+    /// Finds the links again after a change of the manager alone.
+    void RebuildLinks();
     /// Sets the filters (bit length 0: any; direction 0 any, 1 senders left, 2 senders right)
     /// and rebuilds.
     void SetFilters(int bitLength, int direction);
@@ -97,6 +99,7 @@ public:
 
 private:
     void Metrics(wxDC& dc);
+    void FindLinks();
     void OnPaint(wxPaintEvent& event);
     void OnLeftDown(wxMouseEvent& event);
     void OnRightDown(wxMouseEvent& event);
@@ -124,6 +127,7 @@ private:
     int mTopMargin = 8;
     int mLeftMargin = 5;
     std::array<int, 2> mColumnWidth{150, 150};
+    std::array<int, 2> mWidest{-1, -1}; ///< the widest name of each column (-1: not measured)
     int mRightStart = 300;
     wxFont mFont;
 
