@@ -159,13 +159,13 @@ void DownloadThroughTheMenu(AnswerDownload& hook, const VSimNodesOptions& o, std
     Pump();
 }
 
-/// Runs the program in a child through its start-up with the download in place of the
-/// main loop; the report's text, or why there is none.
+/// Runs the program with the download in place of the main loop; the report's text, or
+/// why there is none.
 std::string RunProgram(const fs::path& work, const VSimNodesOptions& o, std::string& failure) {
     AnswerDownload hook;
-    return RunStartedProgram(
+    return zeltest::RunStartedProgram(
         work, hook, [&](std::ostream& report) { DownloadThroughTheMenu(hook, o, report); },
-        failure);
+        std::chrono::minutes(3), failure);
 }
 
 TEST(DownloadMenu, OnlineDownloadWritesTheFiveNodesOfTheDiagramIntoNodesOfAnotherProcess) {
@@ -178,7 +178,11 @@ TEST(DownloadMenu, OnlineDownloadWritesTheFiveNodesOfTheDiagramIntoNodesOfAnothe
     ASSERT_TRUE(nodes.Listening());
     // The private system directory holds what main() reads: the application INI that
     // names the CAN interface, and the driver list.
-    WriteOnlineSystemDirectory(work.path(), kBus);
+    fs::create_directories(work / "sys");
+    zeltest::WriteFile(work / "sys" / "ZELAPP.INI",
+                       "[CanInterface]\nFile=virtual:" + std::to_string(kBus) +
+                           "\n[Options]\nTimeOut=1000\n");
+    zeltest::WriteFile(work / "sys" / "CANDRV.INI", "");
 
     std::string failure;
     const std::string report = RunProgram(work.path(), nodes.Options(), failure);

@@ -113,11 +113,17 @@ void Choose(int command, std::ostream& report) {
 
 /// Runs the program with `script` for the sheet of `command`; the report's lines.
 std::vector<std::string> RunSheet(const fs::path& work, uint32_t kbit, int command, Script script) {
-    WriteOnlineSystemDirectory(work, kBus);
+    // The private system directory holds what main() reads: the application INI that
+    // names the CAN interface, and the driver list.
+    fs::create_directories(work / "sys");
+    zeltest::WriteFile(work / "sys" / "ZELAPP.INI",
+                       "[CanInterface]\nFile=virtual:" + std::to_string(kBus) +
+                           "\n[Options]\nTimeOut=1000\n");
+    zeltest::WriteFile(work / "sys" / "CANDRV.INI", "");
     SheetHook hook;
     hook.script = std::move(script);
     std::string failure;
-    const std::string report = RunStartedProgram(
+    const std::string report = zeltest::RunStartedProgram(
         work, hook,
         [&](std::ostream& out) {
             gHook = &hook;
@@ -128,7 +134,7 @@ std::vector<std::string> RunSheet(const fs::path& work, uint32_t kbit, int comma
             Choose(command, out);
             out << inner.str();
         },
-        failure);
+        std::chrono::minutes(2), failure);
     EXPECT_EQ("", failure);
     std::vector<std::string> lines;
     std::istringstream in(report);

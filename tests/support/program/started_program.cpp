@@ -1,13 +1,11 @@
-// The program started in a child with a function in place of its main loop.
-
 #include "started_program.h"
 
 #include "frame/app/zel_main.h"
 #include "platform/system/sys_dirs.h"
-#include "test_env.h"
+#include "toolkit/ui/ui_testhook.h"
 #include "uikit/lang/rcloader.h"
+#include "test_env.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -15,21 +13,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace zelsim {
+namespace zeltest {
 
 namespace fs = std::filesystem;
 
-void WriteOnlineSystemDirectory(const fs::path& work, int bus, long sdoTimeoutMs) {
-    fs::create_directories(work / "sys");
-    zeltest::WriteFile(work / "sys" / "ZELAPP.INI",
-                       "[CanInterface]\nFile=virtual:" + std::to_string(bus) +
-                           "\n[Options]\nTimeOut=" + std::to_string(sdoTimeoutMs) + "\n");
-    zeltest::WriteFile(work / "sys" / "CANDRV.INI", "");
-}
-
 std::string RunStartedProgram(const fs::path& work, ui::TestHook& hook,
-                              const std::function<void(std::ostream& report)>& body,
-                              std::string& failure) {
+                              const std::function<void(std::ostream& report)>& steps,
+                              std::chrono::milliseconds limit, std::string& failure) {
     const fs::path report = work / "report.txt";
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -47,7 +37,7 @@ std::string RunStartedProgram(const fs::path& work, ui::TestHook& hook,
         char* argv[] = {name, nullptr};
         std::ostringstream text;
         const int result = ZelMain(1, argv, [&] {
-            body(text);
+            steps(text);
             return 0;
         });
         if (result != 0)
@@ -58,7 +48,7 @@ std::string RunStartedProgram(const fs::path& work, ui::TestHook& hook,
         fs::rename(report.string() + ".part", report);
         std::_Exit(0);
     }
-    const std::optional<int> waited = zeltest::WaitForChild(pid, std::chrono::minutes(3));
+    const std::optional<int> waited = WaitForChild(pid, limit);
     if (!waited) {
         failure = "the program hung";
         return {};
@@ -68,7 +58,7 @@ std::string RunStartedProgram(const fs::path& work, ui::TestHook& hook,
         failure = "crashed with signal " + std::to_string(WTERMSIG(status));
     else if (WEXITSTATUS(status) != 0)
         failure = "ended with " + std::to_string(WEXITSTATUS(status)) + " (70: a fatal assertion)";
-    return zeltest::ReadFile(report);
+    return ReadFile(report);
 }
 
-} // namespace zelsim
+} // namespace zeltest
