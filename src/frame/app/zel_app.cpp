@@ -5,6 +5,7 @@
 #include "editor/groupdlg/group_dlg.h"
 #include "editor/pdotree/pdo_list_dlg.h"
 #include "editor/nodecmds/node_commands.h"
+#include "editor/graphcnxn/graph_cnxn_dlg.h"
 #include "editor/nodepages/node_sheet.h"
 #include "diagram/network/network.h"
 #include "res/res_ids.h"
@@ -174,8 +175,10 @@ wxBEGIN_EVENT_TABLE(VzelApp, VHelpApp)
     UI_ENABLER(kCmConfigDownload, VzelApp::CeDownload)
     UI_COMMAND(kCmScanNetwork, VzelApp::CmOnline)
     UI_ENABLER(kCmScanNetwork, VzelApp::CeNotBusy)
-    UI_ENABLER(kCmGenericAccess, VzelApp::CeNotBuilt)
-    UI_ENABLER(kCmLss, VzelApp::CeNotBuilt)
+    UI_COMMAND(kCmGenericAccess, VzelApp::CmOnline)
+    UI_ENABLER(kCmGenericAccess, VzelApp::CeDownload)
+    UI_COMMAND(kCmLss, VzelApp::CmOnline)
+    UI_ENABLER(kCmLss, VzelApp::CeDownload)
     UI_COMMAND(kCmLinkList, VzelApp::CmLinkList)
     UI_ENABLER(kCmLinkList, VzelApp::CeNotBusy)
     UI_COMMAND(kCmExportDatabase, VzelApp::CmExportDatabase)
@@ -249,6 +252,7 @@ void VzelApp::Start(std::vector<std::string> args) {
     InstallGroupDialog();
     InstallNodeConfigurationSheet();
     InstallNodeCommands();
+    InstallConnectionDialogs();
     InstallProjectServices();
     InstallNodeCommandHooks();
     BitmapServices().mLoad = [](const std::string& path) { return ui::LoadBitmapFile(path); };
@@ -487,6 +491,14 @@ void VzelApp::CmOnline(wxCommandEvent& event) {
         RunNetworkScan(0);
         break;
     }
+    case kCmGenericAccess: {
+        VBusyScope busy;
+        OpenGenericAccessSheet();
+        break;
+    }
+    case kCmLss:
+        OpenLssSheet();
+        break;
     case kCmConfigManager:
         // The configuration manager is described by its help topic only.
         ShowHelp(kCmConfigManager);

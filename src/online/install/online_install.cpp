@@ -7,6 +7,8 @@
 #include "online/download/download_dlg.h"
 #include "online/cfgmgr/netsave_dlg.h"
 #include "libs/branding/branding.h"
+#include "online/generic/generic_sheet.h"
+#include "online/lss/lss_sheet.h"
 #include "online/scan/scan_dlg.h"
 #include "base/seams/online_services.h"
 
@@ -61,6 +63,8 @@ void InstallOnlineTools() {
         if (UsrGetManufacturer() != "Tambrosk")
             RunNetSaveDialog();
     };
+    services.mGenericAccess = RunGenericAccessSheet;
+    services.mLss = RunLssSheet;
     services.mNetworkScan = [](int) {
         RunNetworkScanDialogs([](const VScanOptions& options) {
             const auto& prepare = OnlineServices().mPrepareNetworkScan;

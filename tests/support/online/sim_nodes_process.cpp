@@ -31,8 +31,15 @@ VSimNodesProcess::VSimNodesProcess(const std::filesystem::path& program,
                                      std::to_string(mOptions.pdos),
                                      std::to_string(mOptions.objects),
                                      mReportPath.string(),
-                                     std::to_string(mOptions.silentId),
-                                     std::to_string(mOptions.managerId)};
+                                     std::to_string(mOptions.silentId)};
+    if (mOptions.typedObjects)
+        args.push_back("typed");
+    if (mOptions.lssId > 0)
+        args.push_back("lss=" + std::to_string(mOptions.lssId));
+    if (mOptions.lssSilent)
+        args.push_back("lsssilent");
+    if (mOptions.managerId > 0)
+        args.push_back("manager=" + std::to_string(mOptions.managerId));
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -62,6 +69,10 @@ bool VSimNodesProcess::Finish() {
         std::ostringstream s;
         s << in.rdbuf();
         mReport = s.str();
+        std::ifstream frames(mReportPath.string() + ".frames");
+        std::ostringstream f;
+        f << frames.rdbuf();
+        mHeard = ParseHeard(f.str());
     }
     return !mReport.empty();
 }

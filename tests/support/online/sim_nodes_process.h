@@ -3,6 +3,7 @@
 // and collects what its nodes received.
 
 #include "download_support.h"
+#include "sim_extras.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -19,7 +20,10 @@ struct VSimNodesOptions {
     int pdos = 2;
     int objects = 6;
     int silentId = 0;
-    int managerId = 0; ///< a node that is also a configuration manager
+    bool typedObjects = false; ///< every node holds the objects of AddTypedObjects
+    int lssId = 0;             ///< node id of an LSS slave (0: none)
+    bool lssSilent = false;    ///< the LSS slave hears but never answers
+    int managerId = 0;         ///< a node that is also a configuration manager
 };
 
 class VSimNodesProcess {
@@ -38,11 +42,14 @@ public:
     bool Finish();
     /// Writes node `id` received, in order (after Finish).
     std::vector<VWrite> Received(uint8_t id) const { return ParseWrites(mReport, id); }
+    /// Every frame the program heard and the LSS slave's stored values (after Finish).
+    const VHeard& Heard() const { return mHeard; }
 
 private:
     VSimNodesOptions mOptions;
     std::filesystem::path mReportPath;
     std::string mReport;
+    VHeard mHeard;
     pid_t mPid = -1;
     bool mListening = false;
 };
