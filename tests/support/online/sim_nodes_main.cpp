@@ -3,11 +3,15 @@
 // configuration download. On SIGTERM (or after 60 s without a frame) the
 // program writes every write each node received, in order, into the report.
 //
-//   zel_sim_nodes BUS KBIT FIRST_ID LAST_ID PDOS OBJECTS REPORT [SILENT_ID]
+//   zel_sim_nodes BUS KBIT FIRST_ID LAST_ID PDOS OBJECTS REPORT [SILENT_ID [EDS [DELAY_US]]]
+//
+// With an EDS other than "-" each node holds the entries of that device file with
+// their values instead, and answers reads of them; DELAY_US delays every frame sent.
 //
 // It creates REPORT.ready once it listens on the bus.
 
 #include "download_support.h"
+#include "od_support.h"
 #include "libs/qbxdrv/qbxdrv.h"
 #include "sim_node.h"
 
@@ -44,6 +48,8 @@ int main(int argc, char** argv) {
     const int pdos = std::atoi(argv[5]), objects = std::atoi(argv[6]);
     const std::string report = argv[7];
     const int silent = argc > 8 ? std::atoi(argv[8]) : 0;
+    const std::string eds = argc > 9 && std::string(argv[9]) != "-" ? argv[9] : "";
+    const long delayUs = argc > 10 ? std::atol(argv[10]) : 0;
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGINT, OnSignal);
 
@@ -60,12 +66,22 @@ int main(int argc, char** argv) {
     std::vector<std::unique_ptr<VSimNode>> nodes;
     std::map<uint8_t, std::vector<VWrite>> received;
     for (int id = first; id <= last; ++id) {
-        auto twin = MakeProjectNode(static_cast<uint8_t>(id), pdos, objects);
         auto sim = std::make_unique<VSimNode>(static_cast<uint8_t>(id), clock, kbit * 1000);
-        AcceptWrites(sim->Dictionary(), ExpectedWrites(*twin));
+        if (!eds.empty()) {
+            VNetNode twin;
+            twin.SetNodeId(static_cast<uint16_t>(id));
+            if (twin.LoadFile(eds) != 1)
+                return 4;
+            FillDictionaryFromNode(sim->Dictionary(), twin);
+        } else {
+            auto twin = MakeProjectNode(static_cast<uint8_t>(id), pdos, objects);
+            AcceptWrites(sim->Dictionary(), ExpectedWrites(*twin));
+        }
         RecordWrites(sim->Dictionary(), received[static_cast<uint8_t>(id)]);
         sim->SetSilent(id == silent);
-        sim->SetSink([h](const QbxFrame& f) {
+        sim->SetSink([h, delayUs](const QbxFrame& f) {
+            if (delayUs > 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
             while (!qbxSendMessage(h, &f) && qbxError(h) == kQbxErrBusy)
                 std::this_thread::yield();
         });

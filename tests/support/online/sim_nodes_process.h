@@ -19,6 +19,10 @@ struct VSimNodesOptions {
     int pdos = 2;
     int objects = 6;
     int silentId = 0;
+    /// Nodes that hold the entries of this device file (with its values) instead.
+    std::string eds;
+    /// Each frame a node sends waits this long first.
+    uint32_t answerDelayUs = 0;
 };
 
 class VSimNodesProcess {
