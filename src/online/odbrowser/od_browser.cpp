@@ -853,6 +853,28 @@ void VNodeMan::EndProgress() {
     mProgress = nullptr;
 }
 
+bool VNodeMan::ReportFailure(const std::string& lead, ErrorPair error) {
+    gReport.Add(1, lead + GetCanAccess()->GetErrorPairText(error));
+    gReport.NewLine();
+    if (error.code != kErrTimeout)
+        return false;
+    // A node that does not answer answers none of the rest either.
+    gReport.Add(0, Res(kResNodeSilent));
+    gReport.NewLine();
+    return true;
+}
+
+void VNodeMan::EndBulkReport() {
+    if (mStopBulk) {
+        gReport.Add(0, Res(kResBrowserStopped));
+        gReport.NewLine();
+    }
+    EndProgress();
+    // A run the user stopped by closing the sheet shows nothing more.
+    if (!mStopBulk)
+        gReport.Show(false);
+}
+
 void VNodeMan::CmReadAll() {
     if (BulkRunning())
         return;
@@ -890,24 +912,12 @@ void VNodeMan::CmReadAll() {
         } else if (!VDynaMappings::IsBeyondMappedCount(mNode, o->GetIndexSubIndex(), true)) {
             const ErrorPair e = can->GetLastError();
             gReport.AddIndexSubIndex(o->GetIndexSubIndex());
-            gReport.Add(1, " " + can->GetErrorPairText(e));
-            gReport.NewLine();
-            if (e.code == kErrTimeout) {
-                // A node that does not answer answers none of the rest either.
-                gReport.Add(0, Res(kResNodeSilent));
-                gReport.NewLine();
+            if (ReportFailure(" ", e))
                 break;
-            }
         }
         StepProgress();
     }
-    if (mStopBulk) {
-        gReport.Add(0, Res(kResBrowserStopped));
-        gReport.NewLine();
-    }
-    EndProgress();
-    if (!mStopBulk)
-        gReport.Show(false);
+    EndBulkReport();
     if (VDynaMappings::CheckNodePdos(mNode, true) || changed) {
         BuildTree();
         if (currentIndex)
@@ -962,14 +972,8 @@ void VNodeMan::CmWriteAll() {
         if (!written) {
             std::string line = Hex(e->GetIndex()) + "H," + Hex(e->GetSubIndex()) + "H: ";
             if (readable) {
-                const ErrorPair err = can->GetLastError();
-                gReport.Add(1, line + can->GetErrorPairText(err));
-                gReport.NewLine();
-                if (err.code == kErrTimeout) {
-                    gReport.Add(0, Res(kResNodeSilent));
-                    gReport.NewLine();
+                if (ReportFailure(line, can->GetLastError()))
                     break;
-                }
             } else {
                 const std::string value = e->GetValueText(true);
                 gReport.Add(1, line + GetDataTypeName(static_cast<int32_t>(e->GetDataType())) +
@@ -979,13 +983,7 @@ void VNodeMan::CmWriteAll() {
         }
         StepProgress();
     }
-    if (mStopBulk) {
-        gReport.Add(0, Res(kResBrowserStopped));
-        gReport.NewLine();
-    }
-    EndProgress();
-    if (!mStopBulk)
-        gReport.Show(false);
+    EndBulkReport();
     ShowSelected();
 }
 

@@ -11,6 +11,7 @@
 //     VNodeMan* browser = AddObjectBrowserPage(sheet, node);
 //     ... further pages, which find the browser through gCurrentBrowserPage ...
 
+#include "master/frames/errorpair.h"
 #include "res/res_ids.h"
 #include "toolkit/ui/ui_sheet.h"
 
@@ -168,6 +169,10 @@ private:
     void StepProgress();
     void EndProgress();
     void FinishBulk();
+    /// A failed transfer's report line; true when it was a time-out (the run stops).
+    bool ReportFailure(const std::string& lead, ErrorPair error);
+    /// The end of a bulk run: the stop line, the progress bar away, the report shown.
+    void EndBulkReport();
     void SelectIndexAgain(uint16_t index);
 
     void EvSelChanged(wxTreeEvent& event);

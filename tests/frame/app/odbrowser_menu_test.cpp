@@ -29,6 +29,7 @@
 #include "base/gconfig/global_configuration.h"
 #include "download_support.h"
 #include "sim_nodes_process.h"
+#include "started_program.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
@@ -172,46 +173,15 @@ void BrowseThroughTheNodeMenu(DriveBrowser& hook, const VSimNodesOptions& o, std
     Pump();
 }
 
+/// Runs the program in a child through its start-up with the test in place of the main
+/// loop; the report's text, or why there is none.
 std::string RunProgram(const fs::path& work, const VSimNodesOptions& o, std::string& failure) {
-    const fs::path report = work / "report.txt";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setenv("ZEL_SYSTEM_DIR", (work / "sys").c_str(), 1);
-        fs::path program = work / "program";
-        fs::create_directories(program);
-        const fs::path archive = fs::path(ZEL_BUILD_BIN_DIR) / "ZELrc.xrs";
-        fs::create_symlink(archive, program / archive.filename());
-        sys::SetCurrentDirectory(work);
-        RcResetForTesting();
-        RcSetProgramDirectoryForTesting(program);
-        VUseRcInit resources("zelapp");
-        DriveBrowser hook;
-        ui::SetTestHook(&hook);
-        char name[] = "zel";
-        char* argv[] = {name, nullptr};
-        std::ostringstream text;
-        const int result = ZelMain(1, argv, [&] {
-            BrowseThroughTheNodeMenu(hook, o, text);
-            return 0;
-        });
-        if (result != 0)
-            text << "fault the program answered " << result << "\n";
-        std::ofstream out(report.string() + ".part");
-        out << text.str();
-        out.close();
-        fs::rename(report.string() + ".part", report);
-        std::_Exit(0);
-    }
-    const std::optional<int> waited = zeltest::WaitForChild(pid, std::chrono::minutes(3));
-    if (!waited) {
-        failure = "the program hung";
-        return {};
-    }
-    if (WIFSIGNALED(*waited))
-        failure = "crashed with signal " + std::to_string(WTERMSIG(*waited));
-    else if (WEXITSTATUS(*waited) != 0)
-        failure = "ended with " + std::to_string(WEXITSTATUS(*waited));
-    return zeltest::ReadFile(report);
+    return zeltest::RunStartedProgram(
+        work, ZEL_BUILD_BIN_DIR, [] { return new DriveBrowser; },
+        [&](ui::TestHook& hook, std::ostream& report) {
+            BrowseThroughTheNodeMenu(dynamic_cast<DriveBrowser&>(hook), o, report);
+        },
+        failure);
 }
 
 TEST(BrowserMenu, TheNodeMenuBrowsesReadsAndWritesANodeOfAnotherProcess) {
@@ -239,9 +209,10 @@ TEST(BrowserMenu, TheNodeMenuBrowsesReadsAndWritesANodeOfAnotherProcess) {
         else
             lines.push_back(line);
     }
-    // The simulated node holds no value of 0x1017 until it is written: the read gives an
-    // empty value; the write goes out as two bytes; the read afterwards shows it.
-    EXPECT_EQ((std::vector<std::string>{"read ", "back 1234", "reports 1", "kept 1234"}), lines)
+    // The simulated node answers every object (no report to show) but holds no value of
+    // 0x1017 until it is written: the read gives an empty value; the write goes out as two
+    // bytes; the read afterwards shows it, and OK keeps it.
+    EXPECT_EQ((std::vector<std::string>{"read ", "back 1234", "reports 0", "kept 1234"}), lines)
         << report;
     ASSERT_TRUE(nodes.Finish());
     bool written = false;

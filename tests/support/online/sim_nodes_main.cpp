@@ -2,6 +2,7 @@
 // of a project node built by MakeProjectNode and accepts the objects of its
 // configuration download. On SIGTERM (or after 60 s without a frame) the
 // program writes every write each node received, in order, into the report.
+// Every node also answers the identity objects a network scan reads.
 //
 //   zel_sim_nodes BUS KBIT FIRST_ID LAST_ID PDOS OBJECTS REPORT [SILENT_ID [EDS [DELAY_US]]]
 //
@@ -12,6 +13,7 @@
 
 #include "download_support.h"
 #include "od_support.h"
+#include "scan_support.h"
 #include "libs/qbxdrv/qbxdrv.h"
 #include "sim_node.h"
 
@@ -75,6 +77,7 @@ int main(int argc, char** argv) {
             FillDictionaryFromNode(sim->Dictionary(), twin);
         } else {
             auto twin = MakeProjectNode(static_cast<uint8_t>(id), pdos, objects);
+            AddScanIdentity(sim->Dictionary(), static_cast<uint8_t>(id));
             AcceptWrites(sim->Dictionary(), ExpectedWrites(*twin));
         }
         RecordWrites(sim->Dictionary(), received[static_cast<uint8_t>(id)]);
