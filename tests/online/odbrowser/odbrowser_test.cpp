@@ -87,32 +87,44 @@ TEST_F(BrowserFixture, ANodeThatGoesSilentMidwayIsReportedOnceAndTheTreeStaysUsa
     });
 }
 
-TEST_F(BrowserFixture, ClosingTheSheetWhileReadAllRunsStopsTheRunThenCloses) {
-    int answer = Run([&](ui::PropertySheet& s, VNodeMan& page) {
-        // The user presses Cancel while the run waits for the node.
-        bool pressed = false;
-        page.CallAfter([&] {
-            pressed = true;
-            s.PressButton(ui::kIdCancel);
+TEST_F(BrowserFixture, ClosingTheSheetWhileABulkRunRunsStopsTheRunThenCloses) {
+    for (int command : {kCtlReadAll, kCtlWriteAll}) {
+        gReport.Clear();
+        int written = 0;
+        sim->Dictionary().onWrite = [&](uint16_t, uint8_t, const std::vector<uint8_t>&) {
+            ++written;
+            return 0u;
+        };
+        int answer = Run([&](ui::PropertySheet& s, VNodeMan& page) {
+            // The user presses Cancel while the run waits for the node.
+            bool pressed = false;
+            page.CallAfter([&] {
+                pressed = true;
+                s.PressButton(ui::kIdCancel);
+            });
+            page.PressButton(command);
+            EXPECT_TRUE(pressed) << command;
+            EXPECT_FALSE(page.BulkRunning()) << command;
+            EXPECT_NE(std::string::npos,
+                      gReport.GetText().find(VResStr(kResBrowserStopped).GetText()))
+                << command;
+            zeltest::PumpEvents(); // the held-back Cancel
+            return ui::kIdOk;      // not reached by the sheet: its Cancel decided
         });
-        page.PressButton(kCtlReadAll);
-        EXPECT_TRUE(pressed);
-        EXPECT_FALSE(page.BulkRunning());
-        EXPECT_NE(std::string::npos, gReport.GetText().find(VResStr(kResBrowserStopped).GetText()));
-        zeltest::PumpEvents(); // the held-back Cancel
-        return ui::kIdOk;      // not reached by the sheet: its Cancel decided
-    });
-    EXPECT_EQ(ui::kIdCancel, answer);
-    EXPECT_EQ("1000", node.FindObject(0x1017, 0, false)->GetValue().GetParameterValue())
-        << "Cancel keeps the project's values";
-    EXPECT_EQ(nullptr, gCurrentBrowserPage);
-    // A new sheet works on the same node.
-    answer = Run([&](ui::PropertySheet&, VNodeMan& page) {
-        Press(page, kCtlReadAll);
-        EXPECT_EQ("2000", Device(0x1017));
-        return ui::kIdCancel;
-    });
-    EXPECT_EQ(ui::kIdCancel, answer);
+        EXPECT_EQ(ui::kIdCancel, answer) << command;
+        EXPECT_LE(written, 1) << "the write-all stopped at its first entry";
+        EXPECT_EQ("1000", node.FindObject(0x1017, 0, false)->GetValue().GetParameterValue())
+            << "Cancel keeps the project's values";
+        EXPECT_EQ(nullptr, gCurrentBrowserPage);
+        // A new sheet works on the same node.
+        answer = Run([&](ui::PropertySheet&, VNodeMan& page) {
+            Press(page, kCtlReadAll);
+            EXPECT_EQ(std::to_string(sim->Dictionary().Number(0x1017, 0)), Device(0x1017));
+            return ui::kIdCancel;
+        });
+        EXPECT_EQ(ui::kIdCancel, answer);
+        sim->Dictionary().AddNumber(0x1017, 0, VSimAccess::ReadWrite, 2, 2000);
+    }
 }
 
 TEST_F(BrowserFixture, WritesNeedTheProjectsNetworkRight) {
