@@ -36,6 +36,7 @@
 #include <wx/treectrl.h>
 
 #include <cstdio>
+#include <set>
 
 int gObjectViewStyle = kViewByRelation;
 VNodeMan* gCurrentBrowserPage = nullptr;
@@ -113,33 +114,35 @@ uint8_t NodeIdOf(const VNetNode& node) {
     return static_cast<uint8_t>(node.GetNodeId().GetId());
 }
 
-/// Default links of the view by relation for an object that has none.
-void AddDefaultLinks(VChannel& object) {
-    VObjectLinks& links = object.GetLinks();
+/// The objects an object names in the view by relation: its own links, else the default
+/// ones (0x1001 names 0x1002 and 0x1003, 0x1004 every PDO communication object, 0x1008
+/// 0x1009 and 0x100A, a PDO communication object its mapping). The defaults are only
+/// shown, never stored on the object (they would go into a DCF written from scratch).
+std::vector<VIndexSubIndex> LinksOf(const VChannel& object) {
+    std::vector<VIndexSubIndex> keys;
+    const VObjectLinks& links = object.GetLinks();
+    for (size_t i = 0; i < links.GetSize(); ++i)
+        if (links.Get(i).IsValid())
+            keys.push_back(links.Get(i));
     if (links.GetUsed() > 0)
-        return;
+        return keys;
     const uint16_t index = object.GetIndex();
-    auto add = [&](uint16_t i) { links.Add(VIndexSubIndex(i, 0, false)); };
-    const bool pdoComm =
-        (index >= 0x1400 && index <= 0x15FF) || (index >= 0x1800 && index <= 0x19FF);
-    links.SetSize(index == 0x1004                      ? 1024
-                  : index == 0x1001 || index == 0x1008 ? 2
-                  : pdoComm                            ? 1
-                                                       : 0);
+    auto add = [&](uint32_t i) { keys.emplace_back(static_cast<uint16_t>(i), 0, false); };
     if (index == 0x1001) {
         add(0x1002);
         add(0x1003);
     } else if (index == 0x1004) {
         for (uint32_t i = 0x1400; i <= 0x15FF; ++i)
-            add(static_cast<uint16_t>(i));
+            add(i);
         for (uint32_t i = 0x1800; i <= 0x19FF; ++i)
-            add(static_cast<uint16_t>(i));
+            add(i);
     } else if (index == 0x1008) {
         add(0x1009);
         add(0x100A);
-    } else if (pdoComm) {
-        add(static_cast<uint16_t>(index + 0x200));
+    } else if ((index >= 0x1400 && index <= 0x15FF) || (index >= 0x1800 && index <= 0x19FF)) {
+        add(index + 0x200u);
     }
+    return keys;
 }
 
 } // namespace
@@ -290,11 +293,7 @@ wxTreeItemId VNodeMan::AddObjectWithSubs(VChannel* object, wxTreeItemId parent, 
 void VNodeMan::AddRelated(VChannel* object, wxTreeItemId parent, int depth) {
     if (depth > 30 || mTooMany)
         return;
-    const VObjectLinks& links = object->GetLinks();
-    for (size_t i = 0; i < links.GetSize(); ++i) {
-        const VIndexSubIndex& key = links.Get(i);
-        if (!key.IsValid())
-            continue;
+    for (const VIndexSubIndex& key : LinksOf(*object)) {
         VChannel* linked = mNode.FindObjectAt(key);
         if (!linked || linked == object)
             continue;
@@ -364,17 +363,34 @@ void VNodeMan::BuildStyle(wxTreeItemId root) {
         break;
     }
     default: {
+        // The objects some other object names stand below it, not at the top.
+        std::set<uint32_t> named;
         VChannelListIter each(list, false, false, false, true);
         while (VChannel* o = each.Next())
-            AddDefaultLinks(*o);
+            for (const VIndexSubIndex& key : LinksOf(*o))
+                if (key.GetIndex() != o->GetIndex())
+                    named.insert(key.GetIndex());
         VChannelListIter top(list, false, false, false, true);
         while (VChannel* o = top.Next()) {
-            if (o->IsObjectLinked())
+            if (named.count(o->GetIndex()))
                 continue;
             wxTreeItemId id = AddObjectWithSubs(o, root);
             if (id.IsOk())
                 AddRelated(o, id, 1);
         }
+        // Objects that only name each other in a circle stand at the top too.
+        std::set<const VChannel*> shown;
+        for (const auto& item : mItems)
+            shown.insert(item->GetObject());
+        VChannelListIter rest(list, false, false, false, true);
+        while (VChannel* o = rest.Next())
+            if (!shown.count(o)) {
+                wxTreeItemId id = AddObjectWithSubs(o, root);
+                if (id.IsOk())
+                    AddRelated(o, id, 1);
+                for (size_t i = 0; i < mItems.size(); ++i)
+                    shown.insert(mItems[i]->GetObject());
+            }
         break;
     }
     }

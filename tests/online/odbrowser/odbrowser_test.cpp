@@ -203,6 +203,12 @@ TEST_F(BrowserFixture, TheTreeInItsFourStyles) {
     zeltest::AddVar(node, 0x1400, 0, "2", 5, kAccessRO, "n");
     zeltest::AddRecord(node, 0x1600, "RxMap1");
     zeltest::AddVar(node, 0x1600, 0, "0", 5, kAccessRW, "n");
+    // Two objects that name each other.
+    for (auto [from, to] : {std::pair{0x2100, 0x2101}, std::pair{0x2101, 0x2100}}) {
+        VObjectLinks& links = node.FindObject(static_cast<uint16_t>(from), 0, false)->GetLinks();
+        links.SetSize(1);
+        links.Add(VIndexSubIndex(static_cast<uint16_t>(to), 0, false));
+    }
     Run([&](ui::PropertySheet&, VNodeMan& page) {
         EXPECT_EQ("Device drive",
                   page.Tree()->GetItemText(page.Tree()->GetRootItem()).utf8_string());
@@ -211,6 +217,10 @@ TEST_F(BrowserFixture, TheTreeInItsFourStyles) {
         EXPECT_EQ("Device drive", ParentOf(page, "1004 PdoCount"));
         EXPECT_EQ("Device drive", ParentOf(page, "1000 DeviceType"));
         EXPECT_EQ("2000 Table", ParentOf(page, "2000,1 First"));
+        EXPECT_EQ("Device drive", ParentOf(page, "2100 Gain")) << "a circle still shows";
+        EXPECT_EQ("2100 Gain", ParentOf(page, "2101 Precise"));
+        EXPECT_EQ(0u, node.FindObject(0x1004, 0, false)->GetLinks().GetUsed())
+            << "the shown links are not stored on the object";
 
         gObjectViewStyle = kViewPlain;
         page.BuildTree(true);
