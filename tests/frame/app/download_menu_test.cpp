@@ -159,15 +159,13 @@ void DownloadThroughTheMenu(AnswerDownload& hook, const VSimNodesOptions& o, std
     Pump();
 }
 
-/// Runs the program in a child through its start-up with the test in place of the main
-/// loop; the report's text, or why there is none.
+/// Runs the program with the download in place of the main loop; the report's text, or
+/// why there is none.
 std::string RunProgram(const fs::path& work, const VSimNodesOptions& o, std::string& failure) {
+    AnswerDownload hook;
     return zeltest::RunStartedProgram(
-        work, ZEL_BUILD_BIN_DIR, [] { return new AnswerDownload; },
-        [&](ui::TestHook& hook, std::ostream& report) {
-            DownloadThroughTheMenu(dynamic_cast<AnswerDownload&>(hook), o, report);
-        },
-        failure);
+        work, hook, [&](std::ostream& report) { DownloadThroughTheMenu(hook, o, report); },
+        std::chrono::minutes(3), failure);
 }
 
 TEST(DownloadMenu, OnlineDownloadWritesTheFiveNodesOfTheDiagramIntoNodesOfAnotherProcess) {

@@ -173,15 +173,13 @@ void BrowseThroughTheNodeMenu(DriveBrowser& hook, const VSimNodesOptions& o, std
     Pump();
 }
 
-/// Runs the program in a child through its start-up with the test in place of the main
-/// loop; the report's text, or why there is none.
+/// Runs the program with the browser in place of the main loop; the report's text, or
+/// why there is none.
 std::string RunProgram(const fs::path& work, const VSimNodesOptions& o, std::string& failure) {
+    DriveBrowser hook;
     return zeltest::RunStartedProgram(
-        work, ZEL_BUILD_BIN_DIR, [] { return new DriveBrowser; },
-        [&](ui::TestHook& hook, std::ostream& report) {
-            BrowseThroughTheNodeMenu(dynamic_cast<DriveBrowser&>(hook), o, report);
-        },
-        failure);
+        work, hook, [&](std::ostream& report) { BrowseThroughTheNodeMenu(hook, o, report); },
+        std::chrono::minutes(3), failure);
 }
 
 TEST(BrowserMenu, TheNodeMenuBrowsesReadsAndWritesANodeOfAnotherProcess) {

@@ -26,6 +26,7 @@
 #include "uikit/lang/rcloader.h"
 #include "scan_support.h"
 #include "sim_nodes_process.h"
+#include "started_program.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
@@ -164,46 +165,11 @@ void ScanThroughTheMenu(AnswerScan& hook, const fs::path& eds, uint32_t kbit,
 }
 
 std::string RunProgram(const fs::path& work, uint32_t kbit, std::string& failure) {
-    const fs::path report = work / "report.txt";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setenv("ZEL_SYSTEM_DIR", (work / "sys").c_str(), 1);
-        fs::path program = work / "program";
-        fs::create_directories(program);
-        const fs::path archive = fs::path(ZEL_BUILD_BIN_DIR) / "ZELrc.xrs";
-        fs::create_symlink(archive, program / archive.filename());
-        sys::SetCurrentDirectory(work);
-        RcResetForTesting();
-        RcSetProgramDirectoryForTesting(program);
-        VUseRcInit resources("zelapp");
-        AnswerScan hook;
-        ui::SetTestHook(&hook);
-        char name[] = "zel";
-        char* argv[] = {name, nullptr};
-        std::ostringstream text;
-        const int result = ZelMain(1, argv, [&] {
-            ScanThroughTheMenu(hook, work / "eds", kbit, text);
-            return 0;
-        });
-        if (result != 0)
-            text << "fault the program answered " << result << "\n";
-        std::ofstream out(report.string() + ".part");
-        out << text.str();
-        out.close();
-        fs::rename(report.string() + ".part", report);
-        std::_Exit(0);
-    }
-    const std::optional<int> waited = zeltest::WaitForChild(pid, std::chrono::minutes(3));
-    if (!waited) {
-        failure = "the program hung";
-        return {};
-    }
-    const int status = *waited;
-    if (WIFSIGNALED(status))
-        failure = "crashed with signal " + std::to_string(WTERMSIG(status));
-    else if (WEXITSTATUS(status) != 0)
-        failure = "ended with " + std::to_string(WEXITSTATUS(status)) + " (70: a fatal assertion)";
-    return zeltest::ReadFile(report);
+    AnswerScan hook;
+    return zeltest::RunStartedProgram(
+        work, hook,
+        [&](std::ostream& report) { ScanThroughTheMenu(hook, work / "eds", kbit, report); },
+        std::chrono::minutes(3), failure);
 }
 
 TEST(ScanMenu, OnlineScanFindsIdentifiesAndDescribesTheDevicesOfAnotherProcess) {

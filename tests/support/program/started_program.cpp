@@ -2,14 +2,12 @@
 
 #include "frame/app/zel_main.h"
 #include "platform/system/sys_dirs.h"
-#include "test_env.h"
 #include "toolkit/ui/ui_testhook.h"
 #include "uikit/lang/rcloader.h"
+#include "test_env.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <optional>
 #include <sstream>
 #include <sys/wait.h>
@@ -19,29 +17,27 @@ namespace zeltest {
 
 namespace fs = std::filesystem;
 
-std::string RunStartedProgram(const fs::path& work, const fs::path& binDir,
-                              const std::function<ui::TestHook*()>& makeHook,
-                              const std::function<void(ui::TestHook&, std::ostream&)>& drive,
-                              std::string& failure) {
+std::string RunStartedProgram(const fs::path& work, ui::TestHook& hook,
+                              const std::function<void(std::ostream& report)>& steps,
+                              std::chrono::milliseconds limit, std::string& failure) {
     const fs::path report = work / "report.txt";
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::setenv("ZEL_SYSTEM_DIR", (work / "sys").c_str(), 1);
         fs::path program = work / "program";
         fs::create_directories(program);
-        const fs::path archive = binDir / "ZELrc.xrs";
+        const fs::path archive = fs::path(ZEL_BUILD_BIN_DIR) / "ZELrc.xrs";
         fs::create_symlink(archive, program / archive.filename());
         sys::SetCurrentDirectory(work);
         RcResetForTesting();
         RcSetProgramDirectoryForTesting(program);
         VUseRcInit resources("zelapp");
-        std::unique_ptr<ui::TestHook> hook(makeHook());
-        ui::SetTestHook(hook.get());
+        ui::SetTestHook(&hook);
         char name[] = "zel";
         char* argv[] = {name, nullptr};
         std::ostringstream text;
         const int result = ZelMain(1, argv, [&] {
-            drive(*hook, text);
+            steps(text);
             return 0;
         });
         if (result != 0)
@@ -52,7 +48,7 @@ std::string RunStartedProgram(const fs::path& work, const fs::path& binDir,
         fs::rename(report.string() + ".part", report);
         std::_Exit(0);
     }
-    const std::optional<int> waited = WaitForChild(pid, std::chrono::minutes(3));
+    const std::optional<int> waited = WaitForChild(pid, limit);
     if (!waited) {
         failure = "the program hung";
         return {};
