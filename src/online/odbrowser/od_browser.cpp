@@ -466,9 +466,11 @@ bool VNodeMan::SelectByText(const std::string& text) {
     if (!mTree)
         return false;
     const wxString wanted = wxString::FromUTF8(text);
-    wxTreeItemId id = FindEntry(*mTree, mTree->GetRootItem(), [&](const wxTreeItemId& i) {
-        return mTree->GetItemText(i) == wanted;
-    });
+    return SelectFirst([&](const wxTreeItemId& i) { return mTree->GetItemText(i) == wanted; });
+}
+
+bool VNodeMan::SelectFirst(const std::function<bool(const wxTreeItemId&)>& test) {
+    const wxTreeItemId id = FindEntry(*mTree, mTree->GetRootItem(), test);
     if (!id.IsOk())
         return false;
     mTree->EnsureVisible(id);
@@ -485,16 +487,10 @@ bool VNodeMan::SelectObject(uint16_t index, uint8_t subIndex, bool hasSubIndex) 
         wanted = FindObjectItem(index);
     if (!wanted)
         return false;
-    wxTreeItemId id = FindEntry(*mTree, mTree->GetRootItem(), [&](const wxTreeItemId& i) {
+    return SelectFirst([&](const wxTreeItemId& i) {
         auto* data = static_cast<VTreeItem*>(mTree->GetItemData(i));
         return data && data->Object() == wanted;
     });
-    if (!id.IsOk())
-        return false;
-    mTree->EnsureVisible(id);
-    mTree->SelectItem(id);
-    ShowSelected();
-    return true;
 }
 
 void VNodeMan::SelectIndexAgain(uint16_t index) {

@@ -174,6 +174,8 @@ private:
     /// The end of a bulk run: the stop line, the progress bar away, the report shown.
     void EndBulkReport();
     void SelectIndexAgain(uint16_t index);
+    /// Selects and shows the first entry that passes the test; false when none does.
+    bool SelectFirst(const std::function<bool(const wxTreeItemId&)>& test);
 
     void EvSelChanged(wxTreeEvent& event);
     void EvSelChanging(wxTreeEvent& event);
