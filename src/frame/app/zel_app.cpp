@@ -42,6 +42,7 @@
 #include "libs/branding/branding.h"
 #include "linking/nodelink/node_link.h"
 #include "online/install/online_install.h"
+#include "online/odbrowser/od_browser.h"
 #include "model/netvars/netvar_services.h"
 #include "online/access/co_master.h"
 #include "online/access/net_commands.h"
@@ -246,6 +247,7 @@ void VzelApp::Start(std::vector<std::string> args) {
     InstallNetVarServices();
     InstallPdoLinking();
     InstallOnlineTools();
+    InstallObjectBrowser();
     // The network diagram holds the nodes that node iteration walks; its icons are
     // pictures loaded by the ui layer.
     InstallDiagram();

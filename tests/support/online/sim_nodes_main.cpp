@@ -14,9 +14,13 @@
 // switches its bit rate, the program follows it.
 // "manager=ID" makes node ID also a configuration manager (AddManagerObjects).
 //
+// "eds=PATH" gives each node the entries of that device file with their values
+// instead, and it answers reads of them; "delay=US" delays every frame sent.
+//
 // It creates REPORT.ready once it listens on the bus.
 
 #include "download_support.h"
+#include "od_support.h"
 #include "scan_support.h"
 #include "sim_extras.h"
 #include "libs/qbxdrv/qbxdrv.h"
@@ -59,6 +63,8 @@ int main(int argc, char** argv) {
     const int silent = argc > 8 ? std::atoi(argv[8]) : 0;
     bool typed = false, lssSilent = false;
     int lssId = 0, manager = 0;
+    std::string eds;
+    long delayUs = 0;
     for (int i = 9; i < argc; ++i) {
         if (std::strcmp(argv[i], "typed") == 0)
             typed = true;
@@ -68,6 +74,10 @@ int main(int argc, char** argv) {
             lssId = std::atoi(argv[i] + 4);
         else if (std::strncmp(argv[i], "manager=", 8) == 0)
             manager = std::atoi(argv[i] + 8);
+        else if (std::strncmp(argv[i], "eds=", 4) == 0)
+            eds = argv[i] + 4;
+        else if (std::strncmp(argv[i], "delay=", 6) == 0)
+            delayUs = std::atol(argv[i] + 6);
     }
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGINT, OnSignal);
@@ -91,7 +101,9 @@ int main(int argc, char** argv) {
         RecordWrites(sim->Dictionary(), received[id]);
         if (typed)
             AddTypedObjects(sim->Dictionary());
-        sim->SetSink([h, &heard, &rate](const QbxFrame& f) {
+        sim->SetSink([h, &heard, &rate, delayUs](const QbxFrame& f) {
+            if (delayUs > 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
             heard.push_back({rate / 1000, f, true});
             while (!qbxSendMessage(h, &f) && qbxError(h) == kQbxErrBusy)
                 std::this_thread::yield();
@@ -99,10 +111,18 @@ int main(int argc, char** argv) {
         nodes.push_back(std::move(sim));
     };
     for (int id = first; id <= last; ++id) {
-        auto twin = MakeProjectNode(static_cast<uint8_t>(id), pdos, objects);
         auto sim = std::make_unique<VSimNode>(static_cast<uint8_t>(id), clock, kbit * 1000);
-        AddScanIdentity(sim->Dictionary(), static_cast<uint8_t>(id));
-        AcceptWrites(sim->Dictionary(), ExpectedWrites(*twin));
+        if (!eds.empty()) {
+            VNetNode twin;
+            twin.SetNodeId(static_cast<uint16_t>(id));
+            if (twin.LoadFile(eds) != 1)
+                return 4;
+            FillDictionaryFromNode(sim->Dictionary(), twin);
+        } else {
+            auto twin = MakeProjectNode(static_cast<uint8_t>(id), pdos, objects);
+            AddScanIdentity(sim->Dictionary(), static_cast<uint8_t>(id));
+            AcceptWrites(sim->Dictionary(), ExpectedWrites(*twin));
+        }
         if (id == manager)
             AddManagerObjects(sim->Dictionary());
         sim->SetSilent(id == silent);

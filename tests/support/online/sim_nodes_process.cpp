@@ -40,6 +40,10 @@ VSimNodesProcess::VSimNodesProcess(const std::filesystem::path& program,
         args.push_back("lsssilent");
     if (mOptions.managerId > 0)
         args.push_back("manager=" + std::to_string(mOptions.managerId));
+    if (!mOptions.eds.empty())
+        args.push_back("eds=" + mOptions.eds);
+    if (mOptions.answerDelayUs > 0)
+        args.push_back("delay=" + std::to_string(mOptions.answerDelayUs));
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());

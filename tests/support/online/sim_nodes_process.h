@@ -24,6 +24,10 @@ struct VSimNodesOptions {
     int lssId = 0;             ///< node id of an LSS slave (0: none)
     bool lssSilent = false;    ///< the LSS slave hears but never answers
     int managerId = 0;         ///< a node that is also a configuration manager
+    /// Nodes that hold the entries of this device file (with its values) instead.
+    std::string eds;
+    /// Each frame a node sends waits this long first.
+    uint32_t answerDelayUs = 0;
 };
 
 class VSimNodesProcess {
