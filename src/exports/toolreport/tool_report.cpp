@@ -311,7 +311,7 @@ void VToolReport::CreateVariables(const std::vector<size_t>& indexes, VReport& f
             continue;
         e->done = true; // every processed entry leaves the list
         if (!mNode.CanCreateNetVar(nullptr)) {
-            findings.Add(1, e->name + ": " + VResStr(kResToolRepNoNetVars).GetText() + "\n");
+            findings.Add(1, e->name + ": " + VResStr(kResGraphNoNetVars).GetText() + "\n");
             continue;
         }
         if (!Named(e->name).empty()) {
@@ -322,7 +322,7 @@ void VToolReport::CreateVariables(const std::vector<size_t>& indexes, VReport& f
         if (const uint32_t type = IecCanopenType(e->iecType); type != 0)
             made = mNode.CreateNetVar(e->name, type, e->access);
         if (!made) {
-            findings.Add(1, e->name + ": " + VResStr(kResToolRepNotCreated).GetText() + "\n");
+            findings.Add(1, e->name + ": " + VResStr(kResGraphNetVarFailed).GetText() + "\n");
             continue;
         }
         Mark(made, kToolMarkUnresolved);

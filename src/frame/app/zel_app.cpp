@@ -3,7 +3,9 @@
 #include "base/diag/assertion.h"
 #include "diagram/grmn/dispobj.h"
 #include "editor/groupdlg/group_dlg.h"
+#include "editor/pdotree/pdo_list_dlg.h"
 #include "editor/nodecmds/node_commands.h"
+#include "editor/graphcnxn/graph_cnxn_dlg.h"
 #include "editor/nodepages/node_sheet.h"
 #include "diagram/network/network.h"
 #include "res/res_ids.h"
@@ -169,13 +171,16 @@ wxBEGIN_EVENT_TABLE(VzelApp, VHelpApp)
     UI_COMMAND(kCmGoOffline, VzelApp::CmOnline)
     UI_ENABLER(kCmGoOffline, VzelApp::CeGoOffline)
     UI_ENABLER(kCmConfigDownload, VzelApp::CeNotBuilt)
-    UI_ENABLER(kCmScanNetwork, VzelApp::CeNotBuilt)
+    UI_COMMAND(kCmScanNetwork, VzelApp::CmOnline)
+    UI_ENABLER(kCmScanNetwork, VzelApp::CeNotBusy)
     UI_ENABLER(kCmGenericAccess, VzelApp::CeNotBuilt)
     UI_ENABLER(kCmLss, VzelApp::CeNotBuilt)
-    UI_ENABLER(kCmLinkList, VzelApp::CeNotBuilt)
+    UI_COMMAND(kCmLinkList, VzelApp::CmLinkList)
+    UI_ENABLER(kCmLinkList, VzelApp::CeNotBusy)
     UI_COMMAND(kCmExportDatabase, VzelApp::CmExportDatabase)
     UI_ENABLER(kCmExportDatabase, VzelApp::CeMayExport)
-    UI_ENABLER(kCmTxPdoList, VzelApp::CeNotBuilt)
+    UI_COMMAND(kCmTxPdoList, VzelApp::CmTxPdoList)
+    UI_ENABLER(kCmTxPdoList, VzelApp::CeMayExport)
     UI_ENABLER(kCmProjectDatabase, VzelApp::CeNotBuilt)
     UI_ENABLER(kCmConciseText, VzelApp::CeNotBuilt)
     UI_ENABLER(kCmConciseSource, VzelApp::CeNotBuilt)
@@ -224,6 +229,7 @@ void VzelApp::Start(std::vector<std::string> args) {
     ConfigurationServices().mApplicationIni = [] { return appseam::AppIniPath(); };
     gUseResourceTextsForConfiguration();
     InstallOptionsSheetOpener();
+    InstallExportOptionServices();
     mReport.LoadSettings(appseam::AppIniPath());
     Printer();
     // The device model and the PDO linking reach the program's report dialog,
@@ -238,6 +244,7 @@ void VzelApp::Start(std::vector<std::string> args) {
     InstallGroupDialog();
     InstallNodeConfigurationSheet();
     InstallNodeCommands();
+    InstallConnectionDialogs();
     InstallProjectServices();
     InstallNodeCommandHooks();
     BitmapServices().mLoad = [](const std::string& path) { return ui::LoadBitmapFile(path); };
@@ -465,6 +472,12 @@ void VzelApp::CmOnline(wxCommandEvent& event) {
         RunDownloadDialog(static_cast<const VNodeSelection*>(nullptr), 1);
         break;
     }
+    case kCmScanNetwork: {
+        wxBusyCursor hourglass;
+        VBusyScope busy;
+        RunNetworkScan(0);
+        break;
+    }
     case kCmConfigManager:
         // The configuration manager is described by its help topic only.
         ShowHelp(kCmConfigManager);
@@ -679,6 +692,18 @@ void VzelApp::CmExportDatabase(wxCommandEvent&) {
     if (IsHelpModeCommand(kCmExportDatabase))
         return;
     ExportDatabaseCommand(mFrame);
+}
+
+void VzelApp::CmTxPdoList(wxCommandEvent&) {
+    if (IsHelpModeCommand(kCmTxPdoList))
+        return;
+    ExportTxPdoListCommand(mFrame);
+}
+
+void VzelApp::CmLinkList(wxCommandEvent&) {
+    if (IsHelpModeCommand(kCmLinkList))
+        return;
+    ShowPDOList(mFrame);
 }
 
 void VzelApp::CmSaveReport(wxCommandEvent&) {

@@ -5,6 +5,7 @@
 #include "model/node/netnode.h"
 #include "model/nodeiter/node_iter.h"
 #include "online/download/download_dlg.h"
+#include "online/scan/scan_dlg.h"
 #include "base/seams/online_services.h"
 
 namespace {
@@ -52,6 +53,12 @@ void InstallOnlineTools() {
         }
         const NodeSelection selection = SelectionOf(*chosen);
         RunDownloadDialog(&selection, mode != 0);
+    };
+    services.mNetworkScan = [](int) {
+        RunNetworkScanDialogs([](const VScanOptions& options) {
+            const auto& prepare = OnlineServices().mPrepareNetworkScan;
+            return !prepare || prepare(options.mWholeNetwork);
+        });
     };
     services.mSendNmt = [](VNmtCommand command, uint16_t nodeId) {
         GetCanAccess()->SendNmtCommand(static_cast<uint8_t>(nodeId), MasterNmtCommand(command));

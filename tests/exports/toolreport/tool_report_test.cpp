@@ -150,7 +150,8 @@ TEST_F(ToolReportTest, CreatingVariablesMakesMarkedNetworkVariables) {
     EXPECT_EQ(torque->GetAccessType(), canopen::Code(canopen::AccessType::ReadWriteWrite));
     EXPECT_EQ(torque->GetCategoryBits(), kToolMarkUnresolved);
     EXPECT_NE(text.find("Torque: created."), std::string::npos) << text;
-    EXPECT_NE(text.find("Huge: the variable could not be created."), std::string::npos) << text;
+    EXPECT_NE(text.find("Huge: The network variable could not be created."), std::string::npos)
+        << text;
     EXPECT_NE(text.find("Speed already exists"), std::string::npos) << text;
     EXPECT_EQ(findings.GetCount(), 2);
     report.Compact();

@@ -2,34 +2,28 @@
 // its own start-up (the same as main()): each runs the report-content dialog,
 // then prints the project report into a PDF file, previews it and saves it,
 // with the report and its print copy kept out of the project folder. The
-// program runs in a forked child; the dialogs are answered through the ui test
-// hook, and the child writes what it saw to a file the test reads.
+// program runs in a forked child (zeltest::RunStartedProgram); the dialogs are
+// answered through the ui test hook.
 
 #include "diagram/grmn/dispobj.h"
 #include "diagram/grmn/info.h"
 #include "frame/app/sdi_dec_frame.h"
 #include "frame/app/zel_app.h"
-#include "frame/app/zel_main.h"
-#include "platform/system/sys_dirs.h"
 #include "res/res_ids.h"
 #include "toolkit/ui/ui_dialog.h"
 #include "toolkit/ui/ui_ids.h"
 #include "toolkit/ui/ui_print.h"
 #include "toolkit/ui/ui_testhook.h"
-#include "uikit/lang/rcloader.h"
 #include "base/projdir/project_dir.h"
 #include "pdf_text.h"
+#include "started_program.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
 #include <wx/wx.h>
 
 #include <chrono>
-#include <fstream>
-#include <optional>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 bool IsNodeEdition() {
     return false;
@@ -129,40 +123,14 @@ TEST(ReportMenu, PrintPreviewAndSaveReportFromTheStartedProgram) {
     zeltest::WriteFile(work / "sys" / "CANDRV.INI", "");
     const fs::path pdf = work / "out.pdf";
     const fs::path saved = work / "saved.RPT";
-    const fs::path result = work / "result.txt";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setenv("ZEL_SYSTEM_DIR", (work / "sys").c_str(), 1);
-        fs::path program = work / "program";
-        fs::create_directories(program);
-        const fs::path archive = fs::path(ZEL_BUILD_BIN_DIR) / "ZELrc.xrs";
-        fs::create_symlink(archive, program / archive.filename());
-        sys::SetCurrentDirectory(work.path());
-        RcResetForTesting();
-        RcSetProgramDirectoryForTesting(program);
-        VUseRcInit resources("zelapp");
-        AnswerReport hook(saved);
-        ui::SetTestHook(&hook);
-        char name[] = "zel";
-        char* argv[] = {name, nullptr};
-        std::ostringstream text;
-        const int answer = ZelMain(1, argv, [&] {
-            ReportThroughTheMenu(hook, pdf, text);
-            return 0;
-        });
-        if (answer != 0)
-            text << "fault the program answered " << answer << "\n";
-        std::ofstream out(result.string() + ".part");
-        out << text.str();
-        out.close();
-        fs::rename(result.string() + ".part", result);
-        std::_Exit(0);
-    }
-    const std::optional<int> waited = zeltest::WaitForChild(pid, std::chrono::minutes(2));
-    ASSERT_TRUE(waited) << "the program hung";
-    ASSERT_TRUE(WIFEXITED(*waited) && WEXITSTATUS(*waited) == 0) << *waited;
+    AnswerReport hook(saved);
+    std::string failure;
+    const std::string result = zeltest::RunStartedProgram(
+        work.path(), hook, [&](std::ostream& out) { ReportThroughTheMenu(hook, pdf, out); },
+        std::chrono::minutes(2), failure);
+    ASSERT_EQ(failure, "");
 
-    std::istringstream lines(zeltest::ReadFile(result));
+    std::istringstream lines(result);
     std::vector<std::string> captions;
     std::string preview, project, privateFile;
     for (std::string line; std::getline(lines, line);) {
@@ -194,10 +162,12 @@ TEST(ReportMenu, PrintPreviewAndSaveReportFromTheStartedProgram) {
     EXPECT_EQ(nodes, 2u) << text;
     EXPECT_EQ(text.find("Objects:"), std::string::npos) << text; // switched off
     // Neither the report nor its print copy went into the project folder or the
-    // current one; the private copy is gone with the program.
-    for (const fs::path& folder : {fs::path(project), work.path()})
-        for (const char* name : {"report.txt", "~druck.txt"})
-            EXPECT_FALSE(fs::exists(folder / name)) << folder / name;
+    // current one (where the started program's own report.txt lies); the private
+    // copy is gone with the program.
+    for (const char* name : {"report.txt", "~druck.txt"})
+        EXPECT_FALSE(fs::exists(fs::path(project) / name)) << name;
+    EXPECT_FALSE(fs::exists(work / "~druck.txt"));
+    EXPECT_EQ(result.find("Project report of"), std::string::npos);
     EXPECT_FALSE(privateFile.empty());
     EXPECT_FALSE(fs::exists(privateFile)) << privateFile;
 }
