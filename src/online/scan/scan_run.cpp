@@ -605,7 +605,8 @@ void VScanRun::FindEds() {
                     continue;
                 n.candidates->ShrinkOnString(0x1008, n.deviceName, true);
                 n.lastKey = 0;
-                if (n.candidates->GetCandidateCount() == 1) {
+                // One candidate is the answer; none leaves nothing to narrow.
+                if (n.candidates->GetCandidateCount() <= 1) {
                     n.key = 0;
                 } else {
                     n.key = Key(0x1004);

@@ -4,7 +4,9 @@
 // program writes every write each node received, in order, into the report.
 // Every node also answers the identity objects a network scan reads.
 //
-//   zel_sim_nodes BUS KBIT FIRST_ID LAST_ID PDOS OBJECTS REPORT [SILENT_ID]
+//   zel_sim_nodes BUS KBIT FIRST_ID LAST_ID PDOS OBJECTS REPORT [SILENT_ID [DELAY_US]]
+//
+// DELAY_US holds back every answer for that many microseconds.
 //
 // It creates REPORT.ready once it listens on the bus.
 
@@ -17,6 +19,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -46,6 +49,7 @@ int main(int argc, char** argv) {
     const int pdos = std::atoi(argv[5]), objects = std::atoi(argv[6]);
     const std::string report = argv[7];
     const int silent = argc > 8 ? std::atoi(argv[8]) : 0;
+    const auto delay = std::chrono::microseconds(argc > 9 ? std::atoi(argv[9]) : 0);
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGINT, OnSignal);
 
@@ -59,6 +63,12 @@ int main(int argc, char** argv) {
         return 3;
 
     VSimClock clock;
+    // Answers held back by the delay, in order, with the time each is due.
+    std::deque<std::pair<std::chrono::steady_clock::time_point, QbxFrame>> held;
+    auto transmit = [h](const QbxFrame& f) {
+        while (!qbxSendMessage(h, &f) && qbxError(h) == kQbxErrBusy)
+            std::this_thread::yield();
+    };
     std::vector<std::unique_ptr<VSimNode>> nodes;
     std::map<uint8_t, std::vector<VWrite>> received;
     for (int id = first; id <= last; ++id) {
@@ -68,9 +78,11 @@ int main(int argc, char** argv) {
         AcceptWrites(sim->Dictionary(), ExpectedWrites(*twin));
         RecordWrites(sim->Dictionary(), received[static_cast<uint8_t>(id)]);
         sim->SetSilent(id == silent);
-        sim->SetSink([h](const QbxFrame& f) {
-            while (!qbxSendMessage(h, &f) && qbxError(h) == kQbxErrBusy)
-                std::this_thread::yield();
+        sim->SetSink([&, delay](const QbxFrame& f) {
+            if (delay.count() == 0)
+                transmit(f);
+            else
+                held.emplace_back(std::chrono::steady_clock::now() + delay, f);
         });
         nodes.push_back(std::move(sim));
     }
@@ -80,6 +92,10 @@ int main(int argc, char** argv) {
 
     auto idleSince = std::chrono::steady_clock::now();
     while (!gStop) {
+        while (!held.empty() && held.front().first <= std::chrono::steady_clock::now()) {
+            transmit(held.front().second);
+            held.pop_front();
+        }
         QbxFrame f;
         if (qbxGetMessage(h, &f)) {
             for (auto& n : nodes)
@@ -89,7 +105,12 @@ int main(int argc, char** argv) {
         }
         if (std::chrono::steady_clock::now() - idleSince > std::chrono::seconds(60))
             break;
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
+        // Held answers are waited for closely; otherwise the next request is waited for on
+        // the bus's descriptor (or slept for when it has none).
+        if (!held.empty())
+            std::this_thread::yield();
+        else if (qbxWaitForMessage(h, 1) < 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
     std::ofstream out(report + ".part");
     for (const auto& [id, writes] : received)

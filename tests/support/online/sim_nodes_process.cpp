@@ -31,7 +31,8 @@ VSimNodesProcess::VSimNodesProcess(const std::filesystem::path& program,
                                      std::to_string(mOptions.pdos),
                                      std::to_string(mOptions.objects),
                                      mReportPath.string(),
-                                     std::to_string(mOptions.silentId)};
+                                     std::to_string(mOptions.silentId),
+                                     std::to_string(mOptions.answerDelayUs)};
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());

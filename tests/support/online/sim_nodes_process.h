@@ -19,6 +19,7 @@ struct VSimNodesOptions {
     int pdos = 2;
     int objects = 6;
     int silentId = 0;
+    int answerDelayUs = 0; ///< every answer goes out this late
 };
 
 class VSimNodesProcess {
