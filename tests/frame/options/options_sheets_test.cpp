@@ -557,7 +557,9 @@ TEST_F(OptionSheets, ReservedIdPageEditsDbtIniOfTheProject) {
     int checks = 0;
     SetReservedIdConflictCheck([&](const VDBTGridList& list) {
         ++checks;
-        EXPECT_EQ("0x7E0", list[1].mId); // the list as edited, before it is written
+        EXPECT_EQ("0x7E0", list[1].mId); // the list as edited
+        // DBT.INI already holds it: the recalculation after a conflict reads the file.
+        EXPECT_EQ("0x7E0 Sync", sys::ProfileGetString("RESERVED", "2", "", project / "DBT.INI"));
     });
     auto edit = [&](PropertySheet& s) {
         auto* page = dynamic_cast<VDBTListDialog*>(Open(s, 0));
