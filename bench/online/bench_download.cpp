@@ -13,6 +13,7 @@
 #include "master/coa/coaevent.h"
 #include "online/download/download_run.h"
 #include "sim_nodes_process.h"
+#include "timed_run.h"
 #include "source_texts.h"
 #include "test_env.h"
 
@@ -21,7 +22,6 @@
 #include <fstream>
 
 using namespace zelsim;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -72,21 +72,7 @@ int main() {
 
     std::vector<std::string> log;
     VDownloadRun run(&selection, true, [&](const std::string& line) { log.push_back(line); });
-    Clock::time_point running{};
-    bool seenRunning = false;
-    VCOMaster* can = GetCanAccess();
-    run.registerEvents = [&] {
-        can->SetEventReceiver([&](CoaEvent* e) {
-            if (e->type == kCoaEvRunning && !seenRunning) {
-                seenRunning = true;
-                running = Clock::now();
-            }
-            run.OnEvent(e);
-        });
-    };
-    run.Run();
-    const Clock::time_point end = Clock::now();
-    can->Disconnect();
+    const double seconds = RunAfterMasterStart(run);
 
     nodes.Finish();
     size_t exact = 0;
@@ -95,7 +81,6 @@ int main() {
         exact += nodes.Received(id) == ExpectedWrites(*n) ? 1 : 0;
     }
     const VDownloadSummary& s = run.Summary();
-    const double seconds = seenRunning ? std::chrono::duration<double>(end - running).count() : 0;
     const double rate = seconds > 0 ? s.written / seconds : 0;
     std::printf("127-node configuration (%d simulated nodes, %zu entries, %.1f per node) over the "
                 "virtual bus into another process\n",

@@ -13,6 +13,7 @@
 #include "online/access/net_commands.h"
 #include "online/download/download_run.h"
 #include "sim_nodes_process.h"
+#include "timed_run.h"
 #include "source_texts.h"
 #include "test_env.h"
 
@@ -21,7 +22,6 @@
 #include <fstream>
 
 using namespace zelsim;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -67,26 +67,11 @@ int main() {
     const size_t total = ExpectedWrites(*node).size();
 
     VDownloadRun run(&selection, true, [](const std::string&) {});
-    Clock::time_point running{};
-    bool seenRunning = false;
-    VCOMaster* can = GetCanAccess();
-    run.registerEvents = [&] {
-        can->SetEventReceiver([&](CoaEvent* e) {
-            if (e->type == kCoaEvRunning && !seenRunning) {
-                seenRunning = true;
-                running = Clock::now();
-            }
-            run.OnEvent(e);
-        });
-    };
-    run.Run();
-    const Clock::time_point end = Clock::now();
-    can->Disconnect();
+    const double seconds = RunAfterMasterStart(run);
     nodes.Finish();
     const bool exact = nodes.Received(kNode) == ExpectedWrites(*node);
 
     const VDownloadSummary& s = run.Summary();
-    const double seconds = seenRunning ? std::chrono::duration<double>(end - running).count() : 0;
     const double rate = seconds > 0 ? s.written / seconds : 0;
     std::printf("one node answering %d us after each request, %zu entries, over the virtual bus "
                 "into another process\n",

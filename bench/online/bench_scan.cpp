@@ -20,6 +20,7 @@
 #include "online/scan/scan_run.h"
 #include "scan_support.h"
 #include "sim_nodes_process.h"
+#include "timed_run.h"
 #include "source_texts.h"
 #include "test_env.h"
 
@@ -28,7 +29,6 @@
 #include <fstream>
 
 using namespace zelsim;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -65,26 +65,11 @@ VScanFigures ScanDevices(int first, int last, const std::filesystem::path& work)
     CreateEmptyRoot();
     VScanRun run(VScanOptions(), nullptr, [](const std::string&) {});
     run.showReport = [](const std::string&) { return true; };
-    Clock::time_point running{};
-    bool seenRunning = false;
-    VCOMaster* can = GetCanAccess();
-    run.registerEvents = [&] {
-        can->SetEventReceiver([&](CoaEvent* e) {
-            if (e->type == kCoaEvRunning && !seenRunning) {
-                seenRunning = true;
-                running = Clock::now();
-            }
-            run.OnEvent(e);
-        });
-    };
-    run.Run();
-    const Clock::time_point end = Clock::now();
-    can->Disconnect();
+    out.seconds = RunAfterMasterStart(run);
     ForEachNetNode([&](VNetNode* n) {
         ++out.found;
         out.described += n->GetLastEDS() == kScanSimEdsName ? 1 : 0;
     });
-    out.seconds = seenRunning ? std::chrono::duration<double>(end - running).count() : 0;
     DeleteNetwork();
     return out;
 }

@@ -25,6 +25,7 @@
 #include "toolkit/ui/ui_testhook.h"
 #include "uikit/lang/rcloader.h"
 #include "scan_support.h"
+#include "program_child.h"
 #include "sim_nodes_process.h"
 #include "test_env.h"
 
@@ -52,30 +53,16 @@ using namespace zelsim;
 /// The virtual bus of this test alone.
 constexpr int kBus = 12;
 
-void Pump() {
-    for (int i = 0; i < 3; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
-}
-
 /// Takes the options as they stand (the whole network, with the EDS search), waits in the
 /// scan dialog until the scan has ended and closes it; the report is confirmed. Every box
 /// but the start query is a fault.
-class AnswerScan : public ui::TestHook {
+class AnswerScan : public zeltest::VOnlineRunHook {
 public:
-    std::vector<std::string> faults;
     bool optionsShown = false;
     bool scanShown = false;
     bool ended = false;
     bool reportShown = false;
 
-    int AnswerMessageBox(const ui::MessageBoxRequest& request) override {
-        if ((request.style & 0xF) == msgbox::kMbOkCancel)
-            return ui::kIdOk; // the start query
-        faults.push_back("box: " + request.text);
-        return ui::DefaultMessageBoxAnswer(request.style);
-    }
     int AnswerDialog(ui::Dialog& d) override {
         if (auto* options = dynamic_cast<VScanOptDlg*>(&d)) {
             optionsShown = true;
@@ -88,29 +75,11 @@ public:
             return ui::kIdOk;
         }
         scanShown = true;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        while (!dlg->Run().Done() && std::chrono::steady_clock::now() < deadline) {
-            wxTheApp->Yield(true);
-            Pump();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        ended = dlg->Run().Done();
+        ended = zeltest::WaitInDialog([dlg] { return dlg->Run().Done(); });
         if (!ended)
             dlg->PressButton(ui::kIdCancel);
         dlg->PressButton(ui::kIdOk);
         return ui::kIdOk;
-    }
-    int AnswerSheet(ui::PropertySheet&) override {
-        faults.push_back("a property sheet");
-        return ui::kIdCancel;
-    }
-    int AnswerFileDialog(const ui::FileDialogRequest&, std::string&) override {
-        faults.push_back("a file dialog");
-        return ui::kIdCancel;
-    }
-    int AnswerToolkitDialog(wxDialog&) override {
-        faults.push_back("a toolkit dialog");
-        return ui::kIdCancel;
     }
 };
 
@@ -124,7 +93,7 @@ void ScanThroughTheMenu(AnswerScan& hook, const fs::path& eds, uint32_t kbit,
         report << "fault no main frame\n";
         return;
     }
-    Pump();
+    zeltest::PumpProgram();
     gSetEdsDirectory(eds.string());
     gGlobalConfiguration->GetNetConfig().SetBaudrate(kbit);
     wxUpdateUIEvent enabler(ui::WxId(kCmScanNetwork));
@@ -135,7 +104,7 @@ void ScanThroughTheMenu(AnswerScan& hook, const fs::path& eds, uint32_t kbit,
     choice.SetEventObject(frame);
     if (!frame->GetEventHandler()->ProcessEvent(choice))
         report << "fault the scan command is not handled\n";
-    Pump();
+    zeltest::PumpProgram();
     GetCanAccess()->Disconnect();
     if (!hook.optionsShown)
         report << "fault no scan options\n";
@@ -160,50 +129,7 @@ void ScanThroughTheMenu(AnswerScan& hook, const fs::path& eds, uint32_t kbit,
     if (!fs::exists(fs::path(gGetProjectPath()) / "zel.ini"))
         report << "fault no project file after saving\n";
     frame->Destroy();
-    Pump();
-}
-
-std::string RunProgram(const fs::path& work, uint32_t kbit, std::string& failure) {
-    const fs::path report = work / "report.txt";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setenv("ZEL_SYSTEM_DIR", (work / "sys").c_str(), 1);
-        fs::path program = work / "program";
-        fs::create_directories(program);
-        const fs::path archive = fs::path(ZEL_BUILD_BIN_DIR) / "ZELrc.xrs";
-        fs::create_symlink(archive, program / archive.filename());
-        sys::SetCurrentDirectory(work);
-        RcResetForTesting();
-        RcSetProgramDirectoryForTesting(program);
-        VUseRcInit resources("zelapp");
-        AnswerScan hook;
-        ui::SetTestHook(&hook);
-        char name[] = "zel";
-        char* argv[] = {name, nullptr};
-        std::ostringstream text;
-        const int result = ZelMain(1, argv, [&] {
-            ScanThroughTheMenu(hook, work / "eds", kbit, text);
-            return 0;
-        });
-        if (result != 0)
-            text << "fault the program answered " << result << "\n";
-        std::ofstream out(report.string() + ".part");
-        out << text.str();
-        out.close();
-        fs::rename(report.string() + ".part", report);
-        std::_Exit(0);
-    }
-    const std::optional<int> waited = zeltest::WaitForChild(pid, std::chrono::minutes(3));
-    if (!waited) {
-        failure = "the program hung";
-        return {};
-    }
-    const int status = *waited;
-    if (WIFSIGNALED(status))
-        failure = "crashed with signal " + std::to_string(WTERMSIG(status));
-    else if (WEXITSTATUS(status) != 0)
-        failure = "ended with " + std::to_string(WEXITSTATUS(status)) + " (70: a fatal assertion)";
-    return zeltest::ReadFile(report);
+    zeltest::PumpProgram();
 }
 
 TEST(ScanMenu, OnlineScanFindsIdentifiesAndDescribesTheDevicesOfAnotherProcess) {
@@ -223,7 +149,13 @@ TEST(ScanMenu, OnlineScanFindsIdentifiesAndDescribesTheDevicesOfAnotherProcess) 
     zeltest::WriteFile(work / "sys" / "CANDRV.INI", "");
 
     std::string failure;
-    const std::string report = RunProgram(work.path(), nodes.Options().kbit, failure);
+    AnswerScan hook;
+    const std::string report = zeltest::RunProgramInChild(
+        work.path(), hook,
+        [&](std::ostream& text) {
+            ScanThroughTheMenu(hook, work / "eds", nodes.Options().kbit, text);
+        },
+        failure);
     EXPECT_EQ("", failure);
     std::istringstream lines(report);
     std::vector<std::string> found;
