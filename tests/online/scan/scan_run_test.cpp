@@ -16,6 +16,7 @@
 #include "diagram/network/network.h"
 #include "diagram_fixture.h"
 #include "download_support.h"
+#include "node_builder.h"
 #include "model/node/netnode.h"
 #include "model/nodeiter/node_iter.h"
 #include "online/access/co_master.h"
@@ -287,6 +288,9 @@ TEST_F(NetworkScan, ReadingTheProjectsValuesReportsWhatDiffersOnTheDevice) {
     ASSERT_TRUE(box && box->AsNodeBox());
     VNetNode& projectNode = *box->AsNodeBox()->GetNetNode();
     FillProjectNode(projectNode, 2, 0, 3);
+    // Two objects of a data type the comparison leaves out give one line that says so.
+    zeltest::AddVar(projectNode, 0x2100, -1, "", 15);
+    zeltest::AddVar(projectNode, 0x2101, -1, "", 15);
     VScanOptions options;
     options.mWholeNetwork = false;
     options.mReadProjectValues = true;
@@ -294,6 +298,10 @@ TEST_F(NetworkScan, ReadingTheProjectsValuesReportsWhatDiffersOnTheDevice) {
     EXPECT_FALSE(run->Found(2)) << "a project node is not identified again";
     EXPECT_NE(report.find("Node2"), std::string::npos) << report;
     EXPECT_NE(report.find("102 -> 0xfa"), std::string::npos) << report;
+    const std::string header = "Not compared: objects of data type";
+    const size_t at = report.find(header);
+    EXPECT_NE(at, std::string::npos) << report;
+    EXPECT_EQ(report.find(header, at + 1), std::string::npos) << "written once: " << report;
 }
 
 } // namespace
