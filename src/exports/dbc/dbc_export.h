@@ -47,6 +47,9 @@ struct VSDXSig {
     int mBitLength = 1;
     uint8_t mMotorola = 1; ///< 0 little-endian
     uint8_t mSigned = 0;
+    /// What the signal carries, for the reader of the database: the mapped object's name
+    /// as the node has it and its address, or the dummy mapping entry.
+    std::string mComment;
     /// The receiving nodes (matched by node, whatever their names look like).
     std::vector<const VChannelOwner*> mReceivers;
 };

@@ -23,6 +23,25 @@ namespace {
 constexpr int kMaxSignals = 64;
 constexpr int kMaxBits = 64;
 
+/// "<name> (0x<index>[,<sub>])" of a mapped object.
+std::string ObjectComment(const VChannel& object) {
+    char address[32];
+    if (object.HasSubIndex())
+        std::snprintf(address, sizeof address, " (0x%04X,%u)", object.GetIndex(),
+                      static_cast<unsigned>(object.GetSubIndex()));
+    else
+        std::snprintf(address, sizeof address, " (0x%04X)", object.GetIndex());
+    return object.GetName() + address;
+}
+
+/// The comment of a mapping entry whose object the node does not have.
+std::string DummyComment(uint32_t entry) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Dummy mapping 0x%08X (%u bits)", entry,
+                  static_cast<unsigned>(entry & 0xFF));
+    return text;
+}
+
 std::string Format(const char* format, int a, unsigned b) {
     char buf[64];
     std::snprintf(buf, sizeof buf, format, a, b);
@@ -152,6 +171,7 @@ void ExportPdoMessages(VExportContainer& container, VChannelOwner& node, uint16_
                     break;
                 }
                 signal.mName = object->GetName();
+                signal.mComment = ObjectComment(*object);
                 signal.mBitLength = static_cast<int>(length);
                 signal.mSigned = IsSignedIntegerType(type) ? 1 : 0;
                 AddReceivers(signal, object, node, transmit, network);
@@ -161,6 +181,7 @@ void ExportPdoMessages(VExportContainer& container, VChannelOwner& node, uint16_
                 if (length == 0)
                     break;
                 signal.mName = "SIG" + std::to_string(index);
+                signal.mComment = DummyComment(entry);
                 signal.mBitLength = length;
                 signal.mSigned = 0;
             }

@@ -5,6 +5,7 @@
 #include "editor/groupdlg/group_dlg.h"
 #include "editor/pdotree/pdo_list_dlg.h"
 #include "editor/nodecmds/node_commands.h"
+#include "editor/graphcnxn/graph_cnxn_dlg.h"
 #include "editor/nodepages/node_sheet.h"
 #include "diagram/network/network.h"
 #include "res/res_ids.h"
@@ -243,6 +244,7 @@ void VzelApp::Start(std::vector<std::string> args) {
     InstallGroupDialog();
     InstallNodeConfigurationSheet();
     InstallNodeCommands();
+    InstallConnectionDialogs();
     InstallProjectServices();
     InstallNodeCommandHooks();
     BitmapServices().mLoad = [](const std::string& path) { return ui::LoadBitmapFile(path); };

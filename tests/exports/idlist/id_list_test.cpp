@@ -24,17 +24,7 @@ namespace {
 
 class IdLists : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("id_list_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        gCnxnMgr.RemoveAll();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { gCnxnMgr.RemoveAll(); }
     VChannel* Var(FakeNode& n, uint16_t index, uint32_t type, const std::string& name) {
         VChannel* v = n.AddVar(index, kAccessRW, type);
         v->SetName(name);
@@ -56,7 +46,8 @@ protected:
     }
 
     linktest::FakeNetwork net;
-    fs::path dir;
+    zeltest::TempDir temp;
+    fs::path dir = temp.path();
 };
 
 } // namespace

@@ -22,8 +22,9 @@
 #include "uikit/lang/rcloader.h"
 #include "base/gconfig/global_configuration.h"
 #include "download_support.h"
-#include "program_child.h"
+#include "online_run_hook.h"
 #include "sim_nodes_process.h"
+#include "started_program.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
@@ -145,9 +146,10 @@ TEST(DownloadMenu, OnlineDownloadWritesTheFiveNodesOfTheDiagramIntoNodesOfAnothe
 
     std::string failure;
     AnswerDownload hook;
-    const std::string report = zeltest::RunProgramInChild(
+    const std::string report = zeltest::RunStartedProgram(
         work.path(), hook,
-        [&](std::ostream& text) { DownloadThroughTheMenu(hook, nodes.Options(), text); }, failure);
+        [&](std::ostream& text) { DownloadThroughTheMenu(hook, nodes.Options(), text); },
+        std::chrono::minutes(3), failure);
     EXPECT_EQ("", failure);
     const bool received = nodes.Finish();
     std::istringstream lines(report);

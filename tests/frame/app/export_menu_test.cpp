@@ -2,8 +2,9 @@
 // start-up (the same as main()), over a diagram of two project nodes: Export >
 // message database (705) and the transmit PDO list (706) write the files named in
 // their file dialogs, the PDO link list (433) marks a PDO and shows the identifiers
-// in use, and the project options' pages list the concise sizes and take a reserved
-// identifier that a marked PDO uses (its conflict is reported, DBT.INI written). The
+// in use, the project options' pages list the concise sizes, take a reserved identifier
+// that a marked PDO uses (its conflict is reported, DBT.INI written) and turn FixLink
+// on, so that saving the project writes PRJDB.DBC. The
 // program runs in a forked child that answers the dialogs and writes what it saw
 // and what went wrong to a report the test reads.
 
@@ -14,20 +15,18 @@
 #include "editor/pdotree/pdo_list_dlg.h"
 #include "frame/app/sdi_dec_frame.h"
 #include "frame/app/zel_app.h"
-#include "frame/app/zel_main.h"
 #include "frame/options/reserved_id_page.h"
 #include "model/channel/channel.h"
 #include "model/node/netnode.h"
 #include "model/nodeiter/node_iter.h"
-#include "platform/system/sys_dirs.h"
 #include "res/res_ids.h"
 #include "toolkit/ui/ui_dialog.h"
 #include "toolkit/ui/ui_filedialog.h"
 #include "toolkit/ui/ui_ids.h"
 #include "toolkit/ui/ui_sheet.h"
 #include "toolkit/ui/ui_testhook.h"
-#include "uikit/lang/rcloader.h"
 #include "download_support.h"
+#include "started_program.h"
 #include "node_builder.h"
 #include "test_env.h"
 
@@ -36,12 +35,8 @@
 
 #include <chrono>
 #include <deque>
-#include <fstream>
 #include <functional>
-#include <optional>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 bool IsNodeEdition() {
     return false;
@@ -202,6 +197,9 @@ void ExportsThroughTheMenus(Answers& hook, const fs::path& work, std::ostream& r
             if (s.Page(i)->ResourceId() == kDlgConcisePage && s.SelectPage(i))
                 s.Page(i)->PressButton(kCtlConciseStatistics);
         for (int i = 0; i < s.PageCount(); ++i)
+            if (s.Page(i)->ResourceId() == kDlgSigdexPage && s.SelectPage(i))
+                s.Page(i)->SetControlChecked(kCtlSigdexFixLink, true);
+        for (int i = 0; i < s.PageCount(); ++i)
             if (auto* page = dynamic_cast<VDBTListDialog*>(s.Page(i)); page && s.SelectPage(i)) {
                 page->StoreCell(0, 0, "0x181");
                 page->StoreCell(0, 1, "Taken");
@@ -213,6 +211,18 @@ void ExportsThroughTheMenus(Answers& hook, const fs::path& work, std::ostream& r
         report << "dbt " << OneLine(zeltest::ReadFile(fs::path(gGetProjectPath()) / "DBT.INI"))
                << "\n";
 
+    // With FixLink on, saving the project writes its message database.
+    const fs::path project = work / "plant";
+    hook.dialogs.push_back([&](ui::Dialog& d) {
+        if (d.ResourceId() != kDlgDirSaveAs)
+            report << "fault dialog " << d.ResourceId() << " instead of the directory picker\n";
+        d.SetControlText(kCtlDirPath, project.string());
+        d.PressButton(ui::kIdOk);
+        return ui::kIdOk;
+    });
+    if (Choose(frame, kCmSaveProjectAs, report))
+        report << "prjdb " << OneLine(zeltest::ReadFile(project / "PRJDB.DBC")) << "\n";
+
     for (const std::string& text : hook.reports)
         report << "report " << OneLine(text) << "\n";
     for (const std::string& f : hook.faults)
@@ -222,48 +232,13 @@ void ExportsThroughTheMenus(Answers& hook, const fs::path& work, std::ostream& r
     Pump();
 }
 
-/// Runs the program in a child through its start-up with the commands in place of the main
-/// loop; the report's text, or why there is none.
+/// Runs the program with the commands in place of the main loop; the report's text, or
+/// why there is none.
 std::string RunProgram(const fs::path& work, std::string& failure) {
-    const fs::path report = work / "report.txt";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setenv("ZEL_SYSTEM_DIR", (work / "sys").c_str(), 1);
-        fs::path program = work / "program";
-        fs::create_directories(program);
-        const fs::path archive = fs::path(ZEL_BUILD_BIN_DIR) / "ZELrc.xrs";
-        fs::create_symlink(archive, program / archive.filename());
-        sys::SetCurrentDirectory(work);
-        RcResetForTesting();
-        RcSetProgramDirectoryForTesting(program);
-        VUseRcInit resources("zelapp");
-        Answers hook;
-        ui::SetTestHook(&hook);
-        char name[] = "zel";
-        char* argv[] = {name, nullptr};
-        std::ostringstream text;
-        const int result = ZelMain(1, argv, [&] {
-            ExportsThroughTheMenus(hook, work, text);
-            return 0;
-        });
-        if (result != 0)
-            text << "fault the program answered " << result << "\n";
-        std::ofstream out(report.string() + ".part");
-        out << text.str();
-        out.close();
-        fs::rename(report.string() + ".part", report);
-        std::_Exit(0);
-    }
-    const std::optional<int> waited = zeltest::WaitForChild(pid, std::chrono::minutes(2));
-    if (!waited) {
-        failure = "the program hung";
-        return {};
-    }
-    if (WIFSIGNALED(*waited))
-        failure = "crashed with signal " + std::to_string(WTERMSIG(*waited));
-    else if (WEXITSTATUS(*waited) != 0)
-        failure = "ended with " + std::to_string(WEXITSTATUS(*waited));
-    return zeltest::ReadFile(report);
+    Answers hook;
+    return zeltest::RunStartedProgram(
+        work, hook, [&](std::ostream& report) { ExportsThroughTheMenus(hook, work, report); },
+        std::chrono::minutes(2), failure);
 }
 
 /// The report's lines that start with "<kind> ", without that word.
@@ -320,6 +295,15 @@ TEST(ExportMenus, ExportsListsAndOptionPagesFromTheStartedProgram) {
     EXPECT_TRUE(Has(reports, "Total max. ")) << report;
     EXPECT_TRUE(Has(reports, "DBT conflicts:|")) << report;
     EXPECT_TRUE(Has(reports, "Fix PDO! \t\t0x181 Taken|")) << report;
+
+    const std::vector<std::string> prjdb = Lines(report, "prjdb");
+    ASSERT_EQ(1u, prjdb.size()) << report;
+    EXPECT_NE(prjdb[0].find("BU_: node1 node2 NMTMaster|"), std::string::npos)
+        << prjdb[0].substr(0, 300);
+    EXPECT_NE(prjdb[0].find("BO_ 0 NMTZeroMsg: 2 NMTMaster|"), std::string::npos);
+    // The recalculation after the conflict took the PDOs without links off their
+    // identifiers, the reserved one too.
+    EXPECT_EQ(prjdb[0].find("BO_ 385 N1_T0: "), std::string::npos) << prjdb[0].substr(0, 300);
 
     const std::vector<std::string> dbt = Lines(report, "dbt");
     ASSERT_EQ(1u, dbt.size()) << report;

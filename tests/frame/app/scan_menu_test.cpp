@@ -25,7 +25,8 @@
 #include "toolkit/ui/ui_testhook.h"
 #include "uikit/lang/rcloader.h"
 #include "scan_support.h"
-#include "program_child.h"
+#include "online_run_hook.h"
+#include "started_program.h"
 #include "sim_nodes_process.h"
 #include "test_env.h"
 
@@ -150,12 +151,12 @@ TEST(ScanMenu, OnlineScanFindsIdentifiesAndDescribesTheDevicesOfAnotherProcess) 
 
     std::string failure;
     AnswerScan hook;
-    const std::string report = zeltest::RunProgramInChild(
+    const std::string report = zeltest::RunStartedProgram(
         work.path(), hook,
         [&](std::ostream& text) {
             ScanThroughTheMenu(hook, work / "eds", nodes.Options().kbit, text);
         },
-        failure);
+        std::chrono::minutes(3), failure);
     EXPECT_EQ("", failure);
     std::istringstream lines(report);
     std::vector<std::string> found;
