@@ -55,11 +55,7 @@ int main() {
         std::printf("target: one node answering after 200 us takes 3000 entries/s: not met\n");
         return 1;
     }
-    const auto ini = dir / "ZELAPP.INI";
-    std::ofstream(ini) << "[CanInterface]\nFile=virtual:" << o.bus << "\n[Options]\nTimeOut=2000\n";
-    ConfigurationServices().mApplicationIni = [ini] { return ini; };
-    gGlobalConfiguration->GetNetConfig().SetBaudrate(nodes.Options().kbit);
-    MessageBoxServices().mShow = [](const VMessage&) { return 1; }; // the start query: OK
+    UseSimulatedBus(nodes, dir.path(), 2000);
 
     std::unique_ptr<VNetNode> node = MakeProjectNode(kNode, kPdos, kObjects);
     NodeSelection selection;

@@ -53,11 +53,7 @@ VScanFigures ScanDevices(int first, int last, const std::filesystem::path& work)
     VSimNodesProcess nodes(ZEL_SIM_NODES_PROGRAM, work, o);
     if (!nodes.Listening())
         return out;
-    const auto ini = work / "ZELAPP.INI";
-    std::ofstream(ini) << "[CanInterface]\nFile=virtual:" << o.bus
-                       << "\n[Options]\nTimeOut=" << kSdoTimeoutMs << "\n";
-    ConfigurationServices().mApplicationIni = [ini] { return ini; };
-    gGlobalConfiguration->GetNetConfig().SetBaudrate(nodes.Options().kbit);
+    UseSimulatedBus(nodes, work, kSdoTimeoutMs);
     const auto project = work / "project";
     std::filesystem::create_directories(project);
     NodeServices().mProjectDirectory = [project] { return project.string(); };

@@ -6,7 +6,7 @@
 
 #include "online/scan/scan_dlg.h"
 
-#include "access_rig.h"
+#include "scan_fixture.h"
 #include "base/filenames/directory_bases.h"
 #include "base/seams/node_services.h"
 #include "diagram/network/network.h"
@@ -26,28 +26,13 @@ using namespace zelsim;
 
 namespace {
 
-class ScanDialogs : public ::testing::Test {
+class ScanDialogs : public ScanFixture {
 protected:
     zeltest::ScriptedHook hook;
-    VAccessRig rig;
-    zeltest::RecordingHost host;
-    zeltest::TempDir project;
-    VServicesGuard<VNodeServices> nodeGuard{NodeServices()};
 
     void SetUp() override {
-        zeltest::OpenBuiltResources();
-        host.Install();
-        InstallDiagram();
-        CreateEmptyRoot();
-        NodeServices().mProjectDirectory = [this] { return project.path().string(); };
-        gSetDirectory(VDirKind::kEds, project.path().string());
-        AddScanIdentity(rig.AddNode(3).Dictionary(), 3);
-    }
-    void TearDown() override {
-        GetCanAccess()->Disconnect();
-        DeleteNetwork();
-        UninstallDiagram();
-        host.Uninstall();
+        ScanFixture::SetUp();
+        Device(3);
     }
 
     static std::vector<std::string> Log(VScanDlg& dlg) {

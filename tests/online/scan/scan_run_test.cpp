@@ -7,7 +7,7 @@
 
 #include "online/scan/scan_run.h"
 
-#include "access_rig.h"
+#include "scan_fixture.h"
 #include "base/filenames/directory_bases.h"
 #include "base/gconfig/global_configuration.h"
 #include "base/seams/node_services.h"
@@ -34,37 +34,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class NetworkScan : public ::testing::Test {
+class NetworkScan : public ScanFixture {
 protected:
-    VAccessRig rig;
-    zeltest::RecordingHost host;
-    zeltest::TempDir project;
-    zeltest::TempDir eds;
-    VServicesGuard<VNodeServices> nodeGuard{NodeServices()};
     std::vector<std::string> log;
     std::string report;
-
-    void SetUp() override {
-        zeltest::OpenBuiltResources();
-        host.Install();
-        InstallDiagram();
-        CreateEmptyRoot();
-        NodeServices().mProjectDirectory = [this] { return project.path().string(); };
-        gSetDirectory(VDirKind::kEds, eds.path().string());
-        WriteScanSimEds(eds.path());
-    }
-    void TearDown() override {
-        GetCanAccess()->Disconnect();
-        DeleteNetwork();
-        UninstallDiagram();
-        host.Uninstall();
-    }
-
-    VSimNode& Device(uint8_t id) {
-        VSimNode& sim = rig.AddNode(id);
-        AddScanIdentity(sim.Dictionary(), id);
-        return sim;
-    }
 
     /// Scans with the options; the log and the report are kept.
     void Scan(VScanOptions options = VScanOptions()) {
