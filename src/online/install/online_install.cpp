@@ -5,6 +5,8 @@
 #include "model/node/netnode.h"
 #include "model/nodeiter/node_iter.h"
 #include "online/download/download_dlg.h"
+#include "online/generic/generic_sheet.h"
+#include "online/lss/lss_sheet.h"
 #include "online/scan/scan_dlg.h"
 #include "base/seams/online_services.h"
 
@@ -54,6 +56,8 @@ void InstallOnlineTools() {
         const NodeSelection selection = SelectionOf(*chosen);
         RunDownloadDialog(&selection, mode != 0);
     };
+    services.mGenericAccess = RunGenericAccessSheet;
+    services.mLss = RunLssSheet;
     services.mNetworkScan = [](int) {
         RunNetworkScanDialogs([](const VScanOptions& options) {
             const auto& prepare = OnlineServices().mPrepareNetworkScan;
