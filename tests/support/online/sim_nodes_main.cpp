@@ -102,8 +102,13 @@ int main(int argc, char** argv) {
         if (typed)
             AddTypedObjects(sim->Dictionary());
         sim->SetSink([h, &heard, &rate, delayUs](const QbxFrame& f) {
-            if (delayUs > 0)
-                std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+            // Waited out closely: a sleep would add the timer's slack to every answer.
+            if (delayUs > 0) {
+                const auto until =
+                    std::chrono::steady_clock::now() + std::chrono::microseconds(delayUs);
+                while (std::chrono::steady_clock::now() < until)
+                    std::this_thread::yield();
+            }
             heard.push_back({rate / 1000, f, true});
             while (!qbxSendMessage(h, &f) && qbxError(h) == kQbxErrBusy)
                 std::this_thread::yield();
@@ -166,7 +171,9 @@ int main(int argc, char** argv) {
         }
         if (now - idleSince > std::chrono::seconds(60))
             break;
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
+        // The next request is waited for on the bus's descriptor (slept for without one).
+        if (qbxWaitForMessage(h, 1) < 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
     std::ofstream out(report + ".part");
     for (const auto& [id, writes] : received)
