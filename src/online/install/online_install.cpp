@@ -5,6 +5,7 @@
 #include "model/node/netnode.h"
 #include "model/nodeiter/node_iter.h"
 #include "online/download/download_dlg.h"
+#include "online/nmtsheet/nmt_sheet.h"
 #include "base/seams/online_services.h"
 
 namespace {
@@ -53,6 +54,7 @@ void InstallOnlineTools() {
         const NodeSelection selection = SelectionOf(*chosen);
         RunDownloadDialog(&selection, mode != 0);
     };
+    services.mNodeManagement = [](uint16_t nodeId) { RunNodeManagementSheetOf(nodeId); };
     services.mSendNmt = [](VNmtCommand command, uint16_t nodeId) {
         GetCanAccess()->SendNmtCommand(static_cast<uint8_t>(nodeId), MasterNmtCommand(command));
     };
