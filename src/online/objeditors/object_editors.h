@@ -12,9 +12,10 @@
 class VNetNode;
 class wxWindow;
 
-/// True when the object has an editor of its own: the PDO communication parameters
-/// (0x1400..0x15FF, 0x1800..0x19FF) and the entries of the PDO mapping objects
-/// (0x1600..0x17FF, 0x1A00..0x1BFF, sub-index 1 and above).
+/// True when the object has an editor of its own: the device type 0x1000, the PDO counts
+/// 0x1004, the PDO communication parameters (0x1400..0x15FF, 0x1800..0x19FF), the entries
+/// of the PDO mapping objects (0x1600..0x17FF, 0x1A00..0x1BFF, sub-index 1 and above) and
+/// the NMT start-up object 0x1F80 of a programmable device (profile 302).
 bool HasObjectEditor(const VNetNode& node, uint16_t index, uint8_t subIndex);
 
 /// Runs the editor of the object modally; false when it has none. `locked`: shown only.

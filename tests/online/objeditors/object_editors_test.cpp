@@ -5,7 +5,9 @@
 
 #include "online/objeditors/object_editors.h"
 
+#include "base/gconfig/global_configuration.h"
 #include "base/seams/msgbox.h"
+#include "base/seams/node_diagram.h"
 #include "node_builder.h"
 #include "res/res_ids.h"
 #include "toolkit/ui/ui_dialog.h"
@@ -16,6 +18,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -170,6 +173,146 @@ TEST_F(ObjectEditors, ALockedObjectIsShownOnly) {
     EXPECT_FALSE(HasObjectEditor(node, 0x6000, 1));
     EXPECT_FALSE(HasObjectEditor(node, 0x1A00, 0));
     EXPECT_TRUE(HasObjectEditor(node, 0x1A00, 1));
+}
+
+class StartupAndDeviceEditors : public ObjectEditors {
+protected:
+    std::vector<std::unique_ptr<VNetNode>> others;
+    VServicesGuard<VNodeDiagramServices> diagram{NodeDiagramServices()};
+
+    /// A programmable master (id 5) whose 0x1F80 lists nodes 6 and 7 of the project and
+    /// node 9, which the project does not hold.
+    void MakeManager() {
+        zeltest::AddVar(node, 0x1000, -1, "0x20191", 7, kAccessRW);
+        zeltest::AddVar(node, 0x1004, 0, "0x00020003", 7, kAccessRW);
+        zeltest::AddVar(node, 0x1004, 1, "", 7, kAccessRW);
+        zeltest::AddRecord(node, 0x1F80, "NMT startup");
+        AddVar(node, 0x1F80, 5, "0x1");
+        AddVar(node, 0x1F80, 6, "0x00640305");
+        AddVar(node, 0x1F80, 7, "0x00640305");
+        AddVar(node, 0x1F80, 9, "0x11");
+        node.CommitObjectChanges();
+        Device(0x1800, 1) = "$NODEID+0x180";
+        for (uint16_t id : {6, 7}) {
+            others.push_back(std::make_unique<VNetNode>());
+            others.back()->SetNodeId(id);
+        }
+        NodeDiagramServices().mVisitNodes = [this](const std::function<void(VChannelOwner*)>& f) {
+            f(&node);
+            for (auto& n : others)
+                f(n.get());
+        };
+        auto& net = gGlobalConfiguration->GetNetConfig();
+        net.SetMasterNodeId(VNodeId(5));
+        net.SetConfigManager(true);
+    }
+    void TearDown() override {
+        auto& net = gGlobalConfiguration->GetNetConfig();
+        net.SetMasterNodeId(VNodeId(0));
+        net.SetConfigManager(false);
+    }
+    std::string Value(uint16_t index, int sub) {
+        VChannel* c =
+            sub < 0 ? node.FindObject(index, 0, false) : node.FindObject(index, sub, true);
+        return c ? c->GetValue().GetDeviceValue() : "(none)";
+    }
+};
+
+TEST_F(StartupAndDeviceEditors, DeviceTypeShowsProfileAndAdditionalInfoAndWritesTheChange) {
+    MakeManager();
+    // Profile 401 with additional information 2: box of bit 1 checked; OK without a change.
+    Edit(0x1000, 0, [&](ui::Dialog& d) {
+        EXPECT_EQ(d.ControlText(kCtlDeviceProfile), "401");
+        hook.AnswerNextDialog([](ui::Dialog& info) {
+            EXPECT_FALSE(info.ControlChecked(kCtlAddInfoBit0));
+            EXPECT_TRUE(info.ControlChecked(kCtlAddInfoBit0 + 1));
+            info.PressButton(ui::kIdOk);
+            return ui::kIdOk;
+        });
+        d.PressButton(kCtlAdditionalInfo);
+        d.PressButton(ui::kIdOk);
+        return ui::kIdOk;
+    });
+    EXPECT_EQ(Value(0x1000, -1), "0x20191");
+    Edit(0x1000, 0, [&](ui::Dialog& d) {
+        hook.AnswerNextDialog([](ui::Dialog& info) {
+            info.SetControlChecked(kCtlAddInfoBit0, true);
+            info.PressButton(ui::kIdOk);
+            return ui::kIdOk;
+        });
+        d.PressButton(kCtlAdditionalInfo);
+        d.PressButton(ui::kIdOk);
+        return ui::kIdOk;
+    });
+    EXPECT_EQ(Value(0x1000, -1), "0x30191");
+    // A profile out of range is refused.
+    Edit(0x1000, 0, [&](ui::Dialog& d) {
+        d.SetControlText(kCtlDeviceProfile, "70000");
+        d.PressButton(ui::kIdOk);
+        EXPECT_TRUE(d.IsModal());
+        d.PressButton(ui::kIdCancel);
+        return ui::kIdCancel;
+    });
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(Value(0x1000, -1), "0x30191");
+}
+
+TEST_F(StartupAndDeviceEditors, PdoCountsKeepEmptyFieldsAndRefuseHalvesOutOfRange) {
+    MakeManager();
+    Edit(0x1004, 0, [](ui::Dialog& d) {
+        EXPECT_EQ(d.ControlText(kCtlPdoCountUpper0), "2");
+        EXPECT_EQ(d.ControlText(kCtlPdoCountLower0), "3");
+        EXPECT_EQ(d.ControlText(kCtlPdoCountUpper1), "");
+        EXPECT_FALSE(d.FindControl(kCtlPdoCountUpper2)->IsEnabled());
+        d.PressButton(ui::kIdOk);
+        return ui::kIdOk;
+    });
+    EXPECT_EQ(Value(0x1004, 0), "0x00020003");
+    EXPECT_EQ(Value(0x1004, 1), "");
+    Edit(0x1004, 0, [](ui::Dialog& d) {
+        d.SetControlText(kCtlPdoCountLower0, "70000");
+        d.PressButton(ui::kIdOk);
+        EXPECT_TRUE(d.IsModal());
+        d.SetControlText(kCtlPdoCountLower0, "4");
+        d.PressButton(ui::kIdOk);
+        return ui::kIdOk;
+    });
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(Value(0x1004, 0), "0x20004");
+}
+
+TEST_F(StartupAndDeviceEditors, NmtStartupKeepsEveryEntryUnlessChangedAndNeverWipesOthers) {
+    MakeManager();
+    EXPECT_FALSE(HasObjectEditor(node, 0x1F80, 0));                        // profile 401
+    node.FindObject(0x1000, 0, false)->GetValue().SetDeviceValue("0x12E"); // 302
+    node.FindObject(0x1000, 0, false)->GetValue().SetParameterValue("0x12E");
+    ASSERT_TRUE(HasObjectEditor(node, 0x1F80, 0));
+    Edit(0x1F80, 0, [](ui::Dialog& d) {
+        EXPECT_TRUE(d.ControlChecked(kCtlStartupMaster));
+        EXPECT_FALSE(d.FindControl(kCtlStartupMaster)->IsEnabled());
+        EXPECT_TRUE(d.ControlChecked(kCtlStartupSameGuarding));
+        EXPECT_EQ(d.ControlText(kCtlStartupGuardTime), "100");
+        EXPECT_EQ(d.ControlText(kCtlStartupLifeTimeFactor), "3");
+        d.PressButton(ui::kIdOk);
+        return ui::kIdOk;
+    });
+    EXPECT_EQ(Value(0x1F80, 5), "0x1");
+    EXPECT_EQ(Value(0x1F80, 6), "0x00640305");
+    EXPECT_EQ(Value(0x1F80, 9), "0x11");
+    Edit(0x1F80, 0, [](ui::Dialog& d) {
+        d.SetControlText(kCtlStartupGuardTime, "70000");
+        d.PressButton(ui::kIdOk);
+        EXPECT_TRUE(d.IsModal());
+        d.SetControlText(kCtlStartupGuardTime, "200");
+        d.SetControlChecked(kCtlStartupSelf, true);
+        d.PressButton(ui::kIdOk);
+        return ui::kIdOk;
+    });
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(Value(0x1F80, 5), "0x3");
+    EXPECT_EQ(Value(0x1F80, 6), "0xc80305");
+    EXPECT_EQ(Value(0x1F80, 7), "0xc80305");
+    EXPECT_EQ(Value(0x1F80, 9), "0x11"); // not in the project: left alone
 }
 
 } // namespace
