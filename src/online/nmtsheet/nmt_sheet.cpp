@@ -7,6 +7,7 @@
 #include "model/channel/channel.h"
 #include "model/node/netnode.h"
 #include "model/nodeiter/node_iter.h"
+#include "online/cfgmgrpage/cfgmgr_page.h"
 #include "online/nmtsheet/state_page.h"
 #include "online/storepage/store_page.h"
 #include "res/res_ids.h"
@@ -33,6 +34,8 @@ void AddNodeManagementPages(ui::PropertySheet& sheet, VNetNode& node) {
     //     new VNodeMan(sheet, node);
     new VNodeStateDia(sheet, node);
     new VNodeStoreDia(sheet, node);
+    if (IsConfigurationManager(node))
+        new VNodeCOManager(sheet, node);
 }
 
 void RunNodeManagementSheet(VNetNode& node) {
