@@ -47,6 +47,10 @@ struct VOnlineServices {
     /// The download dialog for the selection (null: all nodes) with its mode (1 or 0).
     std::function<void(const VNodeSelection*, int mode)> mDownload;
     std::function<void(int)> mNetworkScan;
+    /// Readies the project for a scan: with `wholeNetwork` a new project after saving (or
+    /// asking to save) the current one, else an empty network in place of an untouched one;
+    /// false when the user cancelled. Installed by the application.
+    std::function<bool(bool wholeNetwork)> mPrepareNetworkScan;
     std::function<void()> mGenericAccess;
     std::function<void()> mLss;
     /// The network-management sheet of the node with that id.

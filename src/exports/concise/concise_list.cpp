@@ -10,6 +10,7 @@
 #include "model/channel/channel.h"
 #include "model/channel/channel_env.h"
 #include "model/channel/chlist.h"
+#include "model/channel/value_bytes.h"
 #include "model/channel/value_text.h"
 #include "model/node/eds_header.h"
 #include "model/node/netnode.h"
@@ -66,13 +67,6 @@ bool EqualsDefault(const VChannel& c, bool device) {
     return ParseValue(c, device, v) && ParseDefault(c, d) && v == d;
 }
 
-bool ParseFloat(const std::string& text, float& out) {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    out = std::strtof(begin, &end);
-    return end != begin;
-}
-
 size_t OctetBytes(const std::string& text, uint8_t* buffer, bool& ok) {
     return HexTextToBytes(text.c_str(), buffer, kMaxOctets + 1, ok);
 }
@@ -84,10 +78,14 @@ bool IncludedByType(const VChannel& c, bool device, bool onlyDiff) {
     const std::string& def = c.GetValue().GetDefaultValue();
     if (IsSkippedType(t))
         return false;
+    // A floating-point object without a readable value is left out like any other.
     if (t == Code(DataType::Real32)) {
         float a = 0, b = 0;
-        return !(onlyDiff && ParseFloat(value, a) && ParseFloat(def, b) && a == b);
+        if (!ParseReal32Text(value, a))
+            return false;
+        return !(onlyDiff && ParseReal32Text(def, b) && a == b);
     }
+
     if (t == Code(DataType::VisibleString))
         return !(onlyDiff && value == def);
     if (t == Code(DataType::OctetString)) {
@@ -131,6 +129,18 @@ bool MapsExistingObject(const VNetNode& node, const VChannel& mapping, bool devi
         VIndexSubIndex key;
         key.SetMappingValue(static_cast<uint32_t>(value));
         if (node.FindObjectAt(key))
+            return true;
+    }
+    return false;
+}
+
+/// True when one of the mapping's entries 1..count can be written. A mapping read in the
+/// compact form has a generated read-only count; its count is written all the same, since
+/// a device takes new entries only while the count is 0.
+bool HasWritableEntry(const VChannel& mapping, int32_t count) {
+    for (int32_t sub = 1; sub <= count && sub <= 255; ++sub) {
+        const VChannel* e = mapping.FindElementBySubIndex(static_cast<uint8_t>(sub));
+        if (e && e->IsDownloadable())
             return true;
     }
     return false;
@@ -228,8 +238,9 @@ uint32_t VConciseEntry::GetSize(bool useDeviceValues) const {
     if (IsInteger64Type(t))
         return GetBitLength(t) / 8;
     if (t <= Code(DataType::Unsigned32) || t == Code(DataType::Integer24) ||
-        t == Code(DataType::Real64) || t == Code(DataType::Unsigned24) ||
-        t == Code(DataType::PdoCommParameter) || t == Code(DataType::PdoMapping)) {
+        t == Code(DataType::Integer32Second) || t == Code(DataType::Unsigned24) ||
+        t == Code(DataType::Unsigned32Second) || t == Code(DataType::PdoCommParameter) ||
+        t == Code(DataType::PdoMapping)) {
         const uint32_t bits = GetBitLength(t);
         return bits == 1 ? 1 : bits / 8;
     }
@@ -329,7 +340,8 @@ void VNetNodeSortedDownloadIterator::AddPdo(const VNetNode& node, uint16_t commI
     // Mapping count to 0; a count above the most a mapping may hold leaves the PDO disabled.
     const VChannel* count = mapping ? mapping->FindElementBySubIndex(0) : nullptr;
     int32_t n = 0;
-    const bool taken = count && count->IsDownloadable() && ParseValue(*count, mUseDevice, n);
+    const bool taken = count && ParseValue(*count, mUseDevice, n) &&
+                       (count->IsDownloadable() || HasWritableEntry(*mapping, n));
     if (taken && (n < 0 || static_cast<uint32_t>(n) > kMaxMappingEntries))
         return;
     bool countChanged = false;

@@ -231,6 +231,7 @@ void VExportContainerDataLib::AddMessage(const VSDXMsg& message,
                 signal->mByteOrder =
                     s.mMotorola ? SigdexByteOrder::BigEndian : SigdexByteOrder::LittleEndian;
                 signal->mSigned = s.mSigned != 0;
+                signal->mComment = s.mComment;
                 for (const VChannelOwner* receiver : s.mReceivers)
                     if (SigdexNode* node = NodeOf(receiver))
                         SigdexDatabase::AddReceiver(*signal, *node);

@@ -20,11 +20,13 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class VChannel;
 class VChannelOwner;
 class VCnxnMgr;
 class SigdexWriteManager;
@@ -45,6 +47,9 @@ struct VSDXSig {
     int mBitLength = 1;
     uint8_t mMotorola = 1; ///< 0 little-endian
     uint8_t mSigned = 0;
+    /// What the signal carries, for the reader of the database: the mapped object's name
+    /// as the node has it and its address, or the dummy mapping entry.
+    std::string mComment;
     /// The receiving nodes (matched by node, whatever their names look like).
     std::vector<const VChannelOwner*> mReceivers;
 };
@@ -141,6 +146,15 @@ private:
     VExportContainerData* mData;
     bool mOwns;
 };
+
+/// The object `index` of the node, or null.
+VChannel* FindNodeObject(const VChannelOwner& node, uint16_t index);
+/// The entry index/sub of the node: a sub-object, or the object itself for sub 0 of an
+/// object without sub-objects.
+VChannel* FindNodeEntry(const VChannelOwner& node, uint16_t index, uint8_t sub);
+/// The value of a sub-object as an unsigned number ("%i" syntax); nothing when it is
+/// missing or does not read as a number.
+std::optional<uint32_t> ReadSubNumber(VChannel* object, uint8_t sub);
 
 /// The PDO messages of a node: communication objects base (0x1800 transmit, 0x1400
 /// receive) + 0..254 with their mappings.

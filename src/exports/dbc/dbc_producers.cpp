@@ -23,47 +23,23 @@ namespace {
 constexpr int kMaxSignals = 64;
 constexpr int kMaxBits = 64;
 
-/// The object `index` of the node, or null.
-VChannel* FindObject(const VChannelOwner& node, uint16_t index) {
-    const VChannelList* list = node.GetObjectList();
-    for (int i = 0; list && i < list->GetSlotCount(); ++i)
-        if (VChannel* ch = list->GetSlot(i); ch && ch->GetIndex() == index)
-            return ch;
-    return nullptr;
+/// "<name> (0x<index>[,<sub>])" of a mapped object.
+std::string ObjectComment(const VChannel& object) {
+    char address[32];
+    if (object.HasSubIndex())
+        std::snprintf(address, sizeof address, " (0x%04X,%u)", object.GetIndex(),
+                      static_cast<unsigned>(object.GetSubIndex()));
+    else
+        std::snprintf(address, sizeof address, " (0x%04X)", object.GetIndex());
+    return object.GetName() + address;
 }
 
-/// The entry index/sub of the node: a sub-object, or the object itself for sub 0 of an
-/// object without sub-objects.
-VChannel* FindEntry(const VChannelOwner& node, uint16_t index, uint8_t sub) {
-    VChannel* top = FindObject(node, index);
-    if (!top)
-        return nullptr;
-    if (VChannel* element = top->FindElementBySubIndex(sub))
-        return element;
-    const VChannelList* elements = top->GetElements();
-    if (sub == 0 && (!elements || elements->GetCount() == 0))
-        return top;
-    return nullptr;
-}
-
-/// The value of a sub-object as an unsigned number ("%i" syntax); nothing when it is
-/// missing or does not read as a number.
-std::optional<uint32_t> SubValue(VChannel* object, uint8_t sub) {
-    VChannel* entry = object ? object->FindElementBySubIndex(sub) : nullptr;
-    if (!entry)
-        return std::nullopt;
-    const std::string& text = entry->GetValue().GetParameterValue();
-    const char* begin = text.c_str();
-    while (*begin == ' ' || *begin == '\t')
-        ++begin;
-    if (*begin == '\0' || *begin == '-')
-        return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    unsigned long long v = std::strtoull(begin, &end, 0);
-    if (end == begin || errno != 0 || v > 0xFFFFFFFFull)
-        return std::nullopt;
-    return static_cast<uint32_t>(v);
+/// The comment of a mapping entry whose object the node does not have.
+std::string DummyComment(uint32_t entry) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Dummy mapping 0x%08X (%u bits)", entry,
+                  static_cast<unsigned>(entry & 0xFF));
+    return text;
 }
 
 std::string Format(const char* format, int a, unsigned b) {
@@ -110,14 +86,52 @@ const VChannelOwner* ProducerOf(const std::vector<VChannel*>& mapped, const VCha
 
 } // namespace
 
+VChannel* FindNodeObject(const VChannelOwner& node, uint16_t index) {
+    const VChannelList* list = node.GetObjectList();
+    for (int i = 0; list && i < list->GetSlotCount(); ++i)
+        if (VChannel* ch = list->GetSlot(i); ch && ch->GetIndex() == index)
+            return ch;
+    return nullptr;
+}
+
+VChannel* FindNodeEntry(const VChannelOwner& node, uint16_t index, uint8_t sub) {
+    VChannel* top = FindNodeObject(node, index);
+    if (!top)
+        return nullptr;
+    if (VChannel* element = top->FindElementBySubIndex(sub))
+        return element;
+    const VChannelList* elements = top->GetElements();
+    if (sub == 0 && (!elements || elements->GetCount() == 0))
+        return top;
+    return nullptr;
+}
+
+std::optional<uint32_t> ReadSubNumber(VChannel* object, uint8_t sub) {
+    VChannel* entry = object ? object->FindElementBySubIndex(sub) : nullptr;
+    if (!entry)
+        return std::nullopt;
+    const std::string& text = entry->GetValue().GetParameterValue();
+    const char* begin = text.c_str();
+    while (*begin == ' ' || *begin == '\t')
+        ++begin;
+    if (*begin == '\0' || *begin == '-')
+        return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long v = std::strtoull(begin, &end, 0);
+    if (end == begin || errno != 0 || v > 0xFFFFFFFFull)
+        return std::nullopt;
+    return static_cast<uint32_t>(v);
+}
+
 void ExportPdoMessages(VExportContainer& container, VChannelOwner& node, uint16_t base,
                        const VSigdexNetwork& network) {
     const bool transmit = base == 0x1800;
     const int nodeId = node.GetNodeId().GetId();
     NodePumpMessages();
     for (unsigned k = 0; k <= 254; ++k) {
-        VChannel* comm = FindObject(node, static_cast<uint16_t>(base + k));
-        std::optional<uint32_t> cobValue = SubValue(comm, 1);
+        VChannel* comm = FindNodeObject(node, static_cast<uint16_t>(base + k));
+        std::optional<uint32_t> cobValue = ReadSubNumber(comm, 1);
         if (!cobValue || *cobValue == 0)
             continue;
         const VPDOCobId cobId = VPDOCobId::FromValue(*cobValue);
@@ -129,22 +143,22 @@ void ExportPdoMessages(VExportContainer& container, VChannelOwner& node, uint16_
         if (cobId.IsExtended())
             message.mId |= kSigdexExtendedIdFlag;
 
-        VChannel* mapping = FindObject(node, static_cast<uint16_t>(base + 0x200 + k));
-        const uint32_t count = SubValue(mapping, 0).value_or(0);
+        VChannel* mapping = FindNodeObject(node, static_cast<uint16_t>(base + 0x200 + k));
+        const uint32_t count = ReadSubNumber(mapping, 0).value_or(0);
         std::vector<VSDXSig> signals;
         std::vector<VChannel*> mappedObjects;
         std::set<std::string> names;
         int bits = 0;
         bool leaveOut = false;
         for (uint32_t n = 1; n <= count && n <= 255 && signals.size() < kMaxSignals; ++n) {
-            const uint32_t entry = SubValue(mapping, static_cast<uint8_t>(n)).value_or(0);
+            const uint32_t entry = ReadSubNumber(mapping, static_cast<uint8_t>(n)).value_or(0);
             const uint16_t index = static_cast<uint16_t>(entry >> 16);
             if (index == 0)
                 break;
             VSDXSig signal;
             signal.mMotorola = 0;
             signal.mStartBit = bits;
-            if (VChannel* object = FindEntry(node, index, static_cast<uint8_t>(entry >> 8))) {
+            if (VChannel* object = FindNodeEntry(node, index, static_cast<uint8_t>(entry >> 8))) {
                 const uint32_t type = object->GetDataType();
                 const uint32_t length = type == 0 ? 0 : GetBitLength(type);
                 if (length == 0) {
@@ -157,6 +171,7 @@ void ExportPdoMessages(VExportContainer& container, VChannelOwner& node, uint16_
                     break;
                 }
                 signal.mName = object->GetName();
+                signal.mComment = ObjectComment(*object);
                 signal.mBitLength = static_cast<int>(length);
                 signal.mSigned = IsSignedIntegerType(type) ? 1 : 0;
                 AddReceivers(signal, object, node, transmit, network);
@@ -166,6 +181,7 @@ void ExportPdoMessages(VExportContainer& container, VChannelOwner& node, uint16_
                 if (length == 0)
                     break;
                 signal.mName = "SIG" + std::to_string(index);
+                signal.mComment = DummyComment(entry);
                 signal.mBitLength = length;
                 signal.mSigned = 0;
             }
@@ -197,9 +213,9 @@ void ExportPdoMessages(VExportContainer& container, VChannelOwner& node, uint16_
 void ExportSdoMessages(VExportContainer& container, VChannelOwner& node) {
     const int nodeId = node.GetNodeId().GetId();
     for (unsigned index = 0x1201; index <= 0x127F; ++index) {
-        VChannel* object = FindObject(node, static_cast<uint16_t>(index));
-        std::optional<uint32_t> client = SubValue(object, 1);
-        std::optional<uint32_t> server = SubValue(object, 2);
+        VChannel* object = FindNodeObject(node, static_cast<uint16_t>(index));
+        std::optional<uint32_t> client = ReadSubNumber(object, 1);
+        std::optional<uint32_t> server = ReadSubNumber(object, 2);
         if (!client || !server || *client == 0 || *server == 0)
             continue;
         const VPDOCobId c = VPDOCobId::FromValue(*client);

@@ -75,7 +75,7 @@ std::vector<std::string> WrapReportLine(std::string_view line, int32_t width,
     return out;
 }
 
-bool WrapForPrint(const VProjectReport& report, int32_t width, const VLineWidth& measure) {
+bool WrapForPrint(VProjectReport& report, int32_t width, const VLineWidth& measure) {
     std::ifstream in(report.ReportPath(), std::ios::binary);
     if (!in)
         return false;
@@ -88,7 +88,10 @@ bool WrapForPrint(const VProjectReport& report, int32_t width, const VLineWidth&
             out << piece << '\n';
     }
     out.close();
-    return !out.fail();
+    if (out.fail())
+        return false;
+    report.mChanged = false;
+    return true;
 }
 
 int32_t CountPrintLines(VProjectReport& report) {

@@ -41,9 +41,11 @@ using VLineWidth = std::function<int32_t(std::string_view line)>;
 std::vector<std::string> WrapReportLine(std::string_view line, int32_t width,
                                         const VLineWidth& measure);
 
-/// Copies the report file into its print copy, wrapped to `width`; false when
-/// the report cannot be read or the copy cannot be written.
-bool WrapForPrint(const VProjectReport& report, int32_t width, const VLineWidth& measure);
+/// Copies the report file into its print copy, wrapped to `width`, and clears the
+/// report's changed flag. The copy is made afresh every time (the width differs
+/// between printer and preview), so it never shows an older report. False when the
+/// report cannot be read or the copy cannot be written.
+bool WrapForPrint(VProjectReport& report, int32_t width, const VLineWidth& measure);
 
 /// Counts the lines of the print copy (a last line without line end counts),
 /// stores the count in the report and returns it; 0 when the copy cannot be read.

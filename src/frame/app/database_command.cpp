@@ -2,6 +2,11 @@
 
 #include "base/lang/resstr.h"
 #include "exports/dbc/dbc_export.h"
+#include "exports/idlist/id_list.h"
+#include "exports/idlist/reserved_conflicts.h"
+#include "exports/idlist/txpdo_list.h"
+#include "frame/options/concise_page.h"
+#include "frame/options/reserved_id_page.h"
 #include "frame/app/app_seams.h"
 #include "platform/system/sys_dirs.h"
 #include "res/res_ids.h"
@@ -10,18 +15,15 @@
 #include <wx/utils.h>
 
 #include <filesystem>
+#include <optional>
 
-bool ExportDatabaseCommand(wxWindow* parent) {
-    // The dialog starts where the last export went.
-    static ui::FileDialogRequest request = [] {
-        ui::FileDialogRequest r;
-        r.save = true;
-        r.title = VResStr(kResSigdexSaveTitle).GetText();
-        r.filter = VResStr(kResSigdexFilter).GetText();
-        r.defaultExt = "DBC";
-        r.pathMustExist = true;
-        return r;
-    }();
+namespace {
+
+/// Asks for the file of an export that `request` describes, starting in the project
+/// directory or where the last one went; the chosen path (with `extension` when it has
+/// none), or nothing when cancelled.
+std::optional<std::filesystem::path> AskExportFile(wxWindow* parent, ui::FileDialogRequest& request,
+                                                   const char* extension) {
     const std::filesystem::path dir = appseam::IsProjectNamed()
                                           ? std::filesystem::path(appseam::ProjectName())
                                           : sys::CurrentDirectory();
@@ -29,14 +31,56 @@ bool ExportDatabaseCommand(wxWindow* parent) {
         request.initialDir = dir.string();
     std::optional<std::string> chosen = ui::RunFileDialog(parent, request);
     if (!chosen || chosen->empty())
-        return false;
+        return std::nullopt;
     std::filesystem::path file = *chosen;
     if (!file.has_extension())
-        file.replace_extension(".DBC");
+        file.replace_extension(extension);
     if (file.is_relative())
         file = dir / file;
     request.initialDir = file.parent_path().string();
     request.initialFile = file.filename().string();
+    return file;
+}
+
+ui::FileDialogRequest SaveRequest(int title, int filter, const char* defaultExt) {
+    ui::FileDialogRequest r;
+    r.save = true;
+    r.title = VResStr(title).GetText();
+    r.filter = VResStr(filter).GetText();
+    r.defaultExt = defaultExt;
+    r.pathMustExist = true;
+    return r;
+}
+
+} // namespace
+
+bool ExportDatabaseCommand(wxWindow* parent) {
+    // The dialog starts where the last export went.
+    static ui::FileDialogRequest request =
+        SaveRequest(kResSigdexSaveTitle, kResSigdexFilter, "DBC");
+    const std::optional<std::filesystem::path> file = AskExportFile(parent, request, ".DBC");
+    if (!file)
+        return false;
     wxBusyCursor wait;
-    return ExportSigdexDatabase(file.string());
+    return ExportSigdexDatabase(file->string());
+}
+
+bool ExportTxPdoListCommand(wxWindow* parent) {
+    static ui::FileDialogRequest request =
+        SaveRequest(kResTxPdoListTitle, kResTxPdoListFilter, "INI");
+    const std::optional<std::filesystem::path> file = AskExportFile(parent, request, ".INI");
+    if (!file)
+        return false;
+    wxBusyCursor wait;
+    return WriteTxPdoList(file->string());
+}
+
+void InstallExportOptionServices() {
+    SetReservedIdConflictCheck(&CheckReservedIdConflicts);
+    SetUsedIdentifierReport([](wxWindow*) {
+        VUsedIDList names;
+        CollectCobIdNames(names);
+        ReportCobIdNames(names);
+    });
+    InstallConciseStatistics();
 }

@@ -8,6 +8,7 @@
 #include "base/memini/memini.h"
 #include "base/filenames/path_functions.h"
 #include "base/reports/report.h"
+#include "base/seams/online_services.h"
 #include "base/seams/link_services.h"
 #include "base/seams/msgbox.h"
 #include "base/seams/node_services.h"
@@ -244,6 +245,7 @@ void InstallProjectServices() {
             gZelApplication->SaveMenuChoice(gGetProjectName());
     };
     NodeServices().mProjectDirectory = [] { return gGetProjectPath(); };
+    OnlineServices().mPrepareNetworkScan = PrepareNetworkScan;
     LinkServices().mProjectDirectory = [] { return std::filesystem::path(gGetProjectPath()); };
 }
 
@@ -381,6 +383,39 @@ void NewProjectCommand() {
     CreateDefaultNetwork();
     Repaint();
     WriteProjectDatabase();
+}
+
+bool PrepareNetworkScan(bool wholeNetwork) {
+    if (wholeNetwork) {
+        if (gIsProjectNamed()) {
+            SaveCurrentProject();
+        } else if (!IsNetworkUntouched(false)) {
+            switch (MessageBoxStr(0, VResStr(kResSaveChanges).GetText(), msgbox::kMbYesNoCancel)) {
+            case msgbox::kIdCancel:
+                return false;
+            case msgbox::kIdYes:
+                SaveCurrentProject();
+                break;
+            default:
+                break;
+            }
+        }
+        if (gIsProjectNamed())
+            gBackupProject();
+        if (!gNewProject())
+            return false;
+        ResetProject();
+        CreateEmptyRoot();
+        gUpdateProjectCaption(AppName());
+        Repaint();
+        return true;
+    }
+    if (IsNetworkUntouched(gIsProjectNamed())) {
+        gCnxnMgr.RemoveAll();
+        CreateEmptyRoot();
+        Repaint();
+    }
+    return true;
 }
 
 void OpenProjectCommand() {

@@ -38,6 +38,11 @@ bool SaveCurrentProject();
 bool SaveProjectAs();
 /// New project (24331).
 void NewProjectCommand();
+/// Readies the project for a network scan: for the whole network the current project is
+/// saved (a named one at once, an unnamed touched one after asking) and a new project with an
+/// empty network takes its place; otherwise an untouched network becomes an empty one.
+/// False when the user cancelled.
+bool PrepareNetworkScan(bool wholeNetwork);
 /// Open project (24332).
 void OpenProjectCommand();
 /// Whether the network window may close: unsaved changes are saved or given up after

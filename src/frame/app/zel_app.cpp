@@ -3,7 +3,9 @@
 #include "base/diag/assertion.h"
 #include "diagram/grmn/dispobj.h"
 #include "editor/groupdlg/group_dlg.h"
+#include "editor/pdotree/pdo_list_dlg.h"
 #include "editor/nodecmds/node_commands.h"
+#include "editor/graphcnxn/graph_cnxn_dlg.h"
 #include "editor/nodepages/node_sheet.h"
 #include "diagram/network/network.h"
 #include "res/res_ids.h"
@@ -28,6 +30,7 @@
 #include "diagram/grmn/info.h"
 #include "diagram/netdoc/netdoc.h"
 #include "frame/options/options_sheets.h"
+#include "frame/print/cfg_report_dlg.h"
 #include "frame/print/report_commands.h"
 #include "uikit/progressbar/progressbar.h"
 #include "uikit/reports/report_dlg.h"
@@ -168,13 +171,16 @@ wxBEGIN_EVENT_TABLE(VzelApp, VHelpApp)
     UI_COMMAND(kCmGoOffline, VzelApp::CmOnline)
     UI_ENABLER(kCmGoOffline, VzelApp::CeGoOffline)
     UI_ENABLER(kCmConfigDownload, VzelApp::CeNotBuilt)
-    UI_ENABLER(kCmScanNetwork, VzelApp::CeNotBuilt)
+    UI_COMMAND(kCmScanNetwork, VzelApp::CmOnline)
+    UI_ENABLER(kCmScanNetwork, VzelApp::CeNotBusy)
     UI_ENABLER(kCmGenericAccess, VzelApp::CeNotBuilt)
     UI_ENABLER(kCmLss, VzelApp::CeNotBuilt)
-    UI_ENABLER(kCmLinkList, VzelApp::CeNotBuilt)
+    UI_COMMAND(kCmLinkList, VzelApp::CmLinkList)
+    UI_ENABLER(kCmLinkList, VzelApp::CeNotBusy)
     UI_COMMAND(kCmExportDatabase, VzelApp::CmExportDatabase)
     UI_ENABLER(kCmExportDatabase, VzelApp::CeMayExport)
-    UI_ENABLER(kCmTxPdoList, VzelApp::CeNotBuilt)
+    UI_COMMAND(kCmTxPdoList, VzelApp::CmTxPdoList)
+    UI_ENABLER(kCmTxPdoList, VzelApp::CeMayExport)
     UI_ENABLER(kCmProjectDatabase, VzelApp::CeNotBuilt)
     UI_ENABLER(kCmConciseText, VzelApp::CeNotBuilt)
     UI_ENABLER(kCmConciseSource, VzelApp::CeNotBuilt)
@@ -223,6 +229,7 @@ void VzelApp::Start(std::vector<std::string> args) {
     ConfigurationServices().mApplicationIni = [] { return appseam::AppIniPath(); };
     gUseResourceTextsForConfiguration();
     InstallOptionsSheetOpener();
+    InstallExportOptionServices();
     mReport.LoadSettings(appseam::AppIniPath());
     Printer();
     // The device model and the PDO linking reach the program's report dialog,
@@ -237,6 +244,7 @@ void VzelApp::Start(std::vector<std::string> args) {
     InstallGroupDialog();
     InstallNodeConfigurationSheet();
     InstallNodeCommands();
+    InstallConnectionDialogs();
     InstallProjectServices();
     InstallNodeCommandHooks();
     BitmapServices().mLoad = [](const std::string& path) { return ui::LoadBitmapFile(path); };
@@ -299,6 +307,7 @@ void VzelApp::ShutDown() {
         return;
     mShutDown = true;
     mReport.SaveSettings(appseam::AppIniPath());
+    mReport.RemoveFiles();
     if (appseam::IsProjectNamed())
         sys::ProfileWriteString("LASTCFG", "LastProject", appseam::ProjectName(),
                                 appseam::AppIniPath());
@@ -463,6 +472,12 @@ void VzelApp::CmOnline(wxCommandEvent& event) {
         RunDownloadDialog(static_cast<const VNodeSelection*>(nullptr), 1);
         break;
     }
+    case kCmScanNetwork: {
+        wxBusyCursor hourglass;
+        VBusyScope busy;
+        RunNetworkScan(0);
+        break;
+    }
     case kCmConfigManager:
         // The configuration manager is described by its help topic only.
         ShowHelp(kCmConfigManager);
@@ -619,12 +634,18 @@ void VzelApp::CeMayConfigure(wxUpdateUIEvent& event) {
     event.Enable(appseam::BusyCount() == 0 && gGlobalConfiguration->GetPassword().MayConfigure());
 }
 
+VReportSource VzelApp::ReportSource() const {
+    return ProgramReportSource(appseam::IsProjectNamed() ? appseam::ProjectName() : "", AppName());
+}
+
 void VzelApp::PrintReport() {
     if (Printer().HasError()) {
         ShowPrinterError();
         return;
     }
-    PrintProjectReport(mFrame, Printer(), mReport, appseam::ProjectName(), mPrintNesting);
+    if (!AskReportContent(mFrame, mReport, &Printer(), VReportMode::Print))
+        return;
+    PrintProjectReport(mFrame, Printer(), mReport, ReportSource(), mPrintNesting);
 }
 
 void VzelApp::CmPrint(wxCommandEvent&) {
@@ -648,6 +669,8 @@ void VzelApp::CmPrintPreview(wxCommandEvent&) {
     }
     if (!mFrame)
         return;
+    if (!AskReportContent(mFrame, mReport, &Printer(), VReportMode::Preview))
+        return;
     // The preview covers the frame's client area; the frame is shown maximised
     // while it runs and put back afterwards.
     const bool zoomed = mFrame->IsMaximized();
@@ -655,7 +678,7 @@ void VzelApp::CmPrintPreview(wxCommandEvent&) {
         mFrame->Restore();
     mFrame->SetFullScreenPreview(true);
     mFrame->Maximize();
-    PreviewProjectReport(mFrame, Printer(), mReport, appseam::ProjectName(), mPrintNesting,
+    PreviewProjectReport(mFrame, Printer(), mReport, ReportSource(), mPrintNesting,
                          [this] { PrintReport(); });
     if (!mFrame) // the frame went while the preview ran
         return;
@@ -671,13 +694,27 @@ void VzelApp::CmExportDatabase(wxCommandEvent&) {
     ExportDatabaseCommand(mFrame);
 }
 
+void VzelApp::CmTxPdoList(wxCommandEvent&) {
+    if (IsHelpModeCommand(kCmTxPdoList))
+        return;
+    ExportTxPdoListCommand(mFrame);
+}
+
+void VzelApp::CmLinkList(wxCommandEvent&) {
+    if (IsHelpModeCommand(kCmLinkList))
+        return;
+    ShowPDOList(mFrame);
+}
+
 void VzelApp::CmSaveReport(wxCommandEvent&) {
     if (IsHelpModeCommand(kCmSaveReport))
         return;
     const std::filesystem::path dir = appseam::IsProjectNamed()
                                           ? std::filesystem::path(appseam::ProjectName())
                                           : sys::CurrentDirectory();
-    SaveProjectReport(mFrame, mReport, dir);
+    if (!AskReportContent(mFrame, mReport, mPrinter.get(), VReportMode::Save))
+        return;
+    SaveProjectReport(mFrame, mReport, ReportSource(), dir);
 }
 
 void VzelApp::CmMake(wxCommandEvent&) {

@@ -113,6 +113,8 @@ protected:
     /// Save report (704), enabled with the export right; make (403), enabled with
     /// the configure right.
     void CmExportDatabase(wxCommandEvent& event);
+    void CmTxPdoList(wxCommandEvent& event);
+    void CmLinkList(wxCommandEvent& event);
     void CmSaveReport(wxCommandEvent& event);
     void CmMake(wxCommandEvent& event);
     void CeMayExport(wxUpdateUIEvent& event);
@@ -156,6 +158,8 @@ protected:
 private:
     void OpenRecent(int id);
     void PrintReport();
+    /// What the project report is written from.
+    VReportSource ReportSource() const;
 
     std::vector<std::string> mArgs;
     std::string mFileFilter;

@@ -7,10 +7,25 @@
 
 #include "base/gconfig/concise_options.h"
 
+#include <cstdint>
 #include <functional>
+#include <vector>
 
+class VChannelOwner;
+class VReport;
 class wxCommandEvent;
 class wxWindow;
+
+/// The size listing of the concise data into the report (emptied first): a line per node
+/// with a valid id, its heading and `sizeOf` it, the master's size in parentheses when
+/// it is not exported (`masterIncluded` false), then a separator and the total in bytes
+/// (without the master in parentheses).
+void FormatConciseSizes(const std::vector<VChannelOwner*>& nodes,
+                        const std::function<uint32_t(VChannelOwner&)>& sizeOf, bool masterIncluded,
+                        int masterNodeId, VReport& report);
+/// Installs the statistics of the network's concise data and the master test over the
+/// concise entry lists.
+void InstallConciseStatistics();
 
 /// Installs the size statistics of the concise data under given options (the exports
 /// do); without it the statistics button is disabled.

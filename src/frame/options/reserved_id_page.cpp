@@ -145,10 +145,12 @@ void VDBTListDialog::EvUsedNames(wxCommandEvent&) {
 }
 
 bool VDBTListDialog::Apply() {
-    if (ConflictCheck())
-        ConflictCheck()(mList);
+    // The recalculation after a conflict reads the reserved identifiers from DBT.INI, so
+    // the file takes the new list first.
     if (!mList.WriteDBTIni(LinkProjectDirectory()))
         return false;
+    if (ConflictCheck())
+        ConflictCheck()(mList);
     return VOptionPage::Apply();
 }
 

@@ -28,7 +28,7 @@ constexpr size_t kReservedCommentChars = 238;
 /// that read as a number ("%i") below 2049.
 bool IsValidReservedIdInput(std::string_view text);
 
-/// Installs what checks the nodes' PDOs against the list before it is written (reports
+/// Installs what checks the nodes' PDOs against the list once it is written (reports
 /// the conflicts and recalculates; the PDO linking does). None: nothing is checked.
 void SetReservedIdConflictCheck(std::function<void(const VDBTGridList& list)> check);
 /// Installs the report of the identifiers the project uses (button 2730); none: the
@@ -42,7 +42,7 @@ public:
     explicit VDBTListDialog(ui::PropertySheet& sheet);
 
     void SetupWindow() override;
-    /// The conflict check, then DBT.INI is written; refuses when it cannot be written.
+    /// DBT.INI is written, then the conflict check runs; refuses when it cannot be written.
     bool Apply() override;
 
     /// What cell (row, column) shows: the identifier only when it reserves one.

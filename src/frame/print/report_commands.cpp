@@ -3,7 +3,11 @@
 #include <wx/weakref.h>
 
 #include "base/lang/resstr.h"
+#include "base/projdir/project_dir.h"
 #include "base/seams/msgbox.h"
+#include "diagram/grmn/dispobj.h"
+#include "diagram/grmn/info.h"
+#include "linking/cnxn/cnxn_mgr.h"
 #include "frame/print/preview_window.h"
 #include "frame/print/report_printout.h"
 #include "platform/system/sys_profile.h"
@@ -32,11 +36,42 @@ void ShowPrinterError() {
     gMessageBoxOk(0, VResStr(kResPrinterError).GetText());
 }
 
+VReportSource ProgramReportSource(const std::string& projectName,
+                                  const std::string& applicationName) {
+    VReportSource source;
+    source.projectName = projectName;
+    source.projectDirectory = gGetProjectPath();
+    source.applicationName = applicationName;
+    source.links = &gCnxnMgr;
+    const auto root = [] { return gIS ? gIS->mRoot : nullptr; };
+    source.nodeList = [root](std::FILE* f) {
+        if (VDisplayableObject* r = root())
+            r->WriteReportNodeList(f);
+    };
+    source.groups = [root](std::FILE* f) {
+        if (VDisplayableObject* r = root())
+            r->WriteReportGroups(f);
+    };
+    source.nodeDetails = [root](std::FILE* f, bool withObjects) {
+        if (VDisplayableObject* r = root())
+            r->WriteReportNodeDetails(f, withObjects);
+    };
+    source.nodeTools = [root](std::FILE* f) {
+        if (VDisplayableObject* r = root())
+            r->WriteReportNodeTools(f);
+    };
+    return source;
+}
+
+std::string PrintedProjectName(const VReportSource& source) {
+    return source.projectName.empty() ? VResStr(kResReportUnnamed).GetText() : source.projectName;
+}
+
 bool PrintProjectReport(wxWindow* parent, ui::Printer& printer, VProjectReport& report,
-                        const std::string& projectName, int& nesting) {
-    if (!report.Write())
+                        const VReportSource& source, int& nesting) {
+    if (!report.Write(source))
         return false;
-    VReportPrintout printout(kPrintTitle, report, projectName);
+    VReportPrintout printout(kPrintTitle, report, PrintedProjectName(source));
     bool printed = false;
     {
         CountRaised running(nesting);
@@ -61,10 +96,10 @@ void SetUpPrinter(wxWindow* parent, ui::Printer& printer, VProjectReport& report
 }
 
 void PreviewProjectReport(wxWindow* parent, ui::Printer& printer, VProjectReport& report,
-                          const std::string& projectName, int& nesting,
-                          std::function<void()> print) {
-    if (!report.Write())
+                          const VReportSource& source, int& nesting, std::function<void()> print) {
+    if (!report.Write(source))
         return;
+    const std::string projectName = PrintedProjectName(source);
     CountRaised running(nesting);
     wxWeakRef<wxWindow> owner(parent);
     auto* preview = new VPreviewWindow(parent, printer, VResStr(kResPreviewTitle).GetText(), report,
@@ -85,7 +120,7 @@ std::filesystem::path ReportFileName(const std::string& chosen) {
     return name;
 }
 
-bool SaveProjectReport(wxWindow* parent, const VProjectReport& report,
+bool SaveProjectReport(wxWindow* parent, VProjectReport& report, const VReportSource& source,
                        const std::filesystem::path& directory) {
     ui::FileDialogRequest request;
     request.save = true;
@@ -101,7 +136,7 @@ bool SaveProjectReport(wxWindow* parent, const VProjectReport& report,
     if (file.is_relative())
         file = directory / file;
     wxBusyCursor hourglass;
-    return report.Write(file);
+    return report.Write(source, file);
 }
 
 std::optional<ui::PrinterNames> DefaultPrinterNames(const std::string& deviceValue) {

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <set>
 #include <tuple>
@@ -776,7 +777,8 @@ namespace {
 class NewStatements {
 public:
     NewStatements(const std::vector<Item>& items, std::string eol)
-        : mItems(items), mEol(std::move(eol)), mBefore(items.size() + 1) {}
+        : mItems(items), mEol(std::move(eol)), mBefore(items.size() + 1),
+          mTrailing(items.size() + 1, false) {}
 
     enum Group {
         kVersion,
@@ -832,7 +834,24 @@ public:
                         last = i + 1;
                 if (last == 0)
                     last = mItems.size();
-                mBefore[last] += mEol;
+                if (last < mItems.size() && IsBlank(mItems[last])) {
+                    // The blank lines already there (left by deleted groups, or before the
+                    // next group) separate the new groups: each takes the next one of
+                    // them, and when none is left it brings its own. The last group
+                    // before a statement ends with a blank line.
+                    std::size_t end = last;
+                    while (end < mItems.size() && IsBlank(mItems[end]))
+                        ++end;
+                    const std::size_t wanted = last + 1 + mRunUsed[last]++;
+                    const std::size_t slot = std::min(wanted, end);
+                    if (wanted > end)
+                        mBefore[slot] += mEol;
+                    if (slot == end && slot < mItems.size())
+                        mTrailing[slot] = true;
+                    last = slot;
+                } else {
+                    mBefore[last] += mEol;
+                }
             }
             mSlot[group] = last;
         }
@@ -845,9 +864,15 @@ public:
     }
 
     /// Text to put before item i (i == item count: at the end).
-    const std::string& Before(std::size_t i) const { return mBefore[i]; }
+    std::string Before(std::size_t i) const {
+        return mTrailing[i] && !mBefore[i].empty() ? mBefore[i] + mEol : mBefore[i];
+    }
 
 private:
+    static bool IsBlank(const Item& item) {
+        return item.mKind == Item::Kind::Verbatim &&
+               item.mRaw.find_first_not_of(" \t\r\n") == std::string::npos;
+    }
     void AddAt(std::size_t slot, const std::vector<std::string>& lines) {
         for (const auto& l : lines)
             mBefore[slot] += l + mEol;
@@ -855,6 +880,10 @@ private:
     const std::vector<Item>& mItems;
     std::string mEol;
     std::vector<std::string> mBefore;
+    /// Slots whose new lines end with a blank line.
+    std::vector<bool> mTrailing;
+    /// Per run of blank lines (by its first item): how many new groups took one.
+    std::map<std::size_t, std::size_t> mRunUsed;
     std::optional<std::size_t> mSlot[kGroups];
 };
 

@@ -101,22 +101,21 @@ SigdexDatabase::SigdexDatabase() {
 SigdexDatabase::~SigdexDatabase() = default;
 
 void SigdexDatabase::DropItemsOf(const void* object) {
-    // A removed message takes the blank line that ended its block along, so that a file
-    // whose messages are deleted and made again does not grow by a line each time.
+    // A removed message takes the blank line before it along (a new message is written
+    // as a blank line and its block), so that a file whose messages are deleted and made
+    // again keeps its lines.
+    auto blank = [](const Item& i) {
+        return i.mKind == Item::Kind::Verbatim &&
+               i.mRaw.find_first_not_of(" \t\r\n") == std::string::npos;
+    };
     std::vector<Item> kept;
     kept.reserve(mItems.size());
-    bool droppedMessage = false;
     for (Item& i : mItems) {
         if (i.mObject == object || i.mMessage == object) {
-            droppedMessage = droppedMessage || i.mKind == Item::Kind::Message;
+            if (i.mKind == Item::Kind::Message && !kept.empty() && blank(kept.back()))
+                kept.pop_back();
             continue;
         }
-        if (droppedMessage && i.mKind == Item::Kind::Verbatim &&
-            i.mRaw.find_first_not_of(" \t\r\n") == std::string::npos) {
-            droppedMessage = false;
-            continue;
-        }
-        droppedMessage = false;
         kept.push_back(std::move(i));
     }
     mItems = std::move(kept);

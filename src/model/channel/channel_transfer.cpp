@@ -4,6 +4,7 @@
 #include "model/channel/channel.h"
 
 #include "model/channel/channel_env.h"
+#include "model/channel/value_bytes.h"
 #include "model/channel/value_text.h"
 #include "base/types/int64.h"
 #include "base/types/int_text.h"
@@ -25,53 +26,14 @@ namespace {
 
 using canopen::DataType;
 
-constexpr size_t kMaxOctetBytes = 255;
 constexpr uint32_t kMaxIntBytes = 4; // the integer path carries one 32-bit number
-
-// The integers of at most 32 bits and the PDO parameter records, sent and read back as
-// one 32-bit number.
-bool IsThirtyTwoBitNumberType(uint32_t t) {
-    return t == Code(DataType::Integer24) || t == Code(DataType::Integer32Second) ||
-           t == Code(DataType::Unsigned24) || t == Code(DataType::Unsigned32Second) ||
-           t == Code(DataType::PdoCommParameter) || t == Code(DataType::PdoMapping);
-}
-
-// Types downloaded as a number: BOOLEAN, the integers of at most 32 bits, the PDO
-// parameter records, and the codes below BOOLEAN.
-bool IsIntegerPathType(uint32_t t) {
-    return t <= Code(DataType::Unsigned32) || IsThirtyTwoBitNumberType(t);
-}
 
 // Types whose uploaded bytes read as an unsigned number.
 bool IsUnsignedUploadType(uint32_t t) {
     return (t >= Code(DataType::Boolean) && t <= Code(DataType::Unsigned32)) ||
-           IsThirtyTwoBitNumberType(t);
-}
-
-bool ParseFloatText(const std::string& text, float& out) {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    const double d = std::strtod(begin, &end);
-    if (end == begin)
-        return false;
-    while (*end != '\0' && std::isspace(static_cast<unsigned char>(*end)))
-        ++end;
-    // A finite number beyond the largest float would go out as infinity.
-    if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max())
-        return false;
-    out = static_cast<float>(d);
-    return *end == '\0';
-}
-
-// True when the number at the start of `text` fits into `bytes` bytes, read as signed
-// or as unsigned: what is sent of it is then the number itself, not a part of it.
-bool FitsBytes(const std::string& text, uint32_t bytes) {
-    if (bytes >= 8)
-        return true;
-    const unsigned bits = 8 * bytes;
-    const int64_t lo = -(int64_t{1} << (bits - 1));
-    const int64_t hi = (int64_t{1} << bits) - 1;
-    return ReadIntPrefix(text).InRange(lo, hi);
+           t == Code(DataType::Integer24) || t == Code(DataType::Integer32Second) ||
+           t == Code(DataType::Unsigned24) || t == Code(DataType::Unsigned32Second) ||
+           t == Code(DataType::PdoCommParameter) || t == Code(DataType::PdoMapping);
 }
 
 // Little-endian unsigned number of the first (at most 4) bytes.
@@ -81,17 +43,6 @@ uint32_t BytesToULong(const uint8_t* data, uint32_t length) {
     for (uint32_t i = 0; i < n; ++i)
         v |= static_cast<uint32_t>(data[i]) << (8 * i);
     return v;
-}
-
-// A REAL32 value as text: six decimals, unless these would round it to another value
-// (very small or finely graded ones), then as many significant digits as a float holds.
-std::string Real32Text(float f) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%lf", static_cast<double>(f));
-    float back = 0;
-    if (!ParseFloatText(buf, back) || std::memcmp(&back, &f, sizeof f) != 0)
-        std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(f));
-    return buf;
 }
 
 // Path of a DOMAIN file named in a device file, for reading: relative names lie in the
@@ -197,36 +148,11 @@ VValueDownloadResult VChannel::DownloadValue(const VChannel* channel,
         return result;
     }
 
-    uint8_t buffer[kMaxOctetBytes + 1] = {};
-    const uint8_t* data = buffer;
-    uint32_t length = 0;
-    bool ok = false;
-    if (IsIntegerPathType(type)) {
-        const uint32_t n = static_cast<uint32_t>(ParseIntStrict(text, ok));
-        // Never more bytes than the 32-bit number holds, whatever the type claims.
-        length =
-            type == Code(DataType::Boolean) ? 1 : std::min(GetBitLength(type) / 8, kMaxIntBytes);
-        ok = ok && FitsBytes(text, length);
-        for (uint32_t i = 0; i < length; ++i)
-            buffer[i] = static_cast<uint8_t>(n >> (8 * i));
-    } else if (type == Code(DataType::Real32)) {
-        float f = 0;
-        ok = ParseFloatText(text, f);
-        std::memcpy(buffer, &f, sizeof f);
-        length = sizeof f;
-    } else if (type == Code(DataType::OctetString)) {
-        length = static_cast<uint32_t>(HexTextToBytes(text.c_str(), buffer, sizeof buffer, ok));
-    } else if (IsInt64Type(type)) {
-        VInt64 v;
-        ok = v.ParseText(text);
-        length = GetBitLength(type) / 8;
-        ok = ok && FitsBytes(text, length);
-        v.CopyToBuffer(buffer, static_cast<int>(GetBitLength(type)));
-    } else {
-        ok = true;
-        data = reinterpret_cast<const uint8_t*>(text.data());
-        length = static_cast<uint32_t>(text.size());
-    }
+    VValueBytes bytes;
+    EncodeValueText(type, text, bytes);
+    const bool ok = bytes.ok;
+    const uint8_t* data = bytes.Data();
+    const uint32_t length = bytes.length;
     result.readable = ok;
     if ((!ok && !options.force) || sdo == nullptr)
         return result;

@@ -14,7 +14,6 @@ constexpr const char* kFileInfo = "FileInfo";
 constexpr const char* kDeviceInfo = "DeviceInfo";
 constexpr const char* kDummyUsage = "DummyUsage";
 constexpr const char* kCommissioning = "DeviceComissioning";
-constexpr const char* kProgramVersion = "3.1";
 constexpr int32_t kCompactPdoNotGiven = 0xFFFF;
 
 std::string BaudKey(uint32_t kbit) {
@@ -164,17 +163,31 @@ void VEDSHeader::Write(VMemIniFile* file) {
         du->SetInt(DummyKey(k), (mDummyUsage >> (k - 1)) & 1u, false);
 
     const std::tm now = NodeLocalTime();
-    char text[64];
-    unsigned hour12 = static_cast<unsigned>(now.tm_hour % 12);
-    std::snprintf(text, sizeof text, "%02u:%02u%s", hour12 == 0 ? 12u : hour12,
-                  static_cast<unsigned>(now.tm_min), now.tm_hour < 12 ? "AM" : "PM");
-    mModificationTime = text;
-    std::snprintf(text, sizeof text, "%02u-%02u-%u", static_cast<unsigned>(now.tm_mon + 1),
-                  static_cast<unsigned>(now.tm_mday), static_cast<unsigned>(now.tm_year + 1900));
-    mModificationDate = text;
+    mModificationTime = FormatEdsTime(now);
+    mModificationDate = FormatEdsDate(now);
     std::string app = NodeApplicationName();
-    mModifiedBy = app.empty() ? std::string(kProgramVersion) : app + " " + kProgramVersion;
+    mModifiedBy =
+        app.empty() ? std::string(ProgramVersionText()) : app + " " + ProgramVersionText();
     fi->SetString("ModificationTime", mModificationTime);
     fi->SetString("ModificationDate", mModificationDate);
     fi->SetString("ModifiedBy", mModifiedBy);
+}
+
+const char* ProgramVersionText() {
+    return "3.1";
+}
+
+std::string FormatEdsTime(const std::tm& t) {
+    char text[32];
+    const unsigned hour12 = static_cast<unsigned>(t.tm_hour % 12);
+    std::snprintf(text, sizeof text, "%02u:%02u%s", hour12 == 0 ? 12u : hour12,
+                  static_cast<unsigned>(t.tm_min), t.tm_hour < 12 ? "AM" : "PM");
+    return text;
+}
+
+std::string FormatEdsDate(const std::tm& t) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02u-%02u-%u", static_cast<unsigned>(t.tm_mon + 1),
+                  static_cast<unsigned>(t.tm_mday), static_cast<unsigned>(t.tm_year + 1900));
+    return text;
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 class VMemIniFile;
@@ -82,3 +83,10 @@ public:
     uint32_t mCommissioningBaudrate = 0;
     uint8_t mOnMasterAlwaysIncludeConciseForItself = 0;
 };
+
+/// The program's version text, as the device files it writes name it.
+const char* ProgramVersionText();
+/// A time as the device files write it: 12-hour "hh:mmAM" or "hh:mmPM".
+std::string FormatEdsTime(const std::tm& t);
+/// A date as the device files write it: "mm-dd-yyyy".
+std::string FormatEdsDate(const std::tm& t);

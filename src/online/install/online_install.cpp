@@ -6,6 +6,7 @@
 #include "model/nodeiter/node_iter.h"
 #include "online/download/download_dlg.h"
 #include "online/nmtsheet/nmt_sheet.h"
+#include "online/scan/scan_dlg.h"
 #include "base/seams/online_services.h"
 
 namespace {
@@ -55,6 +56,12 @@ void InstallOnlineTools() {
         RunDownloadDialog(&selection, mode != 0);
     };
     services.mNodeManagement = [](uint16_t nodeId) { RunNodeManagementSheetOf(nodeId); };
+    services.mNetworkScan = [](int) {
+        RunNetworkScanDialogs([](const VScanOptions& options) {
+            const auto& prepare = OnlineServices().mPrepareNetworkScan;
+            return !prepare || prepare(options.mWholeNetwork);
+        });
+    };
     services.mSendNmt = [](VNmtCommand command, uint16_t nodeId) {
         GetCanAccess()->SendNmtCommand(static_cast<uint8_t>(nodeId), MasterNmtCommand(command));
     };

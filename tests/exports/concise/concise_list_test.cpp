@@ -176,4 +176,45 @@ TEST(ConciseList, SizesAndTheConciseByteCount) {
               4u + (7 + 3) + (7 + 3) + (7 + 4) + (7 + 8) + (7 + 1));
 }
 
+// A mapping read in the compact form has a generated read-only count: the count still goes
+// to 0 before the entries and back to their number after them, or a device would refuse the
+// entries. A read-only mapping without a writable entry writes no count.
+TEST(ConciseList, ACompactMappingWithAReadOnlyCountGetsItsCountWritten) {
+    PdoNode compact;
+    compact.count->SetAccessType(kAccessRO);
+    EXPECT_EQ(Writes(compact.node, VConciseOptions()),
+              (std::vector<Write>{{0x1400, 1, "0x80000205"},
+                                  {0x1600, 0, "0x0"},
+                                  {0x1600, 1, "0x62000108"},
+                                  {0x1600, 2, "0x62000208"},
+                                  {0x1600, 0, "0x2"},
+                                  {0x1400, 2, "255"},
+                                  {0x1400, 5, "100"},
+                                  {0x1400, 1, "0x205"},
+                                  {0x1017, 0, "1000"},
+                                  {0x2000, 0, "7"}}));
+    PdoNode fixed;
+    fixed.count->SetAccessType(kAccessRO);
+    for (uint8_t sub : {1, 2})
+        fixed.node.FindObject(0x1600, sub, true)->SetAccessType(kAccessRO);
+    const std::vector<Write> w = Writes(fixed.node, VConciseOptions());
+    EXPECT_EQ(std::vector<Write>(w.begin(), w.begin() + 4),
+              (std::vector<Write>{{0x1400, 1, "0x80000205"},
+                                  {0x1400, 2, "255"},
+                                  {0x1400, 5, "100"},
+                                  {0x1400, 1, "0x205"}}));
+}
+
+// An object without a value is left out whatever its type; a REAL32 in hexadecimal is an
+// IEEE bit pattern and is written.
+TEST(ConciseList, ObjectsWithoutAValueAreLeftOut) {
+    VNetNode node(3);
+    AddVar(node, 0x2000, 1, "", 8);
+    AddVar(node, 0x2000, 2, " ", 8);
+    AddVar(node, 0x2000, 3, "0x40490FDB", 8);
+    AddVar(node, 0x2000, 4, "", 7);
+    AddVar(node, 0x2000, 5, "0x1.8p1", 8); // a hexadecimal float is no REAL32 text here
+    EXPECT_EQ(Writes(node, VConciseOptions()), (std::vector<Write>{{0x2000, 3, "0x40490FDB"}}));
+}
+
 } // namespace

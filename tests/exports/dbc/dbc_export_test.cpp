@@ -129,6 +129,25 @@ TEST_F(DbcExport, TwoNodesOneLinkEachWay) {
     EXPECT_NE(text.find("BO_ 0 NMTZeroMsg: 2 NMTMaster"), std::string::npos);
     EXPECT_NE(text.find("BO_ 129 EMCY_001: 8 Pump_1"), std::string::npos);
     EXPECT_NE(text.find("BO_ 1794 HBGuard_002: 1 Valve_2"), std::string::npos);
+    // Each signal says which object it carries, under the node's own name of it.
+    EXPECT_NE(text.find("CM_ SG_ 385 Level \"Level (0x2000)\";"), std::string::npos);
+    EXPECT_NE(text.find("CM_ SG_ 386 Position \"Position (0x2300)\";"), std::string::npos);
+}
+
+// A mapping entry without object keeps its place as a signal whose comment names the
+// entry; an object name that is no identifier keeps its own form in the comment.
+TEST_F(DbcExport, SignalCommentsNameTheObjectOrTheDummyEntry) {
+    FakeNode& a = Node(1, "A");
+    Var(a, 0x2000, 5, "Level 1 (%)");
+    a.AddPdoComm(0x1800, "0x181");
+    a.AddPdoMapping(0x1A00, {0x00050008, 0x20000008});
+    const std::string text = Export();
+    EXPECT_EQ(MessageBlock(text, 0x181), "BO_ 385 N1_T0: 2 A\n"
+                                         " SG_ SIG5 : 0|8@1+ (1,0) [0|0] \"\" Vector__XXX\n"
+                                         " SG_ Level_1____ : 8|8@1+ (1,0) [0|0] \"\" Vector__XXX");
+    EXPECT_NE(text.find("CM_ SG_ 385 SIG5 \"Dummy mapping 0x00050008 (8 bits)\";"),
+              std::string::npos);
+    EXPECT_NE(text.find("CM_ SG_ 385 Level_1____ \"Level 1 (%) (0x2000)\";"), std::string::npos);
 }
 
 /// What the transmit PDO objects of the network say, in the form of the canmatrix dump
@@ -264,4 +283,14 @@ TEST_F(DbcExport, ReceivePdoIsSentByItsProducer) {
     const std::string text = Export();
     EXPECT_EQ(MessageBlock(text, 0x202), "BO_ 514 N2_R0: 2 Master\n"
                                          " SG_ SpeedIn : 0|16@1+ (1,0) [0|0] \"\" Drive");
+}
+
+// Exporting the same network into the database it wrote before gives the same bytes,
+// however often (the rewrite neither gains nor loses lines).
+TEST_F(DbcExport, ReexportIntoItsOwnDatabaseGivesTheSameBytes) {
+    BuildTwoNodes();
+    const std::string first = Export();
+    const std::string second = Export();
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(second, Export());
 }

@@ -4,8 +4,6 @@
 #include "exports/reportsettings/project_report.h"
 #include "exports/reportsettings/report_printcopy.h"
 
-#include "base/seams/msgbox.h"
-
 #include "test_env.h"
 
 #include <gtest/gtest.h>
@@ -97,34 +95,6 @@ TEST(ReportPrintCopy, WrapCountAndReadFromAPage) {
     // 99 continuation lines of at most 6 (behind two tabs of 40 units).
     ASSERT_TRUE(WrapForPrint(report, 100, Width));
     EXPECT_EQ(CountPrintLines(report), 3 + 1 + 99);
-}
-
-TEST(ReportPrintCopy, WriteKeepsTheReportTextAndCopiesItIntoANamedFile) {
-    zeltest::TempDir dir;
-    VProjectReport report;
-    report.mReportFile = (dir / "report.txt").string();
-    ASSERT_TRUE(report.Write()); // a missing report starts empty
-    EXPECT_EQ(zeltest::ReadFile(dir / "report.txt"), "");
-    zeltest::WriteFile(dir / "report.txt", "chapter\tone\n");
-    ASSERT_TRUE(report.Write());
-    EXPECT_EQ(zeltest::ReadFile(dir / "report.txt"), "chapter\tone\n");
-    ASSERT_TRUE(report.Write(dir / "saved.RPT"));
-    EXPECT_EQ(zeltest::ReadFile(dir / "saved.RPT"), "chapter\tone\n");
-    ASSERT_TRUE(report.Write(dir / "report.txt")); // onto itself: unchanged
-    EXPECT_EQ(zeltest::ReadFile(dir / "report.txt"), "chapter\tone\n");
-
-    // A file that cannot be written is told and answered with false.
-    std::vector<std::string> told;
-    const std::filesystem::path bad = dir / "missing" / "x.RPT";
-    {
-        VServicesGuard guard(MessageBoxServices());
-        MessageBoxServices().mShow = [&](const VMessage& m) {
-            told.push_back(m.text);
-            return 1;
-        };
-        EXPECT_FALSE(report.Write(bad));
-    }
-    EXPECT_EQ(told, (std::vector<std::string>{"Error writing " + bad.string()}));
 }
 
 } // namespace

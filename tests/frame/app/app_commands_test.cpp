@@ -415,35 +415,69 @@ TEST(FrameMinMaxInfo, FrameAppliesTheLimitsOfItsFlag) {
     zeltest::PumpEvents();
 }
 
-/// A report file of `count` lines in the current directory, where the report
-/// settings find it.
-void WriteReportLines(const zeltest::TempDir& dir, int count) {
-    std::string text;
-    for (int i = 1; i <= count; ++i)
-        text += "line " + std::to_string(i) + "\tvalue\n";
-    zeltest::WriteFile(dir / "report.txt", text);
+/// Answers the report-content dialog: checks its caption and which buttons it
+/// offers, switches the node list off and confirms.
+zeltest::ScriptedHook::DialogScript ConfirmReportContent(std::string caption, bool setUp,
+                                                         std::vector<std::string>& faults) {
+    return [caption, setUp, &faults](ui::Dialog& d) {
+        if (d.ResourceId() != kDlgReportContent) {
+            faults.push_back("dialog " + std::to_string(d.ResourceId()));
+            return ui::kIdCancel;
+        }
+        if (d.GetTitle().utf8_string() != caption)
+            faults.push_back("caption " + d.GetTitle().utf8_string());
+        if (d.FindControl(kCtlReportPageSetup)->IsEnabled() != setUp ||
+            d.FindControl(kCtlReportFont)->IsEnabled() != setUp)
+            faults.push_back("page set-up and font buttons");
+        d.SetControlChecked(kCtlReportNodeList, false);
+        d.PressButton(ui::kIdOk);
+        return ui::kIdOk;
+    };
+}
+
+/// Neither the report nor its print copy lies in the project folder or the current one.
+void ExpectNoReportFilesIn(const std::filesystem::path& folder) {
+    for (const char* name : {"report.txt", "~druck.txt"})
+        EXPECT_FALSE(std::filesystem::exists(folder / name)) << folder / name;
 }
 
 TEST_F(AppCommands, PrintCommandPrintsTheReportOrTellsThePrinterIsUnusable) {
     ASSERT_NE(nullptr, StartApp());
-    WriteReportLines(dir, 3);
+    VProjectReport& report = gZelApplication->ReportSettings();
     ui::Printer& printer = gZelApplication->Printer();
     printer.SetOutputFile((dir / "out.pdf").string());
+    std::vector<std::string> faults;
+    hook.AnswerNextDialog(ConfirmReportContent("Print Project Report", true, faults));
     Choose(kCmPrint);
+    EXPECT_EQ(faults, std::vector<std::string>{});
+    EXPECT_EQ(report.mPieceList, 0); // the dialog's choice is taken over
     EXPECT_EQ(zeltest::PdfPageCount(dir / "out.pdf"), 1);
     const std::string page = zeltest::PdfText(dir / "out.pdf", 1, 1);
-    EXPECT_NE(page.find("line 3"), std::string::npos) << page;
+    EXPECT_NE(page.find("Project report of Unnamed"), std::string::npos) << page;
+    EXPECT_NE(page.find("Node details"), std::string::npos) << page;
+    EXPECT_EQ(page.find("1.3 Nodes"), std::string::npos) << page;
     EXPECT_NE(page.find("Page 1"), std::string::npos) << page;
     EXPECT_EQ(gZelApplication->PrintNesting(), 0);
     EXPECT_TRUE(hook.Boxes().empty());
+    ExpectNoReportFilesIn(dir.path());
+    ExpectNoReportFilesIn(gGetProjectPath());
 
-    // A printer without device and output file: the message, nothing printed.
+    // Cancelled in the content dialog: nothing printed, nothing changed.
+    std::filesystem::remove(dir / "out.pdf");
+    report.mPieceList = 1;
+    Choose(kCmPrint); // no answer queued: cancelled
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.pdf"));
+    EXPECT_EQ(report.mPieceList, 1);
+
+    // A printer without device and output file: the message, no dialog, nothing printed.
+    hook.Clear();
     printer.ResetTo({"", "", ""});
     printer.SetOutputFile("");
     Choose(kCmPrint);
     Choose(kCmPrintPreview);
     ASSERT_EQ(hook.Boxes().size(), 2u);
     EXPECT_EQ(hook.Boxes()[0].text, "The printer cannot be used. Please check the printer set-up.");
+    EXPECT_TRUE(hook.Dialogs().empty());
     EXPECT_EQ(gZelApplication->PrintNesting(), 0);
     printer.ResetTo(ui::Printer::SystemDefault()); // the application outlives the test
 }
@@ -471,30 +505,51 @@ TEST_F(AppCommands, PrinterSetupTakesAndGivesBackTheReportBorders) {
 TEST_F(AppCommands, PreviewCommandRunsThePreviewOverTheMaximisedFrame) {
     VSDIDecFrame* frame = StartApp();
     ASSERT_NE(nullptr, frame);
-    WriteReportLines(dir, 200);
+    // Enough nodes for two pages.
+    for (int i = 0; i < 12; ++i)
+        gIS->mRoot->AppendNode();
+    std::vector<std::string> faults;
+    hook.AnswerNextDialog(ConfirmReportContent("Report Content for the Preview", true, faults));
     bool fullScreen = false;
     int nesting = 0;
     std::string texts;
+    std::string copy;
     ui::SetPreviewTestHook([&](ui::PreviewFrame& preview) {
         fullScreen = frame->IsFullScreenPreview();
         nesting = gZelApplication->PrintNesting();
         texts = preview.GadgetText(kCmPreviewPageText);
         preview.PressGadget(kCmPreviewNext);
         texts += "|" + preview.GadgetText(kCmPreviewPageText);
+        copy = zeltest::ReadFile(gZelApplication->ReportSettings().PrintCopyPath());
         preview.PressGadget(kCmPreviewClose);
     });
     Choose(kCmPrintPreview);
     ui::SetPreviewTestHook(nullptr);
+    EXPECT_EQ(faults, std::vector<std::string>{});
     EXPECT_TRUE(fullScreen);
     EXPECT_EQ(nesting, 1);
     EXPECT_EQ(texts, "Page 1|Page 2");
+    EXPECT_EQ(copy.rfind("Project report of Unnamed\n", 0), 0u) << copy;
     EXPECT_FALSE(frame->IsFullScreenPreview());
     EXPECT_EQ(gZelApplication->PrintNesting(), 0);
+    ExpectNoReportFilesIn(dir.path());
+    ExpectNoReportFilesIn(gGetProjectPath());
+
+    // Cancelled in the content dialog: no preview.
+    bool previewed = false;
+    ui::SetPreviewTestHook([&](ui::PreviewFrame& preview) {
+        previewed = true;
+        preview.PressGadget(kCmPreviewClose);
+    });
+    Choose(kCmPrintPreview);
+    ui::SetPreviewTestHook(nullptr);
+    EXPECT_FALSE(previewed);
 }
 
 TEST_F(AppCommands, SaveReportWritesTheChosenFileWithItsExtension) {
     ASSERT_NE(nullptr, StartApp());
-    WriteReportLines(dir, 2);
+    std::vector<std::string> faults;
+    hook.AnswerNextDialog(ConfirmReportContent("Report Content to Save", false, faults));
     ui::FileDialogRequest seen;
     hook.AnswerNextFileDialog([&](const ui::FileDialogRequest& r, std::string& path) {
         seen = r;
@@ -502,21 +557,34 @@ TEST_F(AppCommands, SaveReportWritesTheChosenFileWithItsExtension) {
         return ui::kIdOk;
     });
     Choose(kCmSaveReport);
+    EXPECT_EQ(faults, std::vector<std::string>{});
     EXPECT_TRUE(seen.save);
     EXPECT_TRUE(seen.overwritePrompt);
     EXPECT_EQ(seen.title, "Save Project Report");
     EXPECT_EQ(seen.filter, "Reports (*.RPT)|*.RPT|Alle Dateien (*.*)|*.*|");
-    EXPECT_EQ(zeltest::ReadFile(dir / "saved.RPT"), zeltest::ReadFile(dir / "report.txt"));
+    const std::string saved = zeltest::ReadFile(dir / "saved.RPT");
+    EXPECT_EQ(saved.rfind("Project report of Unnamed\n", 0), 0u) << saved;
+    EXPECT_NE(saved.find("2 Groups"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("1.3 Nodes"), std::string::npos) << saved; // switched off
+    ExpectNoReportFilesIn(dir.path());
 
-    // A name with an extension keeps it; cancelling writes nothing.
+    // A name with an extension keeps it.
+    hook.AnswerNextDialog(ConfirmReportContent("Report Content to Save", false, faults));
     hook.AnswerNextFileDialog([&](const ui::FileDialogRequest&, std::string& path) {
         path = (dir / "plain.txt").string();
         return ui::kIdOk;
     });
     Choose(kCmSaveReport);
-    EXPECT_TRUE(std::filesystem::exists(dir / "plain.txt"));
+    EXPECT_GT(std::filesystem::file_size(dir / "plain.txt"), 0u);
     EXPECT_FALSE(std::filesystem::exists(dir / "plain.txt.RPT"));
-    Choose(kCmSaveReport); // no answer queued: cancelled
+    // Cancelling the content dialog asks for no file.
+    bool asked = false;
+    hook.AnswerNextFileDialog([&](const ui::FileDialogRequest&, std::string&) {
+        asked = true;
+        return ui::kIdCancel;
+    });
+    Choose(kCmSaveReport);
+    EXPECT_FALSE(asked);
     EXPECT_TRUE(hook.Boxes().empty());
 }
 

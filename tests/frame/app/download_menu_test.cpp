@@ -23,6 +23,7 @@
 #include "base/gconfig/global_configuration.h"
 #include "download_support.h"
 #include "sim_nodes_process.h"
+#include "started_program.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
@@ -158,49 +159,13 @@ void DownloadThroughTheMenu(AnswerDownload& hook, const VSimNodesOptions& o, std
     Pump();
 }
 
-/// Runs the program in a child through its start-up with the download in place of the
-/// main loop; the report's text, or why there is none.
+/// Runs the program with the download in place of the main loop; the report's text, or
+/// why there is none.
 std::string RunProgram(const fs::path& work, const VSimNodesOptions& o, std::string& failure) {
-    const fs::path report = work / "report.txt";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setenv("ZEL_SYSTEM_DIR", (work / "sys").c_str(), 1);
-        fs::path program = work / "program";
-        fs::create_directories(program);
-        const fs::path archive = fs::path(ZEL_BUILD_BIN_DIR) / "ZELrc.xrs";
-        fs::create_symlink(archive, program / archive.filename());
-        sys::SetCurrentDirectory(work);
-        RcResetForTesting();
-        RcSetProgramDirectoryForTesting(program);
-        VUseRcInit resources("zelapp");
-        AnswerDownload hook;
-        ui::SetTestHook(&hook);
-        char name[] = "zel";
-        char* argv[] = {name, nullptr};
-        std::ostringstream text;
-        const int result = ZelMain(1, argv, [&] {
-            DownloadThroughTheMenu(hook, o, text);
-            return 0;
-        });
-        if (result != 0)
-            text << "fault the program answered " << result << "\n";
-        std::ofstream out(report.string() + ".part");
-        out << text.str();
-        out.close();
-        fs::rename(report.string() + ".part", report);
-        std::_Exit(0);
-    }
-    const std::optional<int> waited = zeltest::WaitForChild(pid, std::chrono::minutes(3));
-    if (!waited) {
-        failure = "the program hung";
-        return {};
-    }
-    const int status = *waited;
-    if (WIFSIGNALED(status))
-        failure = "crashed with signal " + std::to_string(WTERMSIG(status));
-    else if (WEXITSTATUS(status) != 0)
-        failure = "ended with " + std::to_string(WEXITSTATUS(status)) + " (70: a fatal assertion)";
-    return zeltest::ReadFile(report);
+    AnswerDownload hook;
+    return zeltest::RunStartedProgram(
+        work, hook, [&](std::ostream& report) { DownloadThroughTheMenu(hook, o, report); },
+        std::chrono::minutes(3), failure);
 }
 
 TEST(DownloadMenu, OnlineDownloadWritesTheFiveNodesOfTheDiagramIntoNodesOfAnotherProcess) {

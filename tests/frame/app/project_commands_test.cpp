@@ -190,9 +190,6 @@ protected:
         Choose(kCmSaveProject);
         auto third = ProjectFiles(project);
         third.erase("LOCK.ZEL");
-        // The message database is rebuilt on every save; its blank lines are not yet
-        // kept steady by the database library.
-        again.erase("PRJDB.DBC");
         for (const auto& [name, text] : again)
             EXPECT_EQ(text, third[name]) << name;
     }

@@ -32,10 +32,14 @@
 #include "toolkit/ui/ui_filedialog.h"
 #include "toolkit/ui/ui_ids.h"
 #include "toolkit/ui/ui_sheet.h"
+#include "base/reports/report.h"
+#include "link_fakes.h"
 #include "test_env.h"
 #include "ui_test_support.h"
 
 #include <gtest/gtest.h>
+#include <map>
+#include <sstream>
 #include <wx/choice.h>
 
 #include <string>
@@ -469,6 +473,73 @@ TEST_F(OptionSheets, ConciseStatisticsSeeTheOptionsAsShown) {
     EXPECT_EQ(0, config.GetConciseOptions().mOnlyDiffToDefault); // cancelled
 }
 
+// Through the grid: an entry whose identifier is cleared is removed, a changed comment
+// is kept, and the file is written before the conflict check sees the list.
+TEST_F(OptionSheets, ReservedIdGridChangesAndRemovesEntries) {
+    std::filesystem::path project = dir / "project";
+    std::filesystem::create_directories(project);
+    zeltest::WriteFile(project / "DBT.INI", "[RESERVED]\nCount=2\n1=0x181 Drive\n2=0x300 Old\n");
+    LinkServices().mProjectDirectory = [project] { return project; };
+    SetReservedIdPageBuilder(&CreateDBTListPage);
+    std::string onDisk;
+    SetReservedIdConflictCheck(
+        [&](const VDBTGridList&) { onDisk = zeltest::ReadFile(project / "DBT.INI"); });
+    hook.AnswerNextSheet([&](PropertySheet& s) {
+        auto* page = dynamic_cast<VDBTListDialog*>(Open(s, 0));
+        EXPECT_NE(nullptr, page);
+        if (page) {
+            page->Grid()->SetCellValue(0, 0, "");
+            page->Grid()->SetCellValue(1, 1, "New");
+            page->Grid()->SetCellValue(2, 0, "1000");
+            page->Grid()->SetCellValue(2, 1, "Added");
+        }
+        s.PressButton(ui::kIdOk);
+        return ui::kIdOk;
+    });
+    EXPECT_EQ(ui::kIdOk, ExecuteProjectOptions(nullptr, *gGlobalConfiguration));
+    const std::filesystem::path file = project / "DBT.INI";
+    EXPECT_EQ("0x300 New", sys::ProfileGetString("RESERVED", "1", "", file));
+    EXPECT_EQ("1000 Added", sys::ProfileGetString("RESERVED", "2", "", file));
+    EXPECT_EQ("", sys::ProfileGetString("RESERVED", "3", "", file));
+    EXPECT_EQ(2, sys::ProfileGetInt("RESERVED", "Count", 0, file));
+    EXPECT_EQ(zeltest::ReadFile(file), onDisk);
+    SetReservedIdConflictCheck(nullptr);
+    LinkServices().mProjectDirectory = nullptr;
+}
+
+// The size listing: a line per node with a valid id, aligned, the master that is not
+// exported in parentheses, the total with and without it; a network without nodes lists
+// only the total.
+TEST(ConciseSizes, ListsEveryNodeAndTheTotalWithAndWithoutTheMaster) {
+    linktest::FakeNode pump(1), master(5), fresh(0);
+    pump.mName = "Pump";
+    master.mName = "Master";
+    const std::map<const VChannelOwner*, uint32_t> sizes = {
+        {&pump, 40}, {&master, 30}, {&fresh, 99}};
+    auto sizeOf = [&](VChannelOwner& n) { return sizes.at(&n); };
+    VReport report;
+    FormatConciseSizes({&pump, &master, &fresh}, sizeOf, false, 5, report);
+    std::istringstream in(report.GetText());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(4u, lines.size()) << report.GetText();
+    EXPECT_NE(std::string::npos, lines[0].find("Pump")) << lines[0];
+    EXPECT_EQ("    40", lines[0].substr(lines[0].size() - 6)) << lines[0];
+    EXPECT_NE(std::string::npos, lines[1].find("Master")) << lines[1];
+    EXPECT_EQ(" (   30)", lines[1].substr(lines[1].size() - 8)) << lines[1];
+    EXPECT_EQ(lines[0].size() + 1, lines[1].size()) << "the sizes line up";
+    EXPECT_EQ("------------------------", lines[2]);
+    EXPECT_EQ("Total max. 70 (40) Byte", lines[3]);
+
+    FormatConciseSizes({&pump, &master}, sizeOf, true, 5, report);
+    EXPECT_NE(std::string::npos, report.GetText().find("Total max. 70 Byte\n"));
+    EXPECT_EQ(std::string::npos, report.GetText().find("("));
+
+    FormatConciseSizes({}, sizeOf, false, 5, report);
+    EXPECT_EQ("------------------------\nTotal max. 0 Byte\n", report.GetText());
+}
+
 TEST_F(OptionSheets, HardwarePageTestsTheInterfaceAndBrowsesForIt) {
     sys::ProfileWriteString("CanInterface", "File", "virtual:2", appIni);
     hook.AnswerNextSheet([&](PropertySheet& s) {
@@ -557,7 +628,9 @@ TEST_F(OptionSheets, ReservedIdPageEditsDbtIniOfTheProject) {
     int checks = 0;
     SetReservedIdConflictCheck([&](const VDBTGridList& list) {
         ++checks;
-        EXPECT_EQ("0x7E0", list[1].mId); // the list as edited, before it is written
+        EXPECT_EQ("0x7E0", list[1].mId); // the list as edited
+        // DBT.INI already holds it: the recalculation after a conflict reads the file.
+        EXPECT_EQ("0x7E0 Sync", sys::ProfileGetString("RESERVED", "2", "", project / "DBT.INI"));
     });
     auto edit = [&](PropertySheet& s) {
         auto* page = dynamic_cast<VDBTListDialog*>(Open(s, 0));

@@ -99,7 +99,11 @@ TEST_F(ReportPrintout, PageHasHeaderRuleAndItsLines) {
     EXPECT_EQ(report.mMarginRight, 38);
     EXPECT_EQ(report.mMarginTop, 38);
     EXPECT_EQ(report.mMarginBottom, 38);
-    EXPECT_EQ(report.mDeviceTabStops, (std::vector<int32_t>{8 * 7}));
+    // The 40 stops of the tab table, each 7 units wide on this narrow font.
+    std::vector<int32_t> stops;
+    for (int32_t stop : VProjectReport::DefaultTabStops())
+        stops.push_back(stop * 7);
+    EXPECT_EQ(report.mDeviceTabStops, stops);
     const VReportPageLayout& layout = printout.Layout();
     EXPECT_EQ(layout.lineHeight, 13);
     EXPECT_EQ(layout.linesPerPage, 81); // (1123 - 76) / 13 rounded
@@ -122,7 +126,7 @@ TEST_F(ReportPrintout, PageHasHeaderRuleAndItsLines) {
     ASSERT_EQ(lines.size(), 21u);
     EXPECT_EQ(lines[0].text, "line 080\tcol");
     EXPECT_EQ(lines[0].points[0], (ui::Point{76, 38 + 2 * 13}));
-    EXPECT_EQ(lines[0].tabStops, (std::vector<int32_t>{56}));
+    EXPECT_EQ(lines[0].tabStops, stops);
     EXPECT_EQ(lines[0].tabOrigin, 76);
     EXPECT_EQ(lines.back().text, "line 100\tcol");
     EXPECT_EQ(lines.back().points[0].y, 38 + 22 * 13);

@@ -402,3 +402,21 @@ TEST_F(Msgdb, CanmatrixReadsWhatIsWritten) {
 }
 
 } // namespace
+
+// Messages added to a file that has none go after the blank line that ends the node list
+// and keep a blank line before the statements that follow; deleting them again gives the
+// file back.
+TEST_F(Msgdb, MessagesAddedAndDeletedKeepTheBlankLines) {
+    const std::string original = "VERSION \"\"\n\nBU_: A\n\nBA_DEF_ \"X\" INT 0 1;\n";
+    fs::path p = Write("blank.dbc", original);
+    SigdexDatabase& d = Open(p);
+    SigdexMessage* m = d.CreateMessage(0x181, "M1");
+    ASSERT_NE(nullptr, m);
+    m->mDlc = 1;
+    ASSERT_EQ(SigdexError::Ok, manager.WriteDatabase(db)) << manager.ErrorDetail();
+    EXPECT_EQ("VERSION \"\"\n\nBU_: A\n\n\nBO_ 385 M1: 1 Vector__XXX\n\nBA_DEF_ \"X\" INT 0 1;\n",
+              zeltest::ReadFile(p));
+    d.DeleteMessage(*d.GetMessageA(0x181));
+    ASSERT_EQ(SigdexError::Ok, manager.WriteDatabase(db)) << manager.ErrorDetail();
+    EXPECT_EQ(original, zeltest::ReadFile(p));
+}

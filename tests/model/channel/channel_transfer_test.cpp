@@ -42,6 +42,8 @@ TEST(ChannelDownload, BytesPerType) {
         {32, "7", {7, 0, 0, 0}, true},
         {33, "0x20", {0x20, 0, 0, 0}, true},
         {8, "1.5", {0x00, 0x00, 0xc0, 0x3f}, true},
+        // A REAL32 in hexadecimal is its IEEE bit pattern (pi), as CANopen stacks write it.
+        {8, "0x40490FDB", {0xdb, 0x0f, 0x49, 0x40}, true},
         {10, "01 02 ff", {0x01, 0x02, 0xff}, true},
         {18, "0x0102030405", {5, 4, 3, 2, 1}, true},
         {21, "-1", {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}, true},
@@ -129,7 +131,10 @@ TEST(ChannelDownload, NumberWiderThanItsType) {
         {8, "1e50", false}, // beyond REAL32: not sent as infinity
         {8, "-1e39", false},
         {8, "3.4e38", true},
-        {8, "1e-50", true}, // too small: zero, as a device would round it
+        {8, "1e-50", true},        // too small: zero, as a device would round it
+        {8, "0x123456789", false}, // more than 32 bits
+        {8, "0x", false},
+        {8, "-0x40490FDB", false},
     };
     for (const Case& c : cases) {
         FakeOwner node(9);

@@ -2,12 +2,14 @@
 // of a project node built by MakeProjectNode and accepts the objects of its
 // configuration download. On SIGTERM (or after 60 s without a frame) the
 // program writes every write each node received, in order, into the report.
+// Every node also answers the identity objects a network scan reads.
 //
 //   zel_sim_nodes BUS KBIT FIRST_ID LAST_ID PDOS OBJECTS REPORT [SILENT_ID]
 //
 // It creates REPORT.ready once it listens on the bus.
 
 #include "download_support.h"
+#include "scan_support.h"
 #include "libs/qbxdrv/qbxdrv.h"
 #include "sim_node.h"
 
@@ -62,6 +64,7 @@ int main(int argc, char** argv) {
     for (int id = first; id <= last; ++id) {
         auto twin = MakeProjectNode(static_cast<uint8_t>(id), pdos, objects);
         auto sim = std::make_unique<VSimNode>(static_cast<uint8_t>(id), clock, kbit * 1000);
+        AddScanIdentity(sim->Dictionary(), static_cast<uint8_t>(id));
         AcceptWrites(sim->Dictionary(), ExpectedWrites(*twin));
         // Store and restore take their signatures (the network-management sheet).
         for (uint16_t index : {0x1010, 0x1011})
