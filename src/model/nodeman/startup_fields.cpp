@@ -13,27 +13,26 @@ namespace {
 
 constexpr uint32_t kMaxWord = 0xFFFF;
 
-} // namespace
-
-bool ReadProfileText(std::string_view text, uint32_t& profile) {
+/// A number from 0 to 0xFFFF at the start of a choice text, followed by nothing or by a blank
+/// and the choice's name ("401 Generic I/O modules", "0x02 Servo Drive").
+bool ReadChoiceNumber(std::string_view text, uint32_t& value) {
     const VIntText n = ReadIntPrefix(text);
     if (!n.mFound || n.mOverflow || n.mNegative || n.mMagnitude > kMaxWord)
         return false;
     if (n.mEnd < text.size() && !IsCSpace(text[n.mEnd]))
         return false;
-    profile = static_cast<uint32_t>(n.mMagnitude);
+    value = static_cast<uint32_t>(n.mMagnitude);
     return true;
 }
 
+} // namespace
+
+bool ReadProfileText(std::string_view text, uint32_t& profile) {
+    return ReadChoiceNumber(text, profile);
+}
+
 bool ReadAdditionalInfo(std::string_view text, uint32_t& info) {
-    // A choice of profile 402 or 406 reads "0x02 Servo Drive": its number, then its name.
-    const VIntText n = ReadIntPrefix(text);
-    if (!n.mFound || n.mOverflow || n.mNegative || n.mMagnitude > kMaxWord)
-        return false;
-    if (n.mEnd < text.size() && !IsCSpace(text[n.mEnd]))
-        return false;
-    info = static_cast<uint32_t>(n.mMagnitude);
-    return true;
+    return ReadChoiceNumber(text, info);
 }
 
 std::vector<std::string> AdditionalInfoChoices(uint32_t profile) {

@@ -136,12 +136,22 @@ void VNodeStateDia::SendNmt(uint32_t command) {
     RefreshState();
 }
 
-void VNodeStateDia::StartGuarding() {
-    const uint8_t id = NodeIdOf(mNode);
-    if (id == 0) {
+namespace {
+
+/// The node's id, or 0 after telling the user that guarding needs a node.
+uint8_t GuardedNodeId(const VNetNode& node) {
+    const uint8_t id = NodeIdOf(node);
+    if (id == 0)
         gMessageBoxOk(0, "Please select a node");
+    return id;
+}
+
+} // namespace
+
+void VNodeStateDia::StartGuarding() {
+    const uint8_t id = GuardedNodeId(mNode);
+    if (id == 0)
         return;
-    }
     uint16_t timeMs = 0;
     uint8_t factor = 0;
     if (!ReadGuardingFields(ControlText(kCtlGuardTime), ControlText(kCtlLifeTimeFactor), timeMs,
@@ -156,11 +166,9 @@ void VNodeStateDia::StartGuarding() {
 }
 
 void VNodeStateDia::StopGuarding() {
-    const uint8_t id = NodeIdOf(mNode);
-    if (id == 0) {
-        gMessageBoxOk(0, "Please select a node");
+    const uint8_t id = GuardedNodeId(mNode);
+    if (id == 0)
         return;
-    }
     GetCanAccess()->StopGuarding(id);
     RefreshState();
 }

@@ -3,40 +3,34 @@
 // application INI of a private system directory: the sheet of the node starts
 // it, guards it and makes it store its parameters; the node is simulated by
 // another process on the virtual bus, which reports what it received. The
-// program runs in a forked child; the sheet and the boxes are answered through
-// the ui test hook, and the child writes what went wrong to a report.
+// program runs in a forked child (zeltest::RunStartedProgram); the sheet and the
+// boxes are answered through the ui test hook, and the child writes what went
+// wrong to a report.
 
 #include "diagram/grmn/dispobj.h"
 #include "diagram/grmn/fctblock.h"
 #include "diagram/grmn/info.h"
 #include "frame/app/zel_app.h"
-#include "frame/app/zel_main.h"
 #include "model/node/netnode.h"
 #include "model/nodeiter/node_iter.h"
 #include "online/access/co_master.h"
-#include "platform/system/sys_dirs.h"
 #include "res/res_ids.h"
 #include "toolkit/ui/ui_ids.h"
 #include "toolkit/ui/ui_sheet.h"
 #include "toolkit/ui/ui_testhook.h"
-#include "uikit/lang/rcloader.h"
 #include "base/gconfig/global_configuration.h"
 #include "download_support.h"
 #include "sim_nodes_process.h"
+#include "started_program.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
 #include <wx/wx.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <optional>
 #include <sstream>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 bool IsNodeEdition() {
     return false;
@@ -160,51 +154,6 @@ void ManageThroughTheMenu(ManagementAnswers& hook, const VSimNodesOptions& o,
     Pump();
 }
 
-/// Runs the program in a child through its start-up with the sheet in place of the main
-/// loop; the report's text, or why there is none.
-std::string RunProgram(const fs::path& work, const VSimNodesOptions& o, std::string& failure) {
-    const fs::path report = work / "report.txt";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setenv("ZEL_SYSTEM_DIR", (work / "sys").c_str(), 1);
-        fs::path program = work / "program";
-        fs::create_directories(program);
-        const fs::path archive = fs::path(ZEL_BUILD_BIN_DIR) / "ZELrc.xrs";
-        fs::create_symlink(archive, program / archive.filename());
-        sys::SetCurrentDirectory(work);
-        RcResetForTesting();
-        RcSetProgramDirectoryForTesting(program);
-        VUseRcInit resources("zelapp");
-        ManagementAnswers hook;
-        ui::SetTestHook(&hook);
-        char name[] = "zel";
-        char* argv[] = {name, nullptr};
-        std::ostringstream text;
-        const int result = ZelMain(1, argv, [&] {
-            ManageThroughTheMenu(hook, o, text);
-            return 0;
-        });
-        if (result != 0)
-            text << "fault the program answered " << result << "\n";
-        std::ofstream out(report.string() + ".part");
-        out << text.str();
-        out.close();
-        fs::rename(report.string() + ".part", report);
-        std::_Exit(0);
-    }
-    const std::optional<int> waited = zeltest::WaitForChild(pid, std::chrono::minutes(3));
-    if (!waited) {
-        failure = "the program hung";
-        return {};
-    }
-    const int status = *waited;
-    if (WIFSIGNALED(status))
-        failure = "crashed with signal " + std::to_string(WTERMSIG(status));
-    else if (WEXITSTATUS(status) != 0)
-        failure = "ended with " + std::to_string(WEXITSTATUS(status));
-    return zeltest::ReadFile(report);
-}
-
 TEST(NmtMenu, NetworkManagementOfTheNodeMenuStartsGuardsAndStoresTheNodeOfAnotherProcess) {
     zeltest::TempDir work;
     VSimNodesOptions o;
@@ -219,8 +168,12 @@ TEST(NmtMenu, NetworkManagementOfTheNodeMenuStartsGuardsAndStoresTheNodeOfAnothe
                            "\n[Options]\nTimeOut=1000\n");
     zeltest::WriteFile(work / "sys" / "CANDRV.INI", "");
 
+    ManagementAnswers hook;
     std::string failure;
-    const std::string report = RunProgram(work.path(), nodes.Options(), failure);
+    const std::string report = zeltest::RunStartedProgram(
+        work.path(), hook,
+        [&](std::ostream& out) { ManageThroughTheMenu(hook, nodes.Options(), out); },
+        std::chrono::minutes(3), failure);
     EXPECT_EQ("", failure);
     std::istringstream lines(report);
     for (std::string line; std::getline(lines, line);)
