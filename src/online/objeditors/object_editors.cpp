@@ -18,6 +18,7 @@
 
 #include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/listbox.h>
 #include <wx/textctrl.h>
 
 namespace {
@@ -141,6 +142,8 @@ public:
                     event.Skip();
                     AddressChanged();
                 });
+        Bind(
+            wxEVT_BUTTON, [this](wxCommandEvent&) { Select(); }, ui::WxId(kCtlMapSelect));
     }
 
     const VMapEntryFields& Fields() const { return mFields; }
@@ -161,6 +164,33 @@ public:
         for (int warning : MapEntryWarnings(mNode, mEntry.GetIndex(), value))
             gMessageBoxOk(0, VResStr(warning).GetText());
         VHelpDialog::CmOk();
+    }
+
+    /// The choice among the node's mappable objects; the chosen one's address and length.
+    void Select() {
+        Read();
+        VHelpDialog choice(this, kDlgSelectMapped);
+        auto* list = choice.Control<wxListBox>(kCtlMappableList);
+        if (list) {
+            const std::string current = mFields.index + "," + mFields.sub + " ";
+            for (const std::string& line : MappableObjectLines(mNode, mEntry.GetIndex())) {
+                const int at = list->Append(line);
+                if (line.rfind(current, 0) == 0 && list->GetSelection() == wxNOT_FOUND)
+                    list->SetSelection(at);
+            }
+        }
+        if (choice.ShowModal() != ui::kIdOk || !list || list->GetSelection() == wxNOT_FOUND)
+            return;
+        const std::string line = list->GetStringSelection().ToStdString();
+        const size_t comma = line.find(',');
+        const size_t blank = line.find(' ');
+        if (comma == std::string::npos || blank == std::string::npos)
+            return;
+        mFields.index = line.substr(0, comma);
+        mFields.sub = line.substr(comma + 1, blank - comma - 1);
+        SetControlText(kCtlMapIndex, mFields.index);
+        SetControlText(kCtlMapSubIndex, mFields.sub);
+        ShowTarget(true);
     }
 
 private:

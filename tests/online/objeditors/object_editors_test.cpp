@@ -15,6 +15,7 @@
 #include "ui_test_support.h"
 
 #include <gtest/gtest.h>
+#include <wx/listbox.h>
 
 #include <functional>
 #include <map>
@@ -154,6 +155,30 @@ TEST_F(ObjectEditors, MappingEntryTakesTheLengthOfTheObjectItNames) {
     });
     EXPECT_EQ(Device(0x1A00, 1), "0x60000210");
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ObjectEditors, MappingEntryChosenFromTheMappableObjectsOfItsDirection) {
+    AddVar(node, 0x6200, 1, "0", 5, kAccessWO, "output", 1);
+    Edit(0x1A00, 1, [&](ui::Dialog& d) {
+        hook.AnswerNextDialog([](ui::Dialog& choice) {
+            auto* list = choice.Control<wxListBox>(kCtlMappableList);
+            EXPECT_NE(list, nullptr);
+            if (!list)
+                return ui::kIdCancel;
+            // A transmit PDO cannot map the write-only output; the current object is chosen.
+            EXPECT_EQ(list->GetCount(), 2u);
+            EXPECT_EQ(list->GetStringSelection().ToStdString(), "6000,01 input");
+            choice.SetControlText(kCtlMappableList, "6000,02 wide input");
+            choice.PressButton(ui::kIdOk);
+            return ui::kIdOk;
+        });
+        d.PressButton(kCtlMapSelect);
+        EXPECT_EQ(d.ControlText(kCtlMapSubIndex), "02");
+        EXPECT_EQ(d.ControlText(kCtlMapLength), "16");
+        d.PressButton(ui::kIdOk);
+        return ui::kIdOk;
+    });
+    EXPECT_EQ(Device(0x1A00, 1), "0x60000210");
 }
 
 TEST_F(ObjectEditors, ALockedObjectIsShownOnly) {
