@@ -41,6 +41,7 @@
 #include "libs/branding/branding.h"
 #include "linking/nodelink/node_link.h"
 #include "online/install/online_install.h"
+#include "online/odbrowser/od_browser.h"
 #include "model/netvars/netvar_services.h"
 #include "online/access/co_master.h"
 #include "online/access/net_commands.h"
@@ -173,8 +174,10 @@ wxBEGIN_EVENT_TABLE(VzelApp, VHelpApp)
     UI_ENABLER(kCmConfigDownload, VzelApp::CeNotBuilt)
     UI_COMMAND(kCmScanNetwork, VzelApp::CmOnline)
     UI_ENABLER(kCmScanNetwork, VzelApp::CeNotBusy)
-    UI_ENABLER(kCmGenericAccess, VzelApp::CeNotBuilt)
-    UI_ENABLER(kCmLss, VzelApp::CeNotBuilt)
+    UI_COMMAND(kCmGenericAccess, VzelApp::CmOnline)
+    UI_ENABLER(kCmGenericAccess, VzelApp::CeDownload)
+    UI_COMMAND(kCmLss, VzelApp::CmOnline)
+    UI_ENABLER(kCmLss, VzelApp::CeDownload)
     UI_COMMAND(kCmLinkList, VzelApp::CmLinkList)
     UI_ENABLER(kCmLinkList, VzelApp::CeNotBusy)
     UI_COMMAND(kCmExportDatabase, VzelApp::CmExportDatabase)
@@ -237,6 +240,7 @@ void VzelApp::Start(std::vector<std::string> args) {
     NodeServices().mShowNetVarReport = [] { gReport.Show(false); };
     InstallNetVarServices();
     InstallPdoLinking();
+    InstallObjectBrowser();
     InstallOnlineTools();
     // The network diagram holds the nodes that node iteration walks; its icons are
     // pictures loaded by the ui layer.
@@ -478,6 +482,14 @@ void VzelApp::CmOnline(wxCommandEvent& event) {
         RunNetworkScan(0);
         break;
     }
+    case kCmGenericAccess: {
+        VBusyScope busy;
+        OpenGenericAccessSheet();
+        break;
+    }
+    case kCmLss:
+        OpenLssSheet();
+        break;
     case kCmConfigManager:
         // The configuration manager is described by its help topic only.
         ShowHelp(kCmConfigManager);

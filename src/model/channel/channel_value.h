@@ -57,6 +57,9 @@ public:
     void SetLowLimit(const std::string& text) { mLowLimit = text; }
     const std::string& GetHighLimit() const { return mHighLimit; }
     void SetHighLimit(const std::string& text) { mHighLimit = text; }
+    /// The base the object browser shows the value in: 0 decimal, 1 hexadecimal.
+    int GetDisplayBase() const { return mDisplayBase; }
+    void SetDisplayBase(int base) { mDisplayBase = base; }
     /// The state word that travels with the device value.
     uint32_t GetDeviceState() const { return mDeviceState; }
     void SetDeviceState(uint32_t state) { mDeviceState = state; }
@@ -87,4 +90,5 @@ private:
     std::string mDeviceValue;
     uint32_t mDataType = 0;
     uint32_t mObjectType = kOTVar;
+    int mDisplayBase = 0;
 };

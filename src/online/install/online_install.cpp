@@ -6,6 +6,8 @@
 #include "model/nodeiter/node_iter.h"
 #include "online/download/download_dlg.h"
 #include "online/nmtsheet/nmt_sheet.h"
+#include "online/generic/generic_sheet.h"
+#include "online/lss/lss_sheet.h"
 #include "online/scan/scan_dlg.h"
 #include "base/seams/online_services.h"
 
@@ -56,6 +58,9 @@ void InstallOnlineTools() {
         RunDownloadDialog(&selection, mode != 0);
     };
     services.mNodeManagement = [](uint16_t nodeId) { RunNodeManagementSheetOf(nodeId); };
+    InstallNodeManagementSheet();
+    services.mGenericAccess = RunGenericAccessSheet;
+    services.mLss = RunLssSheet;
     services.mNetworkScan = [](int) {
         RunNetworkScanDialogs([](const VScanOptions& options) {
             const auto& prepare = OnlineServices().mPrepareNetworkScan;

@@ -9,6 +9,8 @@
 #include "model/nodeiter/node_iter.h"
 #include "online/cfgmgrpage/cfgmgr_page.h"
 #include "online/nmtsheet/state_page.h"
+#include "online/odbrowser/od_browser.h"
+#include "online/objeditors/object_editors.h"
 #include "online/storepage/store_page.h"
 #include "res/res_ids.h"
 #include "toolkit/ui/ui_app.h"
@@ -30,8 +32,9 @@ bool IsConfigurationManager(const VNetNode& node) {
 }
 
 void AddNodeManagementPages(ui::PropertySheet& sheet, VNetNode& node) {
-    // The object-dictionary browser is the sheet's first page; it joins here with one line:
-    //     new VNodeMan(sheet, node);
+    // The object-dictionary browser is the sheet's first page; the others find it through
+    // gCurrentBrowserPage.
+    AddObjectBrowserPage(sheet, node);
     new VNodeStateDia(sheet, node);
     new VNodeStoreDia(sheet, node);
     if (IsConfigurationManager(node))
@@ -61,6 +64,18 @@ void RunNodeManagementSheet(VNetNode& node) {
         node.ReportProcessImage();
         gReport.Show(false);
     }
+}
+
+void InstallNodeManagementSheet() {
+    BrowserHooks().mRunSpecialEditor = [](VNodeMan& page, VChannel& object) {
+        VNetNode* node = object.GetNode();
+        return node && RunObjectEditor(&page, *node, object.GetIndex(), object.GetSubIndex(),
+                                       !object.IsWritable());
+    };
+    BrowserHooks().mAfterEvent = [] {
+        if (gCurrentStatePage)
+            gCurrentStatePage->RefreshState();
+    };
 }
 
 void RunNodeManagementSheetOf(uint16_t nodeId) {

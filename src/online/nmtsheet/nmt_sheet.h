@@ -18,6 +18,9 @@ class PropertySheet;
 /// Runs the sheet of the node modally.
 void RunNodeManagementSheet(VNetNode& node);
 
+/// Lets the browser page open the single-object editors and refresh the state page.
+void InstallNodeManagementSheet();
+
 /// The sheet of the project's node with that id; nothing when there is none.
 void RunNodeManagementSheetOf(uint16_t nodeId);
 

@@ -86,7 +86,7 @@ TEST_F(NmtSheet, CaptionNamesTheNodeAndItsPagesComeInOrder) {
     RunNodeManagementSheet(node);
     ASSERT_EQ(hook.Sheets().size(), 1u);
     EXPECT_NE(hook.Sheets()[0].find("ID 5 drive"), std::string::npos) << hook.Sheets()[0];
-    EXPECT_EQ(pages, (std::vector<int>{kDlgNodeStatePage, kDlgNodeStorePage}));
+    EXPECT_EQ(pages, (std::vector<int>{kDlgObjectBrowser, kDlgNodeStatePage, kDlgNodeStorePage}));
 }
 
 TEST_F(NmtSheet, NmtButtonsSwitchTheNodesStateAndAllNodesAddressesTheBroadcast) {

@@ -48,6 +48,13 @@ VSimNode& VAccessRig::AddNode(uint8_t id) {
                      true);
 }
 
+bool VAccessRig::Told(const std::string& part) const {
+    for (const VMessage& m : messages)
+        if (m.text.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
 bool VAccessRig::GoOnline() {
     if (!mCan->Connect(true))
         return false;

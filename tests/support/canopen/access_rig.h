@@ -43,6 +43,8 @@ public:
 
     /// Messages shown, in order.
     std::vector<VMessage> messages;
+    /// True when a message shown so far contains `part`.
+    bool Told(const std::string& part) const;
     /// Lines written to the error window.
     std::vector<std::string> reported;
     /// Answer to every message box.

@@ -502,4 +502,11 @@ std::vector<QbxFrame> VSimProbe::On(uint32_t id) const {
     return out;
 }
 
+std::vector<std::vector<uint8_t>> VSimProbe::DataOn(uint32_t id) const {
+    std::vector<std::vector<uint8_t>> out;
+    for (const QbxFrame& f : On(id))
+        out.emplace_back(f.data, f.data + f.length);
+    return out;
+}
+
 } // namespace zelsim

@@ -243,6 +243,8 @@ public:
     std::vector<QbxFrame>& Frames() { return mFrames; }
     /// Frames heard on one identifier.
     std::vector<QbxFrame> On(uint32_t id) const;
+    /// The data bytes of the frames heard on one identifier, frame by frame.
+    std::vector<std::vector<uint8_t>> DataOn(uint32_t id) const;
     /// Called for every frame heard (after recording).
     std::function<void(const QbxFrame&)> onFrame;
 

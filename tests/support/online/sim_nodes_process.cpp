@@ -32,6 +32,16 @@ VSimNodesProcess::VSimNodesProcess(const std::filesystem::path& program,
                                      std::to_string(mOptions.objects),
                                      mReportPath.string(),
                                      std::to_string(mOptions.silentId)};
+    if (mOptions.typedObjects)
+        args.push_back("typed");
+    if (mOptions.lssId > 0)
+        args.push_back("lss=" + std::to_string(mOptions.lssId));
+    if (mOptions.lssSilent)
+        args.push_back("lsssilent");
+    if (!mOptions.eds.empty())
+        args.push_back("eds=" + mOptions.eds);
+    if (mOptions.answerDelayUs > 0)
+        args.push_back("delay=" + std::to_string(mOptions.answerDelayUs));
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -61,6 +71,10 @@ bool VSimNodesProcess::Finish() {
         std::ostringstream s;
         s << in.rdbuf();
         mReport = s.str();
+        std::ifstream frames(mReportPath.string() + ".frames");
+        std::ostringstream f;
+        f << frames.rdbuf();
+        mHeard = ParseHeard(f.str());
     }
     return !mReport.empty();
 }

@@ -3,6 +3,7 @@
 // and collects what its nodes received.
 
 #include "download_support.h"
+#include "sim_extras.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -19,6 +20,13 @@ struct VSimNodesOptions {
     int pdos = 2;
     int objects = 6;
     int silentId = 0;
+    bool typedObjects = false; ///< every node holds the objects of AddTypedObjects
+    int lssId = 0;             ///< node id of an LSS slave (0: none)
+    bool lssSilent = false;    ///< the LSS slave hears but never answers
+    /// Nodes that hold the entries of this device file (with its values) instead.
+    std::string eds;
+    /// Each frame a node sends waits this long first.
+    uint32_t answerDelayUs = 0;
 };
 
 class VSimNodesProcess {
@@ -37,11 +45,14 @@ public:
     bool Finish();
     /// Writes node `id` received, in order (after Finish).
     std::vector<VWrite> Received(uint8_t id) const { return ParseWrites(mReport, id); }
+    /// Every frame the program heard and the LSS slave's stored values (after Finish).
+    const VHeard& Heard() const { return mHeard; }
 
 private:
     VSimNodesOptions mOptions;
     std::filesystem::path mReportPath;
     std::string mReport;
+    VHeard mHeard;
     pid_t mPid = -1;
     bool mListening = false;
 };

@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 
+#include <wx/frame.h>
+
 namespace zeltest {
 
 ScriptedHook::ScriptedHook() {
@@ -58,6 +60,12 @@ int ScriptedHook::AnswerFileDialog(const ui::FileDialogRequest& request, std::st
 int ScriptedHook::AnswerToolkitDialog(wxDialog& dialog) {
     mDialogs.push_back(-1);
     return ui::kIdCancel;
+}
+
+MainWindowStandIn::MainWindowStandIn() : mWindow(new wxFrame(nullptr, wxID_ANY, "main")) {}
+
+MainWindowStandIn::~MainWindowStandIn() {
+    mWindow->Destroy();
 }
 
 void PumpEvents() {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class wxFrame;
+
 namespace ui {
 class Application;
 class PropertySheet;
@@ -83,6 +85,20 @@ private:
 
 /// Runs queued events and idle processing.
 void PumpEvents();
+
+/// A hidden top-level window standing in for the program's main window while it lives:
+/// without one the CAN access object takes the program for ending (and goes offline) once
+/// any window has been open in the process.
+class MainWindowStandIn {
+public:
+    MainWindowStandIn();
+    ~MainWindowStandIn();
+    MainWindowStandIn(const MainWindowStandIn&) = delete;
+    MainWindowStandIn& operator=(const MainWindowStandIn&) = delete;
+
+private:
+    wxFrame* mWindow;
+};
 
 /// Directory of the built programs and their archive (ZEL_BIN_DIR, else the build's own).
 std::filesystem::path BuiltBinDir();
