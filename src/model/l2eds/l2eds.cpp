@@ -206,7 +206,6 @@ void VL2EDS::InsertPdo(Vl2pdo pdo) {
 
 VL2ReadResult VL2EDS::Read(std::string& message, const std::function<bool()>& acceptNotL2) {
     message.clear();
-    modified = false;
     VMemIniFile ini;
     if (!ini.Load(fileName, kMemIniReadOnly)) {
         message = Res(kResL2Damaged) + fileName + " (" + MemIniLoadText(ini.LoadStatus()) + ")";
