@@ -13,6 +13,7 @@
 #include "master/coa/coaevent.h"
 #include "online/download/download_run.h"
 #include "sim_nodes_process.h"
+#include "timed_run.h"
 #include "source_texts.h"
 #include "test_env.h"
 
@@ -21,7 +22,6 @@
 #include <fstream>
 
 using namespace zelsim;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -55,11 +55,7 @@ int main() {
         std::printf("target: download at least 4000 entries/s: not met\n");
         return 1;
     }
-    const auto ini = dir / "ZELAPP.INI";
-    std::ofstream(ini) << "[CanInterface]\nFile=virtual:" << o.bus << "\n[Options]\nTimeOut=2000\n";
-    ConfigurationServices().mApplicationIni = [ini] { return ini; };
-    gGlobalConfiguration->GetNetConfig().SetBaudrate(nodes.Options().kbit);
-    MessageBoxServices().mShow = [](const VMessage&) { return 1; }; // the start query: OK
+    UseSimulatedBus(nodes, dir.path(), 2000);
 
     std::vector<std::unique_ptr<VNetNode>> project;
     NodeSelection selection;
@@ -72,21 +68,7 @@ int main() {
 
     std::vector<std::string> log;
     VDownloadRun run(&selection, true, [&](const std::string& line) { log.push_back(line); });
-    Clock::time_point running{};
-    bool seenRunning = false;
-    VCOMaster* can = GetCanAccess();
-    run.registerEvents = [&] {
-        can->SetEventReceiver([&](CoaEvent* e) {
-            if (e->type == kCoaEvRunning && !seenRunning) {
-                seenRunning = true;
-                running = Clock::now();
-            }
-            run.OnEvent(e);
-        });
-    };
-    run.Run();
-    const Clock::time_point end = Clock::now();
-    can->Disconnect();
+    const double seconds = RunAfterMasterStart(run);
 
     nodes.Finish();
     size_t exact = 0;
@@ -95,7 +77,6 @@ int main() {
         exact += nodes.Received(id) == ExpectedWrites(*n) ? 1 : 0;
     }
     const VDownloadSummary& s = run.Summary();
-    const double seconds = seenRunning ? std::chrono::duration<double>(end - running).count() : 0;
     const double rate = seconds > 0 ? s.written / seconds : 0;
     std::printf("127-node configuration (%d simulated nodes, %zu entries, %.1f per node) over the "
                 "virtual bus into another process\n",

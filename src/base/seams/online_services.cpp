@@ -37,6 +37,13 @@ void RunDownloadDialog(const VNodeSelection* selection, int mode) {
         TellNotAvailable("The configuration download");
 }
 
+void OpenNetSaveDialog() {
+    if (OnlineServices().mNetSave)
+        OnlineServices().mNetSave();
+    else
+        TellNotAvailable("The configuration manager download");
+}
+
 void RunNetworkScan(int options) {
     if (OnlineServices().mNetworkScan)
         OnlineServices().mNetworkScan(options);

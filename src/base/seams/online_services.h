@@ -57,6 +57,8 @@ struct VOnlineServices {
     std::function<void(uint16_t nodeId)> mNodeManagement;
     /// Sends one NMT command to one node.
     std::function<void(VNmtCommand, uint16_t nodeId)> mSendNmt;
+    /// The dialog that saves the configuration in the network and its manager.
+    std::function<void()> mNetSave;
 };
 VOnlineServices& OnlineServices();
 
@@ -65,6 +67,8 @@ void TellNotAvailable(const char* what);
 
 /// Command 411 and the group download: the download dialog for the selection.
 void RunDownloadDialog(const VNodeSelection* selection, int mode);
+/// Command 416: the configuration saved in the network and its configuration manager.
+void OpenNetSaveDialog();
 /// Command 421: the scan options, then the scan.
 void RunNetworkScan(int options);
 /// Command 417: the "Generic Access" sheet.

@@ -120,17 +120,29 @@ std::string ConciseNodeText(const VNetNode& node, const VConciseOptions& options
     return Format(" ObjCount=%ld\n", count) + lines;
 }
 
-std::vector<const VNetNode*> ConciseNodes(const VConciseOptions& options, bool withEntries) {
-    const uint16_t master = gGetMasterNodeId();
-    const bool masterIncluded = IsMasterIncluded(options);
+namespace {
+
+/// The nodes with ids 1..127 in ascending order, each id once.
+std::vector<const VNetNode*> NodesByUniqueId() {
     std::vector<const VNetNode*> nodes;
     std::set<uint16_t> seen;
     VNodeIdIterator it;
     while (const VNetNode* n = it.Next()) {
         const uint16_t id = n->GetNodeId().GetId();
-        if (id < 1 || id > kMaxNodeId || !seen.insert(id).second)
-            continue;
-        if (id == master && !masterIncluded)
+        if (id >= 1 && id <= kMaxNodeId && seen.insert(id).second)
+            nodes.push_back(n);
+    }
+    return nodes;
+}
+
+} // namespace
+
+std::vector<const VNetNode*> ConciseNodes(const VConciseOptions& options, bool withEntries) {
+    const uint16_t master = gGetMasterNodeId();
+    const bool masterIncluded = IsMasterIncluded(options);
+    std::vector<const VNetNode*> nodes;
+    for (const VNetNode* n : NodesByUniqueId()) {
+        if (n->GetNodeId().GetId() == master && !masterIncluded)
             continue;
         if (withEntries && GetConciseSize(*n, options) <= 4)
             continue;
@@ -155,7 +167,9 @@ std::string ConciseTextFile(const VConciseOptions& options) {
 
 std::string ConciseAllNodesBinary(const VConciseOptions& options) {
     std::string out;
-    for (const VNetNode* n : ConciseNodes(options, true)) {
+    // Each list is built once: a node without entries is taken out again.
+    for (const VNetNode* n : ConciseNodes(options, false)) {
+        const size_t blockAt = out.size();
         out += "MA";
         const size_t sizeAt = out.size();
         AppendLittleEndian(out, 0, 4);
@@ -164,6 +178,10 @@ std::string ConciseAllNodesBinary(const VConciseOptions& options) {
         const size_t start = out.size();
         AppendConciseBinary(*n, options, out);
         const auto size = static_cast<uint32_t>(out.size() - start);
+        if (size <= 4) {
+            out.resize(blockAt);
+            continue;
+        }
         for (int i = 0; i < 4; ++i)
             out[sizeAt + i] = static_cast<char>(size >> (8 * i));
     }
@@ -305,12 +323,8 @@ bool ExportConciseBinary(const fs::path& path) {
 bool CreateConciseNodeFiles(const fs::path& dir) {
     const VConciseOptions& options = gGlobalConfiguration->GetConciseOptions();
     std::set<uint16_t> written;
-    std::set<uint16_t> seen;
-    VNodeIdIterator it;
-    while (const VNetNode* n = it.Next()) {
+    for (const VNetNode* n : NodesByUniqueId()) {
         const uint16_t id = n->GetNodeId().GetId();
-        if (id < 1 || id > kMaxNodeId || !seen.insert(id).second)
-            continue;
         std::string bytes;
         AppendConciseBinary(*n, options, bytes);
         if (bytes.size() <= 4)

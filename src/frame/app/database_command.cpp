@@ -17,31 +17,6 @@
 #include <filesystem>
 #include <optional>
 
-namespace {
-
-/// Asks for the file of an export that `request` describes, starting in the project
-/// directory or where the last one went; the chosen path (with `extension` when it has
-/// none), or nothing when cancelled.
-std::optional<std::filesystem::path> AskExportFile(wxWindow* parent, ui::FileDialogRequest& request,
-                                                   const char* extension) {
-    const std::filesystem::path dir = appseam::IsProjectNamed()
-                                          ? std::filesystem::path(appseam::ProjectName())
-                                          : sys::CurrentDirectory();
-    if (request.initialDir.empty())
-        request.initialDir = dir.string();
-    std::optional<std::string> chosen = ui::RunFileDialog(parent, request);
-    if (!chosen || chosen->empty())
-        return std::nullopt;
-    std::filesystem::path file = *chosen;
-    if (!file.has_extension())
-        file.replace_extension(extension);
-    if (file.is_relative())
-        file = dir / file;
-    request.initialDir = file.parent_path().string();
-    request.initialFile = file.filename().string();
-    return file;
-}
-
 ui::FileDialogRequest SaveRequest(int title, int filter, const char* defaultExt) {
     ui::FileDialogRequest r;
     r.save = true;
@@ -52,13 +27,31 @@ ui::FileDialogRequest SaveRequest(int title, int filter, const char* defaultExt)
     return r;
 }
 
-} // namespace
+std::optional<std::filesystem::path> ChooseExportFile(wxWindow* parent,
+                                                      ui::FileDialogRequest& request) {
+    const std::filesystem::path dir = appseam::IsProjectNamed()
+                                          ? std::filesystem::path(appseam::ProjectName())
+                                          : sys::CurrentDirectory();
+    if (request.initialDir.empty())
+        request.initialDir = dir.string();
+    std::optional<std::string> chosen = ui::RunFileDialog(parent, request);
+    if (!chosen || chosen->empty())
+        return std::nullopt;
+    std::filesystem::path file = *chosen;
+    if (!file.has_extension())
+        file.replace_extension("." + request.defaultExt);
+    if (file.is_relative())
+        file = dir / file;
+    request.initialDir = file.parent_path().string();
+    request.initialFile = file.filename().string();
+    return file;
+}
 
 bool ExportDatabaseCommand(wxWindow* parent) {
     // The dialog starts where the last export went.
     static ui::FileDialogRequest request =
         SaveRequest(kResSigdexSaveTitle, kResSigdexFilter, "DBC");
-    const std::optional<std::filesystem::path> file = AskExportFile(parent, request, ".DBC");
+    const std::optional<std::filesystem::path> file = ChooseExportFile(parent, request);
     if (!file)
         return false;
     wxBusyCursor wait;
@@ -68,7 +61,7 @@ bool ExportDatabaseCommand(wxWindow* parent) {
 bool ExportTxPdoListCommand(wxWindow* parent) {
     static ui::FileDialogRequest request =
         SaveRequest(kResTxPdoListTitle, kResTxPdoListFilter, "INI");
-    const std::optional<std::filesystem::path> file = AskExportFile(parent, request, ".INI");
+    const std::optional<std::filesystem::path> file = ChooseExportFile(parent, request);
     if (!file)
         return false;
     wxBusyCursor wait;

@@ -2,7 +2,22 @@
 // The main window's message-database export and transmit PDO list: the user picks
 // the file.
 
+#include "toolkit/ui/ui_filedialog.h"
+
+#include <filesystem>
+#include <optional>
+
 class wxWindow;
+
+/// The request of an export's save dialog: title and filter texts, the extension added to a
+/// name without one, the path must exist.
+ui::FileDialogRequest SaveRequest(int title, int filter, const char* defaultExt);
+
+/// Asks for the file of an export with a save dialog that starts where the request's last
+/// export went, in the project directory the first time; the chosen path (with the
+/// request's extension when it had none), or nothing when cancelled.
+std::optional<std::filesystem::path> ChooseExportFile(wxWindow* parent,
+                                                      ui::FileDialogRequest& request);
 
 /// Asks for the database file (a save dialog, "*.DBC") and exports the network into it
 /// under a wait cursor; false when cancelled or nothing was written.

@@ -14,6 +14,7 @@
 
 #include "frame/app/app_seams.h"
 #include "frame/app/node_clipboard.h"
+#include "frame/app/concise_commands.h"
 #include "frame/app/database_command.h"
 #include "frame/app/project_commands.h"
 #include "frame/app/sdi_dec_frame.h"
@@ -171,7 +172,8 @@ wxBEGIN_EVENT_TABLE(VzelApp, VHelpApp)
     UI_ENABLER(kCmGoOnline, VzelApp::CeGoOnline)
     UI_COMMAND(kCmGoOffline, VzelApp::CmOnline)
     UI_ENABLER(kCmGoOffline, VzelApp::CeGoOffline)
-    UI_ENABLER(kCmConfigDownload, VzelApp::CeNotBuilt)
+    UI_COMMAND(kCmConfigDownload, VzelApp::CmOnline)
+    UI_ENABLER(kCmConfigDownload, VzelApp::CeDownload)
     UI_COMMAND(kCmScanNetwork, VzelApp::CmOnline)
     UI_ENABLER(kCmScanNetwork, VzelApp::CeNotBusy)
     UI_COMMAND(kCmGenericAccess, VzelApp::CmOnline)
@@ -185,10 +187,14 @@ wxBEGIN_EVENT_TABLE(VzelApp, VHelpApp)
     UI_COMMAND(kCmTxPdoList, VzelApp::CmTxPdoList)
     UI_ENABLER(kCmTxPdoList, VzelApp::CeMayExport)
     UI_ENABLER(kCmProjectDatabase, VzelApp::CeNotBuilt)
-    UI_ENABLER(kCmConciseText, VzelApp::CeNotBuilt)
-    UI_ENABLER(kCmConciseSource, VzelApp::CeNotBuilt)
-    UI_ENABLER(kCmConciseBinary, VzelApp::CeNotBuilt)
-    UI_ENABLER(kCmConciseNodeFiles, VzelApp::CeNotBuilt)
+    UI_COMMAND(kCmConciseText, VzelApp::CmConciseText)
+    UI_ENABLER(kCmConciseText, VzelApp::CeMayExport)
+    UI_COMMAND(kCmConciseSource, VzelApp::CmConciseSource)
+    UI_ENABLER(kCmConciseSource, VzelApp::CeMayExport)
+    UI_COMMAND(kCmConciseBinary, VzelApp::CmConciseBinary)
+    UI_ENABLER(kCmConciseBinary, VzelApp::CeMayExport)
+    UI_COMMAND(kCmConciseNodeFiles, VzelApp::CmConciseNodeFiles)
+    UI_ENABLER(kCmConciseNodeFiles, VzelApp::CeMayExport)
 wxEND_EVENT_TABLE()
 
 VzelApp::VzelApp()
@@ -476,6 +482,11 @@ void VzelApp::CmOnline(wxCommandEvent& event) {
         RunDownloadDialog(static_cast<const VNodeSelection*>(nullptr), 1);
         break;
     }
+    case kCmConfigDownload: {
+        VBusyScope busy;
+        OpenNetSaveDialog();
+        break;
+    }
     case kCmScanNetwork: {
         wxBusyCursor hourglass;
         VBusyScope busy;
@@ -704,6 +715,26 @@ void VzelApp::CmExportDatabase(wxCommandEvent&) {
     if (IsHelpModeCommand(kCmExportDatabase))
         return;
     ExportDatabaseCommand(mFrame);
+}
+
+void VzelApp::CmConciseText(wxCommandEvent&) {
+    if (!IsHelpModeCommand(kCmConciseText))
+        ExportConciseCommand(mFrame, VConciseFileKind::Text);
+}
+
+void VzelApp::CmConciseSource(wxCommandEvent&) {
+    if (!IsHelpModeCommand(kCmConciseSource))
+        ExportConciseCommand(mFrame, VConciseFileKind::CSource);
+}
+
+void VzelApp::CmConciseBinary(wxCommandEvent&) {
+    if (!IsHelpModeCommand(kCmConciseBinary))
+        ExportConciseCommand(mFrame, VConciseFileKind::Binary);
+}
+
+void VzelApp::CmConciseNodeFiles(wxCommandEvent&) {
+    if (!IsHelpModeCommand(kCmConciseNodeFiles))
+        ConciseNodeFilesCommand();
 }
 
 void VzelApp::CmTxPdoList(wxCommandEvent&) {

@@ -113,6 +113,12 @@ protected:
     /// Save report (704), enabled with the export right; make (403), enabled with
     /// the configure right.
     void CmExportDatabase(wxCommandEvent& event);
+    /// The concise data as text (708), C source (709), binary (710) and node files (711),
+    /// enabled with the export right.
+    void CmConciseText(wxCommandEvent& event);
+    void CmConciseSource(wxCommandEvent& event);
+    void CmConciseBinary(wxCommandEvent& event);
+    void CmConciseNodeFiles(wxCommandEvent& event);
     void CmTxPdoList(wxCommandEvent& event);
     void CmLinkList(wxCommandEvent& event);
     void CmSaveReport(wxCommandEvent& event);

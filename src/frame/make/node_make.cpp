@@ -1,15 +1,13 @@
 #include "frame/make/node_make.h"
 
-#include "base/memini/memini.h"
-#include "base/reports/report.h"
 #include "diagram/grmn/dispobj.h"
 #include "diagram/grmn/fctblock.h"
+#include "editor/nodecmds/node_commands.h"
+#include "editor/toolreport/tool_report_dlg.h"
 #include "editor/tools/user_tools.h"
+#include "editor/varlist/varlist_dialog.h"
+#include "toolkit/ui/ui_app.h"
 #include "model/node/netnode.h"
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -49,36 +47,18 @@ std::optional<VNodeId> RunNodeMakeTools() {
     return walk.mReported;
 }
 
-std::optional<std::string> NodeToolReportText(VNodeId id) {
+bool ShowNodeToolReport(VNodeId id) {
     VNodeSearch search{id.GetId(), nullptr};
     if (!DisplayObjectsFirstThat(FindNodeBox, &search) || !search.mNode)
-        return std::nullopt;
-    const VToolSubject subject{search.mNode, {}, {}};
-    const std::filesystem::path dcf = ToolDcfPath(&subject);
-    VMemIniFile ini;
-    if (!ini.Load(dcf.string(), 0))
-        return std::nullopt;
-    VSection* tools = ini.FindSection(kToolAnswerSection);
-    const std::string name = tools ? tools->GetValueText(kToolReportFile) : std::string();
-    if (name.empty())
-        return std::nullopt;
-    std::filesystem::path file = name;
-    if (file.is_relative())
-        file = dcf.parent_path() / file;
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool ShowNodeToolReport(VNodeId id) {
-    const std::optional<std::string> text = NodeToolReportText(id);
-    if (!text)
         return false;
-    VReport report;
-    report.Add(0, *text);
-    report.Show(true);
-    return true;
+    VNetNode& node = const_cast<VNetNode&>(*search.mNode);
+    const VToolSubject subject{&node, {}, {}};
+    VToolReportHooks hooks;
+    hooks.mCheckConnections = NodeCommandHooks().mCheckConnections;
+    hooks.mEditVarList = [](VNetNode& n, int mode) {
+        const VNodeCommandHooks& h = NodeCommandHooks();
+        EditNodeVarList(n, mode, {h.mSaveProject, h.mReloadProject, h.mCheckConnections});
+    };
+    const std::string app = ui::TheApplication() ? ui::TheApplication()->AppName() : "";
+    return ShowToolReport(node, ToolDcfPath(&subject), app, hooks);
 }

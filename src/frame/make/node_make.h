@@ -2,7 +2,7 @@
 // The nodes' part of the make command: every node box runs its node's Make
 // tools until one of them leaves a report file name in its node's DCF
 // (Tools/ReportFile); after the project is loaded again, that node's tool
-// report is shown in the report dialog.
+// report is shown in the tool report dialog.
 //
 //     const VNodeId reported = RunNodeMakeTools();
 //     ...                                   // make script, project reloaded
@@ -16,10 +16,6 @@
 /// Walks the diagram until a node box's Make tools leave a report; that node's id, or none.
 std::optional<VNodeId> RunNodeMakeTools();
 
-/// The text of the report file that the node's DCF names (Tools/ReportFile, relative to the
-/// DCF's directory), or none when the node, the name or the file is missing.
-std::optional<std::string> NodeToolReportText(VNodeId id);
-
-/// Shows the tool report of the node with that id in the report dialog; false when there is
-/// nothing to show.
+/// Shows the tool report of the node with that id in the tool report dialog (the report's
+/// name leaves the node's DCF); false when there is nothing to show.
 bool ShowNodeToolReport(VNodeId id);

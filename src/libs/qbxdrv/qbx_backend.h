@@ -4,6 +4,7 @@
 
 #include "libs/qbxdrv/qbxdrv.h"
 
+#include <functional>
 #include <memory>
 #include <sys/types.h>
 #include <string>
@@ -27,6 +28,9 @@ public:
     /// Driver name and type of this interface.
     virtual const char* Name() const = 0;
     virtual uint32_t Type() const = 0;
+    /// The descriptor that becomes readable when a frame arrives; -1 when there is none
+    /// (frames then arrive only while the process itself runs, as on the in-process bus).
+    virtual int Descriptor() const { return -1; }
 };
 
 /// A back end over one non-blocking socket it owns: bit rate and start state are kept
@@ -41,6 +45,7 @@ public:
     uint32_t SetBitRate(uint32_t bitRate) override;
     uint32_t Start() override;
     uint32_t Stop() override;
+    int Descriptor() const override { return mFd; }
 
 protected:
     /// Result of a send call that returned `sent` for `size` bytes: kQbxOk when all went,
@@ -68,6 +73,11 @@ constexpr int kMaxBusNumber = 15;
 std::unique_ptr<VBackend> OpenSocketCan(const std::string& ifName, uint32_t& error);
 std::unique_ptr<VBackend> OpenVirtual(int bus, uint32_t& error);
 std::unique_ptr<VBackend> OpenInProcess(int bus, uint32_t& error);
+
+/// Opens the back end of an interface in place of the library's own choice (a stand-in
+/// socket of a test); an empty function restores the library's own.
+using VBackendOpener = std::function<std::unique_ptr<VBackend>(const VInterfaceSpec&, uint32_t&)>;
+void SetBackendOpenerForTesting(VBackendOpener opener);
 
 /// SocketCAN interfaces present in the system.
 std::vector<std::string> ListSocketCanInterfaces();

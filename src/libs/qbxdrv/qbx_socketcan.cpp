@@ -66,13 +66,16 @@ namespace {
 /// only recorded here.
 class VSocketCan : public VSocketBackend {
 public:
-    VSocketCan(int fd, std::string name) : VSocketBackend(fd), mName("qbxdrv SocketCAN " + name) {}
+    VSocketCan(int fd, std::string name, VSocketSend send = {})
+        : VSocketBackend(fd), mName("qbxdrv SocketCAN " + name), mSend(std::move(send)) {}
 
     uint32_t Send(const QbxFrame& frame) override {
         can_frame cf;
         if (!ToCanFrame(frame, cf))
             return kQbxErrBadFrame;
-        ssize_t n = ::send(mFd, &cf, sizeof cf, MSG_DONTWAIT);
+        // A full transmit queue (ENOBUFS, EAGAIN) is "busy": the caller keeps the frame and
+        // sends it again once the queue drains.
+        ssize_t n = mSend ? mSend(mFd, &cf, sizeof cf) : ::send(mFd, &cf, sizeof cf, MSG_DONTWAIT);
         return SendResult(n, sizeof cf, kQbxErrBusError);
     }
     uint32_t Receive(QbxFrame& frame) override {
@@ -94,9 +97,15 @@ public:
 
 private:
     std::string mName;
+    VSocketSend mSend;
 };
 
 } // namespace
+
+std::unique_ptr<VBackend> SocketCanOverDescriptor(int fd, const std::string& name,
+                                                  VSocketSend send) {
+    return std::make_unique<VSocketCan>(fd, name, std::move(send));
+}
 
 std::unique_ptr<VBackend> OpenSocketCan(const std::string& ifName, uint32_t& error) {
     if (ifName.empty() || ifName.size() >= IFNAMSIZ) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -125,7 +126,14 @@ bool HandleOk(int32_t handle) {
     return true;
 }
 
+VBackendOpener& TestOpener() {
+    static VBackendOpener opener;
+    return opener;
+}
+
 std::unique_ptr<VBackend> Open(const VInterfaceSpec& iface, uint32_t& error) {
+    if (TestOpener())
+        return TestOpener()(iface, error);
     switch (iface.kind) {
     case VInterfaceSpec::Kind::SocketCan:
         return OpenSocketCan(iface.ifName, error);
@@ -140,6 +148,11 @@ std::unique_ptr<VBackend> Open(const VInterfaceSpec& iface, uint32_t& error) {
 }
 
 } // namespace
+
+void SetBackendOpenerForTesting(VBackendOpener opener) {
+    TestOpener() = std::move(opener);
+}
+
 } // namespace qbx
 
 using namespace qbx;
@@ -260,6 +273,18 @@ int32_t qbxGetMessage(int32_t handle, QbxFrame* frame) {
         return Fail(kQbxErrEmpty);
     uint32_t e = b.backend->Receive(*frame);
     return e == kQbxOk ? Ok() : Fail(e);
+}
+
+int32_t qbxWaitForMessage(int32_t handle, uint32_t timeoutMs) {
+    if (!HandleOk(handle))
+        return -1;
+    VBoard& b = Board();
+    const int fd = b.backend->Descriptor();
+    if (fd < 0 || !b.started)
+        return -1;
+    pollfd p{fd, POLLIN, 0};
+    const int n = ::poll(&p, 1, static_cast<int>(timeoutMs));
+    return n > 0 ? 1 : 0;
 }
 
 uint32_t qbxError(int32_t handle) {

@@ -87,6 +87,10 @@ int32_t qbxMeasureStop(int32_t handle);
 int32_t qbxSendMessage(int32_t handle, const QbxFrame* frame);
 /// Fetches the oldest received frame; fails with kQbxErrEmpty when there is none.
 int32_t qbxGetMessage(int32_t handle, QbxFrame* frame);
+/// Waits at most `timeoutMs` for a received frame on an interface that can be waited on: 1
+/// when one may be read, 0 after the time-out, -1 when the interface offers no wait (the
+/// in-process bus) or the channel is not started; the caller then sleeps instead.
+int32_t qbxWaitForMessage(int32_t handle, uint32_t timeoutMs);
 /// Last error code of the channel (or of the board when handle is 0).
 uint32_t qbxError(int32_t handle);
 /// Closes the interface.

@@ -248,6 +248,14 @@ void nm_PollReceive() {
         gNm.pumpReceive();
 }
 
+void nm_WaitForReceive(uint32_t ms) {
+    // An interface with a descriptor is waited on, so that a frame is taken the moment it
+    // arrives; the others (the in-process bus) are slept on.
+    if (gNm.handle && gNm.pumpReceive && qbxWaitForMessage(gNm.handle, ms) >= 0)
+        return;
+    mclk_Sleep(ms);
+}
+
 void nm_IdleTick(const uint32_t* clock) {
     uint32_t now = clock ? *clock : mclk_TickCount();
     if (now > gNm.idleTime) {

@@ -84,6 +84,9 @@ int nm_SelectPollMode(int mode);
 void nm_MainTimerProc();
 /// The idle pump's reception.
 void nm_PollReceive();
+/// Waits at most `ms` for a received frame on the channel's descriptor, or sleeps `ms` when
+/// the interface offers no wait.
+void nm_WaitForReceive(uint32_t ms);
 /// The idle pump's timer: polls the service timer across gaps of more than one period.
 /// `clock` gives the time to use, null reads the tick count.
 void nm_IdleTick(const uint32_t* clock);

@@ -78,6 +78,22 @@ int l2_Receive(L2Frame* out) {
     return 1;
 }
 
+int l2_Register(uint32_t id) {
+    if (canq_SetFilter(id, kRxTypeLayer2, 0) != kFilterOk)
+        return Fail(kErrIdTable);
+    gL2.error = kErrorPairOk;
+    return 1;
+}
+
+int l2_Unregister(uint32_t id) {
+    if (id >= kFilterSize) // never all of them at once
+        return Fail(kErrIdTable);
+    if (canq_ClearFilter(id, kRxTypeLayer2) != kFilterOk)
+        return Fail(kErrIdTable);
+    gL2.error = kErrorPairOk;
+    return 1;
+}
+
 ErrorPair l2_Error() {
     return gL2.error;
 }

@@ -27,5 +27,9 @@ int l2_Send(const L2Frame* frame);
 /// Takes the oldest frame of queue 5: 0 with error 607 and identifier 2049 when empty, 0 with
 /// error 606 for an error frame (filled in), else 1.
 int l2_Receive(L2Frame* out);
+/// Enters an identifier as a layer-2 one (13 when another module holds it or it is out of range).
+int l2_Register(uint32_t id);
+/// Clears a layer-2 identifier (13 when it is none).
+int l2_Unregister(uint32_t id);
 /// The module's pair.
 ErrorPair l2_Error();

@@ -757,6 +757,11 @@ void VCOMaster::SetPumpHook(std::function<void()> hook) {
     PumpHook() = std::move(hook);
 }
 
+namespace {
+/// The longest a pump pass waits for a frame before it looks at the window events again.
+constexpr uint32_t kPumpWaitMs = 1;
+} // namespace
+
 void VCOMaster::PumpMessages() {
     // Window events first; a program that is ending (its main window gone after it had one)
     // stops the master so that every wait ends.
@@ -773,9 +778,10 @@ void VCOMaster::PumpMessages() {
         mclk_Sleep(1);
         return;
     }
-    // Frames that came in during the last pass mean more work: no sleep then.
+    // Frames that came in during the last pass mean more work: no wait then. Otherwise the
+    // pass waits on the interface, so that an answer is taken as soon as it arrives.
     if (canq_ReceivedCount() == mLastReceived)
-        mclk_Sleep(1);
+        nm_WaitForReceive(kPumpWaitMs);
     nm_PollReceive();
     mLastReceived = canq_ReceivedCount();
     uint32_t now = mclk_TickCount();

@@ -138,8 +138,8 @@ public:
     bool SendFrame(uint32_t id, uint16_t flags, uint16_t length, const uint8_t* data);
     /// Tests the interface and shows what was found; true when it was.
     bool TestDriver(const std::string& interfaceName);
-    /// One pass of waiting: window events, then (without frames waiting) a 1 ms sleep, the
-    /// driver's frames and the master's timers.
+    /// One pass of waiting: window events, then (without frames waiting) a wait of at most
+    /// 1 ms for the interface's next frame, the driver's frames and the master's timers.
     void PumpMessages();
     /// Called at every pump pass (tests move simulated nodes here).
     static void SetPumpHook(std::function<void()> hook);

@@ -5,42 +5,31 @@
 // closes the dialog.
 
 #include "res/res_ids.h"
-#include "uikit/dialogs/size_dialog.h"
+#include "online/access/run_dialog.h"
 #include "online/download/download_run.h"
 
 #include <memory>
 
-class wxListBox;
 struct NodeSelection;
 
 /// The download dialog over a VDownloadRun.
-class VDownloadDlg : public VSizeDialog {
+class VDownloadDlg : public VOnlineRunDialog {
 public:
     /// The nodes of the selection (null: the whole network); `broadcastNmt`: the
     /// pre-operational command goes to all nodes in one frame.
     VDownloadDlg(wxWindow* parent, const NodeSelection* selection, bool broadcastNmt);
     ~VDownloadDlg() override;
 
-    /// Stops a running download, closes an ended one.
-    void CmOk() override;
-    /// The stored placement, then the download (once).
-    void RestorePlacement() override;
-    void ResizeControls(const wxPoint& verticalMove, const wxPoint& sizeChange) override;
-
-    /// Appends a line to the log.
-    void LogLine(const std::string& text);
     VDownloadRun& Run() { return *mRun; }
-    wxListBox* LogList() const { return mLog; }
 
 protected:
-    void SetupWindow() override;
+    bool RunDone() const override { return mRun->Done(); }
+    bool RunStarted() const override { return mRun->Started(); }
+    void StartRun() override;
+    void StopRun() override { mRun->Stop(); }
+    void PassEvent(CoaEvent* record) override { mRun->OnEvent(record); }
 
 private:
-    void OnCancel(wxCommandEvent& event);
-    void OnCanEvent(wxCommandEvent& event);
-    void OnClose(wxCloseEvent& event);
-
-    wxListBox* mLog = nullptr;
     std::unique_ptr<VDownloadRun> mRun;
 };
 

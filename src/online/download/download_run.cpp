@@ -81,6 +81,18 @@ void VDownloadRun::Log(const std::string& line) {
         mLog(line);
 }
 
+void VDownloadRun::LogFailure(const std::string& line) {
+    if (logEntryFailures)
+        Log(line);
+}
+
+std::array<VNetNode*, 128> VDownloadRun::Nodes() const {
+    std::array<VNetNode*, 128> nodes{};
+    for (size_t id = 0; id < mSlot.size(); ++id)
+        nodes[id] = mSlot[id].node;
+    return nodes;
+}
+
 std::string VDownloadRun::NodeText(uint8_t id) const {
     return VNodeId(id).GetText();
 }
@@ -100,8 +112,11 @@ void VDownloadRun::Run() {
         VDynaMappings::CheckNodePdos(*s.node, false);
         s.iterator = std::make_unique<VNetNodeSortedDownloadIterator>(*s.node, options, false);
     }
-    if (Connect())
+    if (Connect()) {
         Loop();
+        if (afterLoop && GetCanAccess()->IsOnline() && !mEndedOffline)
+            afterLoop();
+    }
     Finish();
 }
 
@@ -123,6 +138,8 @@ bool VDownloadRun::Connect() {
         can->OpenSdoChannel(static_cast<uint8_t>(id));
         can->AbortSdo(static_cast<uint8_t>(id));
     }
+    if (beforePreOperational)
+        beforePreOperational();
     NetSendNmtToSelection(mBroadcastNmt ? nullptr : mSelection, kNmtEnterPreOperational);
     return true;
 }
@@ -230,9 +247,9 @@ void VDownloadRun::StartFailed(uint8_t id, VSlot& s, bool convertible) {
     const VConciseEntry& e = *s.current;
     if (!convertible) {
         std::string value = e.GetValueText(false);
-        Log("Node " + NodeText(id) + " " + Hex(e.GetIndex()) + "H," + Hex(e.GetSubIndex()) +
-            "H: " + GetDataTypeName(static_cast<int32_t>(e.GetDataType())) + "?: <" +
-            (value.empty() ? Res(kResDownloadEmptyValue) : value) + ">");
+        LogFailure("Node " + NodeText(id) + " " + Hex(e.GetIndex()) + "H," + Hex(e.GetSubIndex()) +
+                   "H: " + GetDataTypeName(static_cast<int32_t>(e.GetDataType())) + "?: <" +
+                   (value.empty() ? Res(kResDownloadEmptyValue) : value) + ">");
         EntryFailed(s);
         return;
     }
@@ -245,7 +262,7 @@ void VDownloadRun::StartFailed(uint8_t id, VSlot& s, bool convertible) {
         if (err.errClass == kErrClassCore &&
             (err.code == kFileUnreadable1 || err.code == kFileUnreadable2))
             line += ": " + e.GetValueText(false);
-        Log(line);
+        LogFailure(line);
     }
     EntryFailed(s);
 }
@@ -300,14 +317,14 @@ void VDownloadRun::OnSdoDone(CoaEvent& e) {
                            Hex(e.sdo.subIndex) + "] " + can->GetErrorPairText(e.error);
         if (e.subCode == kCoaSdoFailed && e.error.code == kErrTimeout) {
             if (s.node && s.node->IsCANopenDevice())
-                Log(line);
+                LogFailure(line);
             if (mine)
                 ++mSummary.failed;
             if (id != 0 && s.selected)
                 Drop(s);
             return;
         }
-        Log(line);
+        LogFailure(line);
         if (mine)
             EntryFailed(s);
         return;

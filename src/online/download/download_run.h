@@ -64,6 +64,17 @@ public:
     std::function<void()> registerEvents;
     /// Called with true when the run starts working and false when it ends (wait cursor).
     std::function<void(bool busy)> onBusy;
+    /// Called once online, before the nodes are sent to pre-operational.
+    std::function<void()> beforePreOperational;
+    /// Called after the entries' loop while still online, before the end (its transfers
+    /// must have ended).
+    std::function<void()> afterLoop;
+    /// False: the lines of failed entries are not logged (they count all the same).
+    bool logEntryFailures = true;
+    /// Stopped by the user (Stop), not ended by itself.
+    bool StoppedByUser() const { return mStopLogged; }
+    /// Lists of the nodes (the slots' nodes; null for ids that take no part).
+    std::array<VNetNode*, 128> Nodes() const;
 
 private:
     struct VSlot {
@@ -89,6 +100,8 @@ private:
     void LogSummary();
     void OnSdoDone(CoaEvent& record);
     void Log(const std::string& line);
+    /// A failed entry's line, when such lines are logged.
+    void LogFailure(const std::string& line);
     std::string NodeText(uint8_t id) const;
 
     std::array<VSlot, 128> mSlot;

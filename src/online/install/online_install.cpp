@@ -5,6 +5,8 @@
 #include "model/node/netnode.h"
 #include "model/nodeiter/node_iter.h"
 #include "online/download/download_dlg.h"
+#include "online/cfgmgr/netsave_dlg.h"
+#include "libs/branding/branding.h"
 #include "online/generic/generic_sheet.h"
 #include "online/lss/lss_sheet.h"
 #include "online/scan/scan_dlg.h"
@@ -55,6 +57,11 @@ void InstallOnlineTools() {
         }
         const NodeSelection selection = SelectionOf(*chosen);
         RunDownloadDialog(&selection, mode != 0);
+    };
+    services.mNetSave = [] {
+        // For one manufacturer's branding the command does nothing.
+        if (UsrGetManufacturer() != "Tambrosk")
+            RunNetSaveDialog();
     };
     services.mGenericAccess = RunGenericAccessSheet;
     services.mLss = RunLssSheet;

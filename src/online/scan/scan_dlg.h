@@ -3,14 +3,13 @@
 // scan as soon as it is shown, logs what happens and stays open until the user
 // closes it after the end; OK or Cancel during the scan stops it.
 
+#include "online/access/run_dialog.h"
 #include "online/scan/scan_run.h"
 #include "res/res_ids.h"
-#include "uikit/dialogs/size_dialog.h"
 #include "uikit/help/help_dialog.h"
 
 #include <memory>
 
-class wxListBox;
 struct NodeSelection;
 
 /// The scan options: what to scan, whether to look for descriptions; the tool's own node id
@@ -25,30 +24,21 @@ private:
 };
 
 /// The scan dialog over a VScanRun.
-class VScanDlg : public VSizeDialog {
+class VScanDlg : public VOnlineRunDialog {
 public:
     VScanDlg(wxWindow* parent, const NodeSelection* selection, const VScanOptions& options);
     ~VScanDlg() override;
 
-    /// Stops a running scan, closes an ended one.
-    void CmOk() override;
-    /// The stored placement, then the scan (once).
-    void RestorePlacement() override;
-    void ResizeControls(const wxPoint& verticalMove, const wxPoint& sizeChange) override;
-
-    void LogLine(const std::string& text);
     VScanRun& Run() { return *mRun; }
-    wxListBox* LogList() const { return mLog; }
 
 protected:
-    void SetupWindow() override;
+    bool RunDone() const override { return mRun->Done(); }
+    bool RunStarted() const override { return mRun->Started(); }
+    void StartRun() override;
+    void StopRun() override { mRun->Stop(); }
+    void PassEvent(CoaEvent* record) override { mRun->OnEvent(record); }
 
 private:
-    void OnCancel(wxCommandEvent& event);
-    void OnCanEvent(wxCommandEvent& event);
-    void OnClose(wxCloseEvent& event);
-
-    wxListBox* mLog = nullptr;
     std::unique_ptr<VScanRun> mRun;
 };
 

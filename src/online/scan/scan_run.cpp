@@ -2,6 +2,7 @@
 
 #include "online/scan/scan_run.h"
 
+#include "base/edition/edition.h"
 #include "base/gconfig/global_configuration.h"
 #include "base/lang/resstr.h"
 #include "base/projdir/project_dir.h"
@@ -11,6 +12,7 @@
 #include "diagram/grmn/gbox.h"
 #include "diagram/grmn/info.h"
 #include "diagram/network/network.h"
+#include "linking/cnxn/cnxn_mgr.h"
 #include "master/coa/coa.h"
 #include "master/coa/coaevent.h"
 #include "master/frames/mclock.h"
@@ -605,7 +607,8 @@ void VScanRun::FindEds() {
                     continue;
                 n.candidates->ShrinkOnString(0x1008, n.deviceName, true);
                 n.lastKey = 0;
-                if (n.candidates->GetCandidateCount() == 1) {
+                // One candidate is the answer; none leaves nothing to narrow.
+                if (n.candidates->GetCandidateCount() <= 1) {
                     n.key = 0;
                 } else {
                     n.key = Key(0x1004);
@@ -707,6 +710,23 @@ void VScanRun::OnEdsEvent(CoaEvent& e) {
         AdvanceEds(n, key);
         AdvanceEds(n, n.key);
     };
+    // A manager without an entry for one node goes on with the next node; it does not end
+    // its chain there.
+    const bool managerEntry =
+        (index == 0x1F20 || index == 0x1F21 || index == 0x1F23 || index == 0x1F24) &&
+        sub >= kFirstNode && sub <= kLastNode;
+    if (managerEntry && (e.subCode == kCoaSdoAborted ||
+                         (e.subCode == kCoaSdoFailed && e.error.code != kErrTimeout))) {
+        const int store = index == 0x1F20 || index == 0x1F21 ? kManagerDcf : kManagerEds;
+        const bool format = IsFormatObject(index);
+        if (format)
+            mNode[sub].store[static_cast<size_t>(store)] = kStoreDone;
+        NextManagerKey(n, index, sub, store, format ? kStoreUnknown : kStoreReadable, kLastNode);
+        if (format && IndexOf(n.key) != index)
+            NextManagerKey(n, static_cast<uint16_t>(index - 1), 0, store, kStoreReadable,
+                           kLastNode);
+        return;
+    }
     if (e.subCode == kCoaSdoFailed) {
         if (e.error.code == kErrTimeout) {
             if (IsFileObject(index)) {
@@ -1038,6 +1058,9 @@ void VScanRun::Close(bool confirmed) {
         }
     }
     DetectMasterNode(gGlobalConfiguration->GetNetConfig(), false);
+    // The project edition's links follow the nodes' PDO objects as they now are.
+    if (!IsNodeEdition())
+        gCnxnMgr.RebuildFromNodes();
     LayoutNetwork();
     gIS->SetNeedsRedraw();
 }

@@ -2,13 +2,21 @@
 
 #include "online/scan/scan_values.h"
 
+#include "base/lang/resstr.h"
 #include "base/reports/report.h"
+#include "base/typetables/typetables.h"
 #include "model/channel/channel.h"
 #include "model/channel/channel_report.h"
 #include "model/defpdo/dyna_mappings.h"
 #include "model/node/netnode.h"
 #include "model/node/object_sections.h"
 #include "online/scan/scan_texts.h"
+#include "res/res_ids.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
 
 namespace {
 
@@ -60,21 +68,135 @@ bool IsExpectedScanAbort(const VNetNode& node, uint16_t index, uint8_t subIndex)
     return c && (c->GetObjFlags() & kObjFlagModuleObject);
 }
 
+namespace {
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool SameAs64BitIntegers(const std::string& a, const std::string& b) {
+    errno = 0;
+    char* endA = nullptr;
+    char* endB = nullptr;
+    const long long x = std::strtoll(a.c_str(), &endA, 0);
+    const long long y = std::strtoll(b.c_str(), &endB, 0);
+    if (errno || endA == a.c_str() || endB == b.c_str())
+        return a == b;
+    return x == y;
+}
+
+/// How the comparison treats an object.
+enum class VRule { kTextIgnoringCase, kText, kInteger64, kNumeric, kHeader };
+
+bool IsVariableKind(uint32_t objectType) {
+    return objectType == 0 || (objectType >= 5 && objectType <= 9);
+}
+
+VRule RuleOf(uint32_t objectType, uint32_t dataType) {
+    if (!IsVariableKind(objectType))
+        return VRule::kHeader;
+    switch (dataType) {
+    case 8:
+    case 10:
+    case 14:
+        return VRule::kTextIgnoringCase;
+    case 9:
+    case 11:
+    case 12:
+    case 13:
+    case 34:
+    case 35:
+        return VRule::kText;
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+    case 24:
+    case 25:
+    case 26:
+    case 27:
+        return VRule::kInteger64;
+    default:
+        return dataType == 15 || (dataType >= 28 && dataType <= 31) || dataType > 35
+                   ? VRule::kHeader
+                   : VRule::kNumeric;
+    }
+}
+
+/// The line that says why objects are not compared, once per kind: (key, text, error).
+struct VHeader {
+    int64_t key;
+    std::string text;
+    bool error;
+};
+
+VHeader HeaderOf(uint32_t objectType, uint32_t dataType) {
+    if (IsVariableKind(objectType))
+        return {dataType,
+                std::string(VResStr(kResScanTypeNotCompared).GetText()) +
+                    GetDataTypeName(static_cast<int32_t>(dataType)) +
+                    VResStr(kResScanTypeNotCompared2).GetText(),
+                false};
+    if (objectType == 2)
+        return {2,
+                std::string(VResStr(kResScanObjectNotCompared).GetText()) +
+                    VResStr(kResScanDomain).GetText(),
+                false};
+    if (objectType == 255)
+        return {255, std::string(VResStr(kResScanUnknownObject).GetText()), true};
+    return {objectType,
+            std::string(VResStr(kResScanObjectNotCompared).GetText()) + std::to_string(objectType),
+            false};
+}
+
+} // namespace
+
 void ReportScanComparison(const VNetNode& node, bool compareDynamic) {
     const uint16_t profile = static_cast<uint16_t>(node.GetDeviceType() & 0xFFFF);
+    int64_t lastHeader = -1;
     VNetNodeChListIterator it(node, true, true, false, false);
     while (VChannel* c = it.Next()) {
         const std::string& configured = c->GetValue().GetParameterValue();
         const std::string& device = c->GetValue().GetDeviceValue();
-        if (configured == device || ScanSkipsInComparison(*c, profile, compareDynamic))
+        const VRule rule = RuleOf(c->GetObjectType(), c->GetDataType());
+        if (rule == VRule::kHeader) {
+            const VHeader header = HeaderOf(c->GetObjectType(), c->GetDataType());
+            if (header.key != lastHeader) {
+                lastHeader = header.key;
+                gReport.Add(header.error ? 1 : 0, header.text + "\n");
+            }
             continue;
-        bool okA = false, okB = false;
-        const int32_t a = c->GetValue().GetParameterValueAsInt(okA);
-        const int32_t b = c->GetValue().GetDeviceValueAsInt(okB);
-        if (okA && okB && a == b)
+        }
+        bool same = false;
+        switch (rule) {
+        case VRule::kTextIgnoringCase:
+            same = SameIgnoringCase(configured, device);
+            break;
+        case VRule::kText:
+            same = configured == device;
+            break;
+        case VRule::kInteger64:
+            same = SameAs64BitIntegers(configured, device);
+            break;
+        default: {
+            if (configured == device || ScanSkipsInComparison(*c, profile, compareDynamic))
+                same = true;
+            bool okA = false, okB = false;
+            const int32_t a = c->GetValue().GetParameterValueAsInt(okA);
+            const int32_t b = c->GetValue().GetDeviceValueAsInt(okB);
+            same = same || (okA && okB && a == b);
+            break;
+        }
+        }
+        if (same)
             continue;
         ReportChannel(gReport, *c, false);
         gReport.Add(0, ": " + configured + " -> " + device + "\n");
+        if (rule != VRule::kNumeric)
+            continue;
         const uint16_t index = c->GetIndex();
         if (index < 0x1400 || index > 0x1BFF)
             continue;

@@ -59,18 +59,16 @@ struct PdoNode {
     }
 };
 
+/// The full list of a PdoNode with its defaults.
+const std::vector<Write> kPdoNodeWrites = {{0x1400, 1, "0x80000205"}, {0x1600, 0, "0x0"},
+                                           {0x1600, 1, "0x62000108"}, {0x1600, 2, "0x62000208"},
+                                           {0x1600, 0, "0x2"},        {0x1400, 2, "255"},
+                                           {0x1400, 5, "100"},        {0x1400, 1, "0x205"},
+                                           {0x1017, 0, "1000"},       {0x2000, 0, "7"}};
+
 TEST(ConciseList, ValidPdoIsDisabledRemappedAndEnabledThenTheOtherObjectsFollow) {
     PdoNode n;
-    EXPECT_EQ(Writes(n.node, VConciseOptions()), (std::vector<Write>{{0x1400, 1, "0x80000205"},
-                                                                     {0x1600, 0, "0x0"},
-                                                                     {0x1600, 1, "0x62000108"},
-                                                                     {0x1600, 2, "0x62000208"},
-                                                                     {0x1600, 0, "0x2"},
-                                                                     {0x1400, 2, "255"},
-                                                                     {0x1400, 5, "100"},
-                                                                     {0x1400, 1, "0x205"},
-                                                                     {0x1017, 0, "1000"},
-                                                                     {0x2000, 0, "7"}}));
+    EXPECT_EQ(Writes(n.node, VConciseOptions()), kPdoNodeWrites);
 }
 
 TEST(ConciseList, OptionsChooseWhatIsWritten) {
@@ -182,17 +180,7 @@ TEST(ConciseList, SizesAndTheConciseByteCount) {
 TEST(ConciseList, ACompactMappingWithAReadOnlyCountGetsItsCountWritten) {
     PdoNode compact;
     compact.count->SetAccessType(kAccessRO);
-    EXPECT_EQ(Writes(compact.node, VConciseOptions()),
-              (std::vector<Write>{{0x1400, 1, "0x80000205"},
-                                  {0x1600, 0, "0x0"},
-                                  {0x1600, 1, "0x62000108"},
-                                  {0x1600, 2, "0x62000208"},
-                                  {0x1600, 0, "0x2"},
-                                  {0x1400, 2, "255"},
-                                  {0x1400, 5, "100"},
-                                  {0x1400, 1, "0x205"},
-                                  {0x1017, 0, "1000"},
-                                  {0x2000, 0, "7"}}));
+    EXPECT_EQ(Writes(compact.node, VConciseOptions()), kPdoNodeWrites);
     PdoNode fixed;
     fixed.count->SetAccessType(kAccessRO);
     for (uint8_t sub : {1, 2})

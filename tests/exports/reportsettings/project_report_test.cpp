@@ -3,6 +3,7 @@
 // settings, the private report file and a file that cannot be written.
 
 #include "exports/reportsettings/project_report.h"
+#include "exports/reportsettings/report_printcopy.h"
 
 #include "base/gconfig/global_configuration.h"
 #include "base/seams/msgbox.h"
@@ -11,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -194,6 +197,35 @@ TEST_F(ProjectReportWrite, DefaultReportLivesInThePrivateTemporaryDirectory) {
     fresh.RemoveFiles();
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_FALSE(std::filesystem::exists(file.parent_path()));
+}
+
+TEST_F(ProjectReportWrite, PrintCopyFollowsEveryWriteAndKeepsLongLines) {
+    const auto width = [](std::string_view line) { return static_cast<int32_t>(line.size()); };
+    ASSERT_TRUE(report.Write(MarkedSource("first")));
+    ASSERT_TRUE(WrapForPrint(report, 60, width));
+    EXPECT_FALSE(report.mChanged);
+    EXPECT_EQ(zeltest::ReadFile(report.PrintCopyPath()).rfind("Project report of first\n", 0), 0u);
+    // A later report with a line far wider than the page: the copy is made again and
+    // holds every character of it.
+    VReportSource second = MarkedSource("second");
+    const std::string wide(500, 'q');
+    second.nodeTools = [&](std::FILE* f) { std::fprintf(f, "%s tail\n", wide.c_str()); };
+    ASSERT_TRUE(report.Write(second));
+    EXPECT_TRUE(report.mChanged);
+    ASSERT_TRUE(WrapForPrint(report, 60, width));
+    const std::string copy = zeltest::ReadFile(report.PrintCopyPath());
+    EXPECT_EQ(copy.rfind("Project report of second\n", 0), 0u);
+    std::string joined;
+    for (char c : copy)
+        if (c == 'q')
+            joined += c;
+    EXPECT_EQ(joined, wide);
+    EXPECT_NE(copy.find("tail\n"), std::string::npos);
+    std::istringstream lines(copy);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_LE(width(line), 60) << line;
+    EXPECT_EQ(CountPrintLines(report),
+              static_cast<int32_t>(std::count(copy.begin(), copy.end(), '\n')));
 }
 
 TEST(ProjectReportSettings, DefaultTabTableAndContentCopy) {

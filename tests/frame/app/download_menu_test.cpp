@@ -22,6 +22,7 @@
 #include "uikit/lang/rcloader.h"
 #include "base/gconfig/global_configuration.h"
 #include "download_support.h"
+#include "online_run_hook.h"
 #include "sim_nodes_process.h"
 #include "started_program.h"
 #include "test_env.h"
@@ -51,28 +52,14 @@ using namespace zelsim;
 /// The virtual bus of this test alone.
 constexpr int kBus = 11;
 
-void Pump() {
-    for (int i = 0; i < 3; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
-}
-
 /// Starts the download with OK, waits in the dialog until it has ended and closes it;
 /// every other box or dialog is a fault.
-class AnswerDownload : public ui::TestHook {
+class AnswerDownload : public zeltest::VOnlineRunHook {
 public:
-    std::vector<std::string> faults;
     VDownloadSummary summary;
     bool dialogShown = false;
     bool ended = false;
 
-    int AnswerMessageBox(const ui::MessageBoxRequest& request) override {
-        if ((request.style & 0xF) == msgbox::kMbOkCancel)
-            return ui::kIdOk; // the start query
-        faults.push_back("box: " + request.text);
-        return ui::DefaultMessageBoxAnswer(request.style);
-    }
     int AnswerDialog(ui::Dialog& d) override {
         auto* dlg = dynamic_cast<VDownloadDlg*>(&d);
         if (!dlg) {
@@ -80,30 +67,12 @@ public:
             return ui::kIdCancel;
         }
         dialogShown = true;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        while (!dlg->Run().Done() && std::chrono::steady_clock::now() < deadline) {
-            wxTheApp->Yield(true);
-            Pump();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        ended = dlg->Run().Done();
+        ended = zeltest::WaitInDialog([dlg] { return dlg->Run().Done(); });
         summary = dlg->Run().Summary();
         if (!ended)
             dlg->PressButton(ui::kIdCancel); // stops the run
         dlg->PressButton(ui::kIdOk);
         return ui::kIdOk;
-    }
-    int AnswerSheet(ui::PropertySheet&) override {
-        faults.push_back("a property sheet");
-        return ui::kIdCancel;
-    }
-    int AnswerFileDialog(const ui::FileDialogRequest&, std::string&) override {
-        faults.push_back("a file dialog");
-        return ui::kIdCancel;
-    }
-    int AnswerToolkitDialog(wxDialog&) override {
-        faults.push_back("a toolkit dialog");
-        return ui::kIdCancel;
     }
 };
 
@@ -122,7 +91,7 @@ void DownloadThroughTheMenu(AnswerDownload& hook, const VSimNodesOptions& o, std
         report << "fault no main frame\n";
         return;
     }
-    Pump();
+    zeltest::PumpProgram();
     if (!gIS->mRoot || NetNodes().empty())
         report << "fault the started program has no node in its diagram\n";
     if (!gIS->mRoot)
@@ -142,7 +111,7 @@ void DownloadThroughTheMenu(AnswerDownload& hook, const VSimNodesOptions& o, std
     choice.SetEventObject(frame);
     if (!frame->GetEventHandler()->ProcessEvent(choice))
         report << "fault the download command is not handled\n";
-    Pump();
+    zeltest::PumpProgram();
     if (!hook.dialogShown)
         report << "fault no download dialog\n";
     else if (!hook.ended)
@@ -156,16 +125,7 @@ void DownloadThroughTheMenu(AnswerDownload& hook, const VSimNodesOptions& o, std
     }
     // Exit would ask to save the network.
     frame->Destroy();
-    Pump();
-}
-
-/// Runs the program with the download in place of the main loop; the report's text, or
-/// why there is none.
-std::string RunProgram(const fs::path& work, const VSimNodesOptions& o, std::string& failure) {
-    AnswerDownload hook;
-    return zeltest::RunStartedProgram(
-        work, hook, [&](std::ostream& report) { DownloadThroughTheMenu(hook, o, report); },
-        std::chrono::minutes(3), failure);
+    zeltest::PumpProgram();
 }
 
 TEST(DownloadMenu, OnlineDownloadWritesTheFiveNodesOfTheDiagramIntoNodesOfAnotherProcess) {
@@ -185,7 +145,11 @@ TEST(DownloadMenu, OnlineDownloadWritesTheFiveNodesOfTheDiagramIntoNodesOfAnothe
     zeltest::WriteFile(work / "sys" / "CANDRV.INI", "");
 
     std::string failure;
-    const std::string report = RunProgram(work.path(), nodes.Options(), failure);
+    AnswerDownload hook;
+    const std::string report = zeltest::RunStartedProgram(
+        work.path(), hook,
+        [&](std::ostream& text) { DownloadThroughTheMenu(hook, nodes.Options(), text); },
+        std::chrono::minutes(3), failure);
     EXPECT_EQ("", failure);
     const bool received = nodes.Finish();
     std::istringstream lines(report);

@@ -111,21 +111,8 @@ std::vector<VNetNode*> NetNodes() {
 }
 
 /// Chooses the command as the menu sends it; false when it is disabled or not handled.
-bool Choose(VSDIDecFrame* frame, int id, std::ostream& report) {
-    wxUpdateUIEvent enabler(ui::WxId(id));
-    enabler.SetEventObject(frame);
-    if (!frame->GetEventHandler()->ProcessEvent(enabler) || !enabler.GetEnabled()) {
-        report << "fault command " << id << " is not enabled\n";
-        return false;
-    }
-    wxCommandEvent choice(wxEVT_MENU, ui::WxId(id));
-    choice.SetEventObject(frame);
-    if (!frame->GetEventHandler()->ProcessEvent(choice)) {
-        report << "fault command " << id << " is not handled\n";
-        return false;
-    }
-    Pump();
-    return true;
+bool Choose(VSDIDecFrame*, int id, std::ostream& report) {
+    return zeltest::ChooseStartedCommand(id, report);
 }
 
 /// One line per text, its line ends written as "|".

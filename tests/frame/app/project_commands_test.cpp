@@ -40,6 +40,7 @@
 #include "toolkit/ui/ui_ids.h"
 #include "network_links.h"
 #include "model/node_builder.h"
+#include "editor/toolreport/tool_report_dlg.h"
 #include "test_env.h"
 #include "child/child_program.h"
 #include "ui_test_support.h"
@@ -458,14 +459,42 @@ TEST_F(ProjectCommands, MakeRunsTheNodesMakeToolsAndShowsTheReportAfterTheReload
                      "\"" + zeltest::ChildProgram().string() +
                          "\" --write $DCF \"[Tools]\nReportFile=tool-report.txt\n\"",
                      true, true));
-    zeltest::WriteFile(project / "tool-report.txt", "Made by the tool.");
+    // The tool's report names a variable the node does not have.
+    zeltest::WriteFile(project / "tool-report.txt", "[UNUSED]\nItems=1\nVar1=Nothing\nType1=5\n");
     std::vector<std::string> reports;
-    LetToolDialogsRun(reports);
+    std::vector<std::string> unused;
+    hook.AnswerNextDialog([&reports](ui::Dialog& d) { // the waiting dialog of the tool
+        if (auto* report = dynamic_cast<VReportDlg*>(&d)) {
+            reports.push_back(report->GetEdit()->GetValue().utf8_string());
+            return ui::kIdOk;
+        }
+        for (int k = 0; k < 2000 && d.GetReturnCode() == 0; ++k)
+            zeltest::PumpEvents();
+        return ui::kIdCancel;
+    });
+    hook.AnswerNextDialog([&reports](ui::Dialog& d) { // the report's findings
+        if (auto* report = dynamic_cast<VReportDlg*>(&d))
+            reports.push_back(report->GetEdit()->GetValue().utf8_string());
+        return ui::kIdOk;
+    });
+    hook.AnswerNextDialog([&unused](ui::Dialog& d) { // the tool report
+        if (auto* dlg = dynamic_cast<VToolReportDialog*>(&d)) {
+            unused = dlg->Lines(kCtlToolRepUnused);
+            d.PressButton(ui::kIdOk);
+            return ui::kIdOk;
+        }
+        return ui::kIdCancel;
+    });
     Choose(kCmMake);
     EXPECT_FALSE(fs::exists(project / "other.txt"));
     // The project was saved before (the tool wrote into the saved DCF) and loaded after.
     ASSERT_EQ(1u, reports.size());
-    EXPECT_EQ("Made by the tool.", reports[0]);
+    EXPECT_EQ("Nothing is not an object of the node.\n", reports[0]);
+    EXPECT_EQ(unused, (std::vector<std::string>{"(Nothing: USINT)"}));
+    // The report is offered once: its name left the node's DCF.
+    EXPECT_EQ(zeltest::ReadFile(project / zeltest::NetNodes().at(0)->GetDcfFileName())
+                  .find("ReportFile=tool-report.txt"),
+              std::string::npos);
     bool toldNoScript = false;
     for (const auto& box : hook.Boxes())
         toldNoScript |= box.text == "The make script make.bat was not found.";
@@ -512,7 +541,7 @@ sec == "[Tools]" && /^ReportFile=/ { print "ReportFile=tool-report.txt"; b = 1; 
 END { rest() }' "$1" > "$1.new" && mv "$1.new" "$1"
 )");
     fs::permissions(script, fs::perms::owner_all);
-    zeltest::WriteFile(project / "tool-report.txt", "Heartbeat set.");
+    zeltest::WriteFile(project / "tool-report.txt", "[UNUSED]\nItems=1\nVar1=Heartbeat set\n");
     node->GetTools() = {VMenuCommand("Heartbeat", "\"" + script.string() + "\" $DCF", true, false)};
     std::vector<std::string> reports;
     LetToolDialogsRun(reports);
@@ -532,7 +561,8 @@ END { rest() }' "$1" > "$1.new" && mv "$1.new" "$1"
     bool ok = false;
     EXPECT_EQ(0x4D2, heartbeat->GetValue().GetParameterValueAsInt(ok));
     EXPECT_EQ(gIS->mFocusedObject, BoxOfNode(5));
-    EXPECT_EQ(reports, std::vector<std::string>{"Heartbeat set."});
+    EXPECT_EQ(reports, std::vector<std::string>{"Heartbeat set is not an object of the node.\n"});
+    EXPECT_EQ(hook.Dialogs().back(), kDlgToolReport);
     // The next save keeps it.
     Choose(kCmSaveProject);
     const std::string dcf = zeltest::ReadFile(project / reloaded->GetDcfFileName());

@@ -25,8 +25,9 @@
 #include "toolkit/ui/ui_testhook.h"
 #include "uikit/lang/rcloader.h"
 #include "scan_support.h"
-#include "sim_nodes_process.h"
+#include "online_run_hook.h"
 #include "started_program.h"
+#include "sim_nodes_process.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
@@ -53,30 +54,16 @@ using namespace zelsim;
 /// The virtual bus of this test alone.
 constexpr int kBus = 12;
 
-void Pump() {
-    for (int i = 0; i < 3; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
-}
-
 /// Takes the options as they stand (the whole network, with the EDS search), waits in the
 /// scan dialog until the scan has ended and closes it; the report is confirmed. Every box
 /// but the start query is a fault.
-class AnswerScan : public ui::TestHook {
+class AnswerScan : public zeltest::VOnlineRunHook {
 public:
-    std::vector<std::string> faults;
     bool optionsShown = false;
     bool scanShown = false;
     bool ended = false;
     bool reportShown = false;
 
-    int AnswerMessageBox(const ui::MessageBoxRequest& request) override {
-        if ((request.style & 0xF) == msgbox::kMbOkCancel)
-            return ui::kIdOk; // the start query
-        faults.push_back("box: " + request.text);
-        return ui::DefaultMessageBoxAnswer(request.style);
-    }
     int AnswerDialog(ui::Dialog& d) override {
         if (auto* options = dynamic_cast<VScanOptDlg*>(&d)) {
             optionsShown = true;
@@ -89,29 +76,11 @@ public:
             return ui::kIdOk;
         }
         scanShown = true;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        while (!dlg->Run().Done() && std::chrono::steady_clock::now() < deadline) {
-            wxTheApp->Yield(true);
-            Pump();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        ended = dlg->Run().Done();
+        ended = zeltest::WaitInDialog([dlg] { return dlg->Run().Done(); });
         if (!ended)
             dlg->PressButton(ui::kIdCancel);
         dlg->PressButton(ui::kIdOk);
         return ui::kIdOk;
-    }
-    int AnswerSheet(ui::PropertySheet&) override {
-        faults.push_back("a property sheet");
-        return ui::kIdCancel;
-    }
-    int AnswerFileDialog(const ui::FileDialogRequest&, std::string&) override {
-        faults.push_back("a file dialog");
-        return ui::kIdCancel;
-    }
-    int AnswerToolkitDialog(wxDialog&) override {
-        faults.push_back("a toolkit dialog");
-        return ui::kIdCancel;
     }
 };
 
@@ -125,7 +94,7 @@ void ScanThroughTheMenu(AnswerScan& hook, const fs::path& eds, uint32_t kbit,
         report << "fault no main frame\n";
         return;
     }
-    Pump();
+    zeltest::PumpProgram();
     gSetEdsDirectory(eds.string());
     gGlobalConfiguration->GetNetConfig().SetBaudrate(kbit);
     wxUpdateUIEvent enabler(ui::WxId(kCmScanNetwork));
@@ -136,7 +105,7 @@ void ScanThroughTheMenu(AnswerScan& hook, const fs::path& eds, uint32_t kbit,
     choice.SetEventObject(frame);
     if (!frame->GetEventHandler()->ProcessEvent(choice))
         report << "fault the scan command is not handled\n";
-    Pump();
+    zeltest::PumpProgram();
     GetCanAccess()->Disconnect();
     if (!hook.optionsShown)
         report << "fault no scan options\n";
@@ -161,15 +130,7 @@ void ScanThroughTheMenu(AnswerScan& hook, const fs::path& eds, uint32_t kbit,
     if (!fs::exists(fs::path(gGetProjectPath()) / "zel.ini"))
         report << "fault no project file after saving\n";
     frame->Destroy();
-    Pump();
-}
-
-std::string RunProgram(const fs::path& work, uint32_t kbit, std::string& failure) {
-    AnswerScan hook;
-    return zeltest::RunStartedProgram(
-        work, hook,
-        [&](std::ostream& report) { ScanThroughTheMenu(hook, work / "eds", kbit, report); },
-        std::chrono::minutes(3), failure);
+    zeltest::PumpProgram();
 }
 
 TEST(ScanMenu, OnlineScanFindsIdentifiesAndDescribesTheDevicesOfAnotherProcess) {
@@ -189,7 +150,13 @@ TEST(ScanMenu, OnlineScanFindsIdentifiesAndDescribesTheDevicesOfAnotherProcess) 
     zeltest::WriteFile(work / "sys" / "CANDRV.INI", "");
 
     std::string failure;
-    const std::string report = RunProgram(work.path(), nodes.Options().kbit, failure);
+    AnswerScan hook;
+    const std::string report = zeltest::RunStartedProgram(
+        work.path(), hook,
+        [&](std::ostream& text) {
+            ScanThroughTheMenu(hook, work / "eds", nodes.Options().kbit, text);
+        },
+        std::chrono::minutes(3), failure);
     EXPECT_EQ("", failure);
     std::istringstream lines(report);
     std::vector<std::string> found;

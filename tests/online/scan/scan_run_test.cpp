@@ -7,7 +7,7 @@
 
 #include "online/scan/scan_run.h"
 
-#include "access_rig.h"
+#include "scan_fixture.h"
 #include "base/filenames/directory_bases.h"
 #include "base/gconfig/global_configuration.h"
 #include "base/seams/node_services.h"
@@ -15,6 +15,8 @@
 #include "diagram/grmn/info.h"
 #include "diagram/network/network.h"
 #include "diagram_fixture.h"
+#include "download_support.h"
+#include "node_builder.h"
 #include "model/node/netnode.h"
 #include "model/nodeiter/node_iter.h"
 #include "online/access/co_master.h"
@@ -32,37 +34,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class NetworkScan : public ::testing::Test {
+class NetworkScan : public ScanFixture {
 protected:
-    VAccessRig rig;
-    zeltest::RecordingHost host;
-    zeltest::TempDir project;
-    zeltest::TempDir eds;
-    VServicesGuard<VNodeServices> nodeGuard{NodeServices()};
     std::vector<std::string> log;
     std::string report;
-
-    void SetUp() override {
-        zeltest::OpenBuiltResources();
-        host.Install();
-        InstallDiagram();
-        CreateEmptyRoot();
-        NodeServices().mProjectDirectory = [this] { return project.path().string(); };
-        gSetDirectory(VDirKind::kEds, eds.path().string());
-        WriteScanSimEds(eds.path());
-    }
-    void TearDown() override {
-        GetCanAccess()->Disconnect();
-        DeleteNetwork();
-        UninstallDiagram();
-        host.Uninstall();
-    }
-
-    VSimNode& Device(uint8_t id) {
-        VSimNode& sim = rig.AddNode(id);
-        AddScanIdentity(sim.Dictionary(), id);
-        return sim;
-    }
 
     /// Scans with the options; the log and the report are kept.
     void Scan(VScanOptions options = VScanOptions()) {
@@ -217,6 +192,89 @@ TEST_F(NetworkScan, NewNodesOnlyLeavesTheProjectsIdsAlone) {
     EXPECT_TRUE(nodes.at(2)->GetComment().empty());
     EXPECT_FALSE(run->Found(2));
     EXPECT_TRUE(run->Found(3));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NetworkScan, TheNinthNewNodeOfATouchedProjectOpensASecondGroup) {
+    VDisplayableObject* box = AppendNodeToGroup(gIS->mRoot);
+    ASSERT_TRUE(box && box->AsNodeBox());
+    box->AsNodeBox()->GetNetNode()->SetNodeId(1);
+    box->AsNodeBox()->GetNetNode()->SetName("mine");
+    for (uint8_t id = 2; id <= 10; ++id)
+        Device(id);
+    VScanOptions options;
+    options.mWholeNetwork = false;
+    options.mNewNodesOnly = true;
+    options.mIdentifyEds = false;
+    Scan(options);
+    EXPECT_EQ(Nodes().size(), 10u);
+    std::vector<int> membersPerGroup;
+    gIS->mRoot->ForEachUntil([&](VDisplayableObject& o) {
+        if (&o != gIS->mRoot && o.AsGroup()) {
+            int members = 0;
+            if (VDisplayableObject* chain = o.GetMemberChain())
+                chain->ForEachUntil([&](VDisplayableObject& m) {
+                    members += m.AsNodeBox() ? 1 : 0;
+                    return 0;
+                });
+            membersPerGroup.push_back(members);
+        }
+        return 0;
+    });
+    EXPECT_EQ(membersPerGroup, (std::vector<int>{8, 1}));
+}
+
+TEST_F(NetworkScan, AConfigurationManagerGivesEachNodeItStoresItsDcf) {
+    // Node 10 keeps the DCFs of nodes 11 and 12 (format 0), none of its own.
+    VSimNode& manager = Device(10);
+    Device(11);
+    Device(12);
+    const std::string stored = StoredDcf();
+    manager.Dictionary().AddNumber(0x1F21, 0, VSimAccess::ReadOnly, 1, 127);
+    for (uint8_t id : {11, 12}) {
+        manager.Dictionary().AddNumber(0x1F21, id, VSimAccess::ReadOnly, 1, 0);
+        const std::string text = stored + "; of node " + std::to_string(id) + "\n";
+        manager.Dictionary().AddDomain(0x1F20, id, VSimAccess::ReadOnly,
+                                       std::vector<uint8_t>(text.begin(), text.end()), 1u << 20);
+    }
+    Scan();
+    const auto nodes = Nodes();
+    ASSERT_EQ(nodes.size(), 3u);
+    EXPECT_EQ(nodes.at(10)->GetLastEDS(), kScanSimEdsName);
+    for (int id : {11, 12}) {
+        VNetNode& n = *nodes.at(id);
+        EXPECT_EQ(n.GetLastEDS(),
+                  ">>Scanned from network (Configuration Manager DCF/EDS Storage)<<")
+            << id;
+        EXPECT_EQ(zeltest::ReadFile(project / n.GetDcfFileName()),
+                  stored + "; of node " + std::to_string(id) + "\n");
+    }
+}
+
+TEST_F(NetworkScan, ReadingTheProjectsValuesReportsWhatDiffersOnTheDevice) {
+    VSimNode& sim = Device(2);
+    sim.Dictionary().AddNumber(0x1017, 0, VSimAccess::ReadWrite, 2, 250);
+    VDisplayableObject* box = AppendNodeToGroup(gIS->mRoot);
+    ASSERT_TRUE(box && box->AsNodeBox());
+    VNetNode& projectNode = *box->AsNodeBox()->GetNetNode();
+    FillProjectNode(projectNode, 2, 0, 3);
+    // Two objects of a data type the comparison leaves out give one line that says so.
+    zeltest::AddVar(projectNode, 0x2100, -1, "", 15);
+    zeltest::AddVar(projectNode, 0x2101, -1, "", 15);
+    VScanOptions options;
+    options.mWholeNetwork = false;
+    options.mReadProjectValues = true;
+    Scan(options);
+    EXPECT_FALSE(run->Found(2)) << "a project node is not identified again";
+    EXPECT_NE(report.find("Node2"), std::string::npos) << report;
+    EXPECT_NE(report.find("102 -> 0xfa"), std::string::npos) << report;
+    const std::string header = "Not compared: objects of data type";
+    const size_t at = report.find(header);
+    EXPECT_NE(at, std::string::npos) << report;
+    EXPECT_EQ(report.find(header, at + 1), std::string::npos) << "written once: " << report;
 }
 
 } // namespace

@@ -144,4 +144,13 @@ std::vector<VWrite> ParseWrites(const std::string& report, uint8_t node) {
     return out;
 }
 
+void AddManagerObjects(VSimObjectDictionary& od) {
+    for (unsigned i = 1; i <= 127; ++i)
+        od.AddDomain(0x1F22, static_cast<uint8_t>(i), VSimAccess::ReadWrite, {'o', 'l', 'd'},
+                     0x10000);
+    od.AddNumber(0x1F80, 0, VSimAccess::ReadWrite, 4, 0);
+    od.AddNumber(0x1F82, 128, VSimAccess::ReadWrite, 1, 0);
+    od.Add(0x1010, 1, VSimAccess::ReadWrite, {0, 0, 0, 0});
+}
+
 } // namespace zelsim

@@ -37,6 +37,11 @@ std::vector<VWrite> ExpectedWrites(const VNetNode& node);
 /// Makes the dictionary accept every object of the writes (any length up to 255 bytes).
 void AcceptWrites(VSimObjectDictionary& od, const std::vector<VWrite>& writes);
 
+/// Makes the dictionary a configuration manager's: the per-node concise data 0x1F22 (each
+/// holding "old" first), the NMT start-up 0x1F80, the request of all nodes' state 0x1F82/128
+/// and the store command 0x1010/1.
+void AddManagerObjects(VSimObjectDictionary& od);
+
 /// Records every write the dictionary takes, in order.
 void RecordWrites(VSimObjectDictionary& od, std::vector<VWrite>& into);
 

@@ -12,6 +12,7 @@
 // program hears or sends goes into REPORT.frames with the bit rate it came at, and the
 // LSS slave's stored configuration after it (FormatHeard). When the LSS slave
 // switches its bit rate, the program follows it.
+// "manager=ID" makes node ID also a configuration manager (AddManagerObjects).
 //
 // "eds=PATH" gives each node the entries of that device file with their values
 // instead, and it answers reads of them; "delay=US" delays every frame sent.
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
     const std::string report = argv[7];
     const int silent = argc > 8 ? std::atoi(argv[8]) : 0;
     bool typed = false, lssSilent = false;
-    int lssId = 0;
+    int lssId = 0, manager = 0;
     std::string eds;
     long delayUs = 0;
     for (int i = 9; i < argc; ++i) {
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
             lssSilent = true;
         else if (std::strncmp(argv[i], "lss=", 4) == 0)
             lssId = std::atoi(argv[i] + 4);
+        else if (std::strncmp(argv[i], "manager=", 8) == 0)
+            manager = std::atoi(argv[i] + 8);
         else if (std::strncmp(argv[i], "eds=", 4) == 0)
             eds = argv[i] + 4;
         else if (std::strncmp(argv[i], "delay=", 6) == 0)
@@ -99,8 +102,13 @@ int main(int argc, char** argv) {
         if (typed)
             AddTypedObjects(sim->Dictionary());
         sim->SetSink([h, &heard, &rate, delayUs](const QbxFrame& f) {
-            if (delayUs > 0)
-                std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+            // Waited out closely: a sleep would add the timer's slack to every answer.
+            if (delayUs > 0) {
+                const auto until =
+                    std::chrono::steady_clock::now() + std::chrono::microseconds(delayUs);
+                while (std::chrono::steady_clock::now() < until)
+                    std::this_thread::yield();
+            }
             heard.push_back({rate / 1000, f, true});
             while (!qbxSendMessage(h, &f) && qbxError(h) == kQbxErrBusy)
                 std::this_thread::yield();
@@ -120,6 +128,8 @@ int main(int argc, char** argv) {
             AddScanIdentity(sim->Dictionary(), static_cast<uint8_t>(id));
             AcceptWrites(sim->Dictionary(), ExpectedWrites(*twin));
         }
+        if (id == manager)
+            AddManagerObjects(sim->Dictionary());
         sim->SetSilent(id == silent);
         place(std::move(sim), static_cast<uint8_t>(id));
     }
@@ -161,7 +171,9 @@ int main(int argc, char** argv) {
         }
         if (now - idleSince > std::chrono::seconds(60))
             break;
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
+        // The next request is waited for on the bus's descriptor (slept for without one).
+        if (qbxWaitForMessage(h, 1) < 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
     std::ofstream out(report + ".part");
     for (const auto& [id, writes] : received)

@@ -38,6 +38,8 @@ VSimNodesProcess::VSimNodesProcess(const std::filesystem::path& program,
         args.push_back("lss=" + std::to_string(mOptions.lssId));
     if (mOptions.lssSilent)
         args.push_back("lsssilent");
+    if (mOptions.managerId > 0)
+        args.push_back("manager=" + std::to_string(mOptions.managerId));
     if (!mOptions.eds.empty())
         args.push_back("eds=" + mOptions.eds);
     if (mOptions.answerDelayUs > 0)

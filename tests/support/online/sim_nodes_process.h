@@ -23,6 +23,7 @@ struct VSimNodesOptions {
     bool typedObjects = false; ///< every node holds the objects of AddTypedObjects
     int lssId = 0;             ///< node id of an LSS slave (0: none)
     bool lssSilent = false;    ///< the LSS slave hears but never answers
+    int managerId = 0;         ///< a node that is also a configuration manager
     /// Nodes that hold the entries of this device file (with its values) instead.
     std::string eds;
     /// Each frame a node sends waits this long first.

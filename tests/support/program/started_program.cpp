@@ -1,10 +1,15 @@
 #include "started_program.h"
 
+#include "frame/app/sdi_dec_frame.h"
+#include "frame/app/zel_app.h"
 #include "frame/app/zel_main.h"
+#include "toolkit/ui/ui_ids.h"
 #include "platform/system/sys_dirs.h"
 #include "toolkit/ui/ui_testhook.h"
 #include "uikit/lang/rcloader.h"
 #include "test_env.h"
+
+#include <wx/wx.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -59,6 +64,35 @@ std::string RunStartedProgram(const fs::path& work, ui::TestHook& hook,
     else if (WEXITSTATUS(status) != 0)
         failure = "ended with " + std::to_string(WEXITSTATUS(status)) + " (70: a fatal assertion)";
     return ReadFile(report);
+}
+
+void PumpStartedProgram() {
+    for (int i = 0; i < 3; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+}
+
+bool ChooseStartedCommand(int id, std::ostream& report) {
+    VSDIDecFrame* frame = gZelApplication ? gZelApplication->Frame() : nullptr;
+    if (!frame) {
+        report << "fault no main frame for command " << id << "\n";
+        return false;
+    }
+    wxUpdateUIEvent enabler(ui::WxId(id));
+    enabler.SetEventObject(frame);
+    if (!frame->GetEventHandler()->ProcessEvent(enabler) || !enabler.GetEnabled()) {
+        report << "fault command " << id << " is not enabled\n";
+        return false;
+    }
+    wxCommandEvent choice(wxEVT_MENU, ui::WxId(id));
+    choice.SetEventObject(frame);
+    if (!frame->GetEventHandler()->ProcessEvent(choice)) {
+        report << "fault command " << id << " is not handled\n";
+        return false;
+    }
+    PumpStartedProgram();
+    return true;
 }
 
 } // namespace zeltest

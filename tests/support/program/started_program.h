@@ -27,4 +27,12 @@ std::string RunStartedProgram(const std::filesystem::path& work, ui::TestHook& h
                               const std::function<void(std::ostream& report)>& steps,
                               std::chrono::milliseconds limit, std::string& failure);
 
+/// In the started program: turns its pending events and idle handlers a few times.
+void PumpStartedProgram();
+
+/// In the started program: asks the enabler of command `id` and sends the command as the
+/// menu does, then pumps; false with a "fault" line in the report when the command is
+/// disabled or not handled.
+bool ChooseStartedCommand(int id, std::ostream& report);
+
 } // namespace zeltest
