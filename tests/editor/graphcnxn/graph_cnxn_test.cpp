@@ -292,45 +292,27 @@ TEST_F(PredefinedSetDialog, OkHandsTheLinksOfTheSetToTheProgram) {
 
 namespace {
 
-/// Two nodes that make network variables (default segments), a producer on the first and a
-/// consumer on the second.
-class GraphNetVars : public ::testing::Test {
+/// The two nodes of GraphCnxnTest, both making network variables (default segments).
+class GraphNetVars : public GraphCnxnTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(zeltest::OpenBuiltResources());
-        gCnxnMgr.RemoveAll();
-        first.SetName("Sensor");
-        second.SetName("Actor");
-        out1 = AddVar(first, 0x6000, -1, "0", 5, kAccessRO, "Out1", 1);
-        in1 = AddVar(second, 0x6200, -1, "0", 5, kAccessWO, "In1", 1);
+        GraphCnxnTest::SetUp();
         for (VNetNode* n : {&first, &second}) {
             n->GetHeader()->mDynamicChannelsSupported = 1;
             n->GetNetVarDescription().InstallDefault(false);
         }
         objectsBefore = {Entries(first), Entries(second)};
+        columnsBefore = {Mappable(first), Mappable(second)};
     }
-    void TearDown() override { gCnxnMgr.RemoveAll(); }
     static int Entries(const VNetNode& node) {
         int n = 0;
         ForEachEntry(node, [&](VChannel*) { ++n; });
         return n;
     }
-    static int RowOf(VODListBox& d, VGraphSide side, const VChannel* c) {
-        const auto& column = d.Column(side);
-        return static_cast<int>(std::find(column.begin(), column.end(), c) - column.begin());
-    }
-    /// Runs the graphic dialog with the script, which ends it by pressing `button`.
-    int Run(std::function<void(VGraphCnxnDlg&, VODListBox&)> script, int button) {
-        hook.AnswerNextDialog([=](ui::Dialog& d) {
-            auto* dialog = dynamic_cast<VGraphCnxnDlg*>(&d);
-            EXPECT_NE(dialog, nullptr);
-            if (!dialog)
-                return ui::kIdCancel;
-            script(*dialog, *dialog->Diagram());
-            dialog->PressButton(button);
-            return ui::kIdCancel;
-        });
-        return RunGraphCnxnDlg(nullptr, first, second);
+    static size_t Mappable(const VNetNode& node) {
+        size_t n = 0;
+        ForEachEntry(node, [&](VChannel* c) { n += c->GetPdoMapping() ? 1 : 0; });
+        return n;
     }
     /// The name dialog answered with `name` and OK, or with Cancel when `name` is empty.
     void AnswerName(const std::string& name) {
@@ -359,12 +341,8 @@ protected:
         return w && w->IsShown() && w->IsEnabled();
     }
 
-    zeltest::ScriptedHook hook;
-    VNetNode first{3};
-    VNetNode second{4};
-    VChannel* out1 = nullptr;
-    VChannel* in1 = nullptr;
     std::pair<int, int> objectsBefore;
+    std::pair<size_t, size_t> columnsBefore;
 };
 
 TEST_F(GraphNetVars, TheButtonsFollowWhatTheNodesMakeAndTheMode) {
@@ -384,7 +362,8 @@ TEST_F(GraphNetVars, TheButtonsFollowWhatTheNodesMakeAndTheMode) {
         const std::string label =
             std::to_string(c.firstDynamic) + "/" + std::to_string(c.secondDynamic);
         Run(
-            [&](VGraphCnxnDlg& dlg, VODListBox& d) {
+            [&](VGraphCnxnDlg& dlg) {
+                VODListBox& d = *dlg.Diagram();
                 auto shown = [&](int id) { return dlg.FindControl(id)->IsShown(); };
                 EXPECT_EQ(c.createFirst, shown(kCtlGraphCreateFirst)) << label;
                 EXPECT_EQ(c.createSecond, shown(kCtlGraphCreateSecond)) << label;
@@ -424,7 +403,8 @@ TEST_F(GraphNetVars, TheButtonsFollowWhatTheNodesMakeAndTheMode) {
 TEST_F(GraphNetVars, ACounterpartIsNamedLinkedAndHandedOverByOk) {
     VChannel* made = nullptr;
     Run(
-        [&](VGraphCnxnDlg& dlg, VODListBox& d) {
+        [&](VGraphCnxnDlg& dlg) {
+            VODListBox& d = *dlg.Diagram();
             d.ClickObject(kLeft, RowOf(d, kLeft, out1));
             AnswerName("Mirror");
             dlg.PressButton(kCtlGraphCreateSecond);
@@ -448,13 +428,14 @@ TEST_F(GraphNetVars, ACounterpartIsNamedLinkedAndHandedOverByOk) {
 
 TEST_F(GraphNetVars, ACounterpartWhoseNameIsCancelledIsTakenAwayAtOnce) {
     Run(
-        [&](VGraphCnxnDlg& dlg, VODListBox& d) {
+        [&](VGraphCnxnDlg& dlg) {
+            VODListBox& d = *dlg.Diagram();
             d.ClickObject(kRight, RowOf(d, kRight, in1));
             AnswerName("");
             dlg.PressButton(kCtlGraphCreateFirst);
             EXPECT_EQ(Entries(first), objectsBefore.first);
             EXPECT_TRUE(d.Links().empty());
-            EXPECT_EQ(d.Column(kLeft).size(), 1u);
+            EXPECT_EQ(d.Column(kLeft).size(), columnsBefore.first);
             // Without a link drawn from the other node there is nothing to copy.
             d.EndMode();
             dlg.PressButton(kCtlGraphCreateFirst);
@@ -476,7 +457,8 @@ TEST_F(GraphNetVars, APairTakesNameTypeAndProducerFromTheQuestion) {
         gCnxnMgr.RemoveAll();
         const std::string name = "Speed" + std::to_string(c.ownerEntry);
         Run(
-            [&](VGraphCnxnDlg& dlg, VODListBox& d) {
+            [&](VGraphCnxnDlg& dlg) {
+                VODListBox& d = *dlg.Diagram();
                 AnswerPair(name, c.typeEntry, c.ownerEntry);
                 dlg.PressButton(kCtlGraphNewPair);
                 EXPECT_EQ(d.Links().size(), 1u);
@@ -499,7 +481,8 @@ TEST_F(GraphNetVars, APairTakesNameTypeAndProducerFromTheQuestion) {
 
 TEST_F(GraphNetVars, CancelTakesAwayTheVariablesMadeAndTheirLinks) {
     EXPECT_EQ(0, Run(
-                     [&](VGraphCnxnDlg& dlg, VODListBox& d) {
+                     [&](VGraphCnxnDlg& dlg) {
+                         VODListBox& d = *dlg.Diagram();
                          AnswerPair("Pair", 4, 1);
                          dlg.PressButton(kCtlGraphNewPair);
                          d.ClickObject(kLeft, RowOf(d, kLeft, out1));

@@ -55,6 +55,66 @@ ui::Application* zeltest::CreateTestApplication() {
 
 namespace {
 
+/// Sends a mouse event to the window as the toolkit would.
+void Mouse(wxWindow& window, wxEventType type, wxPoint at) {
+    wxMouseEvent ev(type);
+    ev.SetPosition(at);
+    ev.SetEventObject(&window);
+    ev.m_leftDown = type == wxEVT_LEFT_DOWN || type == wxEVT_MOTION;
+    ev.m_rightDown = type == wxEVT_RIGHT_DOWN;
+    window.GetEventHandler()->ProcessEvent(ev);
+}
+
+/// The first point of the network window over the box.
+std::optional<wxPoint> PointOver(VZelWindow& window, VDAOGBFunctionBlock& box) {
+    const wxSize size = window.GetClientSize();
+    for (int y = 0; y < size.GetHeight(); y += 2)
+        for (int x = 0; x < size.GetWidth(); x += 2)
+            if (box.HitTest(window.DeviceToLogical({x, y})))
+                return wxPoint(x, y);
+    return std::nullopt;
+}
+
+/// A left click on a row of the diagram, scrolled into view first.
+void ClickRow(VODListBox& diagram, VGraphSide side, int row) {
+    const wxRect r = diagram.RowRect(side, row);
+    int ppu = 0;
+    diagram.GetScrollPixelsPerUnit(nullptr, &ppu);
+    if (ppu > 0)
+        diagram.Scroll(-1, std::max(0, r.GetTop() - r.GetHeight()) / ppu);
+    const wxPoint at = diagram.CalcScrolledPosition(
+        wxPoint(r.GetLeft() + r.GetWidth() / 2, r.GetTop() + r.GetHeight() / 2));
+    Mouse(diagram, wxEVT_LEFT_DOWN, at);
+    Mouse(diagram, wxEVT_LEFT_UP, at);
+}
+
+/// The COB-ID of the node's transmit (or receive) PDO that maps the object; empty when no
+/// PDO maps it.
+std::optional<uint32_t> CobIdOfPdoMapping(const VNetNode& node, const VChannel& object,
+                                          bool transmit) {
+    auto number = [](const VChannel* c) -> std::optional<uint32_t> {
+        if (!c)
+            return std::nullopt;
+        try {
+            return static_cast<uint32_t>(std::stoul(c->GetValue().GetParameterValue(), nullptr, 0));
+        } catch (...) {
+            return std::nullopt;
+        }
+    };
+    const uint16_t maps = transmit ? canopen::kIdxTxPdoMapFirst : canopen::kIdxRxPdoMapFirst;
+    const uint16_t comms = transmit ? canopen::kIdxTxPdoCommFirst : canopen::kIdxRxPdoCommFirst;
+    for (uint16_t n = 0; n < 512; ++n) {
+        const auto count = number(node.FindObject(maps + n, 0, true));
+        for (uint32_t sub = 1; count && sub <= std::min<uint32_t>(*count, 64); ++sub) {
+            const auto value = number(node.FindObject(maps + n, static_cast<uint8_t>(sub), true));
+            if (value && (*value >> 16) == object.GetIndex() &&
+                ((*value >> 8) & 0xFF) == object.GetSubIndex())
+                return number(node.FindObject(comms + n, 1, true));
+        }
+    }
+    return std::nullopt;
+}
+
 class LinkDialogs : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -133,6 +193,17 @@ protected:
                         }
             }
         return false;
+    }
+    /// The rows of the producer (left column) and the consumer (right column); false, with a
+    /// failure, when the diagram does not show both.
+    bool LinkRows(const VODListBox& diagram, int& left, int& right) const {
+        const auto& l = diagram.Column(kLeft);
+        const auto& r = diagram.Column(kRight);
+        left = static_cast<int>(std::find(l.begin(), l.end(), producer) - l.begin());
+        right = static_cast<int>(std::find(r.begin(), r.end(), consumer) - r.begin());
+        const bool shown = left < static_cast<int>(l.size()) && right < static_cast<int>(r.size());
+        EXPECT_TRUE(shown) << "the diagram does not show the producer and the consumer";
+        return shown;
     }
     /// True when a recalculation places a link between the two without a finding.
     static bool Placeable(VChannel* s, VChannel* r) {
@@ -227,14 +298,9 @@ TEST_F(LinkDialogs, DragConnectedNodesRecalculatedSavedAndOpenedAgainKeepTheirPd
             return ui::kIdCancel;
         dialogShown = true;
         VODListBox& diagram = *dialog->Diagram();
-        const auto& left = diagram.Column(kLeft);
-        const auto& right = diagram.Column(kRight);
-        const auto l = std::find(left.begin(), left.end(), producer);
-        const auto r = std::find(right.begin(), right.end(), consumer);
-        EXPECT_TRUE(l != left.end() && r != right.end());
-        if (l != left.end() && r != right.end()) {
-            diagram.ClickObject(kLeft, static_cast<int>(l - left.begin()));
-            diagram.ClickObject(kRight, static_cast<int>(r - right.begin()));
+        if (int l = 0, r = 0; LinkRows(diagram, l, r)) {
+            diagram.ClickObject(kLeft, l);
+            diagram.ClickObject(kRight, r);
         }
         EXPECT_EQ(1u, diagram.Links().size());
         if (diagram.Links().size() == 1)
@@ -248,16 +314,10 @@ TEST_F(LinkDialogs, DragConnectedNodesRecalculatedSavedAndOpenedAgainKeepTheirPd
     zeltest::PumpEvents();
     ASSERT_NE(gIS->mGraphicNodeCnxnSrc, nullptr) << "Connect graphically did not start";
     VZelWindow* window = gZelApplication->Frame()->Client();
-    // The first point of the window over the second box.
-    const wxSize size = window->GetClientSize();
-    std::optional<ui::Point> over;
-    for (int y = 0; y < size.GetHeight() && !over; y += 2)
-        for (int x = 0; x < size.GetWidth() && !over; x += 2)
-            if (boxes[1]->HitTest(window->DeviceToLogical({x, y})))
-                over = ui::Point{x, y};
+    const std::optional<wxPoint> over = PointOver(*window, *boxes[1]);
     ASSERT_TRUE(over.has_value()) << "the second box is not in the window";
-    window->EvLButtonDown(*over);
-    window->EvLButtonUp(*over);
+    window->EvLButtonDown({over->x, over->y});
+    window->EvLButtonUp({over->x, over->y});
     zeltest::PumpEvents();
     ASSERT_TRUE(dialogShown);
     std::string seen;
@@ -305,66 +365,6 @@ TEST_F(LinkDialogs, DragConnectedNodesRecalculatedSavedAndOpenedAgainKeepTheirPd
     EXPECT_EQ(pdos1, PdoObjects(second));
 }
 
-/// Sends a mouse event to the window as the toolkit would.
-void Mouse(wxWindow& window, wxEventType type, wxPoint at) {
-    wxMouseEvent ev(type);
-    ev.SetPosition(at);
-    ev.SetEventObject(&window);
-    ev.m_leftDown = type == wxEVT_LEFT_DOWN || type == wxEVT_MOTION;
-    ev.m_rightDown = type == wxEVT_RIGHT_DOWN;
-    window.GetEventHandler()->ProcessEvent(ev);
-}
-
-/// The first point of the network window over the box.
-std::optional<wxPoint> PointOver(VZelWindow& window, VDAOGBFunctionBlock& box) {
-    const wxSize size = window.GetClientSize();
-    for (int y = 0; y < size.GetHeight(); y += 2)
-        for (int x = 0; x < size.GetWidth(); x += 2)
-            if (box.HitTest(window.DeviceToLogical({x, y})))
-                return wxPoint(x, y);
-    return std::nullopt;
-}
-
-/// A left click on a row of the diagram, scrolled into view first.
-void ClickRow(VODListBox& diagram, VGraphSide side, int row) {
-    const wxRect r = diagram.RowRect(side, row);
-    int ppu = 0;
-    diagram.GetScrollPixelsPerUnit(nullptr, &ppu);
-    if (ppu > 0)
-        diagram.Scroll(-1, std::max(0, r.GetTop() - r.GetHeight()) / ppu);
-    const wxPoint at = diagram.CalcScrolledPosition(
-        wxPoint(r.GetLeft() + r.GetWidth() / 2, r.GetTop() + r.GetHeight() / 2));
-    Mouse(diagram, wxEVT_LEFT_DOWN, at);
-    Mouse(diagram, wxEVT_LEFT_UP, at);
-}
-
-/// The COB-ID of the node's transmit (or receive) PDO that maps the object; empty when no
-/// PDO maps it.
-std::optional<uint32_t> CobIdOfPdoMapping(const VNetNode& node, const VChannel& object,
-                                          bool transmit) {
-    auto number = [](const VChannel* c) -> std::optional<uint32_t> {
-        if (!c)
-            return std::nullopt;
-        try {
-            return static_cast<uint32_t>(std::stoul(c->GetValue().GetParameterValue(), nullptr, 0));
-        } catch (...) {
-            return std::nullopt;
-        }
-    };
-    const uint16_t maps = transmit ? canopen::kIdxTxPdoMapFirst : canopen::kIdxRxPdoMapFirst;
-    const uint16_t comms = transmit ? canopen::kIdxTxPdoCommFirst : canopen::kIdxRxPdoCommFirst;
-    for (uint16_t n = 0; n < 512; ++n) {
-        const auto count = number(node.FindObject(maps + n, 0, true));
-        for (uint32_t sub = 1; count && sub <= std::min<uint32_t>(*count, 64); ++sub) {
-            const auto value = number(node.FindObject(maps + n, static_cast<uint8_t>(sub), true));
-            if (value && (*value >> 16) == object.GetIndex() &&
-                ((*value >> 8) & 0xFF) == object.GetSubIndex())
-                return number(node.FindObject(comms + n, 1, true));
-        }
-    }
-    return std::nullopt;
-}
-
 TEST_F(LinkDialogs, DragConnectWithTheMouseOpensTheDialogWhoseLinkReachesThePdos) {
     if (!BuildTwoLinkableNodes())
         GTEST_SKIP() << "the shared device files are missing or none fit";
@@ -384,16 +384,13 @@ TEST_F(LinkDialogs, DragConnectWithTheMouseOpensTheDialogWhoseLinkReachesThePdos
         EXPECT_EQ("Producer", dialog->ControlText(kCtlGraphFirstName));
         EXPECT_EQ("Consumer", dialog->ControlText(kCtlGraphSecondName));
         VODListBox& diagram = *dialog->Diagram();
-        const auto& left = diagram.Column(kLeft);
-        const auto& right = diagram.Column(kRight);
-        const auto l = std::find(left.begin(), left.end(), producer);
-        const auto r = std::find(right.begin(), right.end(), consumer);
-        EXPECT_TRUE(l != left.end() && r != right.end());
-        if (l == left.end() || r == right.end())
+        int l = 0;
+        int r = 0;
+        if (!LinkRows(diagram, l, r))
             return ui::kIdCancel;
-        ClickRow(diagram, kLeft, static_cast<int>(l - left.begin()));
+        ClickRow(diagram, kLeft, l);
         EXPECT_EQ(VGraphMode::kLinking, diagram.Mode());
-        ClickRow(diagram, kRight, static_cast<int>(r - right.begin()));
+        ClickRow(diagram, kRight, r);
         EXPECT_EQ(1u, diagram.Links().size());
         dialog->PressButton(ui::kIdOk);
         return ui::kIdCancel;
