@@ -19,6 +19,8 @@
 #include "toolkit/util/app_windows.h"
 
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -187,7 +189,15 @@ int RunGraphCnxnDlg(wxWindow* parent, VNetNode& first, VNetNode& second) {
         if (answer != ui::kIdOk) {
             // The dialog's links go first: they may name the variables taken away now.
             transfer.mLinks.RemoveAll();
+            // The arrays that keep other variables count their elements again.
+            std::vector<std::pair<VNetNode*, uint16_t>> arrays;
+            for (VChannel* made : transfer.mChanges.created)
+                if (VNetNode* node = made->GetNode())
+                    arrays.emplace_back(node, made->GetIndex());
             transfer.mChanges.Undo();
+            for (const auto& [node, index] : arrays)
+                if (VChannel* array = node->FindObject(index, 0, false))
+                    node->UpdateNrOfElements(*array);
             before.Restore();
             return 0;
         }

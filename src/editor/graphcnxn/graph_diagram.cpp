@@ -92,11 +92,15 @@ void RecordMade(VNetNode& node, VChannel* variable, const std::set<VChannel*>& b
             changes.madeParents.emplace_back(&node, parent);
 }
 
-/// Takes a new variable out of its node again, with the objects made to hold it.
+/// Takes a new variable out of its node again, with the objects made to hold it; an array
+/// that stays counts its elements again.
 void RemoveMade(VNetNode& node, VChannel* variable, const std::set<VChannel*>& before) {
+    const uint16_t index = variable->GetIndex();
     node.RemoveObject(variable, true);
     for (VChannel* parent : MadeParents(node, before))
         node.RemoveObject(parent, true);
+    if (VChannel* array = node.FindObject(index, 0, false))
+        node.UpdateNrOfElements(*array);
 }
 
 } // namespace

@@ -479,6 +479,44 @@ TEST_F(GraphNetVars, APairTakesNameTypeAndProducerFromTheQuestion) {
     }
 }
 
+TEST_F(GraphNetVars, AnArrayCountsOnlyTheVariablesThatStay) {
+    // The first counterpart makes its array and is kept.
+    Run(
+        [&](VGraphCnxnDlg& dlg) {
+            VODListBox& d = *dlg.Diagram();
+            d.ClickObject(kLeft, RowOf(d, kLeft, out1));
+            AnswerName("Mirror");
+            dlg.PressButton(kCtlGraphCreateSecond);
+        },
+        ui::kIdOk);
+    VChannel* mirror = FindVar(second, "Mirror");
+    ASSERT_NE(mirror, nullptr);
+    const uint16_t index = mirror->GetIndex();
+    auto count = [&] { return second.FindObject(index, 0, true)->GetValue().GetParameterValue(); };
+    const std::string kept = count();
+    EXPECT_EQ("1", kept);
+    // One more given up at its name, one more taken back by Cancel: the count stays.
+    Run(
+        [&](VGraphCnxnDlg& dlg) {
+            VODListBox& d = *dlg.Diagram();
+            d.ClickObject(kLeft, RowOf(d, kLeft, out2));
+            AnswerName("");
+            dlg.PressButton(kCtlGraphCreateSecond);
+            EXPECT_EQ(kept, count());
+            d.EndMode();
+            d.ClickObject(kLeft, RowOf(d, kLeft, out2));
+            AnswerName("Second");
+            dlg.PressButton(kCtlGraphCreateSecond);
+            VChannel* made = FindVar(second, "Second");
+            ASSERT_NE(made, nullptr);
+            EXPECT_EQ(index, made->GetIndex());
+            EXPECT_EQ("2", count());
+        },
+        ui::kIdCancel);
+    EXPECT_EQ(FindVar(second, "Second"), nullptr);
+    EXPECT_EQ(kept, count());
+}
+
 TEST_F(GraphNetVars, CancelTakesAwayTheVariablesMadeAndTheirLinks) {
     EXPECT_EQ(0, Run(
                      [&](VGraphCnxnDlg& dlg) {
