@@ -246,8 +246,8 @@ void VzelApp::Start(std::vector<std::string> args) {
     NodeServices().mShowNetVarReport = [] { gReport.Show(false); };
     InstallNetVarServices();
     InstallPdoLinking();
-    InstallOnlineTools();
     InstallObjectBrowser();
+    InstallOnlineTools();
     // The network diagram holds the nodes that node iteration walks; its icons are
     // pictures loaded by the ui layer.
     InstallDiagram();

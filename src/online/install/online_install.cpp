@@ -7,6 +7,7 @@
 #include "online/download/download_dlg.h"
 #include "online/cfgmgr/netsave_dlg.h"
 #include "libs/branding/branding.h"
+#include "online/nmtsheet/nmt_sheet.h"
 #include "online/generic/generic_sheet.h"
 #include "online/lss/lss_sheet.h"
 #include "online/scan/scan_dlg.h"
@@ -63,6 +64,8 @@ void InstallOnlineTools() {
         if (UsrGetManufacturer() != "Tambrosk")
             RunNetSaveDialog();
     };
+    services.mNodeManagement = [](uint16_t nodeId) { RunNodeManagementSheetOf(nodeId); };
+    InstallNodeManagementSheet();
     services.mGenericAccess = RunGenericAccessSheet;
     services.mLss = RunLssSheet;
     services.mNetworkScan = [](int) {

@@ -127,6 +127,10 @@ int main(int argc, char** argv) {
             auto twin = MakeProjectNode(static_cast<uint8_t>(id), pdos, objects);
             AddScanIdentity(sim->Dictionary(), static_cast<uint8_t>(id));
             AcceptWrites(sim->Dictionary(), ExpectedWrites(*twin));
+            // Store and restore take their signatures (the network-management sheet).
+            for (uint16_t index : {0x1010, 0x1011})
+                for (uint8_t sub = 1; sub <= 3; ++sub)
+                    sim->Dictionary().AddNumber(index, sub, VSimAccess::ReadWrite, 4, 1);
         }
         if (id == manager)
             AddManagerObjects(sim->Dictionary());

@@ -1,0 +1,187 @@
+// The node menu's "Network management..." chosen in the program started by its
+// own start-up (the same as main()), with the CAN interface named in the
+// application INI of a private system directory: the sheet of the node starts
+// it, guards it and makes it store its parameters; the node is simulated by
+// another process on the virtual bus, which reports what it received. The
+// program runs in a forked child (zeltest::RunStartedProgram); the sheet and the
+// boxes are answered through the ui test hook, and the child writes what went
+// wrong to a report.
+
+#include "diagram/grmn/dispobj.h"
+#include "diagram/grmn/fctblock.h"
+#include "diagram/grmn/info.h"
+#include "frame/app/zel_app.h"
+#include "model/node/netnode.h"
+#include "model/nodeiter/node_iter.h"
+#include "online/access/co_master.h"
+#include "res/res_ids.h"
+#include "toolkit/ui/ui_ids.h"
+#include "toolkit/ui/ui_sheet.h"
+#include "toolkit/ui/ui_testhook.h"
+#include "base/gconfig/global_configuration.h"
+#include "download_support.h"
+#include "sim_nodes_process.h"
+#include "started_program.h"
+#include "test_env.h"
+
+#include <gtest/gtest.h>
+#include <wx/wx.h>
+
+#include <chrono>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+bool IsNodeEdition() {
+    return false;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace zelsim;
+
+/// The virtual bus of this test alone.
+constexpr int kBus = 13;
+constexpr uint8_t kNode = 2;
+/// The node menu's "Network management..." (its fourth command).
+constexpr int kNodeMenuNetworkManagement = 3;
+
+void Pump() {
+    for (int i = 0; i < 3; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+}
+
+/// Pumps the access object until `done` holds (at most 10 s of real time).
+bool PumpUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        GetCanAccess()->PumpMessages();
+        Pump();
+    }
+    return done();
+}
+
+/// Starts the node and guarding on the state page and stores on the store page; every
+/// box other than the start query is a fault.
+class ManagementAnswers : public ui::TestHook {
+public:
+    std::vector<std::string> faults;
+    std::string caption;
+
+    int AnswerMessageBox(const ui::MessageBoxRequest& request) override {
+        if ((request.style & 0xF) == msgbox::kMbOkCancel)
+            return ui::kIdOk; // the start query
+        faults.push_back("box: " + request.text);
+        return ui::DefaultMessageBoxAnswer(request.style);
+    }
+    int AnswerSheet(ui::PropertySheet& sheet) override {
+        caption = sheet.GetTitle().ToStdString();
+        ui::PropertyPage* state = Select(sheet, kDlgNodeStatePage);
+        if (state) {
+            state->PressButton(kCtlNmtStart);
+            state->SetControlText(kCtlGuardTime, "100");
+            state->SetControlText(kCtlLifeTimeFactor, "3");
+            state->PressButton(kCtlGuardStart);
+            if (!PumpUntil([&] {
+                    return state->ControlText(kCtlNodeStateText) == "Operational - Active";
+                }))
+                faults.push_back("state text " + state->ControlText(kCtlNodeStateText));
+            state->PressButton(kCtlGuardStop);
+        }
+        if (ui::PropertyPage* store = Select(sheet, kDlgNodeStorePage))
+            store->PressButton(kCtlStore);
+        sheet.PressButton(ui::kIdOk);
+        return ui::kIdOk;
+    }
+    int AnswerDialog(ui::Dialog&) override {
+        faults.push_back("a dialog");
+        return ui::kIdCancel;
+    }
+    int AnswerFileDialog(const ui::FileDialogRequest&, std::string&) override {
+        faults.push_back("a file dialog");
+        return ui::kIdCancel;
+    }
+    int AnswerToolkitDialog(wxDialog&) override {
+        faults.push_back("a toolkit dialog");
+        return ui::kIdCancel;
+    }
+
+private:
+    ui::PropertyPage* Select(ui::PropertySheet& sheet, int resource) {
+        for (int i = 0; i < sheet.PageCount(); ++i)
+            if (sheet.Page(i)->ResourceId() == resource && sheet.SelectPage(i)) {
+                Pump();
+                return sheet.Page(i);
+            }
+        faults.push_back("no page " + std::to_string(resource));
+        return nullptr;
+    }
+};
+
+/// In the started program: the diagram's node gets id 2, then its menu's network
+/// management. Writes "fault <text>" lines into the report.
+void ManageThroughTheMenu(ManagementAnswers& hook, const VSimNodesOptions& o,
+                          std::ostream& report) {
+    Pump();
+    std::vector<VNetNode*> nodes;
+    ForEachNetNode([&](VNetNode* n) { nodes.push_back(n); });
+    if (!gIS->mRoot || nodes.empty()) {
+        report << "fault the started program has no node in its diagram\n";
+        return;
+    }
+    FillProjectNode(*nodes[0], kNode, o.pdos, o.objects);
+    gGlobalConfiguration->GetNetConfig().SetBaudrate(o.kbit);
+    auto* box = dynamic_cast<VDAOGBFunctionBlock*>(
+        gIS->mRoot->FirstThat([](const VDisplayableObject& b) { return b.HasNodeId(kNode); }));
+    if (!box) {
+        report << "fault no box of the node\n";
+        return;
+    }
+    box->BuildMenu();
+    box->OnCommand(kNodeMenuNetworkManagement);
+    Pump();
+    if (hook.caption.find("ID 2 node2") == std::string::npos)
+        report << "fault no sheet of the node (caption '" << hook.caption << "')\n";
+    for (const std::string& f : hook.faults)
+        report << "fault " << f << "\n";
+    GetCanAccess()->Disconnect();
+    // Exit would ask to save the network.
+    if (wxWindow* frame = wxTheApp->GetTopWindow())
+        frame->Destroy();
+    Pump();
+}
+
+TEST(NmtMenu, NetworkManagementOfTheNodeMenuStartsGuardsAndStoresTheNodeOfAnotherProcess) {
+    zeltest::TempDir work;
+    VSimNodesOptions o;
+    o.bus = kBus;
+    o.firstId = kNode;
+    o.lastId = kNode;
+    VSimNodesProcess nodes(ZEL_SIM_NODES_PROGRAM, work.path(), o);
+    ASSERT_TRUE(nodes.Listening());
+    fs::create_directories(work / "sys");
+    zeltest::WriteFile(work / "sys" / "ZELAPP.INI",
+                       "[CanInterface]\nFile=virtual:" + std::to_string(kBus) +
+                           "\n[Options]\nTimeOut=1000\n");
+    zeltest::WriteFile(work / "sys" / "CANDRV.INI", "");
+
+    ManagementAnswers hook;
+    std::string failure;
+    const std::string report = zeltest::RunStartedProgram(
+        work.path(), hook,
+        [&](std::ostream& out) { ManageThroughTheMenu(hook, nodes.Options(), out); },
+        std::chrono::minutes(3), failure);
+    EXPECT_EQ("", failure);
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("fault ", 0) == 0)
+            ADD_FAILURE() << line.substr(6);
+    ASSERT_TRUE(nodes.Finish());
+    const std::vector<VWrite> expected = {{0x1010, 1, {'s', 'a', 'v', 'e'}}};
+    EXPECT_EQ(nodes.Received(kNode), expected);
+}
+
+} // namespace
