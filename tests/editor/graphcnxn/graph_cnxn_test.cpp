@@ -325,6 +325,15 @@ protected:
             return ui::kIdCancel;
         });
     }
+    /// A link drawn from the object, then its counterpart made on the other side and named
+    /// (the name dialog cancelled when `name` is empty).
+    void MakeCounterpart(VGraphCnxnDlg& dlg, VGraphSide side, VChannel* object,
+                         const std::string& name) {
+        VODListBox& d = *dlg.Diagram();
+        d.ClickObject(side, RowOf(d, side, object));
+        AnswerName(name);
+        dlg.PressButton(side == kLeft ? kCtlGraphCreateSecond : kCtlGraphCreateFirst);
+    }
     /// The pair dialog answered with name, data-type entry and owner entry, and OK.
     void AnswerPair(const std::string& name, int typeEntry, int ownerEntry) {
         hook.AnswerNextDialog([=](ui::Dialog& d) {
@@ -405,9 +414,7 @@ TEST_F(GraphNetVars, ACounterpartIsNamedLinkedAndHandedOverByOk) {
     Run(
         [&](VGraphCnxnDlg& dlg) {
             VODListBox& d = *dlg.Diagram();
-            d.ClickObject(kLeft, RowOf(d, kLeft, out1));
-            AnswerName("Mirror");
-            dlg.PressButton(kCtlGraphCreateSecond);
+            MakeCounterpart(dlg, kLeft, out1, "Mirror");
             made = FindVar(second, "Mirror");
             ASSERT_NE(made, nullptr);
             EXPECT_TRUE(VChannel::IsDynamicChannel(made));
@@ -430,9 +437,7 @@ TEST_F(GraphNetVars, ACounterpartWhoseNameIsCancelledIsTakenAwayAtOnce) {
     Run(
         [&](VGraphCnxnDlg& dlg) {
             VODListBox& d = *dlg.Diagram();
-            d.ClickObject(kRight, RowOf(d, kRight, in1));
-            AnswerName("");
-            dlg.PressButton(kCtlGraphCreateFirst);
+            MakeCounterpart(dlg, kRight, in1, "");
             EXPECT_EQ(Entries(first), objectsBefore.first);
             EXPECT_TRUE(d.Links().empty());
             EXPECT_EQ(d.Column(kLeft).size(), columnsBefore.first);
@@ -481,14 +486,7 @@ TEST_F(GraphNetVars, APairTakesNameTypeAndProducerFromTheQuestion) {
 
 TEST_F(GraphNetVars, AnArrayCountsOnlyTheVariablesThatStay) {
     // The first counterpart makes its array and is kept.
-    Run(
-        [&](VGraphCnxnDlg& dlg) {
-            VODListBox& d = *dlg.Diagram();
-            d.ClickObject(kLeft, RowOf(d, kLeft, out1));
-            AnswerName("Mirror");
-            dlg.PressButton(kCtlGraphCreateSecond);
-        },
-        ui::kIdOk);
+    Run([&](VGraphCnxnDlg& dlg) { MakeCounterpart(dlg, kLeft, out1, "Mirror"); }, ui::kIdOk);
     VChannel* mirror = FindVar(second, "Mirror");
     ASSERT_NE(mirror, nullptr);
     const uint16_t index = mirror->GetIndex();
@@ -499,14 +497,10 @@ TEST_F(GraphNetVars, AnArrayCountsOnlyTheVariablesThatStay) {
     Run(
         [&](VGraphCnxnDlg& dlg) {
             VODListBox& d = *dlg.Diagram();
-            d.ClickObject(kLeft, RowOf(d, kLeft, out2));
-            AnswerName("");
-            dlg.PressButton(kCtlGraphCreateSecond);
+            MakeCounterpart(dlg, kLeft, out2, "");
             EXPECT_EQ(kept, count());
             d.EndMode();
-            d.ClickObject(kLeft, RowOf(d, kLeft, out2));
-            AnswerName("Second");
-            dlg.PressButton(kCtlGraphCreateSecond);
+            MakeCounterpart(dlg, kLeft, out2, "Second");
             VChannel* made = FindVar(second, "Second");
             ASSERT_NE(made, nullptr);
             EXPECT_EQ(index, made->GetIndex());
@@ -523,9 +517,7 @@ TEST_F(GraphNetVars, CancelTakesAwayTheVariablesMadeAndTheirLinks) {
                          VODListBox& d = *dlg.Diagram();
                          AnswerPair("Pair", 4, 1);
                          dlg.PressButton(kCtlGraphNewPair);
-                         d.ClickObject(kLeft, RowOf(d, kLeft, out1));
-                         AnswerName("Mirror");
-                         dlg.PressButton(kCtlGraphCreateSecond);
+                         MakeCounterpart(dlg, kLeft, out1, "Mirror");
                          EXPECT_EQ(d.Links().size(), 2u);
                          EXPECT_GT(Entries(first), objectsBefore.first);
                          EXPECT_GT(Entries(second), objectsBefore.second);
