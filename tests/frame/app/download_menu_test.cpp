@@ -25,6 +25,7 @@
 #include "online_run_hook.h"
 #include "sim_nodes_process.h"
 #include "started_program.h"
+#include "virtual_buses.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,7 @@ namespace fs = std::filesystem;
 using namespace zelsim;
 
 /// The virtual bus of this test alone.
-constexpr int kBus = 11;
+constexpr int kBus = zeltest::kDownloadMenuBus;
 
 /// Starts the download with OK, waits in the dialog until it has ended and closes it;
 /// every other box or dialog is a fault.

@@ -22,6 +22,7 @@
 #include "download_support.h"
 #include "sim_nodes_process.h"
 #include "started_program.h"
+#include "virtual_buses.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ namespace fs = std::filesystem;
 using namespace zelsim;
 
 /// The virtual bus of this test alone.
-constexpr int kBus = 12;
+constexpr int kBus = zeltest::kNetSaveMenuBus;
 constexpr uint8_t kManager = 2;
 
 /// Presses Start in the dialog, waits for the end and presses OK; every other box or dialog

@@ -30,6 +30,7 @@
 #include "download_support.h"
 #include "sim_nodes_process.h"
 #include "started_program.h"
+#include "virtual_buses.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ namespace fs = std::filesystem;
 using namespace zelsim;
 
 /// The virtual bus of this test alone.
-constexpr int kBus = 13;
+constexpr int kBus = zeltest::kObjectBrowserMenuBus;
 constexpr uint8_t kId = 2;
 
 void Pump() {

@@ -16,6 +16,7 @@
 #include "toolkit/ui/ui_testhook.h"
 #include "sim_nodes_process.h"
 #include "started_program.h"
+#include "virtual_buses.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ namespace fs = std::filesystem;
 using namespace zelsim;
 
 /// The virtual bus of this test alone.
-constexpr int kBus = 13;
+constexpr int kBus = zeltest::kOnlineSheetsMenuBus;
 constexpr uint8_t kNode = 2;
 constexpr uint8_t kOtherNode = 3;
 constexpr uint8_t kLssNode = 20;

@@ -27,6 +27,7 @@
 #include "scan_support.h"
 #include "online_run_hook.h"
 #include "started_program.h"
+#include "virtual_buses.h"
 #include "sim_nodes_process.h"
 #include "test_env.h"
 
@@ -52,7 +53,7 @@ namespace fs = std::filesystem;
 using namespace zelsim;
 
 /// The virtual bus of this test alone.
-constexpr int kBus = 12;
+constexpr int kBus = zeltest::kScanMenuBus;
 
 /// Takes the options as they stand (the whole network, with the EDS search), waits in the
 /// scan dialog until the scan has ended and closes it; the report is confirmed. Every box
