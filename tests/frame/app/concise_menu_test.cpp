@@ -15,6 +15,7 @@
 #include "toolkit/ui/ui_ids.h"
 #include "toolkit/ui/ui_testhook.h"
 #include "download_support.h"
+#include "fault_hook.h"
 #include "started_program.h"
 #include "test_env.h"
 
@@ -33,34 +34,17 @@ namespace fs = std::filesystem;
 
 /// Answers each save dialog with "conc" in the work directory; every box or other dialog
 /// is a fault.
-class AnswerSaveDialogs : public ui::TestHook {
+class AnswerSaveDialogs : public zeltest::VFaultHook {
 public:
     fs::path dir;
-    std::vector<std::string> faults;
     std::vector<std::string> filters;
 
-    int AnswerMessageBox(const ui::MessageBoxRequest& request) override {
-        faults.push_back("box: " + request.text);
-        return ui::DefaultMessageBoxAnswer(request.style);
-    }
-    int AnswerDialog(ui::Dialog&) override {
-        faults.push_back("a dialog");
-        return ui::kIdCancel;
-    }
-    int AnswerSheet(ui::PropertySheet&) override {
-        faults.push_back("a property sheet");
-        return ui::kIdCancel;
-    }
     int AnswerFileDialog(const ui::FileDialogRequest& request, std::string& out) override {
         if (!request.save)
             faults.push_back("an open dialog");
         filters.push_back(request.filter);
         out = (dir / "conc").string();
         return ui::kIdOk;
-    }
-    int AnswerToolkitDialog(wxDialog&) override {
-        faults.push_back("a toolkit dialog");
-        return ui::kIdCancel;
     }
 };
 

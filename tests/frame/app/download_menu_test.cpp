@@ -92,7 +92,7 @@ void DownloadThroughTheMenu(AnswerDownload& hook, const VSimNodesOptions& o, std
         report << "fault no main frame\n";
         return;
     }
-    zeltest::PumpProgram();
+    zeltest::PumpStartedProgram();
     if (!gIS->mRoot || NetNodes().empty())
         report << "fault the started program has no node in its diagram\n";
     if (!gIS->mRoot)
@@ -112,7 +112,7 @@ void DownloadThroughTheMenu(AnswerDownload& hook, const VSimNodesOptions& o, std
     choice.SetEventObject(frame);
     if (!frame->GetEventHandler()->ProcessEvent(choice))
         report << "fault the download command is not handled\n";
-    zeltest::PumpProgram();
+    zeltest::PumpStartedProgram();
     if (!hook.dialogShown)
         report << "fault no download dialog\n";
     else if (!hook.ended)
@@ -126,7 +126,7 @@ void DownloadThroughTheMenu(AnswerDownload& hook, const VSimNodesOptions& o, std
     }
     // Exit would ask to save the network.
     frame->Destroy();
-    zeltest::PumpProgram();
+    zeltest::PumpStartedProgram();
 }
 
 TEST(DownloadMenu, OnlineDownloadWritesTheFiveNodesOfTheDiagramIntoNodesOfAnotherProcess) {

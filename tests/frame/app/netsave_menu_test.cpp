@@ -20,6 +20,7 @@
 #include "toolkit/ui/ui_ids.h"
 #include "toolkit/ui/ui_testhook.h"
 #include "download_support.h"
+#include "online_run_hook.h"
 #include "sim_nodes_process.h"
 #include "started_program.h"
 #include "virtual_buses.h"
@@ -48,19 +49,12 @@ constexpr uint8_t kManager = 2;
 
 /// Presses Start in the dialog, waits for the end and presses OK; every other box or dialog
 /// is a fault.
-class AnswerNetSave : public ui::TestHook {
+class AnswerNetSave : public zeltest::VOnlineRunHook {
 public:
-    std::vector<std::string> faults;
     std::vector<std::string> log;
     bool shown = false;
     bool ended = false;
 
-    int AnswerMessageBox(const ui::MessageBoxRequest& request) override {
-        if ((request.style & 0xF) == msgbox::kMbOkCancel)
-            return ui::kIdOk; // the start query
-        faults.push_back("box: " + request.text);
-        return ui::DefaultMessageBoxAnswer(request.style);
-    }
     int AnswerDialog(ui::Dialog& d) override {
         auto* dlg = dynamic_cast<VNetSaveDlg*>(&d);
         if (!dlg) {
@@ -74,18 +68,6 @@ public:
             log.push_back(dlg->LogList()->GetString(i).ToStdString());
         dlg->PressButton(ui::kIdOk);
         return ui::kIdOk;
-    }
-    int AnswerSheet(ui::PropertySheet&) override {
-        faults.push_back("a property sheet");
-        return ui::kIdCancel;
-    }
-    int AnswerFileDialog(const ui::FileDialogRequest&, std::string&) override {
-        faults.push_back("a file dialog");
-        return ui::kIdCancel;
-    }
-    int AnswerToolkitDialog(wxDialog&) override {
-        faults.push_back("a toolkit dialog");
-        return ui::kIdCancel;
     }
 };
 

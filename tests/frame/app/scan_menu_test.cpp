@@ -95,7 +95,7 @@ void ScanThroughTheMenu(AnswerScan& hook, const fs::path& eds, uint32_t kbit,
         report << "fault no main frame\n";
         return;
     }
-    zeltest::PumpProgram();
+    zeltest::PumpStartedProgram();
     gSetEdsDirectory(eds.string());
     gGlobalConfiguration->GetNetConfig().SetBaudrate(kbit);
     wxUpdateUIEvent enabler(ui::WxId(kCmScanNetwork));
@@ -106,7 +106,7 @@ void ScanThroughTheMenu(AnswerScan& hook, const fs::path& eds, uint32_t kbit,
     choice.SetEventObject(frame);
     if (!frame->GetEventHandler()->ProcessEvent(choice))
         report << "fault the scan command is not handled\n";
-    zeltest::PumpProgram();
+    zeltest::PumpStartedProgram();
     GetCanAccess()->Disconnect();
     if (!hook.optionsShown)
         report << "fault no scan options\n";
@@ -131,7 +131,7 @@ void ScanThroughTheMenu(AnswerScan& hook, const fs::path& eds, uint32_t kbit,
     if (!fs::exists(fs::path(gGetProjectPath()) / "zel.ini"))
         report << "fault no project file after saving\n";
     frame->Destroy();
-    zeltest::PumpProgram();
+    zeltest::PumpStartedProgram();
 }
 
 TEST(ScanMenu, OnlineScanFindsIdentifiesAndDescribesTheDevicesOfAnotherProcess) {
