@@ -137,13 +137,7 @@ TEST(DownloadMenu, OnlineDownloadWritesTheFiveNodesOfTheDiagramIntoNodesOfAnothe
     o.lastId = 6;
     VSimNodesProcess nodes(ZEL_SIM_NODES_PROGRAM, work.path(), o);
     ASSERT_TRUE(nodes.Listening());
-    // The private system directory holds what main() reads: the application INI that
-    // names the CAN interface, and the driver list.
-    fs::create_directories(work / "sys");
-    zeltest::WriteFile(work / "sys" / "ZELAPP.INI",
-                       "[CanInterface]\nFile=virtual:" + std::to_string(kBus) +
-                           "\n[Options]\nTimeOut=1000\n");
-    zeltest::WriteFile(work / "sys" / "CANDRV.INI", "");
+    zeltest::WriteOnlineSystemDirectory(work.path(), kBus);
 
     std::string failure;
     AnswerDownload hook;

@@ -128,11 +128,7 @@ TEST(NmtMenu, NetworkManagementOfTheNodeMenuStartsGuardsAndStoresTheNodeOfAnothe
     o.lastId = kNode;
     VSimNodesProcess nodes(ZEL_SIM_NODES_PROGRAM, work.path(), o);
     ASSERT_TRUE(nodes.Listening());
-    fs::create_directories(work / "sys");
-    zeltest::WriteFile(work / "sys" / "ZELAPP.INI",
-                       "[CanInterface]\nFile=virtual:" + std::to_string(kBus) +
-                           "\n[Options]\nTimeOut=1000\n");
-    zeltest::WriteFile(work / "sys" / "CANDRV.INI", "");
+    zeltest::WriteOnlineSystemDirectory(work.path(), kBus);
 
     ManagementAnswers hook;
     std::string failure;

@@ -168,11 +168,7 @@ TEST(BrowserMenu, TheNodeMenuBrowsesReadsAndWritesANodeOfAnotherProcess) {
     o.lastId = kId;
     VSimNodesProcess nodes(ZEL_SIM_NODES_PROGRAM, work.path(), o);
     ASSERT_TRUE(nodes.Listening());
-    fs::create_directories(work / "sys");
-    zeltest::WriteFile(work / "sys" / "ZELAPP.INI",
-                       "[CanInterface]\nFile=virtual:" + std::to_string(kBus) +
-                           "\n[Options]\nTimeOut=1000\n");
-    zeltest::WriteFile(work / "sys" / "CANDRV.INI", "");
+    zeltest::WriteOnlineSystemDirectory(work.path(), kBus);
 
     std::string failure;
     const std::string report = RunProgram(work.path(), nodes.Options(), failure);

@@ -15,6 +15,7 @@
 #include "toolkit/ui/ui_sheet.h"
 #include "toolkit/ui/ui_testhook.h"
 #include "sim_nodes_process.h"
+#include "online_run_hook.h"
 #include "started_program.h"
 #include "virtual_buses.h"
 #include "test_env.h"
@@ -114,13 +115,7 @@ void Choose(int command, std::ostream& report) {
 
 /// Runs the program with `script` for the sheet of `command`; the report's lines.
 std::vector<std::string> RunSheet(const fs::path& work, uint32_t kbit, int command, Script script) {
-    // The private system directory holds what main() reads: the application INI that
-    // names the CAN interface, and the driver list.
-    fs::create_directories(work / "sys");
-    zeltest::WriteFile(work / "sys" / "ZELAPP.INI",
-                       "[CanInterface]\nFile=virtual:" + std::to_string(kBus) +
-                           "\n[Options]\nTimeOut=1000\n");
-    zeltest::WriteFile(work / "sys" / "CANDRV.INI", "");
+    zeltest::WriteOnlineSystemDirectory(work, kBus);
     SheetHook hook;
     hook.script = std::move(script);
     std::string failure;

@@ -143,12 +143,8 @@ TEST(ScanMenu, OnlineScanFindsIdentifiesAndDescribesTheDevicesOfAnotherProcess) 
     VSimNodesProcess nodes(ZEL_SIM_NODES_PROGRAM, work.path(), o);
     ASSERT_TRUE(nodes.Listening());
     WriteScanSimEds(work / "eds");
-    fs::create_directories(work / "sys");
     // A short SDO time-out: the 122 absent ids time out together.
-    zeltest::WriteFile(work / "sys" / "ZELAPP.INI",
-                       "[CanInterface]\nFile=virtual:" + std::to_string(kBus) +
-                           "\n[Options]\nTimeOut=300\n");
-    zeltest::WriteFile(work / "sys" / "CANDRV.INI", "");
+    zeltest::WriteOnlineSystemDirectory(work.path(), kBus, 300);
 
     std::string failure;
     AnswerScan hook;

@@ -7,14 +7,29 @@
 #include "fault_hook.h"
 #include "online/access/co_master.h"
 #include "started_program.h"
+#include "test_env.h"
 
 #include <wx/app.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
+#include <string>
 #include <thread>
 
 namespace zeltest {
+
+/// Writes the private system directory of a started program (work/sys) with what main()
+/// reads: the application INI that names virtual bus `bus` as the CAN interface, with an SDO
+/// time-out of `timeOutMs`, and an empty driver list.
+inline void WriteOnlineSystemDirectory(const std::filesystem::path& work, int bus,
+                                       int timeOutMs = 1000) {
+    std::filesystem::create_directories(work / "sys");
+    WriteFile(work / "sys" / "ZELAPP.INI", "[CanInterface]\nFile=virtual:" + std::to_string(bus) +
+                                               "\n[Options]\nTimeOut=" + std::to_string(timeOutMs) +
+                                               "\n");
+    WriteFile(work / "sys" / "CANDRV.INI", "");
+}
 
 /// Waits in a run's dialog, letting the program work, until `done` or two minutes passed.
 inline bool WaitInDialog(const std::function<bool()>& done) {
