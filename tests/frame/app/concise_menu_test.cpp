@@ -24,10 +24,6 @@
 
 #include <sstream>
 
-bool IsNodeEdition() {
-    return false;
-}
-
 namespace {
 
 namespace fs = std::filesystem;

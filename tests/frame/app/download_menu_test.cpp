@@ -41,10 +41,6 @@
 #include <thread>
 #include <unistd.h>
 
-bool IsNodeEdition() {
-    return false;
-}
-
 namespace {
 
 namespace fs = std::filesystem;

@@ -39,10 +39,6 @@
 #include <functional>
 #include <sstream>
 
-bool IsNodeEdition() {
-    return false;
-}
-
 namespace {
 
 namespace fs = std::filesystem;

@@ -34,10 +34,6 @@
 #include <sstream>
 #include <thread>
 
-bool IsNodeEdition() {
-    return false;
-}
-
 namespace {
 
 namespace fs = std::filesystem;

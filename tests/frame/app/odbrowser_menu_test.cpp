@@ -46,10 +46,6 @@
 #include <thread>
 #include <unistd.h>
 
-bool IsNodeEdition() {
-    return false;
-}
-
 namespace {
 
 namespace fs = std::filesystem;

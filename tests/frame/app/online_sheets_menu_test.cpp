@@ -27,10 +27,6 @@
 #include <functional>
 #include <sstream>
 
-bool IsNodeEdition() {
-    return false;
-}
-
 namespace {
 
 namespace fs = std::filesystem;

@@ -25,10 +25,6 @@
 #include <chrono>
 #include <sstream>
 
-bool IsNodeEdition() {
-    return false;
-}
-
 namespace {
 
 namespace fs = std::filesystem;

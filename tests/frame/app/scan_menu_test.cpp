@@ -43,10 +43,6 @@
 #include <thread>
 #include <unistd.h>
 
-bool IsNodeEdition() {
-    return false;
-}
-
 namespace {
 
 namespace fs = std::filesystem;
