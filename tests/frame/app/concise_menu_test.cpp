@@ -44,12 +44,6 @@ public:
     }
 };
 
-std::vector<VNetNode*> NetNodes() {
-    std::vector<VNetNode*> nodes;
-    ForEachNetNode([&](VNetNode* n) { nodes.push_back(n); });
-    return nodes;
-}
-
 /// In the started program: three nodes with ids 2, 3, 4, then the four exports.
 void ExportThroughTheMenu(AnswerSaveDialogs& hook, std::ostream& report) {
     VSDIDecFrame* frame = gZelApplication->Frame();
@@ -58,9 +52,9 @@ void ExportThroughTheMenu(AnswerSaveDialogs& hook, std::ostream& report) {
         return;
     }
     zeltest::PumpStartedProgram();
-    while (NetNodes().size() < 3)
+    while (zeltest::NetNodes().size() < 3)
         gIS->mRoot->AppendNode();
-    std::vector<VNetNode*> nodes = NetNodes();
+    std::vector<VNetNode*> nodes = zeltest::NetNodes();
     for (size_t i = 0; i < nodes.size(); ++i)
         zelsim::FillProjectNode(*nodes[i], static_cast<uint8_t>(2 + i), 2, 4);
     for (int id : {kCmConciseText, kCmConciseSource, kCmConciseBinary, kCmConciseNodeFiles})

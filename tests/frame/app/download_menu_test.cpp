@@ -73,12 +73,6 @@ public:
     }
 };
 
-std::vector<VNetNode*> NetNodes() {
-    std::vector<VNetNode*> nodes;
-    ForEachNetNode([&](VNetNode* n) { nodes.push_back(n); });
-    return nodes;
-}
-
 /// In the started program: five nodes in the diagram, the project's bit rate, then
 /// Online > Download as the menu sends it. Writes the report: "fault <text>" lines,
 /// "summary <written> <failed>" and each node's expected writes.
@@ -89,13 +83,13 @@ void DownloadThroughTheMenu(AnswerDownload& hook, const VSimNodesOptions& o, std
         return;
     }
     zeltest::PumpStartedProgram();
-    if (!gIS->mRoot || NetNodes().empty())
+    if (!gIS->mRoot || zeltest::NetNodes().empty())
         report << "fault the started program has no node in its diagram\n";
     if (!gIS->mRoot)
         return;
-    while (NetNodes().size() < static_cast<size_t>(o.lastId - o.firstId + 1))
+    while (zeltest::NetNodes().size() < static_cast<size_t>(o.lastId - o.firstId + 1))
         gIS->mRoot->AppendNode();
-    std::vector<VNetNode*> nodes = NetNodes();
+    std::vector<VNetNode*> nodes = zeltest::NetNodes();
     for (size_t i = 0; i < nodes.size(); ++i)
         FillProjectNode(*nodes[i], static_cast<uint8_t>(o.firstId + i), o.pdos, o.objects);
     gGlobalConfiguration->GetNetConfig().SetBaudrate(o.kbit);
@@ -116,7 +110,7 @@ void DownloadThroughTheMenu(AnswerDownload& hook, const VSimNodesOptions& o, std
     for (const std::string& f : hook.faults)
         report << "fault " << f << "\n";
     report << "summary " << hook.summary.written << " " << hook.summary.failed << "\n";
-    for (VNetNode* n : NetNodes()) {
+    for (VNetNode* n : zeltest::NetNodes()) {
         const auto id = static_cast<uint8_t>(n->GetNodeId().GetId());
         report << FormatWrites(id, ExpectedWrites(*n));
     }

@@ -85,12 +85,6 @@ public:
     }
 };
 
-std::vector<VNetNode*> NetNodes() {
-    std::vector<VNetNode*> nodes;
-    ForEachNetNode([&](VNetNode* n) { nodes.push_back(n); });
-    return nodes;
-}
-
 /// Chooses the command as the menu sends it; false when it is disabled or not handled.
 bool Choose(VSDIDecFrame*, int id, std::ostream& report) {
     return zeltest::ChooseStartedCommand(id, report);
@@ -114,9 +108,9 @@ void ExportsThroughTheMenus(Answers& hook, const fs::path& work, std::ostream& r
         return;
     }
     zeltest::PumpStartedProgram();
-    while (NetNodes().size() < 2)
+    while (zeltest::NetNodes().size() < 2)
         gIS->mRoot->AppendNode();
-    std::vector<VNetNode*> nodes = NetNodes();
+    std::vector<VNetNode*> nodes = zeltest::NetNodes();
     for (size_t i = 0; i < nodes.size(); ++i) {
         zelsim::FillProjectNode(*nodes[i], static_cast<uint8_t>(i + 1));
         // The objects the transmit PDOs map.

@@ -67,12 +67,6 @@ public:
     }
 };
 
-std::vector<VNetNode*> NetNodes() {
-    std::vector<VNetNode*> nodes;
-    ForEachNetNode([&](VNetNode* n) { nodes.push_back(n); });
-    return nodes;
-}
-
 /// In the started program: the nodes, the manager in the network settings, then the command
 /// as the menu sends it. Reports faults, each node's expected writes and, as writes of the
 /// manager, the concise data it must hold.
@@ -83,9 +77,9 @@ void SaveThroughTheMenu(AnswerNetSave& hook, const VSimNodesOptions& o, std::ost
         return;
     }
     zeltest::PumpStartedProgram();
-    while (NetNodes().size() < static_cast<size_t>(o.lastId - o.firstId + 1))
+    while (zeltest::NetNodes().size() < static_cast<size_t>(o.lastId - o.firstId + 1))
         gIS->mRoot->AppendNode();
-    std::vector<VNetNode*> nodes = NetNodes();
+    std::vector<VNetNode*> nodes = zeltest::NetNodes();
     for (size_t i = 0; i < nodes.size(); ++i)
         FillProjectNode(*nodes[i], static_cast<uint8_t>(o.firstId + i), o.pdos, o.objects);
     VGlobalNetConfig& net = gGlobalConfiguration->GetNetConfig();
@@ -103,7 +97,7 @@ void SaveThroughTheMenu(AnswerNetSave& hook, const VSimNodesOptions& o, std::ost
     for (const std::string& l : hook.log)
         report << "log " << l << "\n";
     std::vector<VWrite> toManager;
-    for (VNetNode* n : NetNodes()) {
+    for (VNetNode* n : zeltest::NetNodes()) {
         const auto id = static_cast<uint8_t>(n->GetNodeId().GetId());
         report << FormatWrites(id, ExpectedWrites(*n));
         std::string data;
