@@ -94,6 +94,8 @@ void ScanThroughTheMenu(AnswerScan& hook, const fs::path& eds, uint32_t kbit,
     zeltest::PumpStartedProgram();
     gSetEdsDirectory(eds.string());
     gGlobalConfiguration->GetNetConfig().SetBaudrate(kbit);
+    // With the message-database option on, a scan that found nodes writes the database.
+    gGlobalConfiguration->SetFixLink(true);
     wxUpdateUIEvent enabler(ui::WxId(kCmScanNetwork));
     enabler.SetEventObject(frame);
     if (!frame->GetEventHandler()->ProcessEvent(enabler) || !enabler.GetEnabled())
@@ -121,6 +123,12 @@ void ScanThroughTheMenu(AnswerScan& hook, const fs::path& eds, uint32_t kbit,
                << (n->GetComment().find(kScanSimName) != std::string::npos ? "named" : "unnamed")
                << "|" << (n->FindObject(0x1018, 2, true) ? "identity" : "no identity") << "\n";
     });
+    const fs::path database =
+        fs::path(gGetProjectPath()) / VGlobalConfiguration::kProjectDatabaseFile;
+    if (!fs::exists(database))
+        report << "fault no message database after the scan\n";
+    else if (zeltest::ReadFile(database).find("BO_ ") == std::string::npos)
+        report << "fault the message database after the scan has no message\n";
     // The scanned project saves like any other.
     if (!SaveProject())
         report << "fault the scanned project was not saved\n";
