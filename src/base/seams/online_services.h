@@ -51,6 +51,9 @@ struct VOnlineServices {
     /// asking to save) the current one, else an empty network in place of an untouched one;
     /// false when the user cancelled. Installed by the application.
     std::function<bool(bool wholeNetwork)> mPrepareNetworkScan;
+    /// Told when a scan has closed; `changed` when it found nodes or its read values were
+    /// taken. Installed by the application (the project's message database follows).
+    std::function<void(bool changed)> mAfterNetworkScan;
     std::function<void()> mGenericAccess;
     std::function<void()> mLss;
     /// The network-management sheet of the node with that id.

@@ -64,6 +64,7 @@ std::array<VTypeTableRow, kDataTypeRows> sDataTypes = {{
     {Key(DataType::PdoCommParameter), kDataTypeNames[15]},
     {Key(DataType::PdoMapping), kDataTypeNames[16]},
     {Key(DataType::Integer24), "Int24"},
+    // Code 0x11 keeps the name it has always shown; its values are REAL64 (8 bytes).
     {Key(DataType::Integer32Second), "Int32_2"},
     {Key(DataType::Integer40), "Int40"},
     {Key(DataType::Integer48), "Int48"},

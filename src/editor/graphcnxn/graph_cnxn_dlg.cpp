@@ -19,6 +19,8 @@
 #include "toolkit/util/app_windows.h"
 
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -39,11 +41,16 @@ int RecalculateAfterDialog() {
 wxBEGIN_EVENT_TABLE(VGraphCnxnDlg, VSizeDialog)
     EVT_CHOICE(ui::WxId(kCtlGraphBitFilter), VGraphCnxnDlg::EvFilter)
         EVT_CHOICE(ui::WxId(kCtlGraphDirFilter), VGraphCnxnDlg::EvFilter)
-            UI_BUTTON(kCtlGraphPredefFirst, VGraphCnxnDlg::EvButton)
-                UI_BUTTON(kCtlGraphPredefSecond, VGraphCnxnDlg::EvButton)
-                    UI_BUTTON(kCtlGraphRemoveUnlinked, VGraphCnxnDlg::EvButton) wxEND_EVENT_TABLE()
+            UI_BUTTON(kCtlGraphCreateFirst, VGraphCnxnDlg::EvButton)
+                UI_BUTTON(kCtlGraphCreateSecond, VGraphCnxnDlg::EvButton)
+                    UI_BUTTON(kCtlGraphNewPair, VGraphCnxnDlg::EvButton)
+                        UI_BUTTON(kCtlGraphPredefFirst, VGraphCnxnDlg::EvButton)
+                            UI_BUTTON(kCtlGraphPredefSecond, VGraphCnxnDlg::EvButton)
+                                UI_BUTTON(kCtlGraphRemoveUnlinked, VGraphCnxnDlg::EvButton)
+                                    wxEND_EVENT_TABLE()
 
-                        VGraphCnxnDlg::VGraphCnxnDlg(wxWindow* parent, VGraphCnxnTransfer& transfer)
+                                        VGraphCnxnDlg::VGraphCnxnDlg(wxWindow* parent,
+                                                                     VGraphCnxnTransfer& transfer)
     : VSizeDialog(parent, kDlgGraphicConnection), mTransfer(transfer) {
     SetMaximizeFlag(true);
     SetControlText(kCtlGraphFirstId, "ID = " + transfer.mFirst.GetNodeId().GetText());
@@ -61,19 +68,30 @@ wxBEGIN_EVENT_TABLE(VGraphCnxnDlg, VSizeDialog)
             dir->Append(f);
         dir->SetSelection(0);
     }
-    // Creating counterparts and pairs is not offered here.
-    for (int id : {kCtlGraphCreateFirst, kCtlGraphCreateSecond, kCtlGraphNewPair})
-        if (wxWindow* w = FindControl(id))
-            w->Hide();
     const bool firstDynamic = transfer.mFirst.SupportsDynamicChannels();
     const bool secondDynamic = transfer.mSecond.SupportsDynamicChannels();
-    // The set creates its variables in the node that makes them.
-    if (wxWindow* w = FindControl(kCtlGraphPredefFirst))
-        w->Show(secondDynamic);
-    if (wxWindow* w = FindControl(kCtlGraphPredefSecond))
-        w->Show(firstDynamic);
-    if (wxWindow* w = FindControl(kCtlGraphRemoveUnlinked))
-        w->Show(firstDynamic || secondDynamic);
+    // A node without network variables gets no counterpart, and the set from the other
+    // node, which makes its variables there, takes the counterpart button's place.
+    auto show = [this](int id, bool on) {
+        if (wxWindow* w = FindControl(id))
+            w->Show(on);
+    };
+    auto takePlace = [this](int id, int of) {
+        wxWindow* w = FindControl(id);
+        wxWindow* place = FindControl(of);
+        if (w && place)
+            w->SetPosition(place->GetPosition());
+    };
+    show(kCtlGraphCreateFirst, firstDynamic);
+    show(kCtlGraphPredefSecond, firstDynamic);
+    if (!firstDynamic)
+        takePlace(kCtlGraphPredefFirst, kCtlGraphCreateFirst);
+    show(kCtlGraphCreateSecond, secondDynamic);
+    show(kCtlGraphPredefFirst, secondDynamic);
+    if (!secondDynamic)
+        takePlace(kCtlGraphPredefSecond, kCtlGraphCreateSecond);
+    show(kCtlGraphNewPair, firstDynamic && secondDynamic);
+    show(kCtlGraphRemoveUnlinked, firstDynamic || secondDynamic);
     wxRect place(10, 30, 875, 440);
     if (wxWindow* panel = FindControl(kCtlGraphPlace)) {
         place = panel->GetRect();
@@ -95,6 +113,15 @@ void VGraphCnxnDlg::EvButton(wxCommandEvent& event) {
     if (!mListBox)
         return;
     switch (ui::PartId(event.GetId())) {
+    case kCtlGraphCreateFirst:
+        mListBox->CreateCounterpart(true);
+        break;
+    case kCtlGraphCreateSecond:
+        mListBox->CreateCounterpart(false);
+        break;
+    case kCtlGraphNewPair:
+        mListBox->NewPair();
+        break;
     case kCtlGraphPredefFirst:
         mListBox->PredefinedSet(true);
         break;
@@ -162,7 +189,15 @@ int RunGraphCnxnDlg(wxWindow* parent, VNetNode& first, VNetNode& second) {
         if (answer != ui::kIdOk) {
             // The dialog's links go first: they may name the variables taken away now.
             transfer.mLinks.RemoveAll();
+            // The arrays that keep other variables count their elements again.
+            std::vector<std::pair<VNetNode*, uint16_t>> arrays;
+            for (VChannel* made : transfer.mChanges.created)
+                if (VNetNode* node = made->GetNode())
+                    arrays.emplace_back(node, made->GetIndex());
             transfer.mChanges.Undo();
+            for (const auto& [node, index] : arrays)
+                if (VChannel* array = node->FindObject(index, 0, false))
+                    node->UpdateNrOfElements(*array);
             before.Restore();
             return 0;
         }

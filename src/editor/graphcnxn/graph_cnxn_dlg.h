@@ -1,8 +1,9 @@
 #pragma once
 // The graphic connection dialog between two nodes: their objects side by side
-// with a line for every link, drawn, edited and deleted with the mouse, the
-// predefined connection set either way and the removal of network variables
-// without links. It works on its own manager; RunGraphCnxnDlg hands the links
+// with a line for every link, drawn, edited and deleted with the mouse,
+// network variables made as counterparts or as linked pairs, the predefined
+// connection set either way and the removal of network variables without
+// links. It works on its own manager; RunGraphCnxnDlg hands the links
 // back to the program's manager on OK and recalculates, and puts everything
 // back as it was on Cancel.
 //

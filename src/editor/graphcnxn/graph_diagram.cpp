@@ -4,6 +4,7 @@
 #include "base/lang/resstr.h"
 #include "base/seams/msgbox.h"
 #include "base/seams/status_text.h"
+#include "editor/chnamedlg/channel_name_dlg.h"
 #include "editor/cnxnline/line_cnxn_dlg.h"
 #include "editor/graphcnxn/predef_dlg.h"
 #include "linking/cnxnedit/link_edit.h"
@@ -13,10 +14,12 @@
 #include "model/node/netnode.h"
 #include "model/nodeiter/node_iter.h"
 #include "res/res_ids.h"
+#include "toolkit/ui/ui_controls.h"
 #include "toolkit/ui/ui_ids.h"
 #include "toolkit/ui/ui_pch.h"
 
 #include <algorithm>
+#include <set>
 #include <unordered_map>
 
 #include <wx/dcbuffer.h>
@@ -60,6 +63,46 @@ std::vector<VChannel*> ColumnObjects(VNetNode& node, int bitLength, int directio
     return out;
 }
 
+/// The objects at the top of the node's list.
+std::set<VChannel*> TopObjects(const VNetNode& node) {
+    std::set<VChannel*> out;
+    const VChannelList* list = node.GetObjects();
+    for (int i = 0; list && i < list->GetSlotCount(); ++i)
+        if (VChannel* object = list->GetSlot(i))
+            out.insert(object);
+    return out;
+}
+
+/// The objects the node made to hold a new variable (its array), given the objects before.
+std::vector<VChannel*> MadeParents(const VNetNode& node, const std::set<VChannel*>& before) {
+    std::vector<VChannel*> out;
+    for (VChannel* object : TopObjects(node))
+        if (!before.count(object))
+            out.push_back(object);
+    return out;
+}
+
+/// Records a new variable of the node and the objects made to hold it, so that Cancel
+/// takes them out again.
+void RecordMade(VNetNode& node, VChannel* variable, const std::set<VChannel*>& before,
+                VPredefinedSetChanges& changes) {
+    changes.created.push_back(variable);
+    for (VChannel* parent : MadeParents(node, before))
+        if (parent != variable)
+            changes.madeParents.emplace_back(&node, parent);
+}
+
+/// Takes a new variable out of its node again, with the objects made to hold it; an array
+/// that stays counts its elements again.
+void RemoveMade(VNetNode& node, VChannel* variable, const std::set<VChannel*>& before) {
+    const uint16_t index = variable->GetIndex();
+    node.RemoveObject(variable, true);
+    for (VChannel* parent : MadeParents(node, before))
+        node.RemoveObject(parent, true);
+    if (VChannel* array = node.FindObject(index, 0, false))
+        node.UpdateNrOfElements(*array);
+}
+
 } // namespace
 
 wxBEGIN_EVENT_TABLE(VODListBox, wxScrolledWindow) EVT_PAINT(VODListBox::OnPaint)
@@ -75,6 +118,7 @@ wxBEGIN_EVENT_TABLE(VODListBox, wxScrolledWindow) EVT_PAINT(VODListBox::OnPaint)
     SetBackgroundColour(*wxWHITE);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Rebuild();
+    UpdateButtons();
 }
 
 std::string VODListBox::RowText(const VChannel& object) {
@@ -372,7 +416,26 @@ void VODListBox::SetMode(VGraphMode mode) {
         SetCursor(wxNullCursor);
         ShowStatusText("");
     }
+    UpdateButtons();
     Refresh();
+}
+
+void VODListBox::UpdateButtons() {
+    wxWindow* dialog = GetParent();
+    if (!dialog)
+        return;
+    auto enable = [dialog](int id, bool on) {
+        if (wxWindow* w = ui::FindControlIn(*dialog, id))
+            w->Enable(on);
+    };
+    VNetNode& first = mTransfer.mFirst;
+    VNetNode& second = mTransfer.mSecond;
+    const bool linking = mMode == VGraphMode::kLinking;
+    const VNetNode* from = linking && mSelected ? mSelected->GetNode() : nullptr;
+    enable(kCtlGraphCreateFirst, from == &second && first.SupportsDynamicChannels());
+    enable(kCtlGraphCreateSecond, from == &first && second.SupportsDynamicChannels());
+    enable(kCtlGraphNewPair,
+           !linking && first.SupportsDynamicChannels() && second.SupportsDynamicChannels());
 }
 
 void VODListBox::EndMode() {
@@ -534,6 +597,78 @@ void VODListBox::EditLink(VCnxn* link, VChannel* selected) {
     link->SetTransmissionType(line.GetTransmissionType());
     link->SetSenderPdo(line.GetSenderPdo());
     link->SetReceiverPdo(line.GetReceiverPdo());
+}
+
+void VODListBox::CreateCounterpart(bool inFirst) {
+    VNetNode& node = inFirst ? mTransfer.mFirst : mTransfer.mSecond;
+    VNetNode& other = inFirst ? mTransfer.mSecond : mTransfer.mFirst;
+    VChannel* selected = mSelected;
+    if (mMode != VGraphMode::kLinking || !selected || selected->GetNode() != &other ||
+        !node.SupportsDynamicChannels())
+        return;
+    if (!node.CanCreateNetVar(nullptr)) {
+        gMessageBoxOk(0, VResStr(kResGraphNoNetVars).GetText());
+        return;
+    }
+    if (!node.CanCreateNetVar(selected)) {
+        gMessageBoxOk(0, VResStr(kResGraphNoNetVarFor).GetText());
+        return;
+    }
+    const std::set<VChannel*> before = TopObjects(node);
+    VChannel* made = node.CreateNetVarFrom(*selected);
+    if (!made) {
+        gMessageBoxOk(0, VResStr(kResGraphNetVarFailed).GetText());
+        return;
+    }
+    if (!EditChannelName(this, *made)) {
+        RemoveMade(node, made, before);
+        Rebuild();
+        return;
+    }
+    RecordMade(node, made, before, mTransfer.mChanges);
+    EndMode();
+    MakeLink(selected, made);
+    Rebuild();
+}
+
+void VODListBox::NewPair() {
+    VNetNode& first = mTransfer.mFirst;
+    VNetNode& second = mTransfer.mSecond;
+    if (mMode == VGraphMode::kLinking || !first.SupportsDynamicChannels() ||
+        !second.SupportsDynamicChannels())
+        return;
+    if (!first.CanCreateNetVar(nullptr) || !second.CanCreateNetVar(nullptr)) {
+        gMessageBoxOk(0, VResStr(kResGraphNoNetVars).GetText());
+        return;
+    }
+    EndMode();
+    VCnxnPairTransfer pair;
+    if (!AskCnxnPair(this, first, second, pair))
+        return;
+    // The owning node produces the pair, the other consumes it.
+    const bool firstOwns = pair.owner != &second;
+    const auto produces = canopen::AccessType::ReadOnly;
+    const auto consumes = canopen::AccessType::WriteOnly;
+    const std::set<VChannel*> beforeFirst = TopObjects(first);
+    VChannel* onFirst =
+        first.CreateNetVar(pair.name, pair.dataType, firstOwns ? produces : consumes);
+    if (!onFirst) {
+        gMessageBoxOk(0, VResStr(kResGraphNetVarFailed).GetText());
+        return;
+    }
+    const std::set<VChannel*> beforeSecond = TopObjects(second);
+    VChannel* onSecond =
+        second.CreateNetVar(pair.name, pair.dataType, firstOwns ? consumes : produces);
+    if (!onSecond) {
+        RemoveMade(first, onFirst, beforeFirst);
+        Rebuild();
+        gMessageBoxOk(0, VResStr(kResGraphNetVarFailed).GetText());
+        return;
+    }
+    RecordMade(first, onFirst, beforeFirst, mTransfer.mChanges);
+    RecordMade(second, onSecond, beforeSecond, mTransfer.mChanges);
+    MakeLink(onFirst, onSecond);
+    Rebuild();
 }
 
 void VODListBox::PredefinedSet(bool firstToSecond) {

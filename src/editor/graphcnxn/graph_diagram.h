@@ -70,7 +70,14 @@ public:
     void MenuCommand(int command);
     /// Escape: ends the mode.
     void EndMode();
-    /// The dialog's buttons forwarded: predefined set either way, remove unlinked variables.
+    /// The dialog's buttons forwarded. While a link is drawn from an object of the other
+    /// node: a counterpart of it made in the first (or second) node, named by the user and
+    /// linked with it.
+    void CreateCounterpart(bool inFirst);
+    /// A new pair of linked network variables, one in each node, asked for by name, data
+    /// type and the node that produces it.
+    void NewPair();
+    /// The predefined set either way, and the removal of unlinked variables.
     void PredefinedSet(bool firstToSecond);
     void RemoveUnlinkedNetVars();
 
@@ -112,6 +119,8 @@ private:
     /// The links of the manager between the two nodes at the object.
     std::vector<VCnxn*> LinksBetweenNodesAt(const VChannel* object) const;
     void SetMode(VGraphMode mode);
+    /// Enables the dialog's create and pair buttons for the mode.
+    void UpdateButtons();
     void DrawArrow(wxDC& dc, VGraphSide side, int row, int32_t access);
 
     VGraphCnxnTransfer& mTransfer;

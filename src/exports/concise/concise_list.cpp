@@ -85,6 +85,12 @@ bool IncludedByType(const VChannel& c, bool device, bool onlyDiff) {
             return false;
         return !(onlyDiff && ParseReal32Text(def, b) && a == b);
     }
+    if (t == Code(DataType::Real64)) {
+        double a = 0, b = 0;
+        if (!ParseReal64Text(value, a))
+            return false;
+        return !(onlyDiff && ParseReal64Text(def, b) && a == b);
+    }
 
     if (t == Code(DataType::VisibleString))
         return !(onlyDiff && value == def);
@@ -227,6 +233,8 @@ uint32_t VConciseEntry::GetSize(bool useDeviceValues) const {
     const uint32_t t = mObject->GetDataType();
     if (t == Code(DataType::Real32))
         return 4;
+    if (t == Code(DataType::Real64))
+        return 8;
     if (t == Code(DataType::VisibleString))
         return static_cast<uint32_t>(ValueOf(*mObject, useDeviceValues).size());
     if (t == Code(DataType::OctetString)) {
@@ -238,9 +246,8 @@ uint32_t VConciseEntry::GetSize(bool useDeviceValues) const {
     if (IsInteger64Type(t))
         return GetBitLength(t) / 8;
     if (t <= Code(DataType::Unsigned32) || t == Code(DataType::Integer24) ||
-        t == Code(DataType::Integer32Second) || t == Code(DataType::Unsigned24) ||
-        t == Code(DataType::Unsigned32Second) || t == Code(DataType::PdoCommParameter) ||
-        t == Code(DataType::PdoMapping)) {
+        t == Code(DataType::Unsigned24) || t == Code(DataType::Unsigned32Second) ||
+        t == Code(DataType::PdoCommParameter) || t == Code(DataType::PdoMapping)) {
         const uint32_t bits = GetBitLength(t);
         return bits == 1 ? 1 : bits / 8;
     }

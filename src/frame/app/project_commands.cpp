@@ -246,6 +246,10 @@ void InstallProjectServices() {
     };
     NodeServices().mProjectDirectory = [] { return gGetProjectPath(); };
     OnlineServices().mPrepareNetworkScan = PrepareNetworkScan;
+    OnlineServices().mAfterNetworkScan = [](bool changed) {
+        if (changed)
+            WriteProjectDatabase();
+    };
     LinkServices().mProjectDirectory = [] { return std::filesystem::path(gGetProjectPath()); };
 }
 

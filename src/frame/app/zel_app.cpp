@@ -42,7 +42,6 @@
 #include "libs/branding/branding.h"
 #include "linking/nodelink/node_link.h"
 #include "online/install/online_install.h"
-#include "online/odbrowser/od_browser.h"
 #include "model/netvars/netvar_services.h"
 #include "online/access/co_master.h"
 #include "online/access/net_commands.h"
@@ -246,7 +245,6 @@ void VzelApp::Start(std::vector<std::string> args) {
     NodeServices().mShowNetVarReport = [] { gReport.Show(false); };
     InstallNetVarServices();
     InstallPdoLinking();
-    InstallObjectBrowser();
     InstallOnlineTools();
     // The network diagram holds the nodes that node iteration walks; its icons are
     // pictures loaded by the ui layer.

@@ -24,7 +24,7 @@ enum class DataType : uint16_t {
     Domain = 0x000F,
     Integer24 = 0x0010,
     Real64 = 0x0011,
-    /// This program reads code 0x11 as a second 32-bit signed integer ("Int32_2").
+    /// The old name of code 0x11 ("Int32_2" in the type table); its values are REAL64.
     Integer32Second = 0x0011,
     Integer40 = 0x0012,
     Integer48 = 0x0013,

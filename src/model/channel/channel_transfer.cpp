@@ -31,9 +31,9 @@ constexpr uint32_t kMaxIntBytes = 4; // the integer path carries one 32-bit numb
 // Types whose uploaded bytes read as an unsigned number.
 bool IsUnsignedUploadType(uint32_t t) {
     return (t >= Code(DataType::Boolean) && t <= Code(DataType::Unsigned32)) ||
-           t == Code(DataType::Integer24) || t == Code(DataType::Integer32Second) ||
-           t == Code(DataType::Unsigned24) || t == Code(DataType::Unsigned32Second) ||
-           t == Code(DataType::PdoCommParameter) || t == Code(DataType::PdoMapping);
+           t == Code(DataType::Integer24) || t == Code(DataType::Unsigned24) ||
+           t == Code(DataType::Unsigned32Second) || t == Code(DataType::PdoCommParameter) ||
+           t == Code(DataType::PdoMapping);
 }
 
 // Little-endian unsigned number of the first (at most 4) bytes.
@@ -182,6 +182,11 @@ bool VChannel::StoreUploadedValue(VChannel* channel, const SdoData& data, bool t
             if (length == sizeof f)
                 std::memcpy(&f, data.mData, sizeof f);
             text = Real32Text(f);
+        } else if (type == Code(DataType::Real64)) {
+            double d = 0;
+            if (length == sizeof d)
+                std::memcpy(&d, data.mData, sizeof d);
+            text = Real64Text(d);
         } else if (type == Code(DataType::OctetString)) {
             text = BytesToHexString(data.mData, length);
         } else if (IsInt64Type(type)) {

@@ -27,8 +27,8 @@ constexpr const char* kKeyHighLimit = "HighLimit";
 // most 32 bits.
 bool TakesNodeIdExpression(uint32_t t) {
     return (t >= Code(DataType::Integer8) && t <= Code(DataType::Unsigned32)) ||
-           t == Code(DataType::Integer24) || t == Code(DataType::Integer32Second) ||
-           t == Code(DataType::Unsigned24) || t == Code(DataType::Unsigned32Second);
+           t == Code(DataType::Integer24) || t == Code(DataType::Unsigned24) ||
+           t == Code(DataType::Unsigned32Second);
 }
 
 } // namespace
@@ -46,7 +46,6 @@ uint32_t GetBitLength(uint32_t dataType) {
     case Code(DataType::Integer32):
     case Code(DataType::Unsigned32):
     case Code(DataType::Real32):
-    case Code(DataType::Integer32Second):
     case Code(DataType::Unsigned32Second):
     case Code(DataType::PdoMapping):
         return 32;
@@ -74,7 +73,8 @@ bool IsInt64Type(uint32_t dataType) {
 
 bool IsSignedIntegerType(uint32_t dataType) {
     return (dataType >= Code(DataType::Integer8) && dataType <= Code(DataType::Integer32)) ||
-           (dataType >= Code(DataType::Integer24) && dataType <= Code(DataType::Integer64));
+           dataType == Code(DataType::Integer24) ||
+           (dataType >= Code(DataType::Integer40) && dataType <= Code(DataType::Integer64));
 }
 
 void VChannelValue::SetDataType(uint32_t type) {
@@ -125,6 +125,7 @@ int VChannelValue::Compare(const std::string& a, const std::string& b) const {
         return -1;
     switch (t) {
     case Code(DataType::Real32):
+    case Code(DataType::Real64):
     case Code(DataType::OctetString):
     case Code(DataType::BitString): {
         VIgnoreCase ignoreCase;

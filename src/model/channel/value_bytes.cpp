@@ -22,11 +22,12 @@ using canopen::DataType;
 
 constexpr uint32_t kMaxIntBytes = 4; // the integer path carries one 32-bit number
 
-// The integers of at most 32 bits and the PDO parameter records, sent as one 32-bit number.
+// The integers of at most 32 bits (code 0x17 among them) and the PDO parameter records,
+// sent as one 32-bit number.
 bool IsThirtyTwoBitNumberType(uint32_t t) {
-    return t == Code(DataType::Integer24) || t == Code(DataType::Integer32Second) ||
-           t == Code(DataType::Unsigned24) || t == Code(DataType::Unsigned32Second) ||
-           t == Code(DataType::PdoCommParameter) || t == Code(DataType::PdoMapping);
+    return t == Code(DataType::Integer24) || t == Code(DataType::Unsigned24) ||
+           t == Code(DataType::Unsigned32Second) || t == Code(DataType::PdoCommParameter) ||
+           t == Code(DataType::PdoMapping);
 }
 
 // Types sent as a number: BOOLEAN, the integers of at most 32 bits, the PDO parameter
@@ -103,6 +104,28 @@ bool ParseReal32Text(const std::string& text, float& out) {
     return true;
 }
 
+bool ParseReal64Text(const std::string& text, double& out) {
+    uint64_t bits = 0;
+    bool isHex = false;
+    if (ParseBitPattern(text, 16, bits, isHex)) {
+        std::memcpy(&out, &bits, sizeof out);
+        return true;
+    }
+    if (isHex || !ParseDecimal(text, out))
+        return false;
+    // Infinity, NaN and numbers beyond the largest double come only as bit patterns.
+    return std::isfinite(out);
+}
+
+std::string Real64Text(double d) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%lf", d);
+    double back = 0;
+    if (!ParseReal64Text(buf, back) || std::memcmp(&back, &d, sizeof d) != 0)
+        std::snprintf(buf, sizeof buf, "%.17g", d);
+    return buf;
+}
+
 std::string Real32Text(float f) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%lf", static_cast<double>(f));
@@ -128,6 +151,11 @@ void EncodeValueText(uint32_t type, const std::string& text, VValueBytes& out) {
         ok = ParseReal32Text(text, f);
         std::memcpy(out.bytes, &f, sizeof f);
         out.length = sizeof f;
+    } else if (type == Code(DataType::Real64)) {
+        double d = 0;
+        ok = ParseReal64Text(text, d);
+        std::memcpy(out.bytes, &d, sizeof d);
+        out.length = sizeof d;
     } else if (type == Code(DataType::OctetString)) {
         out.length =
             static_cast<uint32_t>(HexTextToBytes(text.c_str(), out.bytes, sizeof out.bytes, ok));

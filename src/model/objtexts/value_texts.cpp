@@ -3,6 +3,7 @@
 #include "model/objtexts/value_texts.h"
 
 #include "include/canopen/data_type.h"
+#include "model/channel/value_bytes.h"
 #include "model/channel/value_text.h"
 
 #include <cctype>
@@ -142,17 +143,23 @@ template <class F> std::string RealText(F value) {
     return buf;
 }
 
-template <class F> bool ReadReal(const std::string& text, F& out) {
+// A REAL32 text: "0x" and hexadecimal digits are the IEEE bit pattern, as on the download
+// path; a decimal must be a finite float.
+bool ReadReal(const std::string& text, float& out) {
     const std::string t = Trimmed(text);
     if (t.empty())
         return false;
+    if (t.size() > 1 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X'))
+        return ParseReal32Text(t, out);
+    if (t.find_first_of("xX") != std::string::npos)
+        return false; // no hexadecimal floating-point texts
     char* end = nullptr;
     const double d = std::strtod(t.c_str(), &end);
     if (*end != '\0' || !std::isfinite(d))
         return false;
-    if (std::fabs(d) > static_cast<double>(std::numeric_limits<F>::max()))
+    if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
         return false;
-    out = static_cast<F>(d);
+    out = static_cast<float>(d);
     return true;
 }
 
@@ -197,7 +204,7 @@ bool EncodeValueText(uint32_t dataType, const std::string& text, std::vector<uin
     }
     if (dataType == kReal64) {
         double d = 0;
-        if (!ReadReal(text, d))
+        if (!ParseReal64Text(text, d))
             return false;
         bytes.resize(sizeof d);
         std::memcpy(bytes.data(), &d, sizeof d);

@@ -29,8 +29,9 @@ bool CanShowBase(uint32_t dataType);
 std::string FormatValueText(uint32_t dataType, int base, const std::string& text);
 
 /// The bytes an SDO write sends for the text: integers little-endian in the type's size,
-/// REAL32 and REAL64 in IEEE form, octet strings from hex byte pairs, strings and domains
-/// as they stand. False (bytes empty) when the text does not read as a value of the type.
+/// REAL32 and REAL64 in IEEE form ("0x" and hex digits being the bit pattern), octet strings from
+/// hex byte pairs, strings and domains as they stand. False (bytes empty) when the text does not
+/// read as a value of the type.
 bool EncodeValueText(uint32_t dataType, const std::string& text, std::vector<uint8_t>& bytes);
 
 /// The text of uploaded bytes in the base (integers, REAL32, REAL64, octet strings, strings

@@ -44,6 +44,10 @@ void VOnlineRunDialog::ReceiveEvents() {
     GetCanAccess()->SetEventWindow(this, kCmCanEvent);
 }
 
+void VOnlineRunDialog::DetachEvents() {
+    GetCanAccess()->SetEventWindow(nullptr, 0);
+}
+
 void VOnlineRunDialog::ResizeControls(const wxPoint&, const wxPoint&) {
     MoveControl(mLogControl, kStretchBoth);
 }

@@ -11,6 +11,7 @@
 
 #include "uikit/dialogs/size_dialog.h"
 
+#include <memory>
 #include <string>
 
 class wxListBox;
@@ -35,6 +36,8 @@ public:
     void ShowBusy(bool busy);
     /// Makes the dialog the receiver of the access object's events (command 5115).
     void ReceiveEvents();
+    /// The access object's events no longer come to any window.
+    static void DetachEvents();
 
 protected:
     void SetupWindow() override;
@@ -55,4 +58,39 @@ private:
     wxListBox* mLog = nullptr;
     int mLogControl;
     int mTitleText;
+};
+
+/// A run dialog that owns its run: a class with Run, Stop, Done, Started, OnEvent and the
+/// callbacks onBusy (the wait cursor) and registerEvents (the dialog becomes the receiver
+/// of the access object's events, command 5115, while the run works).
+template <class TRun> class VOwnedRunDialog : public VOnlineRunDialog {
+public:
+    /// The dialog as VOnlineRunDialog, with the run `makeRun` builds from the dialog's log.
+    template <class MakeRun>
+    VOwnedRunDialog(wxWindow* parent, int resourceId, int logControl, int titleText,
+                    MakeRun makeRun)
+        : VOnlineRunDialog(parent, resourceId, logControl, titleText) {
+        mRun = makeRun([this](const std::string& line) { LogLine(line); });
+        mRun->onBusy = [this](bool busy) { ShowBusy(busy); };
+    }
+    ~VOwnedRunDialog() override {
+        // No event may reach the window or the run once they are going.
+        DetachEvents();
+        mRun.reset();
+    }
+
+    TRun& Run() { return *mRun; }
+
+protected:
+    bool RunDone() const override { return mRun->Done(); }
+    bool RunStarted() const override { return mRun->Started(); }
+    void StartRun() override {
+        mRun->registerEvents = [this] { ReceiveEvents(); };
+        mRun->Run();
+    }
+    void StopRun() override { mRun->Stop(); }
+    void PassEvent(CoaEvent* record) override { mRun->OnEvent(record); }
+
+private:
+    std::unique_ptr<TRun> mRun;
 };

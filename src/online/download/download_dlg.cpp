@@ -6,22 +6,9 @@
 #include "toolkit/util/app_windows.h"
 
 VDownloadDlg::VDownloadDlg(wxWindow* parent, const NodeSelection* selection, bool broadcastNmt)
-    : VOnlineRunDialog(parent, kDlgDownload, kCtlDownloadLog, kResDownloadTitle) {
-    mRun = std::make_unique<VDownloadRun>(selection, broadcastNmt,
-                                          [this](const std::string& line) { LogLine(line); });
-    mRun->onBusy = [this](bool busy) { ShowBusy(busy); };
-}
-
-VDownloadDlg::~VDownloadDlg() {
-    GetCanAccess()->SetEventWindow(nullptr, 0);
-    mRun.reset();
-}
-
-void VDownloadDlg::StartRun() {
-    // Events come to this window as command 5115 while the download runs.
-    mRun->registerEvents = [this] { ReceiveEvents(); };
-    mRun->Run();
-}
+    : VOwnedRunDialog(parent, kDlgDownload, kCtlDownloadLog, kResDownloadTitle, [&](auto log) {
+          return std::make_unique<VDownloadRun>(selection, broadcastNmt, std::move(log));
+      }) {}
 
 void RunDownloadDialog(const NodeSelection* selection, bool broadcastNmt) {
     VDownloadDlg dialog(GetNetworkWindow(), selection, broadcastNmt);

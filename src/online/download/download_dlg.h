@@ -13,24 +13,11 @@
 struct NodeSelection;
 
 /// The download dialog over a VDownloadRun.
-class VDownloadDlg : public VOnlineRunDialog {
+class VDownloadDlg : public VOwnedRunDialog<VDownloadRun> {
 public:
     /// The nodes of the selection (null: the whole network); `broadcastNmt`: the
     /// pre-operational command goes to all nodes in one frame.
     VDownloadDlg(wxWindow* parent, const NodeSelection* selection, bool broadcastNmt);
-    ~VDownloadDlg() override;
-
-    VDownloadRun& Run() { return *mRun; }
-
-protected:
-    bool RunDone() const override { return mRun->Done(); }
-    bool RunStarted() const override { return mRun->Started(); }
-    void StartRun() override;
-    void StopRun() override { mRun->Stop(); }
-    void PassEvent(CoaEvent* record) override { mRun->OnEvent(record); }
-
-private:
-    std::unique_ptr<VDownloadRun> mRun;
 };
 
 /// Runs the download dialog modally for the selected nodes (null: all), with the

@@ -8,7 +8,6 @@
 #include "base/projdir/project_dir.h"
 #include "base/reports/report.h"
 #include "base/seams/msgbox.h"
-#include "base/seams/online_services.h"
 #include "base/typetables/typetables.h"
 #include "master/frames/errorpair.h"
 #include "model/channel/channel.h"
@@ -16,6 +15,7 @@
 #include "model/defpdo/dyna_mappings.h"
 #include "model/modobjects/module_objects.h"
 #include "model/node/netnode.h"
+#include "base/seams/online_services.h"
 #include "model/nodeiter/node_iter.h"
 #include "model/objtexts/value_texts.h"
 #include "online/access/co_master.h"
@@ -1208,16 +1208,4 @@ int RunObjectBrowserSheet(VNetNode& node, wxWindow* parent) {
     if (answer == ui::kIdOk)
         node.ArrangeNetVars();
     return answer;
-}
-
-void InstallObjectBrowser() {
-    OnlineServices().mNodeManagement = [](uint16_t nodeId) {
-        VNetNode* found = nullptr;
-        ForEachNetNode([&](VNetNode* n) {
-            if (!found && n && n->GetNodeId().GetId() == nodeId)
-                found = n;
-        });
-        if (found)
-            RunObjectBrowserSheet(*found);
-    };
 }

@@ -203,10 +203,6 @@ private:
 /// Adds the browser of `node` as the next page of `sheet`.
 VNodeMan* AddObjectBrowserPage(ui::PropertySheet& sheet, VNetNode& node);
 
-/// The browser in a sheet of its own for the node: the node menu's network management
-/// until the full sheet of the node's tools exists. The sheet's answer (kIdOk after OK).
+/// The browser in a sheet of its own for the node, without the other pages of the
+/// network-management sheet. The sheet's answer (kIdOk after OK).
 int RunObjectBrowserSheet(VNetNode& node, wxWindow* parent = nullptr);
-
-/// Serves the node menu's network management with RunObjectBrowserSheet (the node of the
-/// id is looked up in the diagram).
-void InstallObjectBrowser();

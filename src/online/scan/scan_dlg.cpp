@@ -29,22 +29,9 @@ void VScanOptDlg::CmOk() {
 }
 
 VScanDlg::VScanDlg(wxWindow* parent, const NodeSelection* selection, const VScanOptions& options)
-    : VOnlineRunDialog(parent, kDlgScan, kCtlScanLog, kResScanTitle) {
-    mRun = std::make_unique<VScanRun>(options, selection,
-                                      [this](const std::string& line) { LogLine(line); });
-    mRun->onBusy = [this](bool busy) { ShowBusy(busy); };
-}
-
-VScanDlg::~VScanDlg() {
-    GetCanAccess()->SetEventWindow(nullptr, 0);
-    mRun.reset();
-}
-
-void VScanDlg::StartRun() {
-    // Events come to this window as command 5115 while the scan runs.
-    mRun->registerEvents = [this] { ReceiveEvents(); };
-    mRun->Run();
-}
+    : VOwnedRunDialog(parent, kDlgScan, kCtlScanLog, kResScanTitle, [&](auto log) {
+          return std::make_unique<VScanRun>(options, selection, std::move(log));
+      }) {}
 
 void RunNetworkScanDialogs(const std::function<bool(const VScanOptions&)>& prepare) {
     VScanOptions options;

@@ -24,22 +24,9 @@ private:
 };
 
 /// The scan dialog over a VScanRun.
-class VScanDlg : public VOnlineRunDialog {
+class VScanDlg : public VOwnedRunDialog<VScanRun> {
 public:
     VScanDlg(wxWindow* parent, const NodeSelection* selection, const VScanOptions& options);
-    ~VScanDlg() override;
-
-    VScanRun& Run() { return *mRun; }
-
-protected:
-    bool RunDone() const override { return mRun->Done(); }
-    bool RunStarted() const override { return mRun->Started(); }
-    void StartRun() override;
-    void StopRun() override { mRun->Stop(); }
-    void PassEvent(CoaEvent* record) override { mRun->OnEvent(record); }
-
-private:
-    std::unique_ptr<VScanRun> mRun;
 };
 
 /// Command 421: the options dialog; on OK the project is prepared (`prepare`, false: the

@@ -8,6 +8,7 @@
 #include "base/projdir/project_dir.h"
 #include "base/reports/report.h"
 #include "base/seams/msgbox.h"
+#include "base/seams/online_services.h"
 #include "diagram/grmn/fctblock.h"
 #include "diagram/grmn/gbox.h"
 #include "diagram/grmn/info.h"
@@ -1047,11 +1048,13 @@ void VScanRun::Report() {
 }
 
 void VScanRun::Close(bool confirmed) {
+    bool anyFound = false;
     for (unsigned id = kFirstNode; id <= kLastNode; ++id) {
         VNode& n = mNode[id];
         if (!n.node)
             continue;
         if (n.found) {
+            anyFound = true;
             n.node->RevertObjectChanges();
         } else if (confirmed) {
             n.node->RevertObjectChanges();
@@ -1063,6 +1066,8 @@ void VScanRun::Close(bool confirmed) {
         gCnxnMgr.RebuildFromNodes();
     LayoutNetwork();
     gIS->SetNeedsRedraw();
+    if (const auto& after = OnlineServices().mAfterNetworkScan)
+        after(confirmed || anyFound);
 }
 
 // ---- events ----

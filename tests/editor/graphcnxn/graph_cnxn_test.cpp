@@ -289,3 +289,244 @@ TEST_F(PredefinedSetDialog, OkHandsTheLinksOfTheSetToTheProgram) {
 }
 
 } // namespace
+
+namespace {
+
+/// The two nodes of GraphCnxnTest, both making network variables (default segments).
+class GraphNetVars : public GraphCnxnTest {
+protected:
+    void SetUp() override {
+        GraphCnxnTest::SetUp();
+        for (VNetNode* n : {&first, &second}) {
+            n->GetHeader()->mDynamicChannelsSupported = 1;
+            n->GetNetVarDescription().InstallDefault(false);
+        }
+        objectsBefore = {Entries(first), Entries(second)};
+        columnsBefore = {Mappable(first), Mappable(second)};
+    }
+    static int Entries(const VNetNode& node) {
+        int n = 0;
+        ForEachEntry(node, [&](VChannel*) { ++n; });
+        return n;
+    }
+    static size_t Mappable(const VNetNode& node) {
+        size_t n = 0;
+        ForEachEntry(node, [&](VChannel* c) { n += c->GetPdoMapping() ? 1 : 0; });
+        return n;
+    }
+    /// The name dialog answered with `name` and OK, or with Cancel when `name` is empty.
+    void AnswerName(const std::string& name) {
+        hook.AnswerNextDialog([name](ui::Dialog& d) {
+            EXPECT_EQ(d.ResourceId(), kDlgChannelName);
+            if (name.empty())
+                return ui::kIdCancel;
+            d.SetControlText(kCtlChannelName, name);
+            d.PressButton(ui::kIdOk);
+            return ui::kIdCancel;
+        });
+    }
+    /// A link drawn from the object, then its counterpart made on the other side and named
+    /// (the name dialog cancelled when `name` is empty).
+    void MakeCounterpart(VGraphCnxnDlg& dlg, VGraphSide side, VChannel* object,
+                         const std::string& name) {
+        VODListBox& d = *dlg.Diagram();
+        d.ClickObject(side, RowOf(d, side, object));
+        AnswerName(name);
+        dlg.PressButton(side == kLeft ? kCtlGraphCreateSecond : kCtlGraphCreateFirst);
+    }
+    /// The pair dialog answered with name, data-type entry and owner entry, and OK.
+    void AnswerPair(const std::string& name, int typeEntry, int ownerEntry) {
+        hook.AnswerNextDialog([=](ui::Dialog& d) {
+            EXPECT_EQ(d.ResourceId(), kDlgCnxnPair);
+            d.SetControlText(kCtlPairName, name);
+            d.SelectControlEntry(kCtlPairDataType, typeEntry);
+            d.SelectControlEntry(kCtlPairNode, ownerEntry);
+            d.PressButton(ui::kIdOk);
+            return ui::kIdCancel;
+        });
+    }
+    static bool Enabled(VGraphCnxnDlg& d, int id) {
+        wxWindow* w = d.FindControl(id);
+        return w && w->IsShown() && w->IsEnabled();
+    }
+
+    std::pair<int, int> objectsBefore;
+    std::pair<size_t, size_t> columnsBefore;
+};
+
+TEST_F(GraphNetVars, TheButtonsFollowWhatTheNodesMakeAndTheMode) {
+    struct Case {
+        bool firstDynamic, secondDynamic;
+        bool createFirst, createSecond, pair, predefFirst, predefSecond, removeUnlinked;
+    };
+    const Case cases[] = {
+        {true, true, true, true, true, true, true, true},
+        {false, true, false, true, false, true, false, true},
+        {true, false, true, false, false, false, true, true},
+        {false, false, false, false, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        first.GetHeader()->mDynamicChannelsSupported = c.firstDynamic ? 1 : 0;
+        second.GetHeader()->mDynamicChannelsSupported = c.secondDynamic ? 1 : 0;
+        const std::string label =
+            std::to_string(c.firstDynamic) + "/" + std::to_string(c.secondDynamic);
+        Run(
+            [&](VGraphCnxnDlg& dlg) {
+                VODListBox& d = *dlg.Diagram();
+                auto shown = [&](int id) { return dlg.FindControl(id)->IsShown(); };
+                EXPECT_EQ(c.createFirst, shown(kCtlGraphCreateFirst)) << label;
+                EXPECT_EQ(c.createSecond, shown(kCtlGraphCreateSecond)) << label;
+                EXPECT_EQ(c.pair, shown(kCtlGraphNewPair)) << label;
+                EXPECT_EQ(c.predefFirst, shown(kCtlGraphPredefFirst)) << label;
+                EXPECT_EQ(c.predefSecond, shown(kCtlGraphPredefSecond)) << label;
+                EXPECT_EQ(c.removeUnlinked, shown(kCtlGraphRemoveUnlinked)) << label;
+                // A node without variables lends its create button's place to the set.
+                if (!c.firstDynamic && c.secondDynamic) {
+                    EXPECT_EQ(dlg.FindControl(kCtlGraphCreateFirst)->GetPosition(),
+                              dlg.FindControl(kCtlGraphPredefFirst)->GetPosition());
+                }
+                if (c.firstDynamic && !c.secondDynamic) {
+                    EXPECT_EQ(dlg.FindControl(kCtlGraphCreateSecond)->GetPosition(),
+                              dlg.FindControl(kCtlGraphPredefSecond)->GetPosition());
+                }
+                // Idle: no counterpart; drawing from the left: a counterpart on the right.
+                EXPECT_FALSE(Enabled(dlg, kCtlGraphCreateFirst)) << label;
+                EXPECT_FALSE(Enabled(dlg, kCtlGraphCreateSecond)) << label;
+                EXPECT_EQ(c.pair, Enabled(dlg, kCtlGraphNewPair)) << label;
+                d.ClickObject(kLeft, RowOf(d, kLeft, out1));
+                ASSERT_EQ(d.Mode(), VGraphMode::kLinking);
+                EXPECT_FALSE(Enabled(dlg, kCtlGraphCreateFirst)) << label;
+                EXPECT_EQ(c.createSecond, Enabled(dlg, kCtlGraphCreateSecond)) << label;
+                EXPECT_FALSE(Enabled(dlg, kCtlGraphNewPair)) << label;
+                d.EndMode();
+                d.ClickObject(kRight, RowOf(d, kRight, in1));
+                EXPECT_EQ(c.createFirst, Enabled(dlg, kCtlGraphCreateFirst)) << label;
+                EXPECT_FALSE(Enabled(dlg, kCtlGraphCreateSecond)) << label;
+                d.EndMode();
+                EXPECT_EQ(c.pair, Enabled(dlg, kCtlGraphNewPair)) << label;
+            },
+            ui::kIdCancel);
+    }
+}
+
+TEST_F(GraphNetVars, ACounterpartIsNamedLinkedAndHandedOverByOk) {
+    VChannel* made = nullptr;
+    Run(
+        [&](VGraphCnxnDlg& dlg) {
+            VODListBox& d = *dlg.Diagram();
+            MakeCounterpart(dlg, kLeft, out1, "Mirror");
+            made = FindVar(second, "Mirror");
+            ASSERT_NE(made, nullptr);
+            EXPECT_TRUE(VChannel::IsDynamicChannel(made));
+            EXPECT_EQ(made->GetDataType(), out1->GetDataType());
+            EXPECT_EQ(d.Mode(), VGraphMode::kIdle);
+            ASSERT_EQ(d.Links().size(), 1u);
+            EXPECT_EQ(d.Links().front().first, RowOf(d, kLeft, out1));
+            EXPECT_EQ(d.Links().front().second, RowOf(d, kRight, made));
+            EXPECT_TRUE(Enabled(dlg, kCtlGraphNewPair));
+        },
+        ui::kIdOk);
+    ASSERT_EQ(made, FindVar(second, "Mirror"));
+    VCnxn* link = gCnxnMgr.FindBetween(out1, made);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->GetSrc(), out1);
+    EXPECT_EQ(gCnxnMgr.GetCount(), 1u);
+}
+
+TEST_F(GraphNetVars, ACounterpartWhoseNameIsCancelledIsTakenAwayAtOnce) {
+    Run(
+        [&](VGraphCnxnDlg& dlg) {
+            VODListBox& d = *dlg.Diagram();
+            MakeCounterpart(dlg, kRight, in1, "");
+            EXPECT_EQ(Entries(first), objectsBefore.first);
+            EXPECT_TRUE(d.Links().empty());
+            EXPECT_EQ(d.Column(kLeft).size(), columnsBefore.first);
+            // Without a link drawn from the other node there is nothing to copy.
+            d.EndMode();
+            dlg.PressButton(kCtlGraphCreateFirst);
+            EXPECT_EQ(Entries(first), objectsBefore.first);
+        },
+        ui::kIdOk);
+    EXPECT_EQ(hook.Dialogs().size(), 2u); // the graphic dialog and one name dialog
+    EXPECT_EQ(gCnxnMgr.GetCount(), 0u);
+}
+
+TEST_F(GraphNetVars, APairTakesNameTypeAndProducerFromTheQuestion) {
+    struct Case {
+        int ownerEntry;
+        int typeEntry;
+        uint32_t type;
+    };
+    // Entry 6 of the type list is key 7 (32 bits), entry 1 key 2 (8 bits).
+    for (const Case& c : {Case{0, 6, 7}, Case{1, 1, 2}}) {
+        gCnxnMgr.RemoveAll();
+        const std::string name = "Speed" + std::to_string(c.ownerEntry);
+        Run(
+            [&](VGraphCnxnDlg& dlg) {
+                VODListBox& d = *dlg.Diagram();
+                AnswerPair(name, c.typeEntry, c.ownerEntry);
+                dlg.PressButton(kCtlGraphNewPair);
+                EXPECT_EQ(d.Links().size(), 1u);
+            },
+            ui::kIdOk);
+        VChannel* a = FindVar(first, name);
+        VChannel* b = FindVar(second, name);
+        ASSERT_TRUE(a && b) << name;
+        VChannel* producer = c.ownerEntry == 0 ? a : b;
+        VChannel* consumer = c.ownerEntry == 0 ? b : a;
+        EXPECT_EQ(producer->GetAccessType(), kAccessRO) << name;
+        EXPECT_EQ(consumer->GetAccessType(), kAccessWO) << name;
+        EXPECT_EQ(a->GetDataType(), c.type);
+        EXPECT_EQ(b->GetDataType(), c.type);
+        VCnxn* link = gCnxnMgr.FindBetween(a, b);
+        ASSERT_NE(link, nullptr) << name;
+        EXPECT_EQ(link->GetSrc(), producer) << name;
+    }
+}
+
+TEST_F(GraphNetVars, AnArrayCountsOnlyTheVariablesThatStay) {
+    // The first counterpart makes its array and is kept.
+    Run([&](VGraphCnxnDlg& dlg) { MakeCounterpart(dlg, kLeft, out1, "Mirror"); }, ui::kIdOk);
+    VChannel* mirror = FindVar(second, "Mirror");
+    ASSERT_NE(mirror, nullptr);
+    const uint16_t index = mirror->GetIndex();
+    auto count = [&] { return second.FindObject(index, 0, true)->GetValue().GetParameterValue(); };
+    const std::string kept = count();
+    EXPECT_EQ("1", kept);
+    // One more given up at its name, one more taken back by Cancel: the count stays.
+    Run(
+        [&](VGraphCnxnDlg& dlg) {
+            VODListBox& d = *dlg.Diagram();
+            MakeCounterpart(dlg, kLeft, out2, "");
+            EXPECT_EQ(kept, count());
+            d.EndMode();
+            MakeCounterpart(dlg, kLeft, out2, "Second");
+            VChannel* made = FindVar(second, "Second");
+            ASSERT_NE(made, nullptr);
+            EXPECT_EQ(index, made->GetIndex());
+            EXPECT_EQ("2", count());
+        },
+        ui::kIdCancel);
+    EXPECT_EQ(FindVar(second, "Second"), nullptr);
+    EXPECT_EQ(kept, count());
+}
+
+TEST_F(GraphNetVars, CancelTakesAwayTheVariablesMadeAndTheirLinks) {
+    EXPECT_EQ(0, Run(
+                     [&](VGraphCnxnDlg& dlg) {
+                         VODListBox& d = *dlg.Diagram();
+                         AnswerPair("Pair", 4, 1);
+                         dlg.PressButton(kCtlGraphNewPair);
+                         MakeCounterpart(dlg, kLeft, out1, "Mirror");
+                         EXPECT_EQ(d.Links().size(), 2u);
+                         EXPECT_GT(Entries(first), objectsBefore.first);
+                         EXPECT_GT(Entries(second), objectsBefore.second);
+                     },
+                     ui::kIdCancel));
+    EXPECT_EQ(Entries(first), objectsBefore.first);
+    EXPECT_EQ(Entries(second), objectsBefore.second);
+    EXPECT_EQ(FindVar(second, "Mirror"), nullptr);
+    EXPECT_EQ(gCnxnMgr.GetCount(), 0u);
+}
+
+} // namespace

@@ -15,6 +15,7 @@
 #include "toolkit/ui/ui_ids.h"
 #include "toolkit/ui/ui_testhook.h"
 #include "download_support.h"
+#include "fault_hook.h"
 #include "started_program.h"
 #include "test_env.h"
 
@@ -23,34 +24,17 @@
 
 #include <sstream>
 
-bool IsNodeEdition() {
-    return false;
-}
-
 namespace {
 
 namespace fs = std::filesystem;
 
 /// Answers each save dialog with "conc" in the work directory; every box or other dialog
 /// is a fault.
-class AnswerSaveDialogs : public ui::TestHook {
+class AnswerSaveDialogs : public zeltest::VFaultHook {
 public:
     fs::path dir;
-    std::vector<std::string> faults;
     std::vector<std::string> filters;
 
-    int AnswerMessageBox(const ui::MessageBoxRequest& request) override {
-        faults.push_back("box: " + request.text);
-        return ui::DefaultMessageBoxAnswer(request.style);
-    }
-    int AnswerDialog(ui::Dialog&) override {
-        faults.push_back("a dialog");
-        return ui::kIdCancel;
-    }
-    int AnswerSheet(ui::PropertySheet&) override {
-        faults.push_back("a property sheet");
-        return ui::kIdCancel;
-    }
     int AnswerFileDialog(const ui::FileDialogRequest& request, std::string& out) override {
         if (!request.save)
             faults.push_back("an open dialog");
@@ -58,17 +42,7 @@ public:
         out = (dir / "conc").string();
         return ui::kIdOk;
     }
-    int AnswerToolkitDialog(wxDialog&) override {
-        faults.push_back("a toolkit dialog");
-        return ui::kIdCancel;
-    }
 };
-
-std::vector<VNetNode*> NetNodes() {
-    std::vector<VNetNode*> nodes;
-    ForEachNetNode([&](VNetNode* n) { nodes.push_back(n); });
-    return nodes;
-}
 
 /// In the started program: three nodes with ids 2, 3, 4, then the four exports.
 void ExportThroughTheMenu(AnswerSaveDialogs& hook, std::ostream& report) {
@@ -78,9 +52,9 @@ void ExportThroughTheMenu(AnswerSaveDialogs& hook, std::ostream& report) {
         return;
     }
     zeltest::PumpStartedProgram();
-    while (NetNodes().size() < 3)
+    while (zeltest::NetNodes().size() < 3)
         gIS->mRoot->AppendNode();
-    std::vector<VNetNode*> nodes = NetNodes();
+    std::vector<VNetNode*> nodes = zeltest::NetNodes();
     for (size_t i = 0; i < nodes.size(); ++i)
         zelsim::FillProjectNode(*nodes[i], static_cast<uint8_t>(2 + i), 2, 4);
     for (int id : {kCmConciseText, kCmConciseSource, kCmConciseBinary, kCmConciseNodeFiles})

@@ -25,6 +25,7 @@
 #include "online_run_hook.h"
 #include "sim_nodes_process.h"
 #include "started_program.h"
+#include "virtual_buses.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
@@ -40,17 +41,13 @@
 #include <thread>
 #include <unistd.h>
 
-bool IsNodeEdition() {
-    return false;
-}
-
 namespace {
 
 namespace fs = std::filesystem;
 using namespace zelsim;
 
 /// The virtual bus of this test alone.
-constexpr int kBus = 11;
+constexpr int kBus = zeltest::kDownloadMenuBus;
 
 /// Starts the download with OK, waits in the dialog until it has ended and closes it;
 /// every other box or dialog is a fault.
@@ -76,12 +73,6 @@ public:
     }
 };
 
-std::vector<VNetNode*> NetNodes() {
-    std::vector<VNetNode*> nodes;
-    ForEachNetNode([&](VNetNode* n) { nodes.push_back(n); });
-    return nodes;
-}
-
 /// In the started program: five nodes in the diagram, the project's bit rate, then
 /// Online > Download as the menu sends it. Writes the report: "fault <text>" lines,
 /// "summary <written> <failed>" and each node's expected writes.
@@ -91,14 +82,14 @@ void DownloadThroughTheMenu(AnswerDownload& hook, const VSimNodesOptions& o, std
         report << "fault no main frame\n";
         return;
     }
-    zeltest::PumpProgram();
-    if (!gIS->mRoot || NetNodes().empty())
+    zeltest::PumpStartedProgram();
+    if (!gIS->mRoot || zeltest::NetNodes().empty())
         report << "fault the started program has no node in its diagram\n";
     if (!gIS->mRoot)
         return;
-    while (NetNodes().size() < static_cast<size_t>(o.lastId - o.firstId + 1))
+    while (zeltest::NetNodes().size() < static_cast<size_t>(o.lastId - o.firstId + 1))
         gIS->mRoot->AppendNode();
-    std::vector<VNetNode*> nodes = NetNodes();
+    std::vector<VNetNode*> nodes = zeltest::NetNodes();
     for (size_t i = 0; i < nodes.size(); ++i)
         FillProjectNode(*nodes[i], static_cast<uint8_t>(o.firstId + i), o.pdos, o.objects);
     gGlobalConfiguration->GetNetConfig().SetBaudrate(o.kbit);
@@ -111,7 +102,7 @@ void DownloadThroughTheMenu(AnswerDownload& hook, const VSimNodesOptions& o, std
     choice.SetEventObject(frame);
     if (!frame->GetEventHandler()->ProcessEvent(choice))
         report << "fault the download command is not handled\n";
-    zeltest::PumpProgram();
+    zeltest::PumpStartedProgram();
     if (!hook.dialogShown)
         report << "fault no download dialog\n";
     else if (!hook.ended)
@@ -119,13 +110,13 @@ void DownloadThroughTheMenu(AnswerDownload& hook, const VSimNodesOptions& o, std
     for (const std::string& f : hook.faults)
         report << "fault " << f << "\n";
     report << "summary " << hook.summary.written << " " << hook.summary.failed << "\n";
-    for (VNetNode* n : NetNodes()) {
+    for (VNetNode* n : zeltest::NetNodes()) {
         const auto id = static_cast<uint8_t>(n->GetNodeId().GetId());
         report << FormatWrites(id, ExpectedWrites(*n));
     }
     // Exit would ask to save the network.
     frame->Destroy();
-    zeltest::PumpProgram();
+    zeltest::PumpStartedProgram();
 }
 
 TEST(DownloadMenu, OnlineDownloadWritesTheFiveNodesOfTheDiagramIntoNodesOfAnotherProcess) {
@@ -136,13 +127,7 @@ TEST(DownloadMenu, OnlineDownloadWritesTheFiveNodesOfTheDiagramIntoNodesOfAnothe
     o.lastId = 6;
     VSimNodesProcess nodes(ZEL_SIM_NODES_PROGRAM, work.path(), o);
     ASSERT_TRUE(nodes.Listening());
-    // The private system directory holds what main() reads: the application INI that
-    // names the CAN interface, and the driver list.
-    fs::create_directories(work / "sys");
-    zeltest::WriteFile(work / "sys" / "ZELAPP.INI",
-                       "[CanInterface]\nFile=virtual:" + std::to_string(kBus) +
-                           "\n[Options]\nTimeOut=1000\n");
-    zeltest::WriteFile(work / "sys" / "CANDRV.INI", "");
+    zeltest::WriteOnlineSystemDirectory(work.path(), kBus);
 
     std::string failure;
     AnswerDownload hook;

@@ -26,6 +26,7 @@
 #include "toolkit/ui/ui_sheet.h"
 #include "toolkit/ui/ui_testhook.h"
 #include "download_support.h"
+#include "fault_hook.h"
 #include "started_program.h"
 #include "node_builder.h"
 #include "test_env.h"
@@ -38,35 +39,19 @@
 #include <functional>
 #include <sstream>
 
-bool IsNodeEdition() {
-    return false;
-}
-
 namespace {
 
 namespace fs = std::filesystem;
 
-void Pump() {
-    for (int i = 0; i < 3; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
-}
-
 /// Answers file dialogs with queued paths, dialogs and sheets with queued scripts; the
 /// report dialog notes the report's text. Everything unexpected is a fault.
-class Answers : public ui::TestHook {
+class Answers : public zeltest::VFaultHook {
 public:
-    std::vector<std::string> faults;
     std::deque<fs::path> files;
     std::deque<std::function<int(ui::Dialog&)>> dialogs;
     std::deque<std::function<int(ui::PropertySheet&)>> sheets;
     std::vector<std::string> reports;
 
-    int AnswerMessageBox(const ui::MessageBoxRequest& request) override {
-        faults.push_back("box: " + request.text);
-        return ui::DefaultMessageBoxAnswer(request.style);
-    }
     int AnswerDialog(ui::Dialog& d) override {
         if (d.ResourceId() == kDlgReportForced || d.ResourceId() == kDlgReportFindings) {
             reports.push_back(gReport.GetText());
@@ -98,17 +83,7 @@ public:
         files.pop_front();
         return ui::kIdOk;
     }
-    int AnswerToolkitDialog(wxDialog&) override {
-        faults.push_back("a toolkit dialog");
-        return ui::kIdCancel;
-    }
 };
-
-std::vector<VNetNode*> NetNodes() {
-    std::vector<VNetNode*> nodes;
-    ForEachNetNode([&](VNetNode* n) { nodes.push_back(n); });
-    return nodes;
-}
 
 /// Chooses the command as the menu sends it; false when it is disabled or not handled.
 bool Choose(VSDIDecFrame*, int id, std::ostream& report) {
@@ -132,10 +107,10 @@ void ExportsThroughTheMenus(Answers& hook, const fs::path& work, std::ostream& r
         report << "fault no main frame or diagram\n";
         return;
     }
-    Pump();
-    while (NetNodes().size() < 2)
+    zeltest::PumpStartedProgram();
+    while (zeltest::NetNodes().size() < 2)
         gIS->mRoot->AppendNode();
-    std::vector<VNetNode*> nodes = NetNodes();
+    std::vector<VNetNode*> nodes = zeltest::NetNodes();
     for (size_t i = 0; i < nodes.size(); ++i) {
         zelsim::FillProjectNode(*nodes[i], static_cast<uint8_t>(i + 1));
         // The objects the transmit PDOs map.
@@ -216,7 +191,7 @@ void ExportsThroughTheMenus(Answers& hook, const fs::path& work, std::ostream& r
         report << "fault " << f << "\n";
     // Exit would ask to save the network.
     frame->Destroy();
-    Pump();
+    zeltest::PumpStartedProgram();
 }
 
 /// Runs the program with the commands in place of the main loop; the report's text, or

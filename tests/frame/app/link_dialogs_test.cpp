@@ -3,12 +3,18 @@
 // second box open the graphic connection dialog, where a link is drawn with
 // two clicks; Recalculate PDOs writes the PDOs; the project saved, closed and
 // opened again has the same links, identifiers and mappings, and the DCFs read
-// back by the device-file reader hold them.
+// back by the device-file reader hold them. With the mouse alone: a bare drag
+// from box to box moves the box; the box's menu starts a drag-connect that the
+// mouse carries to the other box, the dialog's link is drawn with mouse clicks
+// and after OK the two nodes' PDOs carry it.
 
 #include "base/gconfig/global_configuration.h"
 #include "base/projdir/project_dir.h"
 #include "diagram/grmn/fctblock.h"
 #include "diagram/grmn/info.h"
+#include "diagram/grmn/popup_menu.h"
+#include "base/lang/resstr.h"
+#include "res/res_ids.h"
 #include "diagram/nodecfg/nodecfg.h"
 #include "editor/assignment/assignment_dlg.h"
 #include "editor/graphcnxn/graph_cnxn_dlg.h"
@@ -48,6 +54,66 @@ ui::Application* zeltest::CreateTestApplication() {
 }
 
 namespace {
+
+/// Sends a mouse event to the window as the toolkit would.
+void Mouse(wxWindow& window, wxEventType type, wxPoint at) {
+    wxMouseEvent ev(type);
+    ev.SetPosition(at);
+    ev.SetEventObject(&window);
+    ev.m_leftDown = type == wxEVT_LEFT_DOWN || type == wxEVT_MOTION;
+    ev.m_rightDown = type == wxEVT_RIGHT_DOWN;
+    window.GetEventHandler()->ProcessEvent(ev);
+}
+
+/// The first point of the network window over the box.
+std::optional<wxPoint> PointOver(VZelWindow& window, VDAOGBFunctionBlock& box) {
+    const wxSize size = window.GetClientSize();
+    for (int y = 0; y < size.GetHeight(); y += 2)
+        for (int x = 0; x < size.GetWidth(); x += 2)
+            if (box.HitTest(window.DeviceToLogical({x, y})))
+                return wxPoint(x, y);
+    return std::nullopt;
+}
+
+/// A left click on a row of the diagram, scrolled into view first.
+void ClickRow(VODListBox& diagram, VGraphSide side, int row) {
+    const wxRect r = diagram.RowRect(side, row);
+    int ppu = 0;
+    diagram.GetScrollPixelsPerUnit(nullptr, &ppu);
+    if (ppu > 0)
+        diagram.Scroll(-1, std::max(0, r.GetTop() - r.GetHeight()) / ppu);
+    const wxPoint at = diagram.CalcScrolledPosition(
+        wxPoint(r.GetLeft() + r.GetWidth() / 2, r.GetTop() + r.GetHeight() / 2));
+    Mouse(diagram, wxEVT_LEFT_DOWN, at);
+    Mouse(diagram, wxEVT_LEFT_UP, at);
+}
+
+/// The COB-ID of the node's transmit (or receive) PDO that maps the object; empty when no
+/// PDO maps it.
+std::optional<uint32_t> CobIdOfPdoMapping(const VNetNode& node, const VChannel& object,
+                                          bool transmit) {
+    auto number = [](const VChannel* c) -> std::optional<uint32_t> {
+        if (!c)
+            return std::nullopt;
+        try {
+            return static_cast<uint32_t>(std::stoul(c->GetValue().GetParameterValue(), nullptr, 0));
+        } catch (...) {
+            return std::nullopt;
+        }
+    };
+    const uint16_t maps = transmit ? canopen::kIdxTxPdoMapFirst : canopen::kIdxRxPdoMapFirst;
+    const uint16_t comms = transmit ? canopen::kIdxTxPdoCommFirst : canopen::kIdxRxPdoCommFirst;
+    for (uint16_t n = 0; n < 512; ++n) {
+        const auto count = number(node.FindObject(maps + n, 0, true));
+        for (uint32_t sub = 1; count && sub <= std::min<uint32_t>(*count, 64); ++sub) {
+            const auto value = number(node.FindObject(maps + n, static_cast<uint8_t>(sub), true));
+            if (value && (*value >> 16) == object.GetIndex() &&
+                ((*value >> 8) & 0xFF) == object.GetSubIndex())
+                return number(node.FindObject(comms + n, 1, true));
+        }
+    }
+    return std::nullopt;
+}
 
 class LinkDialogs : public ::testing::Test {
 protected:
@@ -128,6 +194,17 @@ protected:
             }
         return false;
     }
+    /// The rows of the producer (left column) and the consumer (right column); false, with a
+    /// failure, when the diagram does not show both.
+    bool LinkRows(const VODListBox& diagram, int& left, int& right) const {
+        const auto& l = diagram.Column(kLeft);
+        const auto& r = diagram.Column(kRight);
+        left = static_cast<int>(std::find(l.begin(), l.end(), producer) - l.begin());
+        right = static_cast<int>(std::find(r.begin(), r.end(), consumer) - r.begin());
+        const bool shown = left < static_cast<int>(l.size()) && right < static_cast<int>(r.size());
+        EXPECT_TRUE(shown) << "the diagram does not show the producer and the consumer";
+        return shown;
+    }
     /// True when a recalculation places a link between the two without a finding.
     static bool Placeable(VChannel* s, VChannel* r) {
         VCnxn* link = gCnxnMgr.Add(new VCnxn(s, r, VPDOTransmissionType(), 3));
@@ -179,8 +256,9 @@ protected:
         const int x = (a.x + b.x) / 2;
         const int free = std::max(a.y, b.y) + 40 < image.GetHeight() ? std::max(a.y, b.y) + 40
                                                                      : std::min(a.y, b.y) - 40;
-        if (free > 0 && std::abs(free - (a.y + b.y) / 2) > 20)
+        if (free > 0 && std::abs(free - (a.y + b.y) / 2) > 20) {
             EXPECT_FALSE(darkNear({x, free})) << "a line where there is no link";
+        }
     }
     /// The links as "node.index.sub>node.index.sub" lines.
     static std::vector<std::string> LinkTexts() {
@@ -220,14 +298,9 @@ TEST_F(LinkDialogs, DragConnectedNodesRecalculatedSavedAndOpenedAgainKeepTheirPd
             return ui::kIdCancel;
         dialogShown = true;
         VODListBox& diagram = *dialog->Diagram();
-        const auto& left = diagram.Column(kLeft);
-        const auto& right = diagram.Column(kRight);
-        const auto l = std::find(left.begin(), left.end(), producer);
-        const auto r = std::find(right.begin(), right.end(), consumer);
-        EXPECT_TRUE(l != left.end() && r != right.end());
-        if (l != left.end() && r != right.end()) {
-            diagram.ClickObject(kLeft, static_cast<int>(l - left.begin()));
-            diagram.ClickObject(kRight, static_cast<int>(r - right.begin()));
+        if (int l = 0, r = 0; LinkRows(diagram, l, r)) {
+            diagram.ClickObject(kLeft, l);
+            diagram.ClickObject(kRight, r);
         }
         EXPECT_EQ(1u, diagram.Links().size());
         if (diagram.Links().size() == 1)
@@ -241,16 +314,10 @@ TEST_F(LinkDialogs, DragConnectedNodesRecalculatedSavedAndOpenedAgainKeepTheirPd
     zeltest::PumpEvents();
     ASSERT_NE(gIS->mGraphicNodeCnxnSrc, nullptr) << "Connect graphically did not start";
     VZelWindow* window = gZelApplication->Frame()->Client();
-    // The first point of the window over the second box.
-    const wxSize size = window->GetClientSize();
-    std::optional<ui::Point> over;
-    for (int y = 0; y < size.GetHeight() && !over; y += 2)
-        for (int x = 0; x < size.GetWidth() && !over; x += 2)
-            if (boxes[1]->HitTest(window->DeviceToLogical({x, y})))
-                over = ui::Point{x, y};
+    const std::optional<wxPoint> over = PointOver(*window, *boxes[1]);
     ASSERT_TRUE(over.has_value()) << "the second box is not in the window";
-    window->EvLButtonDown(*over);
-    window->EvLButtonUp(*over);
+    window->EvLButtonDown({over->x, over->y});
+    window->EvLButtonUp({over->x, over->y});
     zeltest::PumpEvents();
     ASSERT_TRUE(dialogShown);
     std::string seen;
@@ -296,6 +363,93 @@ TEST_F(LinkDialogs, DragConnectedNodesRecalculatedSavedAndOpenedAgainKeepTheirPd
     ASSERT_EQ(1, second.LoadFile((project / "D002.DCF").string()));
     EXPECT_EQ(pdos0, PdoObjects(first));
     EXPECT_EQ(pdos1, PdoObjects(second));
+}
+
+TEST_F(LinkDialogs, DragConnectWithTheMouseOpensTheDialogWhoseLinkReachesThePdos) {
+    if (!BuildTwoLinkableNodes())
+        GTEST_SKIP() << "the shared device files are missing or none fit";
+    auto boxes = Boxes();
+    ASSERT_EQ(2u, boxes.size());
+    VDAOGBFunctionBlock* source = boxes[0];
+    VDAOGBFunctionBlock* target = boxes[1];
+    VZelWindow& window = *gZelApplication->Frame()->Client();
+    bool dialogShown = false;
+    hook.AnswerNextDialog([&](ui::Dialog& d) {
+        auto* dialog = dynamic_cast<VGraphCnxnDlg*>(&d);
+        EXPECT_NE(dialog, nullptr) << d.ResourceId();
+        if (!dialog)
+            return ui::kIdCancel;
+        dialogShown = true;
+        // The box the drag started from on the left, the drop target on the right.
+        EXPECT_EQ("Producer", dialog->ControlText(kCtlGraphFirstName));
+        EXPECT_EQ("Consumer", dialog->ControlText(kCtlGraphSecondName));
+        VODListBox& diagram = *dialog->Diagram();
+        int l = 0;
+        int r = 0;
+        if (!LinkRows(diagram, l, r))
+            return ui::kIdCancel;
+        ClickRow(diagram, kLeft, l);
+        EXPECT_EQ(VGraphMode::kLinking, diagram.Mode());
+        ClickRow(diagram, kRight, r);
+        EXPECT_EQ(1u, diagram.Links().size());
+        dialog->PressButton(ui::kIdOk);
+        return ui::kIdCancel;
+    });
+
+    // A bare drag from one box onto the other moves the box and opens nothing.
+    auto from = PointOver(window, *source);
+    auto onto = PointOver(window, *target);
+    ASSERT_TRUE(from && onto) << "the boxes are not in the window";
+    Mouse(window, wxEVT_LEFT_DOWN, *from);
+    Mouse(window, wxEVT_MOTION, (*from + *onto) / 2);
+    Mouse(window, wxEVT_MOTION, *onto);
+    Mouse(window, wxEVT_LEFT_UP, *onto);
+    zeltest::PumpEvents();
+    EXPECT_FALSE(dialogShown);
+    EXPECT_EQ(nullptr, gIS->mGraphicNodeCnxnSrc);
+
+    // The drag-connect: the first box's menu starts it, the mouse carries it over to the
+    // second box and the press there drops it.
+    from = PointOver(window, *source);
+    onto = PointOver(window, *target);
+    ASSERT_TRUE(from && onto) << "the boxes are not in the window";
+    std::optional<VPopupMenu> shownMenu;
+    VGrMnWindow::SetPopupShower([&](const VPopupMenu& menu, ui::Point) { shownMenu = menu; });
+    Mouse(window, wxEVT_LEFT_DOWN, *from);
+    Mouse(window, wxEVT_LEFT_UP, *from);
+    Mouse(window, wxEVT_RIGHT_DOWN, *from);
+    Mouse(window, wxEVT_RIGHT_UP, *from);
+    VGrMnWindow::SetPopupShower(nullptr);
+    ASSERT_TRUE(shownMenu.has_value()) << "the box shows no menu";
+    int connect = -1;
+    for (const VPopupItem& item : shownMenu->mItems)
+        if (item.mText == VResStr(kResMenuConnect).GetText() && !item.IsGrayed())
+            connect = item.mId;
+    ASSERT_GE(connect, 0) << "the box's menu offers no graphic connection";
+    wxCommandEvent choice(wxEVT_MENU, ui::WxId(connect));
+    window.GetEventHandler()->ProcessEvent(choice);
+    zeltest::PumpEvents();
+    ASSERT_NE(gIS->mGraphicNodeCnxnSrc, nullptr) << "the drag-connect did not start";
+    EXPECT_FALSE(dialogShown);
+    for (int k = 1; k <= 4; ++k)
+        Mouse(window, wxEVT_MOTION, *from + (*onto - *from) * k / 4);
+    Mouse(window, wxEVT_LEFT_DOWN, *onto);
+    Mouse(window, wxEVT_LEFT_UP, *onto);
+    zeltest::PumpEvents();
+    ASSERT_TRUE(dialogShown);
+    EXPECT_EQ(nullptr, gIS->mGraphicNodeCnxnSrc);
+
+    // OK recalculated the PDOs: the producer's transmit PDO and the consumer's receive PDO
+    // map the two objects on one valid identifier.
+    ASSERT_EQ(1u, gCnxnMgr.GetCount());
+    EXPECT_NE(gCnxnMgr.FindBetween(producer, consumer), nullptr);
+    const auto sent = CobIdOfPdoMapping(*producer->GetNode(), *producer, true);
+    const auto received = CobIdOfPdoMapping(*consumer->GetNode(), *consumer, false);
+    ASSERT_TRUE(sent.has_value()) << "no transmit PDO maps " << producer->GetName();
+    ASSERT_TRUE(received.has_value()) << "no receive PDO maps " << consumer->GetName();
+    EXPECT_EQ(*sent & 0x1FFFFFFFu, *received & 0x1FFFFFFFu);
+    EXPECT_EQ(0u, *sent & 0x80000000u);
+    EXPECT_EQ(0u, *received & 0x80000000u);
 }
 
 } // namespace

@@ -20,8 +20,10 @@
 #include "toolkit/ui/ui_ids.h"
 #include "toolkit/ui/ui_testhook.h"
 #include "download_support.h"
+#include "online_run_hook.h"
 #include "sim_nodes_process.h"
 #include "started_program.h"
+#include "virtual_buses.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
@@ -32,34 +34,23 @@
 #include <sstream>
 #include <thread>
 
-bool IsNodeEdition() {
-    return false;
-}
-
 namespace {
 
 namespace fs = std::filesystem;
 using namespace zelsim;
 
 /// The virtual bus of this test alone.
-constexpr int kBus = 12;
+constexpr int kBus = zeltest::kNetSaveMenuBus;
 constexpr uint8_t kManager = 2;
 
 /// Presses Start in the dialog, waits for the end and presses OK; every other box or dialog
 /// is a fault.
-class AnswerNetSave : public ui::TestHook {
+class AnswerNetSave : public zeltest::VOnlineRunHook {
 public:
-    std::vector<std::string> faults;
     std::vector<std::string> log;
     bool shown = false;
     bool ended = false;
 
-    int AnswerMessageBox(const ui::MessageBoxRequest& request) override {
-        if ((request.style & 0xF) == msgbox::kMbOkCancel)
-            return ui::kIdOk; // the start query
-        faults.push_back("box: " + request.text);
-        return ui::DefaultMessageBoxAnswer(request.style);
-    }
     int AnswerDialog(ui::Dialog& d) override {
         auto* dlg = dynamic_cast<VNetSaveDlg*>(&d);
         if (!dlg) {
@@ -74,25 +65,7 @@ public:
         dlg->PressButton(ui::kIdOk);
         return ui::kIdOk;
     }
-    int AnswerSheet(ui::PropertySheet&) override {
-        faults.push_back("a property sheet");
-        return ui::kIdCancel;
-    }
-    int AnswerFileDialog(const ui::FileDialogRequest&, std::string&) override {
-        faults.push_back("a file dialog");
-        return ui::kIdCancel;
-    }
-    int AnswerToolkitDialog(wxDialog&) override {
-        faults.push_back("a toolkit dialog");
-        return ui::kIdCancel;
-    }
 };
-
-std::vector<VNetNode*> NetNodes() {
-    std::vector<VNetNode*> nodes;
-    ForEachNetNode([&](VNetNode* n) { nodes.push_back(n); });
-    return nodes;
-}
 
 /// In the started program: the nodes, the manager in the network settings, then the command
 /// as the menu sends it. Reports faults, each node's expected writes and, as writes of the
@@ -104,9 +77,9 @@ void SaveThroughTheMenu(AnswerNetSave& hook, const VSimNodesOptions& o, std::ost
         return;
     }
     zeltest::PumpStartedProgram();
-    while (NetNodes().size() < static_cast<size_t>(o.lastId - o.firstId + 1))
+    while (zeltest::NetNodes().size() < static_cast<size_t>(o.lastId - o.firstId + 1))
         gIS->mRoot->AppendNode();
-    std::vector<VNetNode*> nodes = NetNodes();
+    std::vector<VNetNode*> nodes = zeltest::NetNodes();
     for (size_t i = 0; i < nodes.size(); ++i)
         FillProjectNode(*nodes[i], static_cast<uint8_t>(o.firstId + i), o.pdos, o.objects);
     VGlobalNetConfig& net = gGlobalConfiguration->GetNetConfig();
@@ -124,7 +97,7 @@ void SaveThroughTheMenu(AnswerNetSave& hook, const VSimNodesOptions& o, std::ost
     for (const std::string& l : hook.log)
         report << "log " << l << "\n";
     std::vector<VWrite> toManager;
-    for (VNetNode* n : NetNodes()) {
+    for (VNetNode* n : zeltest::NetNodes()) {
         const auto id = static_cast<uint8_t>(n->GetNodeId().GetId());
         report << FormatWrites(id, ExpectedWrites(*n));
         std::string data;
@@ -146,11 +119,7 @@ TEST(NetSaveMenu, TheManagerInAnotherProcessReceivesTheConciseDataOfTheOtherNode
     o.managerId = kManager;
     VSimNodesProcess nodes(ZEL_SIM_NODES_PROGRAM, work.path(), o);
     ASSERT_TRUE(nodes.Listening());
-    fs::create_directories(work / "sys");
-    zeltest::WriteFile(work / "sys" / "ZELAPP.INI",
-                       "[CanInterface]\nFile=virtual:" + std::to_string(kBus) +
-                           "\n[Options]\nTimeOut=1000\n");
-    zeltest::WriteFile(work / "sys" / "CANDRV.INI", "");
+    zeltest::WriteOnlineSystemDirectory(work.path(), kBus);
 
     AnswerNetSave hook;
     std::string failure;

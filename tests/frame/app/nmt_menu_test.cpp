@@ -20,8 +20,10 @@
 #include "toolkit/ui/ui_testhook.h"
 #include "base/gconfig/global_configuration.h"
 #include "download_support.h"
+#include "online_run_hook.h"
 #include "sim_nodes_process.h"
 #include "started_program.h"
+#include "virtual_buses.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
@@ -32,51 +34,23 @@
 #include <sstream>
 #include <thread>
 
-bool IsNodeEdition() {
-    return false;
-}
-
 namespace {
 
 namespace fs = std::filesystem;
 using namespace zelsim;
 
 /// The virtual bus of this test alone.
-constexpr int kBus = 13;
+constexpr int kBus = zeltest::kNmtMenuBus;
 constexpr uint8_t kNode = 2;
 /// The node menu's "Network management..." (its fourth command).
 constexpr int kNodeMenuNetworkManagement = 3;
 
-void Pump() {
-    for (int i = 0; i < 3; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
-}
-
-/// Pumps the access object until `done` holds (at most 10 s of real time).
-bool PumpUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-        GetCanAccess()->PumpMessages();
-        Pump();
-    }
-    return done();
-}
-
 /// Starts the node and guarding on the state page and stores on the store page; every
 /// box other than the start query is a fault.
-class ManagementAnswers : public ui::TestHook {
+class ManagementAnswers : public zeltest::VOnlineRunHook {
 public:
-    std::vector<std::string> faults;
     std::string caption;
 
-    int AnswerMessageBox(const ui::MessageBoxRequest& request) override {
-        if ((request.style & 0xF) == msgbox::kMbOkCancel)
-            return ui::kIdOk; // the start query
-        faults.push_back("box: " + request.text);
-        return ui::DefaultMessageBoxAnswer(request.style);
-    }
     int AnswerSheet(ui::PropertySheet& sheet) override {
         caption = sheet.GetTitle().ToStdString();
         ui::PropertyPage* state = Select(sheet, kDlgNodeStatePage);
@@ -85,9 +59,9 @@ public:
             state->SetControlText(kCtlGuardTime, "100");
             state->SetControlText(kCtlLifeTimeFactor, "3");
             state->PressButton(kCtlGuardStart);
-            if (!PumpUntil([&] {
-                    return state->ControlText(kCtlNodeStateText) == "Operational - Active";
-                }))
+            if (!zeltest::PumpAccessUntil(
+                    [&] { return state->ControlText(kCtlNodeStateText) == "Operational - Active"; },
+                    std::chrono::seconds(10)))
                 faults.push_back("state text " + state->ControlText(kCtlNodeStateText));
             state->PressButton(kCtlGuardStop);
         }
@@ -96,24 +70,12 @@ public:
         sheet.PressButton(ui::kIdOk);
         return ui::kIdOk;
     }
-    int AnswerDialog(ui::Dialog&) override {
-        faults.push_back("a dialog");
-        return ui::kIdCancel;
-    }
-    int AnswerFileDialog(const ui::FileDialogRequest&, std::string&) override {
-        faults.push_back("a file dialog");
-        return ui::kIdCancel;
-    }
-    int AnswerToolkitDialog(wxDialog&) override {
-        faults.push_back("a toolkit dialog");
-        return ui::kIdCancel;
-    }
 
 private:
     ui::PropertyPage* Select(ui::PropertySheet& sheet, int resource) {
         for (int i = 0; i < sheet.PageCount(); ++i)
             if (sheet.Page(i)->ResourceId() == resource && sheet.SelectPage(i)) {
-                Pump();
+                zeltest::PumpStartedProgram();
                 return sheet.Page(i);
             }
         faults.push_back("no page " + std::to_string(resource));
@@ -125,7 +87,7 @@ private:
 /// management. Writes "fault <text>" lines into the report.
 void ManageThroughTheMenu(ManagementAnswers& hook, const VSimNodesOptions& o,
                           std::ostream& report) {
-    Pump();
+    zeltest::PumpStartedProgram();
     std::vector<VNetNode*> nodes;
     ForEachNetNode([&](VNetNode* n) { nodes.push_back(n); });
     if (!gIS->mRoot || nodes.empty()) {
@@ -142,7 +104,7 @@ void ManageThroughTheMenu(ManagementAnswers& hook, const VSimNodesOptions& o,
     }
     box->BuildMenu();
     box->OnCommand(kNodeMenuNetworkManagement);
-    Pump();
+    zeltest::PumpStartedProgram();
     if (hook.caption.find("ID 2 node2") == std::string::npos)
         report << "fault no sheet of the node (caption '" << hook.caption << "')\n";
     for (const std::string& f : hook.faults)
@@ -151,7 +113,7 @@ void ManageThroughTheMenu(ManagementAnswers& hook, const VSimNodesOptions& o,
     // Exit would ask to save the network.
     if (wxWindow* frame = wxTheApp->GetTopWindow())
         frame->Destroy();
-    Pump();
+    zeltest::PumpStartedProgram();
 }
 
 TEST(NmtMenu, NetworkManagementOfTheNodeMenuStartsGuardsAndStoresTheNodeOfAnotherProcess) {
@@ -162,11 +124,7 @@ TEST(NmtMenu, NetworkManagementOfTheNodeMenuStartsGuardsAndStoresTheNodeOfAnothe
     o.lastId = kNode;
     VSimNodesProcess nodes(ZEL_SIM_NODES_PROGRAM, work.path(), o);
     ASSERT_TRUE(nodes.Listening());
-    fs::create_directories(work / "sys");
-    zeltest::WriteFile(work / "sys" / "ZELAPP.INI",
-                       "[CanInterface]\nFile=virtual:" + std::to_string(kBus) +
-                           "\n[Options]\nTimeOut=1000\n");
-    zeltest::WriteFile(work / "sys" / "CANDRV.INI", "");
+    zeltest::WriteOnlineSystemDirectory(work.path(), kBus);
 
     ManagementAnswers hook;
     std::string failure;

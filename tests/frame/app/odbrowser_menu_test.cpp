@@ -28,8 +28,10 @@
 #include "uikit/lang/rcloader.h"
 #include "base/gconfig/global_configuration.h"
 #include "download_support.h"
+#include "online_run_hook.h"
 #include "sim_nodes_process.h"
 #include "started_program.h"
+#include "virtual_buses.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
@@ -44,50 +46,26 @@
 #include <thread>
 #include <unistd.h>
 
-bool IsNodeEdition() {
-    return false;
-}
-
 namespace {
 
 namespace fs = std::filesystem;
 using namespace zelsim;
 
 /// The virtual bus of this test alone.
-constexpr int kBus = 13;
+constexpr int kBus = zeltest::kObjectBrowserMenuBus;
 constexpr uint8_t kId = 2;
 
-void Pump() {
-    for (int i = 0; i < 3; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
-}
-
-/// Waits (pumping) until the test holds or two minutes have passed.
-bool WaitFor(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-        GetCanAccess()->PumpMessages();
-        Pump();
-    }
-    return done();
-}
+/// How long the browser may take for a step.
+constexpr std::chrono::minutes kStepLimit{2};
 
 /// Drives the browser's sheet as a user would; every other sheet is a fault. The start
 /// query gets OK; the report of read-all (objects the node lacks) is closed.
-class DriveBrowser : public ui::TestHook {
+class DriveBrowser : public zeltest::VOnlineRunHook {
 public:
     std::vector<std::string> lines;
     int reports = 0;
     bool sheetShown = false;
 
-    int AnswerMessageBox(const ui::MessageBoxRequest& request) override {
-        if ((request.style & 0xF) == msgbox::kMbOkCancel)
-            return ui::kIdOk;
-        lines.push_back("fault box: " + request.text);
-        return ui::DefaultMessageBoxAnswer(request.style);
-    }
     int AnswerDialog(ui::Dialog&) override {
         ++reports;
         return ui::kIdOk;
@@ -96,35 +74,29 @@ public:
         sheetShown = true;
         auto* page = dynamic_cast<VNodeMan*>(sheet.Page(0));
         if (!page) {
-            lines.push_back("fault the sheet has no browser page");
+            faults.push_back("the sheet has no browser page");
             return ui::kIdCancel;
         }
-        Pump();
+        zeltest::PumpStartedProgram();
         page->PressButton(kCtlBrowserConnect);
-        if (!WaitFor([] { return GetCanAccess()->GetSdoState(kId) == 1; }))
-            lines.push_back("fault the node's SDO channel did not open");
+        if (!zeltest::PumpAccessUntil([] { return GetCanAccess()->GetSdoState(kId) == 1; },
+                                      kStepLimit))
+            faults.push_back("the node's SDO channel did not open");
         page->PressButton(kCtlReadAll);
-        Pump();
+        zeltest::PumpStartedProgram();
         if (!page->SelectObject(0x1017, 0, false))
-            lines.push_back("fault no entry of 0x1017");
+            faults.push_back("no entry of 0x1017");
         lines.push_back("read " + page->ControlText(kCtlObjectValue));
         page->SetControlText(kCtlObjectValue, "0x4d2");
         page->PressButton(kCtlWriteObject);
-        WaitFor([] { return GetCanAccess()->GetSdoState(kId) == 1; });
+        zeltest::PumpAccessUntil([] { return GetCanAccess()->GetSdoState(kId) == 1; }, kStepLimit);
         page->SetControlText(kCtlObjectValue, "");
         page->PressButton(kCtlReadObject);
-        WaitFor([&] { return !page->ControlText(kCtlObjectValue).empty(); });
+        zeltest::PumpAccessUntil([&] { return !page->ControlText(kCtlObjectValue).empty(); },
+                                 kStepLimit);
         lines.push_back("back " + page->ControlText(kCtlObjectValue));
         sheet.PressButton(ui::kIdOk);
         return ui::kIdOk;
-    }
-    int AnswerFileDialog(const ui::FileDialogRequest&, std::string&) override {
-        lines.push_back("fault a file dialog");
-        return ui::kIdCancel;
-    }
-    int AnswerToolkitDialog(wxDialog&) override {
-        lines.push_back("fault a toolkit dialog");
-        return ui::kIdCancel;
     }
 };
 
@@ -132,7 +104,7 @@ public:
 /// its menu's "Network management...". Writes the report lines.
 void BrowseThroughTheNodeMenu(DriveBrowser& hook, const VSimNodesOptions& o, std::ostream& report) {
     VSDIDecFrame* frame = gZelApplication->Frame();
-    Pump();
+    zeltest::PumpStartedProgram();
     VNetNode* node = nullptr;
     ForEachNetNode([&](VNetNode* n) { node = node ? node : n; });
     if (!frame || !node || !gIS->mRoot) {
@@ -161,16 +133,18 @@ void BrowseThroughTheNodeMenu(DriveBrowser& hook, const VSimNodesOptions& o, std
     wxCommandEvent choice(wxEVT_MENU, ui::WxId(id));
     choice.SetEventObject(frame);
     frame->Client()->GetEventHandler()->ProcessEvent(choice);
-    Pump();
+    zeltest::PumpStartedProgram();
     if (!hook.sheetShown)
         report << "fault no sheet\n";
+    for (const std::string& f : hook.faults)
+        report << "fault " << f << "\n";
     for (const std::string& l : hook.lines)
         report << l << "\n";
     report << "reports " << hook.reports << "\n";
     report << "kept " << node->FindObject(0x1017, 0, false)->GetValue().GetParameterValue() << "\n";
     GetCanAccess()->Disconnect();
     frame->Destroy();
-    Pump();
+    zeltest::PumpStartedProgram();
 }
 
 /// Runs the program with the browser in place of the main loop; the report's text, or
@@ -190,11 +164,7 @@ TEST(BrowserMenu, TheNodeMenuBrowsesReadsAndWritesANodeOfAnotherProcess) {
     o.lastId = kId;
     VSimNodesProcess nodes(ZEL_SIM_NODES_PROGRAM, work.path(), o);
     ASSERT_TRUE(nodes.Listening());
-    fs::create_directories(work / "sys");
-    zeltest::WriteFile(work / "sys" / "ZELAPP.INI",
-                       "[CanInterface]\nFile=virtual:" + std::to_string(kBus) +
-                           "\n[Options]\nTimeOut=1000\n");
-    zeltest::WriteFile(work / "sys" / "CANDRV.INI", "");
+    zeltest::WriteOnlineSystemDirectory(work.path(), kBus);
 
     std::string failure;
     const std::string report = RunProgram(work.path(), nodes.Options(), failure);

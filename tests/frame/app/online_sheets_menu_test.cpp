@@ -15,7 +15,9 @@
 #include "toolkit/ui/ui_sheet.h"
 #include "toolkit/ui/ui_testhook.h"
 #include "sim_nodes_process.h"
+#include "online_run_hook.h"
 #include "started_program.h"
+#include "virtual_buses.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
@@ -25,17 +27,13 @@
 #include <functional>
 #include <sstream>
 
-bool IsNodeEdition() {
-    return false;
-}
-
 namespace {
 
 namespace fs = std::filesystem;
 using namespace zelsim;
 
 /// The virtual bus of this test alone.
-constexpr int kBus = 13;
+constexpr int kBus = zeltest::kOnlineSheetsMenuBus;
 constexpr uint8_t kNode = 2;
 constexpr uint8_t kOtherNode = 3;
 constexpr uint8_t kLssNode = 20;
@@ -113,13 +111,7 @@ void Choose(int command, std::ostream& report) {
 
 /// Runs the program with `script` for the sheet of `command`; the report's lines.
 std::vector<std::string> RunSheet(const fs::path& work, uint32_t kbit, int command, Script script) {
-    // The private system directory holds what main() reads: the application INI that
-    // names the CAN interface, and the driver list.
-    fs::create_directories(work / "sys");
-    zeltest::WriteFile(work / "sys" / "ZELAPP.INI",
-                       "[CanInterface]\nFile=virtual:" + std::to_string(kBus) +
-                           "\n[Options]\nTimeOut=1000\n");
-    zeltest::WriteFile(work / "sys" / "CANDRV.INI", "");
+    zeltest::WriteOnlineSystemDirectory(work, kBus);
     SheetHook hook;
     hook.script = std::move(script);
     std::string failure;

@@ -25,20 +25,9 @@
 #include <chrono>
 #include <sstream>
 
-bool IsNodeEdition() {
-    return false;
-}
-
 namespace {
 
 namespace fs = std::filesystem;
-
-void Pump() {
-    for (int i = 0; i < 3; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
-}
 
 /// Confirms the report-content dialog (switching the objects off), names the saved
 /// file and pages through the preview; records what it was shown.
@@ -87,7 +76,7 @@ bool Choose(VSDIDecFrame* frame, int id) {
     wxCommandEvent choice(wxEVT_MENU, ui::WxId(id));
     choice.SetEventObject(frame);
     frame->GetEventHandler()->ProcessEvent(choice);
-    Pump();
+    zeltest::PumpStartedProgram();
     return true;
 }
 
@@ -99,7 +88,7 @@ void ReportThroughTheMenu(AnswerReport& hook, const fs::path& pdf, std::ostream&
         report << "fault no main frame\n";
         return;
     }
-    Pump();
+    zeltest::PumpStartedProgram();
     if (gIS->mRoot)
         gIS->mRoot->AppendNode();
     gZelApplication->Printer().SetOutputFile(pdf.string());
@@ -114,7 +103,7 @@ void ReportThroughTheMenu(AnswerReport& hook, const fs::path& pdf, std::ostream&
     report << "project " << gGetProjectPath() << "\n";
     report << "private " << gZelApplication->ReportSettings().ReportPath().string() << "\n";
     frame->Destroy();
-    Pump();
+    zeltest::PumpStartedProgram();
 }
 
 TEST(ReportMenu, PrintPreviewAndSaveReportFromTheStartedProgram) {

@@ -27,6 +27,7 @@
 #include "scan_support.h"
 #include "online_run_hook.h"
 #include "started_program.h"
+#include "virtual_buses.h"
 #include "sim_nodes_process.h"
 #include "test_env.h"
 
@@ -42,17 +43,13 @@
 #include <thread>
 #include <unistd.h>
 
-bool IsNodeEdition() {
-    return false;
-}
-
 namespace {
 
 namespace fs = std::filesystem;
 using namespace zelsim;
 
 /// The virtual bus of this test alone.
-constexpr int kBus = 12;
+constexpr int kBus = zeltest::kScanMenuBus;
 
 /// Takes the options as they stand (the whole network, with the EDS search), waits in the
 /// scan dialog until the scan has ended and closes it; the report is confirmed. Every box
@@ -94,9 +91,11 @@ void ScanThroughTheMenu(AnswerScan& hook, const fs::path& eds, uint32_t kbit,
         report << "fault no main frame\n";
         return;
     }
-    zeltest::PumpProgram();
+    zeltest::PumpStartedProgram();
     gSetEdsDirectory(eds.string());
     gGlobalConfiguration->GetNetConfig().SetBaudrate(kbit);
+    // With the message-database option on, a scan that found nodes writes the database.
+    gGlobalConfiguration->SetFixLink(true);
     wxUpdateUIEvent enabler(ui::WxId(kCmScanNetwork));
     enabler.SetEventObject(frame);
     if (!frame->GetEventHandler()->ProcessEvent(enabler) || !enabler.GetEnabled())
@@ -105,7 +104,7 @@ void ScanThroughTheMenu(AnswerScan& hook, const fs::path& eds, uint32_t kbit,
     choice.SetEventObject(frame);
     if (!frame->GetEventHandler()->ProcessEvent(choice))
         report << "fault the scan command is not handled\n";
-    zeltest::PumpProgram();
+    zeltest::PumpStartedProgram();
     GetCanAccess()->Disconnect();
     if (!hook.optionsShown)
         report << "fault no scan options\n";
@@ -124,13 +123,19 @@ void ScanThroughTheMenu(AnswerScan& hook, const fs::path& eds, uint32_t kbit,
                << (n->GetComment().find(kScanSimName) != std::string::npos ? "named" : "unnamed")
                << "|" << (n->FindObject(0x1018, 2, true) ? "identity" : "no identity") << "\n";
     });
+    const fs::path database =
+        fs::path(gGetProjectPath()) / VGlobalConfiguration::kProjectDatabaseFile;
+    if (!fs::exists(database))
+        report << "fault no message database after the scan\n";
+    else if (zeltest::ReadFile(database).find("BO_ ") == std::string::npos)
+        report << "fault the message database after the scan has no message\n";
     // The scanned project saves like any other.
     if (!SaveProject())
         report << "fault the scanned project was not saved\n";
     if (!fs::exists(fs::path(gGetProjectPath()) / "zel.ini"))
         report << "fault no project file after saving\n";
     frame->Destroy();
-    zeltest::PumpProgram();
+    zeltest::PumpStartedProgram();
 }
 
 TEST(ScanMenu, OnlineScanFindsIdentifiesAndDescribesTheDevicesOfAnotherProcess) {
@@ -142,12 +147,8 @@ TEST(ScanMenu, OnlineScanFindsIdentifiesAndDescribesTheDevicesOfAnotherProcess) 
     VSimNodesProcess nodes(ZEL_SIM_NODES_PROGRAM, work.path(), o);
     ASSERT_TRUE(nodes.Listening());
     WriteScanSimEds(work / "eds");
-    fs::create_directories(work / "sys");
     // A short SDO time-out: the 122 absent ids time out together.
-    zeltest::WriteFile(work / "sys" / "ZELAPP.INI",
-                       "[CanInterface]\nFile=virtual:" + std::to_string(kBus) +
-                           "\n[Options]\nTimeOut=300\n");
-    zeltest::WriteFile(work / "sys" / "CANDRV.INI", "");
+    zeltest::WriteOnlineSystemDirectory(work.path(), kBus, 300);
 
     std::string failure;
     AnswerScan hook;

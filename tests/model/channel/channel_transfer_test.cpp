@@ -35,7 +35,12 @@ TEST(ChannelDownload, BytesPerType) {
         {22, "0x123456", {0x56, 0x34, 0x12}, true},
         {7, "0x80000181", {0x81, 0x01, 0x00, 0x80}, true},
         {4, "-2", {0xfe, 0xff, 0xff, 0xff}, true},
-        {17, "1", {1, 0, 0, 0}, true},
+        // Code 17 is REAL64: the double's 8 bytes; "0x" and hex digits are its bit pattern.
+        {17, "1.5", {0, 0, 0, 0, 0, 0, 0xf8, 0x3f}, true},
+        {17, "-2.5", {0, 0, 0, 0, 0, 0, 0x04, 0xc0}, true},
+        {17, "1e300", {0x9c, 0x75, 0x00, 0x88, 0x3c, 0xe4, 0x37, 0x7e}, true},
+        {17, "0x400921FB54442D18", {0x18, 0x2d, 0x44, 0x54, 0xfb, 0x21, 0x09, 0x40}, true},
+        {17, "0x1", {1, 0, 0, 0, 0, 0, 0, 0}, true},
         {23, "1", {1, 0, 0, 0}, true},
         // Types whose bit length is 64 still carry one 32-bit number: 4 bytes, not 8.
         {0, "0x11223344", {0x44, 0x33, 0x22, 0x11}, true},
@@ -135,6 +140,15 @@ TEST(ChannelDownload, NumberWiderThanItsType) {
         {8, "0x123456789", false}, // more than 32 bits
         {8, "0x", false},
         {8, "-0x40490FDB", false},
+        {17, "1e400", false}, // beyond REAL64
+        {17, "inf", false},
+        {17, "abc", false},
+        {17, "1.5x", false},
+        {17, "", false},
+        {17, "0x1p3", false},               // no hexadecimal floating-point texts
+        {17, "0x400921FB54442D180", false}, // more than 64 bits
+        {17, "-0x400921FB54442D18", false},
+        {17, "$NODEID+1", false},
     };
     for (const Case& c : cases) {
         FakeOwner node(9);
@@ -182,6 +196,9 @@ TEST(ChannelUpload, TextPerType) {
         {22, {0x56, 0x34, 0x12}, "0x123456"},
         {8, {0x00, 0x00, 0xc0, 0x3f}, "1.500000"},
         {8, {0x00, 0x00}, "0.000000"},
+        {17, {0, 0, 0, 0, 0, 0, 0x04, 0xc0}, "-2.500000"},
+        {17, {0x18, 0x2d, 0x44, 0x54, 0xfb, 0x21, 0x09, 0x40}, "3.1415926535897931"},
+        {17, {0x00, 0x00, 0xc0, 0x3f}, "0.000000"}, // not a double's 8 bytes
         {10, {0x00, 0xab}, "00ab"},
         {18, {5, 4, 3, 2, 1}, "0x102030405"},
         {27, {8, 7, 6, 5, 4, 3, 2, 1}, "0x102030405060708"},
@@ -202,22 +219,32 @@ TEST(ChannelUpload, TextPerType) {
     }
 }
 
-// An uploaded REAL32 value, downloaded again, sends the same four bytes: small,
+template <class F> Bytes BytesOf(F value) {
+    Bytes bytes(sizeof value);
+    std::memcpy(bytes.data(), &value, sizeof value);
+    return bytes;
+}
+
+// An uploaded REAL32 or REAL64 value, downloaded again, sends the same bytes: small,
 // large and finely graded values are not rounded away by the text in between.
-TEST(ChannelUpload, Real32SurvivesUploadAndDownload) {
-    const float values[] = {1.5f, 1e-7f, -0.000123f, 123456.789f, 3.0e38f, 0.1f, 1.17549435e-38f};
-    for (float f : values) {
+TEST(ChannelUpload, RealsSurviveUploadAndDownload) {
+    std::vector<std::pair<uint32_t, Bytes>> cases;
+    for (float f : {1.5f, 1e-7f, -0.000123f, 123456.789f, 3.0e38f, 0.1f, 1.17549435e-38f})
+        cases.emplace_back(8, BytesOf(f));
+    for (double d : {1.5, 1e-7, -0.000123, 123456.789, 1.7e308, 0.1, 2.2250738585072014e-308,
+                     4.9e-324, 3.141592653589793})
+        cases.emplace_back(17, BytesOf(d));
+    for (const auto& [type, bytes] : cases) {
         FakeOwner node(3);
         FakeSdo sdo;
-        std::unique_ptr<VChannel> ch(node.Make(0x2002, 0, kAccessRW, 8));
-        Bytes bytes(4);
-        std::memcpy(bytes.data(), &f, 4);
-        VChannel::StoreUploadedValue(ch.get(), {bytes.data(), 4}, false);
+        std::unique_ptr<VChannel> ch(node.Make(0x2002, 0, kAccessRW, type));
+        VChannel::StoreUploadedValue(ch.get(), {bytes.data(), uint32_t(bytes.size())}, false);
         const VValueDownloadResult r = VChannel::DownloadValue(ch.get(), {.wait = true}, &sdo);
         EXPECT_TRUE(r.sent);
         EXPECT_TRUE(r.readable) << ch->GetValue().GetParameterValue();
         ASSERT_EQ(sdo.mCalls.size(), 1u);
-        EXPECT_EQ(sdo.mCalls[0].data, bytes) << f << " as " << ch->GetValue().GetParameterValue();
+        EXPECT_EQ(sdo.mCalls[0].data, bytes)
+            << type << " as " << ch->GetValue().GetParameterValue();
     }
 }
 

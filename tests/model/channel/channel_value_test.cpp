@@ -339,13 +339,14 @@ TEST(ValueText, BytesToHexText) {
 
 TEST(ChannelValue, BitLengthsAndSignedTypes) {
     std::map<uint32_t, uint32_t> expected = {
-        {1, 1},   {2, 8},   {5, 8},   {3, 16},  {6, 16},  {4, 32},  {7, 32},  {8, 32},  {17, 32},
+        {1, 1},   {2, 8},   {5, 8},   {3, 16},  {6, 16},  {4, 32},  {7, 32},  {8, 32},  {17, 64},
         {23, 32}, {33, 32}, {16, 24}, {22, 24}, {18, 40}, {24, 40}, {19, 48}, {25, 48}, {20, 56},
         {26, 56}, {21, 64}, {27, 64}, {0, 64},  {9, 64},  {15, 64}, {32, 64}, {99, 64}};
     for (const auto& [type, bits] : expected)
         EXPECT_EQ(GetBitLength(type), bits) << type;
     for (uint32_t t = 0; t < 40; ++t)
-        EXPECT_EQ(IsSignedIntegerType(t), (t >= 2 && t <= 4) || (t >= 16 && t <= 21)) << t;
+        EXPECT_EQ(IsSignedIntegerType(t), (t >= 2 && t <= 4) || (t >= 16 && t <= 21 && t != 17))
+            << t; // code 17 is REAL64
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include "access_rig.h"
 #include "download_support.h"
+#include "node_builder.h"
 #include "online/access/co_master.h"
 #include "online/access/net_commands.h"
 #include "model/nodeiter/node_iter.h"
@@ -215,6 +216,35 @@ TEST_F(DownloadDialog, ANodeWhoseTransfersCannotStartIsReportedAndDoesNotStallTh
     EXPECT_EQ(received[2], ExpectedWrites(*project[0]));
     EXPECT_TRUE(Has(log, "Configuration download finished."));
     EXPECT_EQ(summary.failed, ExpectedWrites(*project[1]).size());
+}
+
+// A REAL64 object reaches the node as the double's eight little-endian bytes, whether
+// its value is given as a decimal or as the IEEE bit pattern.
+TEST_F(DownloadDialog, ARealSixtyFourObjectReachesTheNodeAsTheDoublesEightBytes) {
+    project.push_back(MakeProjectNode(5));
+    VNetNode& node = *project.back();
+    zeltest::AddVar(node, 0x2100, -1, "0x400921FB54442D18", 0x11); // pi
+    zeltest::AddVar(node, 0x2101, -1, "-2.5", 0x11);
+    selection.entries[5].selected = 1;
+    selection.entries[5].node = &node;
+    VSimNode& sim = rig.AddNode(5);
+    std::vector<VWrite> accepted = ExpectedWrites(node);
+    accepted.push_back({0x2100, 0, {}});
+    accepted.push_back({0x2101, 0, {}});
+    AcceptWrites(sim.Dictionary(), accepted);
+    RecordWrites(sim.Dictionary(), received[5]);
+    RunDialog();
+    EXPECT_EQ(summary.failed, 0u);
+    const std::vector<VWrite> golden = {
+        {0x2100, 0, {0x18, 0x2d, 0x44, 0x54, 0xfb, 0x21, 0x09, 0x40}},
+        {0x2101, 0, {0, 0, 0, 0, 0, 0, 0x04, 0xc0}},
+    };
+    for (const VWrite& want : golden) {
+        auto got = std::find_if(received[5].begin(), received[5].end(),
+                                [&](const VWrite& w) { return w.index == want.index; });
+        ASSERT_NE(got, received[5].end()) << want;
+        EXPECT_EQ(*got, want);
+    }
 }
 
 // The entry point the diagram and the main window call, once the tools are installed:

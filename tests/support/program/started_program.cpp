@@ -3,6 +3,7 @@
 #include "frame/app/sdi_dec_frame.h"
 #include "frame/app/zel_app.h"
 #include "frame/app/zel_main.h"
+#include "model/nodeiter/node_iter.h"
 #include "toolkit/ui/ui_ids.h"
 #include "platform/system/sys_dirs.h"
 #include "toolkit/ui/ui_testhook.h"
@@ -93,6 +94,12 @@ bool ChooseStartedCommand(int id, std::ostream& report) {
     }
     PumpStartedProgram();
     return true;
+}
+
+std::vector<VNetNode*> NetNodes() {
+    std::vector<VNetNode*> nodes;
+    ForEachNetNode([&](VNetNode* n) { nodes.push_back(n); });
+    return nodes;
 }
 
 } // namespace zeltest

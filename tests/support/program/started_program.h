@@ -14,6 +14,9 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
+
+class VNetNode;
 
 namespace ui {
 class TestHook;
@@ -34,5 +37,8 @@ void PumpStartedProgram();
 /// menu does, then pumps; false with a "fault" line in the report when the command is
 /// disabled or not handled.
 bool ChooseStartedCommand(int id, std::ostream& report);
+
+/// In the started program: the node of every node box, in diagram order.
+std::vector<VNetNode*> NetNodes();
 
 } // namespace zeltest

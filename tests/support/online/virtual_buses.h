@@ -1,0 +1,18 @@
+#pragma once
+// The virtual buses of the tests that run simulated nodes in another process. A virtual
+// bus is one multicast port on the loopback interface (port 43100 + bus), so every
+// process on the same bus and bit rate hears every frame of the others: two tests that
+// may run at the same time need buses of their own. Buses 9 (the online download test
+// and the simulated nodes' default) and 14 (the driver's own test) are taken elsewhere;
+// 0 is the driver's default.
+
+namespace zeltest {
+
+constexpr int kDownloadMenuBus = 11;
+constexpr int kNetSaveMenuBus = 12;
+constexpr int kNmtMenuBus = 13;
+constexpr int kScanMenuBus = 10;
+constexpr int kObjectBrowserMenuBus = 15;
+constexpr int kOnlineSheetsMenuBus = 8;
+
+} // namespace zeltest
