@@ -96,7 +96,7 @@ std::optional<int64_t> DcfNumber(std::string value, int64_t nodeId) {
 
 /// Whether a saved file says what the file on disk says: byte for byte, or, for a device
 /// file, with only what reading it resolved written out (the file it was read from, values
-/// given relative to $NODEID).
+/// given relative to $NODEID) and the save's own time stamp.
 bool SameSaved(const std::string& onDisk, const std::string& saved) {
     if (onDisk == saved)
         return true;
@@ -118,7 +118,8 @@ bool SameSaved(const std::string& onDisk, const std::string& saved) {
         if (ea == std::string::npos || ea != eb || la.compare(0, ea, lb, 0, eb) != 0)
             return false;
         const std::string key = la.substr(0, ea);
-        if (key == "FileName")
+        // The file it was read from, and the stamp every save gives: neither is a change.
+        if (key == "FileName" || key == "ModificationTime" || key == "ModificationDate")
             continue;
         if (la.find("$NODEID") == std::string::npos)
             return false;

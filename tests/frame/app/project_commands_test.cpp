@@ -4,6 +4,7 @@
 // with a PDO link saved, closed and opened again is the same network.
 
 #include "base/gconfig/global_configuration.h"
+#include "base/seams/node_services.h"
 #include "base/projdir/project_dir.h"
 #include "diagram/grmn/fctblock.h"
 #include "base/filenames/directory_bases.h"
@@ -668,6 +669,20 @@ TEST_F(ProjectCommands, RecentProjectOpensThroughTheProjectManager) {
 // A project opened and left without a change keeps its files as they are, whether it is left
 // by a new project, by the open command or by closing the window; one change is saved.
 TEST_F(ProjectCommands, ProjectLeftWithoutChangesWritesNothing) {
+    // Every save stamps the device files a minute later than the one before, as saves far
+    // apart would: the stamp alone is no change.
+    VServicesGuard clock(NodeServices());
+    int minutes = 0;
+    NodeServices().mLocalTime = [&minutes] {
+        std::tm t{};
+        t.tm_year = 126;
+        t.tm_mon = 11;
+        t.tm_mday = 28;
+        t.tm_hour = 9 + minutes / 60;
+        t.tm_min = minutes % 60;
+        ++minutes;
+        return t;
+    };
     const bool fiveNodes = BuildFiveNodes(); // with real device files when they are there
     const fs::path project = dir / "plant";
     PickDirectory(project);
