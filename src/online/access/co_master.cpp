@@ -49,6 +49,14 @@ constexpr uint32_t kChannelWaitMs = 30000;
 /// A transfer that the core neither ends nor times out within its time-out and this margin
 /// is aborted, so that no call waits for ever.
 constexpr uint32_t kTransferWaitMarginMs = 2000;
+/// While a synchronous call waits for its transfer, the window is served once in this long
+/// (and whenever the program posted events of its own), not at every pass. A pass that serves
+/// it paints what became due, and one paint of a page with a large tree takes milliseconds
+/// (every frame of a button fading into its disabled look repaints the whole page), while
+/// the node's answer, there after a fraction of a millisecond, waits in the interface until
+/// the paint is over: served at every pass, a run of transfers spent more time painting than
+/// transferring. Ten times a second still shows a run's progress and takes a click at once.
+constexpr uint32_t kTransferWindowPeriodMs = 100;
 constexpr uint32_t kDriverErrorRemoved = 11;
 constexpr uint32_t kDriverErrorFatal = 102;
 constexpr uint32_t kDriverErrorOverrun = 115;
@@ -576,7 +584,8 @@ bool VCOMaster::RunSync(uint8_t node, bool showErrors, VSyncWait& wait,
     since = mclk_TickCount();
     const uint32_t limit = 2 * mSdoTimeoutMs + kTransferWaitMarginMs;
     while (!wait.ended && mStarted && mclk_TickCount() - since < limit)
-        PumpMessages();
+        PumpPass(ui::EventsQueued() ||
+                 mclk_TickCount() - mLastWindowPass >= kTransferWindowPeriodMs);
     if (!wait.ended && mStarted && GetSdoState(node) == kSdoStateBusy)
         coa_AbortSdo(node);
     mEventMode = mStarted ? before : VCoaEventMode::NoAsk;
@@ -763,14 +772,21 @@ constexpr uint32_t kPumpWaitMs = 1;
 } // namespace
 
 void VCOMaster::PumpMessages() {
+    PumpPass(true);
+}
+
+void VCOMaster::PumpPass(bool windows) {
     // Window events first; a program that is ending (its main window gone after it had one)
     // stops the master so that every wait ends.
-    bool alive = ui::PumpOnce();
-    if (alive)
-        mHadMainWindow = true;
-    else if (mHadMainWindow && wxTheApp) {
-        Disconnect();
-        return;
+    if (windows) {
+        mLastWindowPass = mclk_TickCount();
+        bool alive = ui::PumpOnce();
+        if (alive)
+            mHadMainWindow = true;
+        else if (mHadMainWindow && wxTheApp) {
+            Disconnect();
+            return;
+        }
     }
     if (PumpHook())
         PumpHook()();

@@ -192,6 +192,8 @@ private:
     bool DriverErrorRepeated(uint32_t code, uint32_t now);
     bool RunSync(uint8_t node, bool showErrors, VSyncWait& wait,
                  const std::function<bool()>& start);
+    /// One pass of PumpMessages; the window events only when `windows`.
+    void PumpPass(bool windows);
     bool MayGoOnline() const;
     void ShowState();
     static void Forward(CoaEvent* record);
@@ -214,6 +216,7 @@ private:
     bool mSeen103 = false;
     uint32_t mLastMainTimer = 0;
     uint32_t mLastReceived = 0;
+    uint32_t mLastWindowPass = 0; ///< the master's clock at the last pass that served the window
     bool mHadMainWindow = false;
 };
 

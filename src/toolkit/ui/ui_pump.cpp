@@ -18,6 +18,10 @@ void PumpPendingEvents(int rounds) {
     }
 }
 
+bool EventsQueued() {
+    return wxTheApp && ToolkitReady() && wxTheApp->HasPendingEvents();
+}
+
 bool PumpOnce() {
     if (!wxTheApp || !ToolkitReady())
         return false;

@@ -12,4 +12,8 @@ void PumpPendingEvents(int rounds = 10);
 /// program is ending (its main window is gone).
 bool PumpOnce();
 
+/// True when the program itself queued events (posted commands, calls after) that a
+/// nested wait has not dispatched yet. Input and painting of the windows are not counted.
+bool EventsQueued();
+
 } // namespace ui

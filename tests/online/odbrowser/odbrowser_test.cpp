@@ -2,7 +2,9 @@
 // one value, write it and read it back from the simulated node; values of every
 // width and both REAL types arrive; a node that goes silent midway is reported
 // once and the tree stays usable; closing the sheet while read-all runs stops the
-// run and closes the sheet afterwards; the tree in its four styles.
+// run and closes the sheet afterwards; while read-all waits for a slow node the
+// window is served ten times a second of waiting, not at every pass, and what the
+// program posts is taken at once; the tree in its four styles.
 
 #include "odbrowser_fixture.h"
 
@@ -12,6 +14,8 @@
 
 #include <chrono>
 #include <cstring>
+
+#include <wx/app.h>
 
 namespace zelsim {
 namespace {
@@ -125,6 +129,44 @@ TEST_F(BrowserFixture, ClosingTheSheetWhileABulkRunRunsStopsTheRunThenCloses) {
         EXPECT_EQ(ui::kIdCancel, answer);
         sim->Dictionary().AddNumber(0x1017, 0, VSimAccess::ReadWrite, 2, 2000);
     }
+}
+
+TEST_F(BrowserFixture, ReadAllWaitingServesTheWindowTenTimesASecondAndPostedCallsAtOnce) {
+    constexpr uint32_t kAnswerMs = 200; // of the rig's clock, one pass of the pump a ms
+    constexpr uint32_t kPostAtMs = 450;
+    sim->SetResponseDelay(kAnswerMs);
+    Run([&](ui::PropertySheet&, VNodeMan& page) {
+        int windowPasses = 0; // each serving of the window ends in one idle round
+        auto count = [&](wxIdleEvent& e) {
+            ++windowPasses;
+            e.Skip();
+        };
+        wxTheApp->Bind(wxEVT_IDLE, count);
+        const uint32_t start = rig.Clock().Now();
+        uint32_t posted = 0, taken = 0;
+        VCOMaster::SetPumpHook([&] {
+            rig.Loop().PollNodes();
+            if (!posted && rig.Clock().Now() - start >= kPostAtMs) {
+                posted = rig.Clock().Now();
+                page.CallAfter([&] { taken = rig.Clock().Now(); });
+            }
+        });
+        page.PressButton(kCtlReadAll);
+        const uint32_t waited = rig.Clock().Now() - start;
+        VCOMaster::SetPumpHook([&] { rig.Loop().PollNodes(); });
+        wxTheApp->Unbind(wxEVT_IDLE, count);
+
+        EXPECT_EQ("", gReport.GetText()) << "every object answered";
+        EXPECT_EQ("2000", Device(0x1017));
+        EXPECT_GE(waited, 5 * kAnswerMs);
+        // Once in 100 ms of waiting, give or take the one at either end.
+        EXPECT_GE(windowPasses, static_cast<int>(waited / 100) - 1) << waited;
+        EXPECT_LE(windowPasses, static_cast<int>(waited / 100) + 2) << waited;
+        EXPECT_NE(0u, posted);
+        EXPECT_NE(0u, taken) << "the posted call ran during the run";
+        EXPECT_LE(taken - posted, 1u) << "at the next pass, not at the next serving";
+        return ui::kIdCancel;
+    });
 }
 
 TEST_F(BrowserFixture, WritesNeedTheProjectsNetworkRight) {
