@@ -1,6 +1,8 @@
 #include "frame/app/database_command.h"
 
+#include "base/gconfig/global_configuration.h"
 #include "base/lang/resstr.h"
+#include "base/projdir/project_dir.h"
 #include "exports/dbc/dbc_export.h"
 #include "exports/idlist/id_list.h"
 #include "exports/idlist/reserved_conflicts.h"
@@ -56,6 +58,15 @@ bool ExportDatabaseCommand(wxWindow* parent) {
         return false;
     wxBusyCursor wait;
     return ExportSigdexDatabase(file->string());
+}
+
+bool WriteProjectDatabaseCommand() {
+    const std::string dir = gGetProjectPath();
+    if (dir.empty())
+        return false;
+    wxBusyCursor wait;
+    return ExportSigdexDatabase(
+        (std::filesystem::path(dir) / VGlobalConfiguration::kProjectDatabaseFile).string());
 }
 
 bool ExportTxPdoListCommand(wxWindow* parent) {

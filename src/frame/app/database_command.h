@@ -23,6 +23,10 @@ std::optional<std::filesystem::path> ChooseExportFile(wxWindow* parent,
 /// under a wait cursor; false when cancelled or nothing was written.
 bool ExportDatabaseCommand(wxWindow* parent);
 
+/// Writes the network's message database into "PRJDB.DBC" in the project directory now,
+/// whatever FixLink says, under a wait cursor; false when nothing was written.
+bool WriteProjectDatabaseCommand();
+
 /// Asks for the transmit PDO list's file (a save dialog, "*.INI"; a new file may be named)
 /// and writes the list under a wait cursor; false when cancelled or nothing was written.
 bool ExportTxPdoListCommand(wxWindow* parent);

@@ -6,6 +6,7 @@
 #include "editor/pdotree/pdo_list_dlg.h"
 #include "editor/nodecmds/node_commands.h"
 #include "editor/graphcnxn/graph_cnxn_dlg.h"
+#include "editor/l2eds/l2eds_dlg.h"
 #include "editor/nodepages/node_sheet.h"
 #include "diagram/network/network.h"
 #include "res/res_ids.h"
@@ -179,13 +180,16 @@ wxBEGIN_EVENT_TABLE(VzelApp, VHelpApp)
     UI_ENABLER(kCmGenericAccess, VzelApp::CeDownload)
     UI_COMMAND(kCmLss, VzelApp::CmOnline)
     UI_ENABLER(kCmLss, VzelApp::CeDownload)
+    UI_COMMAND(kCmL2EdsEditor, VzelApp::CmL2EdsEditor)
+    UI_ENABLER(kCmL2EdsEditor, VzelApp::CeNotBusy)
     UI_COMMAND(kCmLinkList, VzelApp::CmLinkList)
     UI_ENABLER(kCmLinkList, VzelApp::CeNotBusy)
     UI_COMMAND(kCmExportDatabase, VzelApp::CmExportDatabase)
     UI_ENABLER(kCmExportDatabase, VzelApp::CeMayExport)
     UI_COMMAND(kCmTxPdoList, VzelApp::CmTxPdoList)
     UI_ENABLER(kCmTxPdoList, VzelApp::CeMayExport)
-    UI_ENABLER(kCmProjectDatabase, VzelApp::CeNotBuilt)
+    UI_COMMAND(kCmProjectDatabase, VzelApp::CmProjectDatabase)
+    UI_ENABLER(kCmProjectDatabase, VzelApp::CeMayExport)
     UI_COMMAND(kCmConciseText, VzelApp::CmConciseText)
     UI_ENABLER(kCmConciseText, VzelApp::CeMayExport)
     UI_COMMAND(kCmConciseSource, VzelApp::CmConciseSource)
@@ -465,10 +469,6 @@ void VzelApp::CeGoOffline(wxUpdateUIEvent& event) {
     event.Enable(appseam::BusyCount() == 0 && NetIsOnline());
 }
 
-void VzelApp::CeNotBuilt(wxUpdateUIEvent& event) {
-    event.Enable(false);
-}
-
 void VzelApp::CmOnline(wxCommandEvent& event) {
     const int id = ui::CommandId(event);
     if (IsHelpModeCommand(id))
@@ -739,6 +739,18 @@ void VzelApp::CmTxPdoList(wxCommandEvent&) {
     if (IsHelpModeCommand(kCmTxPdoList))
         return;
     ExportTxPdoListCommand(mFrame);
+}
+
+void VzelApp::CmProjectDatabase(wxCommandEvent&) {
+    if (IsHelpModeCommand(kCmProjectDatabase))
+        return;
+    WriteProjectDatabaseCommand();
+}
+
+void VzelApp::CmL2EdsEditor(wxCommandEvent&) {
+    if (IsHelpModeCommand(kCmL2EdsEditor))
+        return;
+    ShowL2EDSEditor();
 }
 
 void VzelApp::CmLinkList(wxCommandEvent&) {

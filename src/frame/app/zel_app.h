@@ -120,6 +120,8 @@ protected:
     void CmConciseBinary(wxCommandEvent& event);
     void CmConciseNodeFiles(wxCommandEvent& event);
     void CmTxPdoList(wxCommandEvent& event);
+    void CmProjectDatabase(wxCommandEvent& event);
+    void CmL2EdsEditor(wxCommandEvent& event);
     void CmLinkList(wxCommandEvent& event);
     void CmSaveReport(wxCommandEvent& event);
     void CmMake(wxCommandEvent& event);
@@ -159,7 +161,6 @@ protected:
     void CeGoOnline(wxUpdateUIEvent& event);
     void CeGoOffline(wxUpdateUIEvent& event);
     /// Commands of tools that are not built yet: always greyed.
-    void CeNotBuilt(wxUpdateUIEvent& event);
 
 private:
     void OpenRecent(int id);

@@ -77,6 +77,10 @@ constexpr uint16_t kIdxSlaveAssignment = 0x1F81;
 constexpr uint16_t kIdxManufacturerFirst = 0x2000;
 constexpr uint16_t kIdxManufacturerLast = 0x5FFF;
 
+// ---- objects of the I/O device profile (401) ----
+constexpr uint16_t kIdxDigitalInputs = 0x6000;  ///< 8-bit groups of digital inputs
+constexpr uint16_t kIdxDigitalOutputs = 0x6200; ///< 8-bit groups of digital outputs
+
 // ---- device profiles (the low 16 bits of the device type, object 0x1000) ----
 constexpr uint32_t kDeviceProfileMask = 0xFFFF;
 constexpr uint32_t kProfileProgrammable = 302; ///< programmable devices

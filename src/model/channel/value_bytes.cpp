@@ -97,8 +97,9 @@ bool ParseReal32Text(const std::string& text, float& out) {
     double d = 0;
     if (isHex || !ParseDecimal(text, d))
         return false;
-    // A finite number beyond the largest float would go out as infinity.
-    if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max())
+    // Infinity and NaN come only as bit patterns; a number beyond the largest float would go
+    // out as infinity.
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
         return false;
     out = static_cast<float>(d);
     return true;

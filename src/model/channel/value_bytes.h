@@ -22,8 +22,8 @@ struct VValueBytes {
 };
 
 /// REAL32 text: a decimal number, or "0x" and up to 8 hexadecimal digits, the IEEE bit
-/// pattern of the value ("0x40490FDB" is pi). False for anything else, trailing white space
-/// allowed, or a finite number beyond the float range.
+/// pattern of the value ("0x40490FDB" is pi). False for anything else (trailing white space
+/// allowed), for a decimal infinity or NaN and for a number beyond the float range.
 bool ParseReal32Text(const std::string& text, float& out);
 /// A REAL32 value as text: six decimals, unless these would round it to another value,
 /// then as many significant digits as a float holds.

@@ -143,24 +143,10 @@ template <class F> std::string RealText(F value) {
     return buf;
 }
 
-// A REAL32 text: "0x" and hexadecimal digits are the IEEE bit pattern, as on the download
-// path; a decimal must be a finite float.
+// A REAL32 text as on the download path: "0x" and hexadecimal digits are the IEEE bit
+// pattern, a decimal must be a finite float.
 bool ReadReal(const std::string& text, float& out) {
-    const std::string t = Trimmed(text);
-    if (t.empty())
-        return false;
-    if (t.size() > 1 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X'))
-        return ParseReal32Text(t, out);
-    if (t.find_first_of("xX") != std::string::npos)
-        return false; // no hexadecimal floating-point texts
-    char* end = nullptr;
-    const double d = std::strtod(t.c_str(), &end);
-    if (*end != '\0' || !std::isfinite(d))
-        return false;
-    if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
-        return false;
-    out = static_cast<float>(d);
-    return true;
+    return ParseReal32Text(Trimmed(text), out);
 }
 
 } // namespace

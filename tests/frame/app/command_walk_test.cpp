@@ -2,7 +2,8 @@
 // started by its own start-up (the same as main()), in both editions and in the
 // states just started, node box focused and group focused: a command whose
 // enabler allows it must be handled, end without an assertion, a crash or a
-// hang, and the tool bar shows the menu's enabled state. Modal runs are
+// hang, and the tool bar shows the menu's enabled state; no command stays greyed
+// in all of them but those that wait for a state the walk does not make. Modal runs are
 // answered through the ui test hook with Cancel. Each edition runs in a forked
 // child, which writes what went wrong to a file the test reads.
 
@@ -153,6 +154,10 @@ std::vector<std::string> Walk(CancelEverything& hook) {
                 faults.push_back("command " + std::to_string(id) + " offered in the node edition");
     // Exit ends the walk; context help has no enabler (always enabled).
     const std::set<int> noEnabler = {kCmExit, kCmContextHelp};
+    // Go Online is greyed while connected, and the online commands before it in the walk
+    // (download, scan) leave the program connected.
+    const std::set<int> waitForState = {kCmGoOnline};
+    std::set<int> everEnabled;
     for (State state : {State::kJustStarted, State::kNodeFocused, State::kGroupFocused}) {
         for (int id : commands) {
             if (id == kCmExit)
@@ -174,6 +179,7 @@ std::vector<std::string> Walk(CancelEverything& hook) {
             }
             if (enabled == 0)
                 continue;
+            everEnabled.insert(id);
             hook.command = where;
             wxCommandEvent ev(wxEVT_MENU, ui::WxId(id));
             ev.SetEventObject(frame);
@@ -182,6 +188,10 @@ std::vector<std::string> Walk(CancelEverything& hook) {
             Pump();
         }
     }
+    // A command greyed in every state does nothing for the user.
+    for (int id : commands)
+        if (id != kCmExit && !everEnabled.count(id) && !waitForState.count(id))
+            faults.push_back("command " + std::to_string(id) + " is greyed in every state");
     hook.command = "exit";
     if ((frame = gZelApplication->Frame())) {
         wxCommandEvent ev(wxEVT_MENU, ui::WxId(kCmExit));

@@ -1,12 +1,11 @@
 // The exports and lists of the main window chosen in the program started by its own
 // start-up (the same as main()), over a diagram of two project nodes: Export >
 // message database (705) and the transmit PDO list (706) write the files named in
-// their file dialogs, the PDO link list (433) marks a PDO and shows the identifiers
-// in use, the project options' pages list the concise sizes, take a reserved identifier
-// that a marked PDO uses (its conflict is reported, DBT.INI written) and turn FixLink
-// on, so that saving the project writes PRJDB.DBC. The
-// program runs in a forked child that answers the dialogs and writes what it saw
-// and what went wrong to a report the test reads.
+// their file dialogs, the project database (707) writes PRJDB.DBC at once, the PDO link list (433)
+// marks a PDO and shows the identifiers in use, the project options' pages list the concise sizes,
+// take a reserved identifier that a marked PDO uses (its conflict is reported, DBT.INI written) and
+// turn FixLink on, so that saving the project writes PRJDB.DBC. The program runs in a forked child
+// that answers the dialogs and writes what it saw and what went wrong to a report the test reads.
 
 #include "base/projdir/project_dir.h"
 #include "base/reports/report.h"
@@ -43,13 +42,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// Answers file dialogs with queued paths, dialogs and sheets with queued scripts; the
-/// report dialog notes the report's text. Everything unexpected is a fault.
+/// Answers file dialogs with queued paths, dialogs and sheets with the queued scripts of
+/// the base; the report dialog notes the report's text.
 class Answers : public zeltest::VFaultHook {
 public:
     std::deque<fs::path> files;
-    std::deque<std::function<int(ui::Dialog&)>> dialogs;
-    std::deque<std::function<int(ui::PropertySheet&)>> sheets;
     std::vector<std::string> reports;
 
     int AnswerDialog(ui::Dialog& d) override {
@@ -57,22 +54,7 @@ public:
             reports.push_back(gReport.GetText());
             return ui::kIdOk;
         }
-        if (dialogs.empty()) {
-            faults.push_back("dialog " + std::to_string(d.ResourceId()));
-            return ui::kIdCancel;
-        }
-        auto script = std::move(dialogs.front());
-        dialogs.pop_front();
-        return script(d);
-    }
-    int AnswerSheet(ui::PropertySheet& s) override {
-        if (sheets.empty()) {
-            faults.push_back("sheet");
-            return ui::kIdCancel;
-        }
-        auto script = std::move(sheets.front());
-        sheets.pop_front();
-        return script(s);
+        return VFaultHook::AnswerDialog(d);
     }
     int AnswerFileDialog(const ui::FileDialogRequest& request, std::string& path) override {
         if (files.empty()) {
@@ -125,6 +107,12 @@ void ExportsThroughTheMenus(Answers& hook, const fs::path& work, std::ostream& r
     hook.files.push_back(work / "NET.DBC");
     if (Choose(frame, kCmExportDatabase, report))
         report << "dbc " << OneLine(zeltest::ReadFile(work / "NET.DBC")) << "\n";
+    // The project database on demand: written into the project directory without a dialog.
+    const fs::path projectDb = fs::path(gGetProjectPath()) / "PRJDB.DBC";
+    std::error_code gone;
+    fs::remove(projectDb, gone);
+    if (Choose(frame, kCmProjectDatabase, report))
+        report << "prjdbnow " << OneLine(zeltest::ReadFile(projectDb)) << "\n";
     hook.files.push_back(work / "TXLIST.INI");
     if (Choose(frame, kCmTxPdoList, report))
         report << "txpdo " << OneLine(zeltest::ReadFile(work / "TXLIST.INI")) << "\n";
@@ -235,6 +223,10 @@ TEST(ExportMenus, ExportsListsAndOptionPagesFromTheStartedProgram) {
     ASSERT_EQ(1u, dbc.size()) << report;
     EXPECT_NE(dbc[0].find("BO_ 385 N1_T0: "), std::string::npos) << dbc[0];
     EXPECT_NE(dbc[0].find("BU_: "), std::string::npos) << dbc[0];
+
+    const std::vector<std::string> now = Lines(report, "prjdbnow");
+    ASSERT_EQ(1u, now.size()) << report;
+    EXPECT_NE(now[0].find("BO_ 385 N1_T0: "), std::string::npos) << now[0].substr(0, 300);
 
     // The transmit PDO list: two mapped objects per PDO, two PDOs per node, two nodes.
     const std::vector<std::string> txpdo = Lines(report, "txpdo");

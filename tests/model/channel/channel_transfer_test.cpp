@@ -135,6 +135,10 @@ TEST(ChannelDownload, NumberWiderThanItsType) {
         {19, "-0x800000000001", false},
         {8, "1e50", false}, // beyond REAL32: not sent as infinity
         {8, "-1e39", false},
+        {8, "1e400", false}, // infinity from the decimal reader
+        {8, "inf", false},   // infinity and NaN only as bit patterns
+        {8, "-nan", false},
+        {8, "0x7F800000", true},
         {8, "3.4e38", true},
         {8, "1e-50", true},        // too small: zero, as a device would round it
         {8, "0x123456789", false}, // more than 32 bits

@@ -4,7 +4,8 @@
 // process on the same bus and bit rate hears every frame of the others: two tests that
 // may run at the same time need buses of their own. Buses 9 (the online download test
 // and the simulated nodes' default) and 14 (the driver's own test) are taken elsewhere;
-// 0 is the driver's default.
+// 0 is the driver's default. The cases of one test program share its bus and lock it
+// (LOCK virtual_bus_<n> in the program's CMake entry) when it has more than one.
 
 namespace zeltest {
 
