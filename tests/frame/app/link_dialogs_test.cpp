@@ -32,6 +32,7 @@
 #include "toolkit/ui/ui_ids.h"
 #include "uikit/lang/rcloader.h"
 #include "uikit/reports/report_dlg.h"
+#include "in_process_program.h"
 #include "network_links.h"
 #include "test_env.h"
 #include "ui_test_support.h"
@@ -115,37 +116,11 @@ std::optional<uint32_t> CobIdOfPdoMapping(const VNetNode& node, const VChannel& 
     return std::nullopt;
 }
 
-class LinkDialogs : public ::testing::Test {
+class LinkDialogs : public zeltest::InProcessProgram {
 protected:
-    void SetUp() override {
-        fs::create_directories(program);
-        fs::create_symlink(zeltest::BuiltResourceArchive(),
-                           program / zeltest::BuiltResourceArchive().filename());
-        sys::SetCurrentDirectory(dir.path());
-        zeltest::WriteFile(sys::WindowsDirectory() / "CANDRV.INI", "");
-        RcResetForTesting();
-        RcSetProgramDirectoryForTesting(program);
-        rc = std::make_unique<VUseRcInit>("test");
-        RcToolkitStarted();
-        gZelApplication->Start({"zel"});
-        gZelApplication->InitMainWindow();
-        zeltest::PumpEvents();
-    }
     void TearDown() override {
         gCnxnMgr.RemoveAll(); // its links name the objects of the nodes that go now
-        if (gZelApplication && gZelApplication->Frame())
-            gZelApplication->Frame()->Destroy();
-        zeltest::PumpEvents();
-        gResetProjectDirectoriesForTesting();
-        gGlobalConfiguration->GetPassword().Reset();
-        rc.reset();
-        RcSetProgramDirectoryForTesting({});
-    }
-    void Choose(int id) {
-        wxCommandEvent ev(wxEVT_MENU, ui::WxId(id));
-        ev.SetEventObject(gZelApplication->Frame());
-        gZelApplication->Frame()->GetEventHandler()->ProcessEvent(ev);
-        zeltest::PumpEvents();
+        InProcessProgram::TearDown();
     }
     void PickDirectory(const fs::path& path) {
         hook.AnswerNextDialog([path](ui::Dialog& d) {
@@ -275,10 +250,6 @@ protected:
         return out;
     }
 
-    zeltest::TempDir dir;
-    fs::path program = dir / "program";
-    zeltest::ScriptedHook hook;
-    std::unique_ptr<VUseRcInit> rc;
     VChannel* producer = nullptr;
     VChannel* consumer = nullptr;
 };

@@ -39,6 +39,7 @@
 #include "platform/system/sys_dirs.h"
 #include "toolkit/ui/ui_filedialog.h"
 #include "toolkit/ui/ui_ids.h"
+#include "in_process_program.h"
 #include "network_links.h"
 #include "model/node_builder.h"
 #include "editor/toolreport/tool_report_dlg.h"
@@ -68,37 +69,11 @@ namespace {
 /// The node box's context-menu command of its first user tool.
 constexpr int kFirstNodeToolCommand = 5;
 
-class ProjectCommands : public ::testing::Test {
+class ProjectCommands : public zeltest::InProcessProgram {
 protected:
     void SetUp() override {
         gTestNodeEdition = false;
-        fs::create_directories(program);
-        fs::create_symlink(zeltest::BuiltResourceArchive(),
-                           program / zeltest::BuiltResourceArchive().filename());
-        sys::SetCurrentDirectory(dir.path());
-        zeltest::WriteFile(sys::WindowsDirectory() / "CANDRV.INI", "");
-        RcResetForTesting();
-        RcSetProgramDirectoryForTesting(program);
-        rc = std::make_unique<VUseRcInit>("test");
-        RcToolkitStarted();
-        gZelApplication->Start({"zel"});
-        gZelApplication->InitMainWindow();
-        zeltest::PumpEvents();
-    }
-    void TearDown() override {
-        if (gZelApplication && gZelApplication->Frame())
-            gZelApplication->Frame()->Destroy();
-        zeltest::PumpEvents();
-        gResetProjectDirectoriesForTesting();
-        gGlobalConfiguration->GetPassword().Reset();
-        rc.reset();
-        RcSetProgramDirectoryForTesting({});
-    }
-    void Choose(int id) {
-        wxCommandEvent ev(wxEVT_MENU, ui::WxId(id));
-        ev.SetEventObject(gZelApplication->Frame());
-        gZelApplication->Frame()->GetEventHandler()->ProcessEvent(ev);
-        zeltest::PumpEvents();
+        InProcessProgram::SetUp();
     }
     /// The directory picker's next answer (an empty path cancels).
     void PickDirectory(const fs::path& path) {
@@ -210,11 +185,6 @@ protected:
             });
     }
     std::string Title() const { return gZelApplication->Frame()->GetTitle().utf8_string(); }
-
-    zeltest::TempDir dir;
-    fs::path program = dir / "program";
-    zeltest::ScriptedHook hook;
-    std::unique_ptr<VUseRcInit> rc;
 };
 
 TEST_F(ProjectCommands, FiveNodesWithALinkSavedClosedAndOpenedAgainAreTheSameNetwork) {
