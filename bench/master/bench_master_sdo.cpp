@@ -12,6 +12,7 @@
 #include "master/services/sdo.h"
 #include "master_rig.h"
 #include "sim_node.h"
+#include "virtual_buses.h"
 
 #include <chrono>
 #include <cstdio>
@@ -31,7 +32,7 @@ constexpr uint8_t kNode = 10;
 constexpr uint16_t kDomain = 0x2000;
 constexpr uint32_t kMegabyte = 1024 * 1024;
 constexpr int kExpeditedCount = 10000;
-constexpr int kVirtualBus = 13;
+constexpr int kVirtualBus = zeltest::kBenchMasterSdoBus;
 
 double Seconds(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();

@@ -16,6 +16,7 @@
 #include "timed_run.h"
 #include "source_texts.h"
 #include "test_env.h"
+#include "virtual_buses.h"
 
 #include <chrono>
 #include <cstdio>
@@ -25,7 +26,7 @@ using namespace zelsim;
 
 namespace {
 
-constexpr int kVirtualBus = 14;
+constexpr int kVirtualBus = zeltest::kBenchDownloadBus;
 constexpr int kFirstNode = 1;
 constexpr int kLastNode = 126; // the tool is node 127
 constexpr int kPdos = 4;       // 4 receive and 4 transmit PDOs: 56 entries

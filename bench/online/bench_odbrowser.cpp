@@ -22,6 +22,7 @@
 #include "toolkit/ui/ui_resources.h"
 #include "toolkit/ui/ui_sheet.h"
 #include "toolkit/ui/ui_testhook.h"
+#include "virtual_buses.h"
 
 #include <chrono>
 #include <cstdio>
@@ -37,7 +38,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int kVirtualBus = 15;
+constexpr int kVirtualBus = zeltest::kBenchObjectBrowserBus;
 constexpr uint8_t kNodeId = 5;
 constexpr uint32_t kAnswerDelayUs = 200;
 constexpr double kTargetEntriesPerSecond = 3000;

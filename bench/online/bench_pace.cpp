@@ -16,6 +16,7 @@
 #include "timed_run.h"
 #include "source_texts.h"
 #include "test_env.h"
+#include "virtual_buses.h"
 
 #include <chrono>
 #include <cstdio>
@@ -25,7 +26,7 @@ using namespace zelsim;
 
 namespace {
 
-constexpr int kVirtualBus = 13;
+constexpr int kVirtualBus = zeltest::kBenchPaceBus;
 constexpr uint8_t kNode = 5;
 constexpr int kPdos = 1;
 constexpr int kObjects = 994; // with the PDOs and 0x1017: about 1,000 entries

@@ -23,6 +23,7 @@
 #include "timed_run.h"
 #include "source_texts.h"
 #include "test_env.h"
+#include "virtual_buses.h"
 
 #include <chrono>
 #include <cstdio>
@@ -32,7 +33,7 @@ using namespace zelsim;
 
 namespace {
 
-constexpr int kVirtualBus = 15;
+constexpr int kVirtualBus = zeltest::kBenchScanBus;
 constexpr uint32_t kSdoTimeoutMs = 1000;
 
 struct VScanFigures {

@@ -16,4 +16,12 @@ constexpr int kScanMenuBus = 10;
 constexpr int kObjectBrowserMenuBus = 15;
 constexpr int kOnlineSheetsMenuBus = 8;
 
+// The benchmarks' buses (the driver knows 0..15), so that a benchmark run beside the tests
+// hears none of theirs.
+constexpr int kBenchMasterSdoBus = 2;
+constexpr int kBenchDownloadBus = 4;
+constexpr int kBenchPaceBus = 5;
+constexpr int kBenchScanBus = 6;
+constexpr int kBenchObjectBrowserBus = 7;
+
 } // namespace zeltest
