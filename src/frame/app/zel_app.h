@@ -160,7 +160,6 @@ protected:
     void CeDownload(wxUpdateUIEvent& event);
     void CeGoOnline(wxUpdateUIEvent& event);
     void CeGoOffline(wxUpdateUIEvent& event);
-    /// Commands of tools that are not built yet: always greyed.
 
 private:
     void OpenRecent(int id);

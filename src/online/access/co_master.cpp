@@ -55,7 +55,8 @@ constexpr uint32_t kTransferWaitMarginMs = 2000;
 /// (every frame of a button fading into its disabled look repaints the whole page), while
 /// the node's answer, there after a fraction of a millisecond, waits in the interface until
 /// the paint is over: served at every pass, a run of transfers spent more time painting than
-/// transferring. Ten times a second still shows a run's progress and takes a click at once.
+/// transferring. Ten times a second still shows a run's progress and takes a click within a
+/// tenth of a second.
 constexpr uint32_t kTransferWindowPeriodMs = 100;
 constexpr uint32_t kDriverErrorRemoved = 11;
 constexpr uint32_t kDriverErrorFatal = 102;
